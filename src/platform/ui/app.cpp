@@ -1,0 +1,97 @@
+#include "platform/ui/app.h"
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/help.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+EndMode& currentEndMode() {
+    static EndMode mode = EndMode::Throw;
+    return mode;
+}
+
+std::vector<std::function<void()>>& endHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+int& currentPointer() {
+    static int pointer = vbDefault;
+    return pointer;
+}
+
+}  // namespace
+
+ProgramEnded::ProgramEnded(int code)
+    : std::runtime_error("program ended with code " + std::to_string(code)), code_(code) {}
+
+void installProgramRuntime() {
+    installQtDialogs();
+    setEndMode(EndMode::Exit);
+    installHelpKey();
+}
+
+void setEndMode(EndMode mode) { currentEndMode() = mode; }
+EndMode endMode() { return currentEndMode(); }
+
+void atProgramEnd(std::function<void()> hook) {
+    if (hook)
+        endHooks().push_back(std::move(hook));
+}
+
+void endProgram(int code) {
+    if (currentEndMode() == EndMode::Throw)
+        throw ProgramEnded(code);
+    // Ending at once: no window's closing handler runs. The hooks stop what the program started
+    // outside itself (office processes); a failing hook must not keep the program alive.
+    auto& hooks = endHooks();
+    for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+        }
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void setMousePointer(int pointer) {
+    if (QGuiApplication::instance() == nullptr) {
+        currentPointer() = pointer;
+        return;
+    }
+    const bool hourglass = pointer == vbHourglass;
+    const bool wasHourglass = currentPointer() == vbHourglass;
+    if (hourglass && !wasHourglass)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (!hourglass && wasHourglass) {
+        while (QGuiApplication::overrideCursor() != nullptr)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    currentPointer() = hourglass ? vbHourglass : vbDefault;
+}
+
+int mousePointer() { return currentPointer(); }
+
+void DoEvents() {
+    if (QCoreApplication::instance() != nullptr)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Beep() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr)
+        QApplication::beep();
+}
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+// The program's run-time services that are not windows: ending the program at once, the mouse
+// pointer, pending events, the beep, and the set-up of the program's own services.
+#pragma once
+
+#include <functional>
+#include <stdexcept>
+
+namespace ui {
+
+// Installs what the program (not a test) runs with: Qt dialogs, ending by exit, the F1 help key.
+// Call once, after the QApplication is made.
+void installProgramRuntime();
+
+// Raised by endProgram in tests (the default), so that a test can assert that the program ended.
+class ProgramEnded : public std::runtime_error {
+public:
+    explicit ProgramEnded(int code);
+    int code() const { return code_; }
+
+private:
+    int code_;
+};
+
+enum class EndMode {
+    Throw,  // endProgram throws ProgramEnded (tests; the default)
+    Exit,   // endProgram ends the process at once (the program)
+};
+void setEndMode(EndMode mode);
+EndMode endMode();
+
+// Ends the program at once: no window's closing handler runs and nothing is saved. The hooks
+// added with atProgramEnd run first (the office link closes the office processes it started),
+// in the reverse order of their adding. In tests it throws ProgramEnded instead (hooks are not
+// run).
+[[noreturn]] void endProgram(int code = 0);
+
+// Adds a hook that endProgram runs before the process ends (in Exit mode).
+void atProgramEnd(std::function<void()> hook);
+
+// The mouse pointer as the program sets it: the hourglass (11) or the default (0). One global
+// setting, not a stack: setting the default removes the hourglass however often it was set.
+enum MousePointer : int { vbDefault = 0, vbHourglass = 11 };
+void setMousePointer(int pointer);
+int mousePointer();
+
+// Runs the pending events (the program's long loops let the windows repaint).
+void DoEvents();
+
+// Sounds the workstation's bell.
+void Beep();
+
+}  // namespace ui

@@ -1,0 +1,159 @@
+#include "platform/ui/dialogs.h"
+
+#include "platform/ui/screen.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ui {
+
+namespace {
+
+// Nothing installed: a box here would wait for an answer nobody can give.
+class NoDialogs final : public DialogService {
+public:
+    int showMessage(const MessageBoxRequest& request) override {
+        throw UnexpectedDialog(QStringLiteral("Boîte de message inattendue (%1) : %2")
+                                   .arg(request.title, request.text));
+    }
+    std::optional<QString> askText(const InputBoxRequest& request) override {
+        throw UnexpectedDialog(QStringLiteral("Boîte de saisie inattendue (%1) : %2")
+                                   .arg(request.title, request.prompt));
+    }
+};
+
+std::unique_ptr<DialogService>& installed() {
+    static std::unique_ptr<DialogService> service;
+    return service;
+}
+
+QString normaliseBreaks(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QString resolvedTitle(const QString& title) { return title.isEmpty() ? programTitle() : title; }
+
+class QtDialogs final : public DialogService {
+public:
+    int showMessage(const MessageBoxRequest& request) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(request.title);
+        box.setText(normaliseBreaks(request.text));
+        switch (iconOf(request.style)) {
+        case vbCritical: box.setIcon(QMessageBox::Critical); break;
+        case vbQuestion: box.setIcon(QMessageBox::Question); break;
+        case vbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case vbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        struct Choice {
+            QString caption;
+            int result;
+        };
+        std::vector<Choice> choices;
+        bool escapeCancels = false;
+        switch (buttonsOf(request.style)) {
+        case vbOKCancel:
+            choices = {{QStringLiteral("OK"), vbOK}, {QStringLiteral("Annuler"), vbCancel}};
+            escapeCancels = true;
+            break;
+        case vbAbortRetryIgnore:
+            choices = {{QStringLiteral("&Abandonner"), vbAbort},
+                       {QStringLiteral("&Réessayer"), vbRetry},
+                       {QStringLiteral("&Ignorer"), vbIgnore}};
+            break;
+        case vbYesNoCancel:
+            choices = {{QStringLiteral("&Oui"), vbYes},
+                       {QStringLiteral("&Non"), vbNo},
+                       {QStringLiteral("Annuler"), vbCancel}};
+            escapeCancels = true;
+            break;
+        case vbYesNo:
+            choices = {{QStringLiteral("&Oui"), vbYes}, {QStringLiteral("&Non"), vbNo}};
+            break;
+        case vbRetryCancel:
+            choices = {{QStringLiteral("&Réessayer"), vbRetry}, {QStringLiteral("Annuler"), vbCancel}};
+            escapeCancels = true;
+            break;
+        default:
+            choices = {{QStringLiteral("OK"), vbOK}};
+            escapeCancels = true;
+            break;
+        }
+        std::vector<QPushButton*> buttons;
+        for (const Choice& choice : choices) {
+            QPushButton* button = box.addButton(choice.caption, QMessageBox::AcceptRole);
+            buttons.push_back(button);
+        }
+        const std::size_t def = static_cast<std::size_t>(defaultButtonOf(request.style));
+        box.setDefaultButton(buttons[def < buttons.size() ? def : 0]);
+        if (escapeCancels)
+            box.setEscapeButton(buttons.back());
+        box.exec();
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            if (box.clickedButton() == buttons[i])
+                return choices[i].result;
+        }
+        return escapeCancels ? choices.back().result : choices.front().result;
+    }
+
+    std::optional<QString> askText(const InputBoxRequest& request) override {
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(request.title);
+        dialog.setLabelText(normaliseBreaks(request.prompt));
+        dialog.setTextValue(request.defaultText);
+        dialog.setOkButtonText(QStringLiteral("OK"));
+        dialog.setCancelButtonText(QStringLiteral("Annuler"));
+        if (request.positionTwips)
+            dialog.move(twipsToPixels(request.positionTwips->x()),
+                        twipsToPixels(request.positionTwips->y()));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.textValue();
+    }
+};
+
+}  // namespace
+
+QString programTitle() { return QStringLiteral("KORVANEX"); }
+
+int buttonsOf(int style) { return style & 7; }
+int iconOf(int style) { return style & 112; }
+int defaultButtonOf(int style) { return (style & 768) >> 8; }
+
+DialogService& dialogs() {
+    if (!installed()) {
+        static NoDialogs none;
+        return none;
+    }
+    return *installed();
+}
+
+std::unique_ptr<DialogService> installDialogs(std::unique_ptr<DialogService> service) {
+    std::unique_ptr<DialogService> previous = std::move(installed());
+    installed() = std::move(service);
+    return previous;
+}
+
+void installQtDialogs() { installDialogs(std::make_unique<QtDialogs>()); }
+
+int MsgBox(const QString& prompt, int style, const QString& title) {
+    return dialogs().showMessage(MessageBoxRequest{prompt, style, resolvedTitle(title)});
+}
+
+std::optional<QString> askText(const QString& prompt, const QString& title,
+                               const QString& defaultText, std::optional<QPoint> positionTwips) {
+    return dialogs().askText(
+        InputBoxRequest{prompt, resolvedTitle(title), defaultText, positionTwips});
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
+                 std::optional<QPoint> positionTwips) {
+    return askText(prompt, title, defaultText, positionTwips).value_or(QString());
+}
+
+}  // namespace ui

@@ -1,0 +1,305 @@
+#include "platform/ui/keys.h"
+
+#include "platform/ui/error.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPixmap>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+#include <map>
+
+namespace ui {
+
+namespace {
+
+struct NamedKey {
+    int key;
+    QString text;
+};
+
+const std::map<QString, NamedKey>& namedKeys() {
+    static const std::map<QString, NamedKey> keys = [] {
+        std::map<QString, NamedKey> k = {
+            {QStringLiteral("TAB"), {Qt::Key_Tab, QStringLiteral("\t")}},
+            {QStringLiteral("ENTER"), {Qt::Key_Return, QStringLiteral("\r")}},
+            {QStringLiteral("ESC"), {Qt::Key_Escape, QStringLiteral("\x1b")}},
+            {QStringLiteral("ESCAPE"), {Qt::Key_Escape, QStringLiteral("\x1b")}},
+            {QStringLiteral("UP"), {Qt::Key_Up, {}}},
+            {QStringLiteral("DOWN"), {Qt::Key_Down, {}}},
+            {QStringLiteral("LEFT"), {Qt::Key_Left, {}}},
+            {QStringLiteral("RIGHT"), {Qt::Key_Right, {}}},
+            {QStringLiteral("HOME"), {Qt::Key_Home, {}}},
+            {QStringLiteral("END"), {Qt::Key_End, {}}},
+            {QStringLiteral("PGUP"), {Qt::Key_PageUp, {}}},
+            {QStringLiteral("PGDN"), {Qt::Key_PageDown, {}}},
+            {QStringLiteral("INSERT"), {Qt::Key_Insert, {}}},
+            {QStringLiteral("INS"), {Qt::Key_Insert, {}}},
+            {QStringLiteral("DELETE"), {Qt::Key_Delete, QStringLiteral("\x7f")}},
+            {QStringLiteral("DEL"), {Qt::Key_Delete, QStringLiteral("\x7f")}},
+            {QStringLiteral("BACKSPACE"), {Qt::Key_Backspace, QStringLiteral("\b")}},
+            {QStringLiteral("BS"), {Qt::Key_Backspace, QStringLiteral("\b")}},
+            {QStringLiteral("BKSP"), {Qt::Key_Backspace, QStringLiteral("\b")}},
+            {QStringLiteral("BREAK"), {Qt::Key_Pause, {}}},
+            {QStringLiteral("CAPSLOCK"), {Qt::Key_CapsLock, {}}},
+            {QStringLiteral("NUMLOCK"), {Qt::Key_NumLock, {}}},
+            {QStringLiteral("SCROLLLOCK"), {Qt::Key_ScrollLock, {}}},
+            {QStringLiteral("PRTSC"), {Qt::Key_Print, {}}},
+            {QStringLiteral("HELP"), {Qt::Key_Help, {}}},
+            {QStringLiteral("ADD"), {Qt::Key_Plus, QStringLiteral("+")}},
+            {QStringLiteral("SUBTRACT"), {Qt::Key_Minus, QStringLiteral("-")}},
+            {QStringLiteral("MULTIPLY"), {Qt::Key_Asterisk, QStringLiteral("*")}},
+            {QStringLiteral("DIVIDE"), {Qt::Key_Slash, QStringLiteral("/")}},
+        };
+        for (int n = 1; n <= 16; ++n)
+            k[QStringLiteral("F%1").arg(n)] = NamedKey{Qt::Key_F1 + n - 1, {}};
+        return k;
+    }();
+    return keys;
+}
+
+Error notationError(const QString& keys, const QString& why) {
+    return Error(QStringLiteral("Touches non reconnues « %1 » : %2").arg(keys, why));
+}
+
+// The stroke of one plain character.
+KeyStroke charStroke(QChar c) {
+    KeyStroke s;
+    if (c == u'\n' || c == u'\r') {
+        s.key = Qt::Key_Return;
+        s.text = QStringLiteral("\r");
+        return s;
+    }
+    if (c == u'\t') {
+        s.key = Qt::Key_Tab;
+        s.text = QStringLiteral("\t");
+        return s;
+    }
+    s.key = c.toUpper().unicode();
+    s.text = QString(c);
+    if (c.isLetter() && c.isUpper())
+        s.modifiers = Qt::ShiftModifier;
+    return s;
+}
+
+// Applies held modifiers to a stroke, as the keyboard would: Shift+Tab is Backtab, Shift on a
+// letter types the capital, Ctrl on a letter types its control code, Alt types nothing.
+KeyStroke withModifiers(KeyStroke s, Qt::KeyboardModifiers mods) {
+    if (mods == Qt::NoModifier)
+        return s;
+    s.modifiers |= mods;
+    if (mods & Qt::ShiftModifier) {
+        if (s.key == Qt::Key_Tab)
+            s.key = Qt::Key_Backtab;
+        else if (s.text.size() == 1 && s.text[0].isLetter())
+            s.text = s.text.toUpper();
+    }
+    if (mods & Qt::ControlModifier) {
+        if (s.key >= Qt::Key_A && s.key <= Qt::Key_Z)
+            s.text = QString(QChar(s.key - Qt::Key_A + 1));
+        else if (s.key != Qt::Key_Return && s.key != Qt::Key_Escape && s.key != Qt::Key_Backspace)
+            s.text.clear();
+    }
+    if (mods & Qt::AltModifier)
+        s.text.clear();
+    return s;
+}
+
+class Parser {
+public:
+    explicit Parser(const QString& keys) : keys_(keys) {}
+
+    std::vector<KeyStroke> parse() {
+        std::vector<KeyStroke> out;
+        parseSequence(out, Qt::NoModifier, false);
+        if (pos_ < keys_.size())
+            throw notationError(keys_, QStringLiteral("parenthèse fermante sans ouvrante"));
+        return out;
+    }
+
+private:
+    // Parses until the end, or the closing parenthesis of a group.
+    void parseSequence(std::vector<KeyStroke>& out, Qt::KeyboardModifiers groupMods, bool inGroup) {
+        Qt::KeyboardModifiers held = Qt::NoModifier;
+        while (pos_ < keys_.size()) {
+            const QChar c = keys_[pos_];
+            if (c == u')') {
+                if (!inGroup)
+                    throw notationError(keys_, QStringLiteral("parenthèse fermante sans ouvrante"));
+                if (held != Qt::NoModifier)
+                    emitModifiersAlone(out, groupMods | held);
+                return;
+            }
+            ++pos_;
+            if (c == u'+') {
+                held |= Qt::ShiftModifier;
+                continue;
+            }
+            if (c == u'^') {
+                held |= Qt::ControlModifier;
+                continue;
+            }
+            if (c == u'%') {
+                held |= Qt::AltModifier;
+                continue;
+            }
+            const Qt::KeyboardModifiers mods = groupMods | held;
+            held = Qt::NoModifier;
+            if (c == u'(') {
+                parseSequence(out, mods, true);
+                if (pos_ >= keys_.size() || keys_[pos_] != u')')
+                    throw notationError(keys_, QStringLiteral("parenthèse non fermée"));
+                ++pos_;
+                continue;
+            }
+            if (c == u'{') {
+                parseBrace(out, mods);
+                continue;
+            }
+            if (c == u'}')
+                throw notationError(keys_, QStringLiteral("accolade fermante sans ouvrante"));
+            if (c == u'~') {
+                out.push_back(namedStroke(namedKeys().at(QStringLiteral("ENTER")), mods));
+                continue;
+            }
+            out.push_back(withModifiers(charStroke(c), mods));
+        }
+        if (inGroup)
+            throw notationError(keys_, QStringLiteral("parenthèse non fermée"));
+        if (held != Qt::NoModifier)
+            emitModifiersAlone(out, groupMods | held);
+    }
+
+    // A modifier with no key after it ("%" alone) presses that modifier key by itself.
+    static void emitModifiersAlone(std::vector<KeyStroke>& out, Qt::KeyboardModifiers mods) {
+        KeyStroke s;
+        s.modifiers = mods;
+        s.key = (mods & Qt::AltModifier)       ? Qt::Key_Alt
+                : (mods & Qt::ControlModifier) ? Qt::Key_Control
+                                               : Qt::Key_Shift;
+        out.push_back(s);
+    }
+
+    static KeyStroke namedStroke(const NamedKey& named, Qt::KeyboardModifiers mods) {
+        KeyStroke s;
+        s.key = named.key;
+        s.text = named.text;
+        return withModifiers(s, mods);
+    }
+
+    void parseBrace(std::vector<KeyStroke>& out, Qt::KeyboardModifiers mods) {
+        // "{}}" and "{{}" name the braces themselves: the first character after "{" always
+        // belongs to the name.
+        const qsizetype start = pos_;
+        if (start >= keys_.size())
+            throw notationError(keys_, QStringLiteral("accolade non fermée"));
+        const qsizetype close = keys_.indexOf(u'}', start + 1);
+        if (close < 0)
+            throw notationError(keys_, QStringLiteral("accolade non fermée"));
+        const QString inside = keys_.mid(start, close - start);
+        pos_ = close + 1;
+
+        QString name = inside;
+        int count = 1;
+        const qsizetype blank = inside.lastIndexOf(u' ');
+        if (blank > 0) {
+            bool ok = false;
+            const QString countText = inside.mid(blank + 1);
+            count = countText.toInt(&ok);
+            if (!ok || count < 0 || countText.startsWith(u'+') || countText.startsWith(u'-'))
+                throw notationError(keys_, QStringLiteral("nombre de répétitions invalide"));
+            name = inside.left(blank);
+        }
+        KeyStroke stroke;
+        if (name.size() == 1) {
+            stroke = withModifiers(charStroke(name[0]), mods);
+        } else {
+            const auto it = namedKeys().find(name.toUpper());
+            if (it == namedKeys().end())
+                throw notationError(keys_, QStringLiteral("touche inconnue {%1}").arg(name));
+            stroke = namedStroke(it->second, mods);
+        }
+        for (int i = 0; i < count; ++i)
+            out.push_back(stroke);
+    }
+
+    const QString& keys_;
+    qsizetype pos_ = 0;
+};
+
+// Keys go through this object's event queue, one posted event per stroke, so that each one is
+// delivered after the handler that sent it has returned, in order, to the widget that has the
+// focus when its turn comes.
+class KeyStrokeEvent final : public QEvent {
+public:
+    static QEvent::Type eventType() {
+        static const int type = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(type);
+    }
+    explicit KeyStrokeEvent(const KeyStroke& stroke) : QEvent(eventType()), stroke(stroke) {}
+    KeyStroke stroke;
+};
+
+class KeyDispatcher final : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() != KeyStrokeEvent::eventType())
+            return QObject::event(e);
+        deliver(static_cast<KeyStrokeEvent*>(e)->stroke);
+        return true;
+    }
+
+private:
+    static void deliver(const KeyStroke& stroke) {
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr)
+            target = QApplication::activeWindow();
+        if (stroke.key == Qt::Key_Print) {
+            // The screen (the active window) is copied to the clipboard.
+            QWidget* window = QApplication::activeWindow();
+            if (window != nullptr && QGuiApplication::clipboard() != nullptr)
+                QGuiApplication::clipboard()->setPixmap(window->grab());
+            return;
+        }
+        if (target == nullptr)
+            return;
+        QPointer<QWidget> guard(target);
+        QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text);
+        QCoreApplication::sendEvent(target, &press);
+        if (guard.isNull())
+            return;
+        QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
+        QCoreApplication::sendEvent(guard.data(), &release);
+    }
+};
+
+KeyDispatcher* dispatcher() {
+    static QPointer<KeyDispatcher> instance;
+    if (instance.isNull()) {
+        instance = new KeyDispatcher;
+        // Dies with the application object, so that no stroke outlives it.
+        instance->setParent(QCoreApplication::instance());
+    }
+    return instance.data();
+}
+
+}  // namespace
+
+std::vector<KeyStroke> parseKeys(const QString& keys) { return Parser(keys).parse(); }
+
+void postKeys(const std::vector<KeyStroke>& strokes) {
+    if (QCoreApplication::instance() == nullptr)
+        throw Error(QStringLiteral("Envoi de touches impossible : l'application n'est pas démarrée."));
+    KeyDispatcher* target = dispatcher();
+    for (const KeyStroke& stroke : strokes)
+        QCoreApplication::postEvent(target, new KeyStrokeEvent(stroke));
+}
+
+void Envoi_Touches(const QString& keys, bool /*wait*/) { postKeys(parseKeys(keys)); }
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+// Keystrokes the program sends to its own windows, in the usual key notation:
+//  - plain characters stand for themselves; "~" is Enter;
+//  - braces name a key, in any case: {TAB} {ENTER} {ESC} {F1}..{F16} {UP} {DOWN} {LEFT} {RIGHT}
+//    {HOME} {END} {PGUP} {PGDN} {INSERT}/{INS} {DELETE}/{DEL} {BACKSPACE}/{BS}/{BKSP} {BREAK}
+//    {CAPSLOCK} {NUMLOCK} {SCROLLLOCK} {PRTSC} {HELP} {ADD} {SUBTRACT} {MULTIPLY} {DIVIDE};
+//    a brace holding one character sends that character ({+} {^} {%} {~} {(} {)} {{} {}});
+//    a count after a blank repeats the key ({LEFT 3}, {x 10});
+//  - "+" Shift, "^" Ctrl and "%" Alt hold for the next key, or for a group in parentheses
+//    ("+(ab)").
+// Keys are delivered after the calling handler has returned to the event loop, one after the
+// other, each to the widget that has the focus at that moment (so "{TAB}x" types x into the next
+// field). Keys cannot reach other programs.
+#pragma once
+
+#include <QString>
+#include <Qt>
+
+#include <vector>
+
+namespace ui {
+
+struct KeyStroke {
+    int key = 0;                                        // Qt::Key
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+    QString text;                                       // the text the key types, if any
+    bool operator==(const KeyStroke&) const = default;
+};
+
+// Parses the notation; throws ui::Error naming the text on a malformed one (unknown key name,
+// unbalanced braces or parentheses, a count that is not a number).
+std::vector<KeyStroke> parseKeys(const QString& keys);
+
+// Queues the keystrokes for delivery (see above); returns at once.
+void postKeys(const std::vector<KeyStroke>& strokes);
+
+// Sends Keys (the notation above). The wait flag has no effect: the call returns as soon as the
+// keys are queued.
+void Envoi_Touches(const QString& keys, bool wait = false);
+
+}  // namespace ui

@@ -1,0 +1,105 @@
+#include "platform/ui/screen.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include <cmath>
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+std::optional<QSize>& fixedScreen() {
+    static std::optional<QSize> size;
+    return size;
+}
+
+QSize realScreenPixels() {
+    if (QGuiApplication::instance() != nullptr) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            return screen->geometry().size();
+    }
+    return QSize(800, 600);
+}
+
+// Extra size of a top-level window's frame over its client area.
+QSize frameExtra(const QWidget* widget) {
+    if (!widget->isWindow())
+        return QSize(0, 0);
+    const QRect frame = widget->frameGeometry();
+    const QRect client = widget->geometry();
+    return QSize(frame.width() - client.width(), frame.height() - client.height());
+}
+
+QPoint placePixels(const QWidget* widget) {
+    return widget->isWindow() ? widget->frameGeometry().topLeft() : widget->pos();
+}
+
+}  // namespace
+
+int twipsToPixels(int twips) {
+    return static_cast<int>(std::lround(static_cast<double>(twips) / TwipsPerPixel));
+}
+
+int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
+
+QRect twipsToPixels(const QRect& twips) {
+    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
+                 twipsToPixels(twips.height()));
+}
+
+QRect pixelsToTwips(const QRect& pixels) {
+    return QRect(pixelsToTwips(pixels.x()), pixelsToTwips(pixels.y()),
+                 pixelsToTwips(pixels.width()), pixelsToTwips(pixels.height()));
+}
+
+int screenWidthTwips() {
+    if (fixedScreen())
+        return fixedScreen()->width();
+    return pixelsToTwips(realScreenPixels().width());
+}
+
+int screenHeightTwips() {
+    if (fixedScreen())
+        return fixedScreen()->height();
+    return pixelsToTwips(realScreenPixels().height());
+}
+
+void setScreenSizeTwips(int width, int height) { fixedScreen() = QSize(width, height); }
+
+void resetScreenSize() { fixedScreen().reset(); }
+
+int leftTwips(const QWidget* widget) { return pixelsToTwips(placePixels(widget).x()); }
+int topTwips(const QWidget* widget) { return pixelsToTwips(placePixels(widget).y()); }
+
+int widthTwips(const QWidget* widget) {
+    return pixelsToTwips(widget->width() + frameExtra(widget).width());
+}
+
+int heightTwips(const QWidget* widget) {
+    return pixelsToTwips(widget->height() + frameExtra(widget).height());
+}
+
+void setLeftTwips(QWidget* widget, int left) { moveTwips(widget, left, topTwips(widget)); }
+void setTopTwips(QWidget* widget, int top) { moveTwips(widget, leftTwips(widget), top); }
+void setWidthTwips(QWidget* widget, int width) {
+    moveTwips(widget, leftTwips(widget), topTwips(widget), width, -1);
+}
+void setHeightTwips(QWidget* widget, int height) {
+    moveTwips(widget, leftTwips(widget), topTwips(widget), -1, height);
+}
+
+void moveTwips(QWidget* widget, int left, int top, int width, int height) {
+    // move() places a top-level window's frame and a control within its parent, as wanted.
+    widget->move(twipsToPixels(left), twipsToPixels(top));
+    if (width >= 0 || height >= 0) {
+        const QSize extra = frameExtra(widget);
+        const int w = width >= 0 ? twipsToPixels(width) - extra.width() : widget->width();
+        const int h = height >= 0 ? twipsToPixels(height) - extra.height() : widget->height();
+        widget->resize(std::max(0, w), std::max(0, h));
+    }
+}
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+// The program's loaded windows, in load order: the main window first, the most recently loaded
+// window last. A window is loaded explicitly (load) before anything reads or writes it; it
+// leaves the list when it is unloaded or destroyed. The window's objectName is its name in the
+// program (MENUDEV, FDEV, FCOMPO, ...).
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace ui {
+
+// Adds Window to the list of loaded windows (once; loading a loaded window does nothing).
+void load(QWidget* window);
+// Removes Window from the list and closes it; it is deleted later (deleteLater), so the calling
+// handler can still finish. Unloading a window that is not loaded only closes it.
+void unload(QWidget* window);
+
+bool isLoaded(const QWidget* window);
+QList<QWidget*> loadedWindows();
+
+// The first loaded window (the main window) and the most recently loaded one; null when none.
+QWidget* mainWindow();
+QWidget* lastLoadedWindow();
+
+// The loaded window of that name (objectName, any case); null when none. When several windows of
+// the same name are loaded, the most recently loaded one.
+QWidget* findWindow(const QString& name);
+
+// The first visible loaded window whose caption, turned to capitals, contains Fragment turned to
+// capitals (at most 254 characters of the caption compared); windows with an empty caption are
+// skipped; the active window comes first, then the others from the most recently loaded. An empty
+// fragment matches the first visible window that has a caption. Null when none matches.
+QWidget* findWindowByCaption(const QString& fragment);
+
+// Brings the window found by findWindowByCaption to the front; does nothing when none matches.
+void Premier_Plan(const QString& fragment);
+
+// A window's or control's tag (a text the program keeps on it).
+QString tag(const QObject* object);
+void setTag(QObject* object, const QString& tag);
+
+// The child control of Window named Name (objectName, any case); null when none.
+QWidget* control(const QWidget* window, const QString& name);
+
+}  // namespace ui
