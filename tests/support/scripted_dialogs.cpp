@@ -113,7 +113,9 @@ int ScriptedDialogs::showMessage(const ui::MessageBoxRequest& request) {
     recorded_.push_back(box);
     if (expected_.empty())
         unexpected(box, QStringLiteral("no box was expected"));
+    // A box other than the next expected one fails once: that expectation is dropped with it.
     const Expectation e = expected_.front();
+    expected_.pop_front();
     if (e.kind != RecordedBox::Kind::Message)
         unexpected(box, QStringLiteral("an input box was expected: \"%1\"").arg(e.text));
     const bool textMatches = e.partial ? request.text.contains(e.text) : request.text == e.text;
@@ -123,7 +125,6 @@ int ScriptedDialogs::showMessage(const ui::MessageBoxRequest& request) {
         unexpected(box, QStringLiteral("expected title \"%1\"").arg(*e.title));
     if (e.style && *e.style != request.style)
         unexpected(box, QStringLiteral("expected style %1").arg(*e.style));
-    expected_.pop_front();
     recorded_.back().answer = e.answer;
     return e.answer;
 }
@@ -139,6 +140,7 @@ std::optional<QString> ScriptedDialogs::askText(const ui::InputBoxRequest& reque
     if (expected_.empty())
         unexpected(box, QStringLiteral("no box was expected"));
     const Expectation e = expected_.front();
+    expected_.pop_front();
     if (e.kind != RecordedBox::Kind::Input)
         unexpected(box, QStringLiteral("a message box was expected: \"%1\"").arg(e.text));
     const bool textMatches = e.partial ? request.prompt.contains(e.text) : request.prompt == e.text;
@@ -146,7 +148,6 @@ std::optional<QString> ScriptedDialogs::askText(const ui::InputBoxRequest& reque
         unexpected(box, QStringLiteral("the next expected box says \"%1\"").arg(e.text));
     if (e.title && *e.title != request.title)
         unexpected(box, QStringLiteral("expected title \"%1\"").arg(*e.title));
-    expected_.pop_front();
     recorded_.back().answerText = e.answerText;
     return e.answerText;
 }

@@ -24,15 +24,6 @@ QSize realScreenPixels() {
     return QSize(800, 600);
 }
 
-// Extra size of a top-level window's frame over its client area.
-QSize frameExtra(const QWidget* widget) {
-    if (!widget->isWindow())
-        return QSize(0, 0);
-    const QRect frame = widget->frameGeometry();
-    const QRect client = widget->geometry();
-    return QSize(frame.width() - client.width(), frame.height() - client.height());
-}
-
 QPoint placePixels(const QWidget* widget) {
     return widget->isWindow() ? widget->frameGeometry().topLeft() : widget->pos();
 }
@@ -74,13 +65,9 @@ void resetScreenSize() { fixedScreen().reset(); }
 int leftTwips(const QWidget* widget) { return pixelsToTwips(placePixels(widget).x()); }
 int topTwips(const QWidget* widget) { return pixelsToTwips(placePixels(widget).y()); }
 
-int widthTwips(const QWidget* widget) {
-    return pixelsToTwips(widget->width() + frameExtra(widget).width());
-}
+int widthTwips(const QWidget* widget) { return pixelsToTwips(widget->width()); }
 
-int heightTwips(const QWidget* widget) {
-    return pixelsToTwips(widget->height() + frameExtra(widget).height());
-}
+int heightTwips(const QWidget* widget) { return pixelsToTwips(widget->height()); }
 
 void setLeftTwips(QWidget* widget, int left) { moveTwips(widget, left, topTwips(widget)); }
 void setTopTwips(QWidget* widget, int top) { moveTwips(widget, leftTwips(widget), top); }
@@ -95,9 +82,8 @@ void moveTwips(QWidget* widget, int left, int top, int width, int height) {
     // move() places a top-level window's frame and a control within its parent, as wanted.
     widget->move(twipsToPixels(left), twipsToPixels(top));
     if (width >= 0 || height >= 0) {
-        const QSize extra = frameExtra(widget);
-        const int w = width >= 0 ? twipsToPixels(width) - extra.width() : widget->width();
-        const int h = height >= 0 ? twipsToPixels(height) - extra.height() : widget->height();
+        const int w = width >= 0 ? twipsToPixels(width) : widget->width();
+        const int h = height >= 0 ? twipsToPixels(height) : widget->height();
         widget->resize(std::max(0, w), std::max(0, h));
     }
 }

@@ -26,8 +26,10 @@ int screenHeightTwips();
 void setScreenSizeTwips(int width, int height);
 void resetScreenSize();
 
-// Placement of a window or a control in twips. For a top-level window the values are those of
-// its outer frame on the screen; for a control, relative to its parent's client area.
+// Placement of a window or a control in twips. A top-level window's left and top are those of its
+// outer frame on the screen, its width and height those of its client area (the frame the
+// desktop adds is not known before the window is shown, and a size set must read back the same);
+// a control's are relative to its parent's client area.
 int leftTwips(const QWidget* widget);
 int topTwips(const QWidget* widget);
 int widthTwips(const QWidget* widget);
