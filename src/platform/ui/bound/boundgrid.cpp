@@ -1,0 +1,743 @@
+#include "platform/ui/bound/boundgrid.h"
+
+#include "platform/ui/bound/datasource.h"
+#include "platform/ui/bound/gridmodel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace ui {
+
+namespace {
+
+// One grid unit of column width, in twips.
+constexpr double TwipsPerGridUnit = 121.75;
+
+PrintService& printService()
+{
+    static PrintService service = [](BoundGrid& grid) {
+        QPrinter printer(QPrinter::HighResolution);
+        QPrintPreviewDialog preview(&printer, grid.window());
+        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &grid,
+                         [&grid](QPrinter* p) { grid.printTo(*p); });
+        preview.exec();
+        return true;
+    };
+    return service;
+}
+
+}  // namespace
+
+PrintService installPrintService(PrintService service)
+{
+    PrintService former = printService();
+    printService() = std::move(service);
+    return former;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+BoundGrid::BoundGrid(QWidget* parent, const QString& name) : QTableView(parent)
+{
+    setObjectName(name);
+    model_ = new GridModel(this);
+    setModel(model_);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        emit Click(section + 1, 0);
+    });
+    connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        emit Click(0, section + 1);
+    });
+}
+
+BoundGrid::~BoundGrid() = default;
+
+void BoundGrid::setDataSource(DataSource* source)
+{
+    if (source_)
+        disconnect(source_, nullptr, this, nullptr);
+    source_ = source;
+    if (!source) {
+        model_->reset(nullptr);
+        return;
+    }
+    connect(source, &DataSource::Reposition, this, &BoundGrid::onReposition);
+    connect(source, &DataSource::recordsetReplaced, this, &BoundGrid::onRecordsetReplaced);
+    // A move or a refresh of the source first writes the row being edited, so no input is lost.
+    connect(source, &DataSource::Validate, this, [this](int* action, bool*) {
+        if (following_)
+            return;
+        if (!writePendingRow())
+            *action = vbDataActionCancel;
+    });
+    onRecordsetReplaced();
+    onReposition();
+}
+
+void BoundGrid::onRecordsetReplaced()
+{
+    const int keepCol = std::max(1, ActiveCol());
+    restoring_ = true;
+    model_->reset(source_ ? source_->Recordset() : nullptr);
+    restoring_ = false;
+    col_ = keepCol;
+}
+
+void BoundGrid::onReposition()
+{
+    if (following_ || !source_ || !source_->Recordset())
+        return;
+    auto rs = source_->Recordset();
+    if (rs->Eof() || rs->Bof())
+        return;
+    const int pos = rs->AbsolutePosition();
+    if (pos < 0)
+        return;
+    model_->fetchUpTo(pos + 1);
+    if (pos >= model_->rowCount())
+        return;
+    int col = currentIndex().isValid() ? currentIndex().column() : std::max(0, col_ - 1);
+    col = std::min(col, std::max(0, model_->columnCount() - 1));
+    restoring_ = true;
+    setCurrentIndex(model_->index(pos, col));
+    restoring_ = false;
+}
+
+int BoundGrid::MaxCols() const { return model_->columnCount(); }
+void BoundGrid::setMaxCols(int cols)
+{
+    model_->setColumnCount(cols);
+    for (int c = 1; c <= cols; ++c)
+        applyColumn(c);
+}
+
+int BoundGrid::MaxRows() const { return model_->rowCount(); }
+void BoundGrid::setMaxRows(int rows)
+{
+    if (model_->bound()) {
+        if (rows == 0)
+            model_->clearRows();
+        return;
+    }
+    model_->setUnboundRows(rows);
+}
+
+void BoundGrid::fetchAll() { model_->fetchAll(); }
+int BoundGrid::totalRows()
+{
+    model_->fetchAll();
+    return model_->rowCount();
+}
+
+#define KX_COLUMN(col) \
+    if ((col) < 1 || (col) > model_->columns.size()) \
+        return {};   \
+    auto& column = model_->columns[(col) - 1];
+
+QString BoundGrid::DataField(int col) const { KX_COLUMN(col) return column.field; }
+void BoundGrid::setDataField(int col, const QString& field)
+{
+    if (col < 1 || col > model_->columns.size())
+        return;
+    model_->columns[col - 1].field = field;
+    // Re-read the rows so that the column shows its field.
+    model_->reset(source_ ? source_->Recordset() : nullptr);
+}
+QString BoundGrid::ColHeaderText(int col) const { KX_COLUMN(col) return column.header; }
+void BoundGrid::setColHeaderText(int col, const QString& text)
+{
+    if (col < 1 || col > model_->columns.size())
+        return;
+    model_->columns[col - 1].header = text;
+    model_->emitHeaderChanged(col - 1);
+}
+int BoundGrid::CellTypeOf(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return CellTypeEdit;
+    return model_->columns[col - 1].type;
+}
+void BoundGrid::setCellTypeOf(int col, int type)
+{
+    if (col < 1 || col > model_->columns.size())
+        return;
+    model_->columns[col - 1].type = type;
+    model_->refill();
+}
+int BoundGrid::TypeFloatDecimalPlaces(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return 0;
+    return model_->columns[col - 1].decimals;
+}
+void BoundGrid::setTypeFloatDecimalPlaces(int col, int decimals)
+{
+    if (col >= 1 && col <= model_->columns.size())
+        model_->columns[col - 1].decimals = decimals;
+}
+QChar BoundGrid::decimalChar(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return QChar('.');
+    return model_->columns[col - 1].decimal;
+}
+void BoundGrid::setDecimalChar(int col, QChar separator)
+{
+    if (col >= 1 && col <= model_->columns.size())
+        model_->columns[col - 1].decimal = separator;
+}
+double BoundGrid::ColWidth(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return 0;
+    return model_->columns[col - 1].width;
+}
+void BoundGrid::setColWidth(int col, double units)
+{
+    if (col < 1 || col > model_->columns.size())
+        return;
+    model_->columns[col - 1].width = units;
+    applyColumn(col);
+}
+bool BoundGrid::ColHidden(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return false;
+    return model_->columns[col - 1].hidden || model_->columns[col - 1].width <= 0;
+}
+void BoundGrid::setColHidden(int col, bool hidden)
+{
+    if (col < 1 || col > model_->columns.size())
+        return;
+    model_->columns[col - 1].hidden = hidden;
+    applyColumn(col);
+}
+bool BoundGrid::ColLocked(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return false;
+    return model_->columns[col - 1].locked;
+}
+void BoundGrid::setColLocked(int col, bool locked)
+{
+    if (col >= 1 && col <= model_->columns.size())
+        model_->columns[col - 1].locked = locked;
+}
+bool BoundGrid::headerItalic(int col) const
+{
+    if (col < 1 || col > model_->columns.size())
+        return false;
+    return model_->columns[col - 1].italic;
+}
+void BoundGrid::setHeaderItalic(int col, bool italic)
+{
+    if (col < 1 || col > model_->columns.size())
+        return;
+    model_->columns[col - 1].italic = italic;
+    model_->emitHeaderChanged(col - 1);
+}
+#undef KX_COLUMN
+
+void BoundGrid::applyColumn(int col)
+{
+    const auto& c = model_->columns[col - 1];
+    const bool hide = c.hidden || c.width <= 0;
+    setColumnHidden(col - 1, hide);
+    if (!hide)
+        setColumnWidth(col - 1, std::max(1, int(std::lround(c.width * TwipsPerGridUnit / 15.0))));
+}
+
+// --- the current cell pointer ----------------------------------------------------------------
+
+QString BoundGrid::Text() const
+{
+    if (row_ == 0)
+        return ColHeaderText(col_);
+    if (row_ < 0)
+        return QString();
+    const_cast<GridModel*>(model_)->fetchUpTo(row_);
+    return model_->cellText(row_ - 1, col_ - 1);
+}
+
+void BoundGrid::setText(const QString& text)
+{
+    if (row_ == 0) {
+        setColHeaderText(col_, text);
+        return;
+    }
+    if (row_ < 0)
+        return;
+    model_->fetchUpTo(row_);
+    model_->setCell(row_ - 1, col_ - 1, text, false);
+}
+
+QVariant BoundGrid::Value() const
+{
+    if (row_ <= 0)
+        return Text();
+    const_cast<GridModel*>(model_)->fetchUpTo(row_);
+    return model_->cellValue(row_ - 1, col_ - 1);
+}
+
+void BoundGrid::setValue(const QVariant& value)
+{
+    if (row_ <= 0) {
+        setText(value.toString());
+        return;
+    }
+    model_->fetchUpTo(row_);
+    model_->setCell(row_ - 1, col_ - 1, value, false);
+}
+
+bool BoundGrid::Lock() const
+{
+    if (row_ <= 0)
+        return ColLocked(col_);
+    return model_->cellLocked(row_ - 1, col_ - 1);
+}
+
+void BoundGrid::setLock(bool lock)
+{
+    if (row_ <= 0) {
+        setColLocked(col_, lock);
+        return;
+    }
+    model_->fetchUpTo(row_);
+    if (row_ <= model_->rows.size() && col_ >= 1)
+        model_->rows[row_ - 1].locks.insert(col_ - 1, lock);
+}
+
+bool BoundGrid::FontItalic() const { return row_ == 0 ? headerItalic(col_) : false; }
+void BoundGrid::setFontItalic(bool italic)
+{
+    if (row_ == 0)
+        setHeaderItalic(col_, italic);
+}
+
+bool BoundGrid::FontBold() const
+{
+    if (row_ <= 0)
+        return false;
+    const auto s = model_->cellStyle(row_ - 1, col_ - 1);
+    return s.bold && *s.bold;
+}
+
+void BoundGrid::setFontBold(bool bold)
+{
+    if (row_ <= 0)
+        return;
+    model_->fetchUpTo(row_);
+    if (row_ > model_->rows.size())
+        return;
+    model_->rows[row_ - 1].ownStyles[col_ <= 0 ? -1 : col_].bold = bold;
+    model_->emitRowChanged(row_ - 1);
+}
+
+QColor BoundGrid::ForeColor() const
+{
+    if (row_ <= 0)
+        return QColor();
+    const auto s = model_->cellStyle(row_ - 1, col_ - 1);
+    return s.fore ? *s.fore : palette().color(QPalette::Text);
+}
+
+void BoundGrid::setForeColor(const QColor& color)
+{
+    if (row_ <= 0)
+        return;
+    model_->fetchUpTo(row_);
+    if (row_ > model_->rows.size())
+        return;
+    model_->rows[row_ - 1].ownStyles[col_ <= 0 ? -1 : col_].fore = color;
+    model_->emitRowChanged(row_ - 1);
+}
+
+void BoundGrid::setAction(int action)
+{
+    if (action == 0)
+        SetActiveCell(col_, row_);
+    else if (action == 14)
+        clearSelection();
+}
+
+// --- the active cell ---------------------------------------------------------------------------
+
+int BoundGrid::ActiveCol() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() + 1 : (model_->columnCount() > 0 ? std::max(1, col_) : 0);
+}
+
+int BoundGrid::ActiveRow() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() + 1 : 0;
+}
+
+void BoundGrid::SetActiveCell(int col, int row)
+{
+    if (col < 1 || col > model_->columnCount())
+        return;
+    col_ = col;
+    if (row < 1)
+        return;
+    model_->fetchUpTo(row);
+    if (row > model_->rowCount())
+        return;
+    setCurrentIndex(model_->index(row - 1, col - 1));
+}
+
+void BoundGrid::setRedraw(bool redraw)
+{
+    redraw_ = redraw;
+    setUpdatesEnabled(redraw);
+}
+
+void BoundGrid::setRowFillHook(std::function<void(RowFill&)> hook)
+{
+    model_->fillHook = std::move(hook);
+    model_->refill();
+}
+
+void BoundGrid::refillRows() { model_->refill(); }
+
+bool BoundGrid::writePendingRow()
+{
+    const QModelIndex cur = currentIndex();
+    if (state() == QAbstractItemView::EditingState && cur.isValid())
+        commitData(indexWidget(cur));
+    for (int r = 0; r < model_->rows.size(); ++r) {
+        if (model_->rows[r].pending.isEmpty())
+            continue;
+        if (!source_ || !source_->Recordset())
+            return false;
+        try {
+            model_->writeRow(r, *source_->Recordset());
+        } catch (const db::Error& e) {
+            source_->reportError(e);
+            return false;
+        }
+    }
+    changeMade_ = false;
+    return true;
+}
+
+// --- events ------------------------------------------------------------------------------------
+
+void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        col_ = current.column() + 1;
+    if (restoring_)
+        return;
+    if (previous.isValid() && current.isValid() && previous != current) {
+        bool cancel = false;
+        emit LeaveCell(previous.column() + 1, previous.row() + 1, current.column() + 1, current.row() + 1, &cancel);
+        if (cancel) {
+            restoring_ = true;
+            setCurrentIndex(previous);
+            restoring_ = false;
+            return;
+        }
+    }
+    if (!current.isValid())
+        return;
+    if (previous.isValid() && previous.row() != current.row() && previous.row() < model_->rows.size()
+        && !model_->rows[previous.row()].pending.isEmpty()) {
+        // Leaving a changed row writes it; when the write fails the user goes back to the row.
+        bool ok = true;
+        try {
+            if (source_ && source_->Recordset())
+                model_->writeRow(previous.row(), *source_->Recordset());
+        } catch (const db::Error& e) {
+            ok = false;
+            source_->reportError(e);
+        }
+        if (!ok) {
+            const QPersistentModelIndex back(previous);
+            QTimer::singleShot(0, this, [this, back] {
+                if (back.isValid()) {
+                    restoring_ = true;
+                    setCurrentIndex(back);
+                    restoring_ = false;
+                }
+            });
+            return;
+        }
+        bool anyPending = false;
+        for (const auto& r : std::as_const(model_->rows))
+            anyPending = anyPending || !r.pending.isEmpty();
+        if (!anyPending)
+            changeMade_ = false;
+    }
+    if (source_ && source_->Recordset() && (!previous.isValid() || previous.row() != current.row())) {
+        following_ = true;
+        source_->setAbsolutePosition(current.row());
+        following_ = false;
+    }
+}
+
+void BoundGrid::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+}
+
+int shiftStateOf(const QKeyEvent* event)
+{
+    int s = 0;
+    if (event->modifiers() & Qt::ShiftModifier) s |= 1;
+    if (event->modifiers() & Qt::ControlModifier) s |= 2;
+    if (event->modifiers() & Qt::AltModifier) s |= 4;
+    return s;
+}
+
+int virtualKeyOf(const QKeyEvent* event)
+{
+    const int k = event->key();
+    if (k >= Qt::Key_A && k <= Qt::Key_Z)
+        return 65 + (k - Qt::Key_A);
+    if (k >= Qt::Key_0 && k <= Qt::Key_9)
+        return (event->modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : 48 + (k - Qt::Key_0);
+    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
+        return 112 + (k - Qt::Key_F1);
+    switch (k) {
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+void BoundGrid::keyPressEvent(QKeyEvent* event)
+{
+    int vk = virtualKeyOf(event);
+    if (vk != 0) {
+        emit KeyDown(&vk, shiftStateOf(event));
+        if (vk == 0) {
+            event->accept();
+            return;
+        }
+    }
+    const QString text = event->text();
+    if (text.size() == 1 && text.at(0).unicode() >= 32) {
+        int ascii = text.at(0).unicode();
+        emit KeyPress(&ascii);
+        if (ascii == 0) {
+            event->accept();
+            return;
+        }
+        if (ascii != text.at(0).unicode()) {
+            QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(ascii)));
+            QTableView::keyPressEvent(&replaced);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void BoundGrid::keyReleaseEvent(QKeyEvent* event)
+{
+    const int vk = virtualKeyOf(event);
+    if (vk != 0)
+        emit KeyUp(vk, shiftStateOf(event));
+    QTableView::keyReleaseEvent(event);
+}
+
+void BoundGrid::mousePressEvent(QMouseEvent* event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (event->button() == Qt::RightButton) {
+        emit RightClick(i.isValid() ? i.column() + 1 : 0, i.isValid() ? i.row() + 1 : 0);
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
+    if (i.isValid())
+        emit Click(i.column() + 1, i.row() + 1);
+}
+
+void BoundGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid())
+        emit DblClick(i.column() + 1, i.row() + 1);
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+// --- printing and export ---------------------------------------------------------------------
+
+bool BoundGrid::PrintSheet()
+{
+    return printService()(*this);
+}
+
+int BoundGrid::printTo(QPrinter& printer)
+{
+    fetchAll();
+    printer.setPageOrientation(print_.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    QPainter p;
+    if (!p.begin(&printer))
+        return 0;
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRect area(0, 0, page.width(), page.height());
+
+    // Visible columns, with their share of the width; a table wider than the page is scaled down.
+    QVector<int> cols;
+    QVector<double> widths;
+    const int rowHeaderCol = print_.rowHeaders ? 1 : 0;
+    double total = 0;
+    if (rowHeaderCol) {
+        widths.append(5);
+        total += 5;
+    }
+    for (int c = 1; c <= MaxCols(); ++c) {
+        if (ColHidden(c))
+            continue;
+        cols.append(c);
+        widths.append(ColWidth(c));
+        total += ColWidth(c);
+    }
+    const double dpiScale = printer.resolution() / 96.0;
+    double unitPx = TwipsPerGridUnit / 15.0 * dpiScale;
+    if (total * unitPx > area.width())
+        unitPx = area.width() / total;
+
+    QFont font = this->font();
+    font.setPointSizeF(std::max(7.0, font.pointSizeF()));
+    p.setFont(font);
+    const int rowH = int(p.fontMetrics().height() * 1.4);
+    const int headerH = print_.colHeaders ? rowH : 0;
+    const int rowsPerPage = std::max(1, (area.height() - headerH) / rowH);
+    const int nRows = MaxRows();
+    const int pages = std::max(1, (nRows + rowsPerPage - 1) / rowsPerPage);
+    const QColor ink = Qt::black;
+
+    auto drawRow = [&](int y, const QStringList& texts, bool header, const QVector<std::optional<QColor>>& colors) {
+        double x = 0;
+        for (int k = 0; k < widths.size(); ++k) {
+            const QRectF cell(x, y, widths[k] * unitPx, rowH);
+            QFont f = font;
+            f.setBold(header);
+            p.setFont(f);
+            p.setPen(print_.color && colors.value(k) ? *colors.value(k) : ink);
+            p.drawText(cell.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, texts.value(k));
+            if (print_.gridLines) {
+                p.setPen(QPen(Qt::gray, 0));
+                p.drawRect(cell);
+            }
+            x += widths[k] * unitPx;
+        }
+    };
+
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            printer.newPage();
+        int y = 0;
+        if (print_.colHeaders) {
+            QStringList h;
+            if (rowHeaderCol)
+                h.append(QString());
+            for (int c : std::as_const(cols))
+                h.append(ColHeaderText(c));
+            drawRow(y, h, true, {});
+            y += rowH;
+        }
+        const int first = page * rowsPerPage;
+        const int last = std::min(nRows, first + rowsPerPage);
+        for (int r = first; r < last; ++r) {
+            QStringList t;
+            QVector<std::optional<QColor>> colors;
+            if (rowHeaderCol) {
+                t.append(QString::number(r + 1));
+                colors.append(std::nullopt);
+            }
+            for (int c : std::as_const(cols)) {
+                QString s = model_->cellText(r, c - 1);
+                if (CellTypeOf(c) == CellTypeCheckBox)
+                    s = s == QLatin1String("1") ? QStringLiteral("X") : QString();
+                t.append(s);
+                colors.append(model_->cellStyle(r, c - 1).fore);
+            }
+            drawRow(y, t, false, colors);
+            y += rowH;
+        }
+        if (print_.border) {
+            p.setPen(QPen(ink, 0));
+            double w = 0;
+            for (double u : std::as_const(widths))
+                w += u * unitPx;
+            p.drawRect(QRectF(0, 0, w, y));
+        }
+    }
+    p.end();
+    return pages;
+}
+
+QVector<QVector<QVariant>> BoundGrid::exportRows()
+{
+    fetchAll();
+    QVector<QVector<QVariant>> out;
+    QVector<int> cols;
+    QVector<QVariant> header;
+    for (int c = 1; c <= MaxCols(); ++c) {
+        if (ColHidden(c))
+            continue;
+        cols.append(c);
+        header.append(ColHeaderText(c));
+    }
+    out.append(header);
+    for (int r = 0; r < MaxRows(); ++r) {
+        QVector<QVariant> line;
+        for (int c : std::as_const(cols)) {
+            const QVariant v = model_->cellValue(r, c - 1);
+            const int type = CellTypeOf(c);
+            if (!v.isValid() || v.isNull()) {
+                line.append(QVariant());
+            } else if (v.typeId() == QMetaType::QString) {
+                line.append(v);
+            } else if (type == CellTypeDate) {
+                line.append(v.toDateTime());
+            } else if (type == CellTypeFloat || type == CellTypeNumber) {
+                line.append(v.toDouble());
+            } else if (type == CellTypeInteger) {
+                line.append(double(std::llround(v.toDouble())));
+            } else if (type == CellTypeCheckBox) {
+                line.append(v.toInt() != 0 ? 1.0 : 0.0);
+            } else if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
+                line.append(v.toDateTime());
+            } else {
+                line.append(model_->cellText(r, c - 1));
+            }
+        }
+        out.append(line);
+    }
+    return out;
+}
+
+}  // namespace ui

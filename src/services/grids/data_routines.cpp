@@ -1,0 +1,95 @@
+#include "services/grids/data_routines.h"
+
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/boundgrid.h"
+#include "platform/ui/bound/datasource.h"
+#include "services/TRAD.h"
+
+#include <QLocale>
+#include <QWidget>
+
+namespace services {
+
+namespace {
+
+// Every object of the window in creation order, depth first, as the window's controls collection
+// lists them.
+void collect(QObject* o, QList<QObject*>& out)
+{
+    for (QObject* c : o->children()) {
+        out.append(c);
+        collect(c, out);
+    }
+}
+
+}  // namespace
+
+QChar separateurDecimal()
+{
+    const QString p = QLocale().decimalPoint();
+    return p.isEmpty() ? QChar('.') : p.at(0);
+}
+
+bool Dirty(QWidget* Feuille)
+{
+    QList<QObject*> all;
+    collect(Feuille, all);
+    for (QObject* o : std::as_const(all)) {
+        if (auto* combo = qobject_cast<ui::BoundListCombo*>(o)) {
+            if (!combo->DataChanged())
+                continue;
+            if (combo->kind() == ui::BoundListCombo::Kind::List ? !combo->currentText().isEmpty()
+                                                                 : !combo->DataField().isEmpty())
+                return true;
+        } else if (auto* text = qobject_cast<ui::BoundTextBox*>(o)) {
+            if (!text->DataField().isEmpty() && text->DataChanged())
+                return true;
+        } else if (auto* check = qobject_cast<ui::BoundCheckBox*>(o)) {
+            if (!check->DataField().isEmpty() && check->DataChanged())
+                return true;
+        } else if (auto* grid = qobject_cast<ui::BoundGrid*>(o)) {
+            if (grid->ChangeMade())
+                return true;
+        }
+    }
+    return false;
+}
+
+void Init_Data(QWidget* Feuille, const QString& Chemin)
+{
+    QList<QObject*> all;
+    collect(Feuille, all);
+    for (QObject* o : std::as_const(all))
+        if (auto* data = qobject_cast<ui::DataSource*>(o))
+            data->setDatabaseName(Chemin);
+    Traduit_Form(Feuille);
+}
+
+void Libere_RowSource(QWidget* Feuille)
+{
+    QList<QObject*> all;
+    collect(Feuille, all);
+    for (QObject* o : std::as_const(all)) {
+        if (auto* combo = qobject_cast<ui::BoundListCombo*>(o)) {
+            try {
+                combo->setRowSource(nullptr);
+            } catch (...) {
+                // Releasing goes on with the next combo whatever happens.
+            }
+        }
+    }
+}
+
+void Init_Separateur(QWidget* Feuille)
+{
+    const QChar sep = separateurDecimal();
+    for (ui::BoundGrid* grid : Feuille->findChildren<ui::BoundGrid*>()) {
+        for (int c = 1; c <= grid->MaxCols(); ++c) {
+            const int type = grid->CellTypeOf(c);
+            if (type == ui::CellTypeFloat || type == ui::CellTypeNumber)
+                grid->setDecimalChar(c, sep);
+        }
+    }
+}
+
+}  // namespace services
