@@ -28,15 +28,16 @@
 namespace kxtest {
 
 struct RecordedBox {
-    enum class Kind { Message, Input };
+    enum class Kind { Message, Input, File };
     Kind kind = Kind::Message;
-    QString text;   // message text or input prompt
+    QString text;   // message text, input prompt, or the proposed file name of a file choice
     QString title;  // as shown (the program's title when none was given)
+    bool saving = false;                  // file choices: to save (else to open)
     int style = 0;  // message boxes: buttons + icon + default button
-    QString defaultText;                  // input boxes
+    QString defaultText;                  // input boxes; file choices: the starting folder
     std::optional<QPoint> positionTwips;  // input boxes
     int answer = 0;                       // message boxes: the button answered
-    std::optional<QString> answerText;    // input boxes: the text answered, nullopt = Cancel
+    std::optional<QString> answerText;    // input boxes and file choices: nullopt = Cancel
 };
 
 class ScriptedDialogs final : public ui::DialogService {
@@ -74,6 +75,15 @@ public:
     const std::vector<RecordedBox>& recorded() const { return recorded_; }
     // The texts of the message boxes shown so far.
     std::vector<QString> messageTexts() const;
+    // Expects a file choice whose title is Title (exactly), answered with a local path or cancelled.
+    Expectation& expectFileChoice(const QString& title, std::optional<QString> answer);
+
+    // By default a box nobody expected raises ui::UnexpectedDialog after failing the test. Code
+    // that runs inside a Qt event handler (keys, clicks) cannot let an exception through the
+    // event loop: there, have unexpected boxes answered with Answer instead (the test still
+    // fails). Cancel for input boxes and file choices.
+    void answerUnexpectedWith(int answer);
+
     // Expected boxes not shown yet.
     std::size_t pending() const { return expected_.size(); }
     // Fails the test for each expected box not shown yet and forgets them.
@@ -81,9 +91,13 @@ public:
 
     int showMessage(const ui::MessageBoxRequest& request) override;
     std::optional<QString> askText(const ui::InputBoxRequest& request) override;
+    std::optional<QString> chooseFile(const ui::FileChoiceRequest& request) override;
 
 private:
-    [[noreturn]] void unexpected(const RecordedBox& box, const QString& why);
+    std::optional<Expectation> take(const RecordedBox& box);
+    // Fails the test; throws unless answerUnexpectedWith was called.
+    void unexpected(const RecordedBox& box, const QString& why);
+    std::optional<int> unexpectedAnswer_;
     std::deque<Expectation> expected_;
     std::vector<RecordedBox> recorded_;
     std::unique_ptr<ui::DialogService> previous_;

@@ -3,6 +3,8 @@
 #include "platform/ui/screen.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,9 +117,26 @@ public:
             return std::nullopt;
         return dialog.textValue();
     }
+
+    std::optional<QString> chooseFile(const FileChoiceRequest& request) override {
+        QFileDialog dialog(QApplication::activeWindow(), request.title, request.folder,
+                           request.filter);
+        const bool saving = request.mode == FileChoiceRequest::Mode::Save;
+        dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return dialog.selectedFiles().front();
+    }
 };
 
 }  // namespace
+
+std::optional<QString> DialogService::chooseFile(const FileChoiceRequest& request) {
+    throw UnexpectedDialog(QStringLiteral("Choix de fichier inattendu (%1)").arg(request.title));
+}
 
 QString programTitle() { return QStringLiteral("KORVANEX"); }
 
@@ -154,6 +173,31 @@ std::optional<QString> askText(const QString& prompt, const QString& title,
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,
                  std::optional<QPoint> positionTwips) {
     return askText(prompt, title, defaultText, positionTwips).value_or(QString());
+}
+
+}  // namespace ui
+
+namespace ui {
+
+std::optional<QString> chooseOpenFile(const QString& title, const QString& folder,
+                                      const QString& filter) {
+    FileChoiceRequest request;
+    request.mode = FileChoiceRequest::Mode::Open;
+    request.title = resolvedTitle(title);
+    request.folder = folder;
+    request.filter = filter;
+    return dialogs().chooseFile(request);
+}
+
+std::optional<QString> chooseSaveFile(const QString& title, const QString& folder,
+                                      const QString& fileName, const QString& filter) {
+    FileChoiceRequest request;
+    request.mode = FileChoiceRequest::Mode::Save;
+    request.title = resolvedTitle(title);
+    request.folder = folder;
+    request.fileName = fileName;
+    request.filter = filter;
+    return dialogs().chooseFile(request);
 }
 
 }  // namespace ui

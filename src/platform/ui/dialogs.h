@@ -68,6 +68,16 @@ struct InputBoxRequest {
     std::optional<QPoint> positionTwips;  // top-left corner on the screen, in twips
 };
 
+// A file to open or to save, chosen by the user.
+struct FileChoiceRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString title;        // resolved like a box's title
+    QString folder;       // local folder the choice starts in (empty: the current folder)
+    QString fileName;     // proposed name (saving)
+    QString filter;       // Qt filter text, e.g. "Classeurs (*.xls *.xlsx)"
+};
+
 class DialogService {
 public:
     virtual ~DialogService() = default;
@@ -77,6 +87,9 @@ public:
     virtual int showMessage(const MessageBoxRequest& request) = 0;
     // Shows an input box; nullopt when cancelled.
     virtual std::optional<QString> askText(const InputBoxRequest& request) = 0;
+    // Lets the user choose a file; the local path chosen, nullopt when cancelled. The default
+    // refuses (UnexpectedDialog), for services that show no file choices.
+    virtual std::optional<QString> chooseFile(const FileChoiceRequest& request);
 };
 
 // The installed service.
@@ -102,6 +115,13 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 std::optional<QString> askText(const QString& prompt, const QString& title = QString(),
                                const QString& defaultText = QString(),
                                std::optional<QPoint> positionTwips = std::nullopt);
+
+// A file to open / to save, chosen by the user; nullopt when cancelled.
+std::optional<QString> chooseOpenFile(const QString& title, const QString& folder = QString(),
+                                      const QString& filter = QString());
+std::optional<QString> chooseSaveFile(const QString& title, const QString& folder = QString(),
+                                      const QString& fileName = QString(),
+                                      const QString& filter = QString());
 
 // Raised by the default service (nothing installed) and by scripted services for a box
 // nobody expected.

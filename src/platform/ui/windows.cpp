@@ -1,5 +1,7 @@
 #include "platform/ui/windows.h"
 
+#include "platform/ui/screen.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QVariant>
@@ -104,6 +106,13 @@ void Premier_Plan(const QString& fragment) {
         window->raise();
         window->activateWindow();
     }
+}
+
+void centreWindow(QWidget* window, int zoneTopTwips, int zoneHeightTwips) {
+    const QWidget* main = mainWindow();
+    const int outerWidth = main != nullptr && main != window ? widthTwips(main) : screenWidthTwips();
+    moveTwips(window, (outerWidth - widthTwips(window)) / 2,
+              zoneTopTwips + (zoneHeightTwips - heightTwips(window)) / 2);
 }
 
 QString tag(const QObject* object) { return object->property("Tag").toString(); }

@@ -38,6 +38,12 @@ QWidget* findWindowByCaption(const QString& fragment);
 // Brings the window found by findWindowByCaption to the front; does nothing when none matches.
 void Premier_Plan(const QString& fragment);
 
+// Places a window the way the program's windows centre themselves when they load: its top at
+// ZoneTop plus half the difference between ZoneHeight and its height, its left at half the
+// difference between the main window's width and its own (the screen's width when no window is
+// loaded). All values in twips.
+void centreWindow(QWidget* window, int zoneTopTwips, int zoneHeightTwips);
+
 // A window's or control's tag (a text the program keeps on it).
 QString tag(const QObject* object);
 void setTag(QObject* object, const QString& tag);

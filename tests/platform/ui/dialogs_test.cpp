@@ -250,3 +250,27 @@ TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
     });
     EXPECT_EQ(ui::InputBox(QStringLiteral("Nom du client")), QString());
 }
+
+TEST(ScriptedDialogs, FileChoicesAreScriptedToo) {
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectFileChoice(QStringLiteral("Exporter la liste"), QStringLiteral("/tmp/liste.xlsx"));
+    boxes.expectFileChoice(QStringLiteral("Ouvrir"), std::nullopt);
+    EXPECT_EQ(ui::chooseSaveFile(QStringLiteral("Exporter la liste"), QStringLiteral("/tmp"),
+                                 QStringLiteral("liste.xlsx"), QStringLiteral("Classeurs (*.xlsx)")),
+              std::optional<QString>(QStringLiteral("/tmp/liste.xlsx")));
+    EXPECT_EQ(ui::chooseOpenFile(QStringLiteral("Ouvrir")), std::nullopt);
+    ASSERT_EQ(boxes.recorded().size(), 2u);
+    EXPECT_TRUE(boxes.recorded()[0].saving);
+    EXPECT_EQ(boxes.recorded()[0].text, QStringLiteral("liste.xlsx"));
+    EXPECT_FALSE(boxes.recorded()[1].saving);
+}
+
+TEST(ScriptedDialogs, UnexpectedBoxInsideAnEventHandlerIsAnsweredAndStillFails) {
+    EXPECT_NONFATAL_FAILURE(
+        {
+            kxtest::ScriptedDialogs boxes;
+            boxes.answerUnexpectedWith(ui::vbNo);
+            EXPECT_EQ(ui::MsgBox(QStringLiteral("Dans un gestionnaire"), ui::vbYesNo), ui::vbNo);
+        },
+        "Dans un gestionnaire");
+}

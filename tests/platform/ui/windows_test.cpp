@@ -1,5 +1,7 @@
 #include "platform/ui/windows.h"
 #include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+#include "platform/ui/screen.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -120,4 +122,24 @@ TEST(LoadedWindows, TagsAndControlsByName) {
     EXPECT_EQ(ui::tag(window.get()), QStringLiteral("TDOS_NUMDOSS > 0"));
     EXPECT_EQ(ui::control(window.get(), QStringLiteral("ctx_soc")), field);
     EXPECT_EQ(ui::control(window.get(), QStringLiteral("CTX_CLI")), nullptr);
+}
+
+TEST(LoadedWindows, CentreInTheZoneUnderTheMainWindow) {
+    CleanRegistry clean;
+    QWidget* menu = makeWindow(QStringLiteral("MENUDEV"), QStringLiteral("KORVANEX"));
+    QWidget* dialog = makeWindow(QStringLiteral("FSELECT"), QStringLiteral("Sélection"));
+    ui::moveTwips(dialog, 0, 0, 6000, 3000);
+    // No window loaded yet: across the screen.
+    {
+        kxtest::ScreenSizeGuard screen(12000, 9000);
+        ui::centreWindow(dialog, 900, 7500);
+        EXPECT_EQ(ui::leftTwips(dialog), 3000);
+        EXPECT_EQ(ui::topTwips(dialog), 900 + 2250);
+    }
+    ui::load(menu);
+    ui::moveTwips(menu, 0, 0, 15360, 900);
+    ui::load(dialog);
+    ui::centreWindow(dialog, 900, 9000);
+    EXPECT_EQ(ui::leftTwips(dialog), 4680);
+    EXPECT_EQ(ui::topTwips(dialog), 3900);
 }
