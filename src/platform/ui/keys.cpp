@@ -14,6 +14,13 @@
 
 #include <map>
 
+// Qt's own entry for key events that do not come from the window system: it gives the shortcut
+// map (actions, menu accelerators) its turn first, as a real key press does. Exported by QtGui
+// for its test library.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 namespace ui {
 
 namespace {
@@ -255,10 +262,19 @@ public:
     }
 
 private:
+    // The widget a real key press would reach now: a keyboard grab, an open popup (a list
+    // combo's list), the focus widget, else the active window.
+    static QWidget* keyTarget() {
+        if (QWidget* grabber = QWidget::keyboardGrabber())
+            return grabber;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+        if (QWidget* focus = QApplication::focusWidget())
+            return focus;
+        return QApplication::activeWindow();
+    }
+
     static void deliver(const KeyStroke& stroke) {
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr)
-            target = QApplication::activeWindow();
         if (stroke.key == Qt::Key_Print) {
             // The screen (the active window) is copied to the clipboard.
             QWidget* window = QApplication::activeWindow();
@@ -266,15 +282,23 @@ private:
                 QGuiApplication::clipboard()->setPixmap(window->grab());
             return;
         }
+        QWidget* target = keyTarget();
         if (target == nullptr)
             return;
         QPointer<QWidget> guard(target);
         QKeyEvent press(QEvent::KeyPress, stroke.key, stroke.modifiers, stroke.text);
-        QCoreApplication::sendEvent(target, &press);
-        if (guard.isNull())
+        if (!qt_sendShortcutOverrideEvent(target, press.timestamp(), stroke.key, stroke.modifiers,
+                                          stroke.text, false, 1)) {
+            if (guard.isNull())
+                return;
+            QCoreApplication::sendEvent(target, &press);
+        }
+        // The release goes where the focus is after the press (a Tab has moved it).
+        QWidget* after = keyTarget();
+        if (after == nullptr)
             return;
         QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
-        QCoreApplication::sendEvent(guard.data(), &release);
+        QCoreApplication::sendEvent(after, &release);
     }
 };
 

@@ -5,7 +5,10 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -204,6 +207,41 @@ TEST(SendKeys, HandlersSeeTheKeysAndModifiers) {
               (std::vector<KeyStroke>{k(Qt::Key_F4), k(Qt::Key_Left, {}, Ctrl),
                                       k(Qt::Key_Return, QStringLiteral("\r")),
                                       k(Qt::Key_Escape, QStringLiteral("\x1b"))}));
+}
+
+TEST(SendKeys, ShortcutsAndOpenListsGetTheirKeys) {
+    Form form;
+    int saved = 0;
+    QAction save(&form.window);
+    save.setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+    form.window.addAction(&save);
+    QObject::connect(&save, &QAction::triggered, [&saved] { ++saved; });
+    ui::Envoi_Touches(QStringLiteral("^s"));
+    kxtest::processEvents();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(form.first->text(), QString());
+
+    // F4 opens a list combo's list; the next keys move in the list and choose.
+    auto* combo = new QComboBox(&form.window);
+    combo->addItems({QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")});
+    form.window.layout()->addWidget(combo);
+    combo->setFocus();
+    kxtest::processEvents();
+    ui::Envoi_Touches(QStringLiteral("{F4}"));
+    kxtest::processEvents();
+    ASSERT_NE(QApplication::activePopupWidget(), nullptr);
+    ui::Envoi_Touches(QStringLiteral("{DOWN}{DOWN}{ENTER}"));
+    kxtest::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("03"));
+}
+
+TEST(SendKeys, PrintScreenCopiesTheActiveWindowToTheClipboard) {
+    Form form;
+    QGuiApplication::clipboard()->clear();
+    ui::Envoi_Touches(QStringLiteral("{PRTSC}"));
+    kxtest::processEvents();
+    EXPECT_FALSE(QGuiApplication::clipboard()->pixmap().isNull());
 }
 
 TEST(SendKeys, MalformedTextRaisesToTheCallerAndSendsNothing) {
