@@ -103,6 +103,8 @@ TEST(PathMapping, NamesAreFoundWithoutRegardToCase) {
         {"G:\\Data\\Soc1\\exact.mdb", "/Data/Soc1/exact.mdb"},
         // A file not yet made keeps its name, under the folders found.
         {"G:\\DATA\\SOC1\\NOUVEAU.XLS", "/Data/Soc1/NOUVEAU.XLS"},
+        // Two names differing only by case, neither written as asked: always the same one.
+        {"G:\\Data\\Soc1\\Exact.Mdb", "/Data/Soc1/EXACT.MDB"},
         // A missing folder: the rest stays as written.
         {"G:\\DATA\\SOC2\\DEVIS.MDB", "/Data/SOC2/DEVIS.MDB"},
     };
