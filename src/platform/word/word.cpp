@@ -1,8 +1,1038 @@
-#include "platform/word/word.h"
+// Application, Documents, Document, windows and views of the word layer.
+#include "platform/word/word_impl.h"
+
+#include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XDevice.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
 
 namespace word {
 
 Error::Error(const QString& description)
     : std::runtime_error(description.toStdString()), description_(description) {}
+
+QString noDocumentOpen() { return QStringLiteral("This command is not available because no document is open."); }
+QString documentGone()
+{
+    return QStringLiteral("The document is no longer open in Word: it was closed outside the program, "
+                          "or Word stopped. Open it again.");
+}
+QString noSuchMember() { return QStringLiteral("The requested member of the collection does not exist."); }
+
+namespace detail {
+
+namespace {
+std::atomic<int> untitledCounter{0};
+
+const char* documentFilterOf(const QString& loaded)
+{
+    // A new document made on a model is stored in the model's format, as a document.
+    if (loaded == QLatin1String("MS Word 97 Vorlage"))
+        return "MS Word 97";
+    if (loaded == QLatin1String("MS Word 2007 XML Template"))
+        return "MS Word 2007 XML";
+    if (loaded == QLatin1String("writer8_template"))
+        return "writer8";
+    if (loaded == QLatin1String("MS Word 2007 XML VBA") || loaded == QLatin1String("MS Word 2007 XML Template VBA"))
+        return "MS Word 2007 XML";
+    return nullptr;
+}
+
+QString filterOfFormat(int format, const QString& own)
+{
+    switch (format) {
+    case wdFormatDocument: return QStringLiteral("MS Word 97");
+    case wdFormatTemplate: return QStringLiteral("MS Word 97 Vorlage");
+    case wdFormatXMLDocument: return QStringLiteral("MS Word 2007 XML");
+    case wdFormatXMLTemplate: return QStringLiteral("MS Word 2007 XML Template");
+    case wdFormatPDF: return QStringLiteral("writer_pdf_Export");
+    case wdFormatOriginal: return own;
+    default: throw Error(QStringLiteral("The file format %1 is not supported.").arg(format));
+    }
+}
+
+Reference<css::awt::XWindow> containerWindow(const DocState& d)
+{
+    auto frame = d.frame();
+    return frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
+}
+
+double pixelsPerPoint(const Reference<css::awt::XWindow>& w)
+{
+    Reference<css::awt::XDevice> dev(w, UNO_QUERY);
+    if (dev.is()) {
+        const auto info = dev->getInfo();
+        if (info.PixelPerMeterX > 0)
+            return info.PixelPerMeterX * 0.0254 / 72.0;
+    }
+    return 96.0 / 72.0;
+}
+
+std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Reference<css::lang::XComponent>& comp,
+                                const QString& path, bool asNew)
+{
+    if (!comp.is())
+        throw Error(QStringLiteral("Word could not open the document."));
+    auto d = std::make_shared<DocState>();
+    d->app = app;
+    d->process = app->process;
+    d->component = comp;
+    d->model.set(comp, UNO_QUERY);
+    d->text.set(comp, UNO_QUERY);
+    d->watch = std::make_shared<office::DocumentWatch>();
+    office::Process::Impl::watch(comp, d->watch);
+    if (!d->text.is()) {
+        Reference<css::util::XCloseable>(comp, UNO_QUERY_THROW)->close(true);
+        throw Error(QStringLiteral("The file is not a text document."));
+    }
+    QString loaded;
+    for (const auto& a : d->model->getArgs()) {
+        if (a.Name == "FilterName") {
+            OUString f;
+            a.Value >>= f;
+            loaded = qs(f);
+        }
+    }
+    if (asNew) {
+        const char* docFilter = documentFilterOf(loaded);
+        d->filter = docFilter ? QString::fromLatin1(docFilter) : (loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded);
+        d->untitled = QStringLiteral("Document%1").arg(++untitledCounter);
+    } else {
+        d->filter = loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded;
+        d->path = QFileInfo(path).absoluteFilePath();
+    }
+    Reference<css::frame::XStorable> st(comp, UNO_QUERY);
+    d->readOnly = st.is() && st->isReadonly();
+    app->docs.push_back(d);
+    app->active = d;
+    if (app->visible) {
+        auto w = containerWindow(*d);
+        if (w.is())
+            w->setVisible(true);
+    }
+    return d;
+}
+}   // namespace
+
+std::shared_ptr<DocState> AppState::activeDoc()
+{
+    auto d = active.lock();
+    if (d && d->isOpen())
+        return d;
+    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
+        if ((*it)->isOpen()) {
+            active = *it;
+            return *it;
+        }
+    }
+    throw Error(noDocumentOpen());
+}
+
+void AppState::forget(const DocState* doc)
+{
+    docs.erase(std::remove_if(docs.begin(), docs.end(), [doc](const auto& d) { return d.get() == doc; }), docs.end());
+}
+
+bool DocState::isOpen() const
+{
+    return watch && !watch->closed.load() && process && process->isAlive();
+}
+
+void DocState::check() const
+{
+    if (!isOpen())
+        throw Error(documentGone());
+    // A document whose window was closed has no controller any more.
+    if (!model->getCurrentController().is())
+        throw Error(documentGone());
+}
+
+Reference<css::frame::XController> DocState::controller() const
+{
+    auto c = model->getCurrentController();
+    if (!c.is())
+        throw Error(documentGone());
+    return c;
+}
+
+Reference<css::text::XTextViewCursor> DocState::vc() const
+{
+    Reference<css::text::XTextViewCursorSupplier> s(controller(), UNO_QUERY_THROW);
+    return s->getViewCursor();
+}
+
+Reference<css::beans::XPropertySet> DocState::viewSettings() const
+{
+    Reference<css::view::XViewSettingsSupplier> s(controller(), UNO_QUERY_THROW);
+    return s->getViewSettings();
+}
+
+Reference<css::frame::XFrame> DocState::frame() const
+{
+    auto c = model->getCurrentController();
+    return c.is() ? c->getFrame() : Reference<css::frame::XFrame>();
+}
+
+void DocState::dispatch(const char* command, const QVector<css::beans::PropertyValue>& args) const
+{
+    auto& p = process->impl();
+    p.check();
+    auto helper = css::frame::DispatchHelper::create(p.remote);
+    Sequence<css::beans::PropertyValue> seq(args.size());
+    for (int i = 0; i < args.size(); ++i)
+        seq.getArray()[i] = args[i];
+    Reference<css::frame::XDispatchProvider> provider(frame(), UNO_QUERY_THROW);
+    helper->executeDispatch(provider, OUString::createFromAscii(command), "", 0, seq);
+}
+
+Reference<css::text::XTextTable> DocState::table(const QString& name) const
+{
+    Reference<css::text::XTextTablesSupplier> s(text, UNO_QUERY_THROW);
+    auto tables = s->getTextTables();
+    if (!tables->hasByName(ou(name)))
+        throw Error(noSuchMember());
+    return Reference<css::text::XTextTable>(tables->getByName(ou(name)), UNO_QUERY_THROW);
+}
+
+QStringList DocState::bodyTables() const
+{
+    QStringList names;
+    Reference<css::container::XEnumerationAccess> ea(body(), UNO_QUERY_THROW);
+    auto e = ea->createEnumeration();
+    while (e->hasMoreElements()) {
+        Reference<css::text::XTextTable> t(e->nextElement(), UNO_QUERY);
+        if (t.is())
+            names << qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+    }
+    return names;
+}
+
+int DocState::serialOf(const QString& tableName)
+{
+    auto it = tableSerial.find(tableName);
+    if (it != tableSerial.end())
+        return it->second;
+    const int s = nextSerial++;
+    tableSerial[tableName] = s;
+    return s;
+}
+
+QString DocState::nameOrUntitled() const
+{
+    return path.isEmpty() ? untitled : QFileInfo(path).fileName();
+}
+
+}   // namespace detail
+
+using namespace detail;
+
+// ---------------------------------------------------------------------------------------------
+// Application
+
+Application Application::create()
+{
+    return guarded([] {
+        Application a;
+        a.app_ = std::make_shared<AppState>();
+        a.app_->process = office::Process::shared(office::App::Writer);
+        return a;
+    });
+}
+
+static std::shared_ptr<AppState> need(const std::shared_ptr<AppState>& app)
+{
+    if (!app)
+        throw Error(QStringLiteral("Object variable not set: Word was not started."));
+    return app;
+}
+
+Documents Application::Documents() const
+{
+    class Documents d;
+    d.app_ = need(app_);
+    return d;
+}
+
+Document Application::ActiveDocument() const
+{
+    return guarded([&] {
+        Document d;
+        d.doc_ = need(app_)->activeDoc();
+        return d;
+    });
+}
+
+Selection Application::Selection() const
+{
+    class Selection s;
+    s.app_ = need(app_);
+    return s;
+}
+
+Window Application::ActiveWindow() const
+{
+    Window w;
+    w.app_ = need(app_);
+    return w;
+}
+
+bool Application::Visible() const { return need(app_)->visible; }
+
+void Application::setVisible(bool visible)
+{
+    guarded([&] {
+        auto app = need(app_);
+        app->visible = visible;
+        for (const auto& d : app->docs) {
+            if (!d->isOpen())
+                continue;
+            auto w = containerWindow(*d);
+            if (w.is())
+                w->setVisible(visible);
+        }
+    });
+}
+
+int Application::WindowState() const { return ActiveWindow().WindowState(); }
+void Application::setWindowState(int state) { ActiveWindow().setWindowState(state); }
+
+namespace {
+css::awt::Rectangle geometry(const std::shared_ptr<AppState>& app, double* ppp)
+{
+    auto d = app->activeDoc();
+    d->check();
+    auto w = containerWindow(*d);
+    *ppp = pixelsPerPoint(w);
+    return w->getPosSize();
+}
+void setGeometry(const std::shared_ptr<AppState>& app, std::optional<double> l, std::optional<double> t,
+                 std::optional<double> wd, std::optional<double> h)
+{
+    auto d = app->activeDoc();
+    d->check();
+    auto w = containerWindow(*d);
+    const double ppp = pixelsPerPoint(w);
+    short flags = 0;
+    if (l || t)
+        flags |= css::awt::PosSize::POS;
+    if (wd || h)
+        flags |= css::awt::PosSize::SIZE;
+    const auto r = w->getPosSize();
+    w->setPosSize(l ? qRound(*l * ppp) : r.X, t ? qRound(*t * ppp) : r.Y, wd ? qRound(*wd * ppp) : r.Width,
+                  h ? qRound(*h * ppp) : r.Height, flags);
+}
+}   // namespace
+
+double Application::Left() const
+{
+    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.X / p; });
+}
+double Application::Top() const
+{
+    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Y / p; });
+}
+double Application::Width() const
+{
+    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Width / p; });
+}
+double Application::Height() const
+{
+    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Height / p; });
+}
+void Application::setLeft(double v) { guarded([&] { setGeometry(need(app_), v, {}, {}, {}); }); }
+void Application::setTop(double v) { guarded([&] { setGeometry(need(app_), {}, v, {}, {}); }); }
+void Application::setWidth(double v) { guarded([&] { setGeometry(need(app_), {}, {}, v, {}); }); }
+void Application::setHeight(double v) { guarded([&] { setGeometry(need(app_), {}, {}, {}, v); }); }
+void Application::Move(double left, double top) { guarded([&] { setGeometry(need(app_), left, top, {}, {}); }); }
+void Application::Resize(double width, double height)
+{
+    guarded([&] { setGeometry(need(app_), {}, {}, width, height); });
+}
+
+void Application::Activate()
+{
+    guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        auto f = d->frame();
+        f->activate();
+        Reference<css::awt::XTopWindow> top(f->getContainerWindow(), UNO_QUERY);
+        if (top.is() && need(app_)->visible)
+            top->toFront();
+    });
+}
+
+bool Application::ScreenUpdating() const { return need(app_)->screenUpdating; }
+
+void Application::setScreenUpdating(bool on)
+{
+    // Kept as a flag only: locking the office's controllers breaks the layout queries (pages,
+    // lines) that the program makes while it writes.
+    need(app_)->screenUpdating = on;
+}
+
+void Application::Quit(int saveChanges)
+{
+    guarded([&] {
+        auto app = need(app_);
+        auto docs = app->docs;
+        for (const auto& d : docs) {
+            if (d->isOpen()) {
+                Document doc;
+                doc.doc_ = d;
+                doc.Close(saveChanges);
+            }
+        }
+        app->docs.clear();
+        auto p = app->process;
+        if (p && p->isAlive() && !p->pinned() && p->documentCount() == 0)
+            p->terminate();
+    });
+}
+
+void Application::leaveToUser()
+{
+    if (app_)
+        app_->docs.clear();
+}
+
+qint64 Application::processId() const { return need(app_)->process->pid(); }
+
+// ---------------------------------------------------------------------------------------------
+// Documents
+
+int Documents::Count() const
+{
+    int n = 0;
+    for (const auto& d : app_->docs)
+        n += d->isOpen() ? 1 : 0;
+    return n;
+}
+
+Document Documents::Item(int index) const
+{
+    int n = 0;
+    for (const auto& d : app_->docs) {
+        if (d->isOpen() && ++n == index) {
+            Document doc;
+            doc.doc_ = d;
+            return doc;
+        }
+    }
+    throw Error(noSuchMember());
+}
+
+Document Documents::Item(const QString& name) const
+{
+    for (const auto& d : app_->docs) {
+        if (d->isOpen() && d->nameOrUntitled().compare(name, Qt::CaseInsensitive) == 0) {
+            Document doc;
+            doc.doc_ = d;
+            return doc;
+        }
+    }
+    throw Error(noSuchMember());
+}
+
+Document Documents::Open(const QString& fileName, bool readOnly)
+{
+    return guarded([&] {
+        const QFileInfo fi(fileName);
+        if (!fi.isFile())
+            throw Error(QStringLiteral("This file could not be found.\n(%1)").arg(QDir::toNativeSeparators(fileName)));
+        if (!fi.isReadable())
+            throw Error(QStringLiteral("Word cannot open the document: the user does not have access privileges (%1).")
+                            .arg(QDir::toNativeSeparators(fileName)));
+        auto app = app_;
+        if (!app->process->isAlive())
+            app->process = office::Process::shared(office::App::Writer);
+        // A model opened by its own name is edited as itself, never as a new document on it.
+        QVector<css::beans::PropertyValue> props{office::prop("AsTemplate", false),
+                                                 office::prop("ReadOnly", readOnly),
+                                                 office::prop("Hidden", !app->visible)};
+        auto comp = app->process->impl().load(office::toFileUrl(fileName), props);
+        Document doc;
+        doc.doc_ = adopt(app, comp, fileName, false);
+        if (readOnly)
+            doc.doc_->readOnly = true;
+        return doc;
+    });
+}
+
+Document Documents::Add(const QString& templatePath, bool newTemplate, int documentType, bool visible)
+{
+    Q_UNUSED(documentType);
+    return guarded([&] {
+        auto app = app_;
+        if (!app->process->isAlive())
+            app->process = office::Process::shared(office::App::Writer);
+        const bool hidden = !(app->visible && visible);
+        Reference<css::lang::XComponent> comp;
+        if (templatePath.isEmpty()) {
+            comp = app->process->impl().load(QStringLiteral("private:factory/swriter"), {office::prop("Hidden", hidden)});
+        } else {
+            if (!QFileInfo(templatePath).isFile())
+                throw Error(QStringLiteral("This file could not be found.\n(%1)").arg(QDir::toNativeSeparators(templatePath)));
+            comp = app->process->impl().load(office::toFileUrl(templatePath),
+                                             {office::prop("AsTemplate", !newTemplate), office::prop("Hidden", hidden)});
+        }
+        Document doc;
+        doc.doc_ = adopt(app, comp, QString(), true);
+        if (!templatePath.isEmpty() && newTemplate)
+            doc.doc_->filter = QStringLiteral("MS Word 97 Vorlage");
+        return doc;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document
+
+static const std::shared_ptr<DocState>& live(const std::shared_ptr<DocState>& d)
+{
+    if (!d)
+        throw Error(QStringLiteral("Object variable not set: no document."));
+    d->check();
+    return d;
+}
+
+QString Document::Name() const
+{
+    if (!doc_)
+        throw Error(noSuchMember());
+    return doc_->nameOrUntitled();
+}
+
+QString Document::FullName() const
+{
+    if (!doc_)
+        throw Error(noSuchMember());
+    return doc_->path.isEmpty() ? doc_->untitled : doc_->path;
+}
+
+QString Document::Path() const
+{
+    if (!doc_)
+        throw Error(noSuchMember());
+    return doc_->path.isEmpty() ? QString() : QFileInfo(doc_->path).absolutePath();
+}
+
+bool Document::ReadOnly() const { return doc_ && doc_->readOnly; }
+
+bool Document::Saved() const
+{
+    return guarded([&] { return !Reference<css::util::XModifiable>(live(doc_)->model, UNO_QUERY_THROW)->isModified(); });
+}
+
+void Document::setSaved(bool saved)
+{
+    guarded([&] { Reference<css::util::XModifiable>(live(doc_)->model, UNO_QUERY_THROW)->setModified(!saved); });
+}
+
+bool Document::isOpen() const { return doc_ && doc_->isOpen(); }
+
+void Document::Activate()
+{
+    guarded([&] {
+        live(doc_);
+        if (auto app = doc_->app.lock())
+            app->active = doc_;
+        auto f = doc_->frame();
+        if (f.is())
+            f->activate();
+    });
+}
+
+void Document::Save()
+{
+    guarded([&] {
+        live(doc_);
+        if (doc_->path.isEmpty())
+            throw Error(QStringLiteral("The document %1 has never been saved: save it under a name first.").arg(doc_->untitled));
+        if (doc_->readOnly)
+            throw Error(QStringLiteral("This file is read-only: %1. Save it under another name.")
+                            .arg(QDir::toNativeSeparators(doc_->path)));
+        office::storeWhole(doc_->model, doc_->path, doc_->filter, true);
+        Reference<css::util::XModifiable>(doc_->model, UNO_QUERY_THROW)->setModified(false);
+    });
+}
+
+void Document::SaveAs(const QString& fileName, int fileFormat)
+{
+    guarded([&] {
+        live(doc_);
+        const QString filter = filterOfFormat(fileFormat, doc_->filter);
+        const QString target = QFileInfo(fileName).absoluteFilePath();
+        if (fileFormat == wdFormatPDF) {
+            office::storeWhole(doc_->model, target, filter, true);
+            return;
+        }
+        office::storeWhole(doc_->model, target, filter, false);
+        doc_->path = target;
+        doc_->filter = filter;
+        doc_->readOnly = false;
+        Reference<css::util::XModifiable>(doc_->model, UNO_QUERY_THROW)->setModified(false);
+    });
+}
+
+void Document::Close(int saveChanges)
+{
+    guarded([&] {
+        if (!doc_)
+            throw Error(noSuchMember());
+        auto app = doc_->app.lock();
+        if (!doc_->isOpen()) {
+            if (app)
+                app->forget(doc_.get());
+            throw Error(documentGone());
+        }
+        if (saveChanges == wdSaveChanges && !Saved())
+            Save();
+        doc_->watch->closing = true;
+        Reference<css::util::XCloseable>(doc_->component, UNO_QUERY_THROW)->close(true);
+        doc_->watch->closed = true;
+        if (app)
+            app->forget(doc_.get());
+    });
+}
+
+void Document::ExportAsFixedFormat(const QString& outputFileName, int exportFormat, bool openAfterExport,
+                                   int optimizeFor, int range, int from, int to)
+{
+    Q_UNUSED(openAfterExport);
+    Q_UNUSED(optimizeFor);
+    guarded([&] {
+        live(doc_);
+        if (exportFormat != wdExportFormatPDF)
+            throw Error(QStringLiteral("Only the PDF format can be exported."));
+        QVector<css::beans::PropertyValue> data;
+        if (range == wdExportFromTo) {
+            if (from < 1 || to < from)
+                throw Error(QStringLiteral("The page range %1-%2 is not valid.").arg(from).arg(to));
+            data.append(office::prop("PageRange", ou(QStringLiteral("%1-%2").arg(from).arg(to))));
+        } else if (range == wdExportCurrentPage) {
+            Reference<css::text::XPageCursor> pc(doc_->vc(), UNO_QUERY_THROW);
+            data.append(office::prop("PageRange", ou(QString::number(pc->getPage()))));
+        }
+        Sequence<css::beans::PropertyValue> seq(data.size());
+        for (int i = 0; i < data.size(); ++i)
+            seq.getArray()[i] = data[i];
+        office::storeWhole(doc_->model, QFileInfo(outputFileName).absoluteFilePath(),
+                           QStringLiteral("writer_pdf_Export"), true, {office::prop("FilterData", seq)});
+    });
+}
+
+Bookmarks Document::Bookmarks() const
+{
+    class Bookmarks b;
+    b.doc_ = doc_;
+    return b;
+}
+
+Tables Document::Tables() const
+{
+    class Tables t;
+    t.doc_ = doc_;
+    return t;
+}
+
+Range Document::Range() const
+{
+    return guarded([&] {
+        live(doc_);
+        auto c = doc_->body()->createTextCursor();
+        c->gotoStart(false);
+        c->gotoEnd(true);
+        return word::Range(textRange(doc_, asRange(c)));
+    });
+}
+
+Range Document::Range(int start, int end) const
+{
+    return guarded([&] {
+        live(doc_);
+        auto a = placeAt(*doc_, start);
+        auto b = placeAt(*doc_, end);
+        auto c = a->getText()->createTextCursorByRange(a);
+        if (b->getText() == a->getText())
+            c->gotoRange(b, true);
+        return word::Range(textRange(doc_, asRange(c)));
+    });
+}
+
+Window Document::ActiveWindow() const
+{
+    Window w;
+    if (!doc_)
+        throw Error(noSuchMember());
+    w.app_ = doc_->app.lock();
+    if (!w.app_)
+        throw Error(documentGone());
+    return w;
+}
+
+QString Document::AttachedTemplate() const
+{
+    return guarded([&] {
+        Reference<css::document::XDocumentPropertiesSupplier> s(live(doc_)->model, UNO_QUERY_THROW);
+        const QString url = qs(s->getDocumentProperties()->getTemplateURL());
+        return url.isEmpty() ? QString() : office::fromFileUrl(url);
+    });
+}
+
+void Document::setAttachedTemplate(const QString& path)
+{
+    guarded([&] {
+        Reference<css::document::XDocumentPropertiesSupplier> s(live(doc_)->model, UNO_QUERY_THROW);
+        auto props = s->getDocumentProperties();
+        props->setTemplateURL(path.isEmpty() ? OUString() : ou(office::toFileUrl(path)));
+        props->setTemplateName(path.isEmpty() ? OUString() : ou(QFileInfo(path).completeBaseName()));
+    });
+}
+
+int Document::pageCount() const
+{
+    return guarded([&] {
+        Reference<css::beans::XPropertySet> c(live(doc_)->controller(), UNO_QUERY_THROW);
+        sal_Int32 n = 0;
+        c->getPropertyValue("PageCount") >>= n;
+        return int(n);
+    });
+}
+
+int Document::SaveFormat() const
+{
+    if (!doc_)
+        throw Error(noSuchMember());
+    const QString& f = doc_->filter;
+    if (f == QLatin1String("MS Word 97"))
+        return wdFormatDocument;
+    if (f == QLatin1String("MS Word 97 Vorlage"))
+        return wdFormatTemplate;
+    if (f == QLatin1String("MS Word 2007 XML"))
+        return wdFormatXMLDocument;
+    if (f == QLatin1String("MS Word 2007 XML Template"))
+        return wdFormatXMLTemplate;
+    return wdFormatOriginal;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window, pane, view
+
+View Window::View() const
+{
+    class View v;
+    v.app_ = app_;
+    return v;
+}
+
+Pane Window::ActivePane() const
+{
+    Pane p;
+    p.app_ = app_;
+    return p;
+}
+
+View Pane::View() const
+{
+    class View v;
+    v.app_ = app_;
+    return v;
+}
+
+bool Window::DisplayRulers() const
+{
+    return guarded([&] {
+        bool on = false;
+        need(app_)->activeDoc()->viewSettings()->getPropertyValue("ShowRulers") >>= on;
+        return on;
+    });
+}
+
+void Window::setDisplayRulers(bool on)
+{
+    guarded([&] { need(app_)->activeDoc()->viewSettings()->setPropertyValue("ShowRulers", Any(on)); });
+}
+
+int Window::WindowState() const
+{
+    return guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        Reference<css::awt::XTopWindow2> top(containerWindow(*d), UNO_QUERY);
+        if (!top.is())
+            return int(wdWindowStateNormal);
+        if (top->getIsMinimized())
+            return int(wdWindowStateMinimize);
+        if (top->getIsMaximized())
+            return int(wdWindowStateMaximize);
+        return int(wdWindowStateNormal);
+    });
+}
+
+void Window::setWindowState(int state)
+{
+    guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        Reference<css::awt::XTopWindow2> top(containerWindow(*d), UNO_QUERY);
+        if (!top.is())
+            return;
+        switch (state) {
+        case wdWindowStateMaximize:
+            top->setIsMinimized(false);
+            top->setIsMaximized(true);
+            break;
+        case wdWindowStateMinimize:
+            top->setIsMinimized(true);
+            break;
+        default:
+            top->setIsMinimized(false);
+            top->setIsMaximized(false);
+            break;
+        }
+    });
+}
+
+int View::Type() const
+{
+    return guarded([&] {
+        bool online = false;
+        need(app_)->activeDoc()->viewSettings()->getPropertyValue("ShowOnlineLayout") >>= online;
+        return online ? int(wdWebView) : int(wdPrintView);
+    });
+}
+
+void View::setType(int type)
+{
+    guarded([&] {
+        need(app_)->activeDoc()->viewSettings()->setPropertyValue("ShowOnlineLayout", Any(type == wdWebView));
+    });
+}
+
+int View::SplitSpecial() const { return wdPaneNone; }
+void View::setSplitSpecial(int) {}
+
+bool View::ShowAll() const
+{
+    return guarded([&] {
+        bool on = false;
+        need(app_)->activeDoc()->viewSettings()->getPropertyValue("ShowNonprintingCharacters") >>= on;
+        return on;
+    });
+}
+
+void View::setShowAll(bool on)
+{
+    guarded([&] { need(app_)->activeDoc()->viewSettings()->setPropertyValue("ShowNonprintingCharacters", Any(on)); });
+}
+
+bool View::ShowHiddenText() const
+{
+    return guarded([&] {
+        auto s = need(app_)->activeDoc()->viewSettings();
+        bool hidden = false, marks = false;
+        s->getPropertyValue("ShowHiddenCharacters") >>= hidden;
+        s->getPropertyValue("ShowNonprintingCharacters") >>= marks;
+        return hidden && marks;
+    });
+}
+
+void View::setShowHiddenText(bool on)
+{
+    // The office lays hidden text out only when formatting marks are shown as well.
+    guarded([&] {
+        auto s = need(app_)->activeDoc()->viewSettings();
+        s->setPropertyValue("ShowHiddenCharacters", Any(on));
+        if (on)
+            s->setPropertyValue("ShowNonprintingCharacters", Any(true));
+    });
+}
+
+namespace {
+
+// Which header or footer of the page style the text is: Word's SeekView number, 0 for none.
+int seekOfText(DocState& d, const Reference<css::text::XText>& t)
+{
+    if (!t.is())
+        return 0;
+    auto vc = d.vc();
+    Reference<css::beans::XPropertySet> vp(vc, UNO_QUERY_THROW);
+    OUString styleName;
+    vp->getPropertyValue("PageStyleName") >>= styleName;
+    Reference<css::style::XStyleFamiliesSupplier> fs(d.model, UNO_QUERY_THROW);
+    Reference<css::container::XNameAccess> styles(fs->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+    Reference<css::beans::XPropertySet> style(styles->getByName(styleName), UNO_QUERY_THROW);
+    const std::pair<const char*, int> kinds[] = {
+        {"HeaderTextFirst", wdSeekFirstPageHeader}, {"HeaderTextLeft", wdSeekEvenPagesHeader},
+        {"HeaderText", wdSeekPrimaryHeader},        {"FooterTextFirst", wdSeekFirstPageFooter},
+        {"FooterTextLeft", wdSeekEvenPagesFooter},  {"FooterText", wdSeekPrimaryFooter},
+    };
+    Reference<css::uno::XInterface> mine(t, UNO_QUERY);
+    int found = 0;
+    for (const auto& [prop, seek] : kinds) {
+        Reference<css::uno::XInterface> other;
+        try {
+            other.set(style->getPropertyValue(OUString::createFromAscii(prop)), UNO_QUERY);
+        } catch (const css::uno::Exception&) {
+            continue;
+        }
+        if (other.is() && other == mine) {
+            // Shared texts answer to several names: the primary one wins.
+            if (seek == wdSeekPrimaryHeader || seek == wdSeekPrimaryFooter || !found)
+                found = seek;
+        }
+    }
+    if (!found) {
+        // Not the page style's own text: a header or footer all the same if it is not the body.
+        Reference<css::lang::XServiceInfo> si(t, UNO_QUERY);
+        if (si.is() && si->supportsService("com.sun.star.text.HeaderFooter"))
+            found = wdSeekPrimaryHeader;
+    }
+    return found;
+}
+
+Reference<css::text::XText> outerText(const Reference<css::text::XTextViewCursor>& vc)
+{
+    // In a table of a header the cursor's text is the cell: climb to the text holding the table.
+    Reference<css::beans::XPropertySet> p(vc, UNO_QUERY_THROW);
+    Reference<css::text::XTextTable> t(p->getPropertyValue("TextTable"), UNO_QUERY);
+    if (t.is())
+        return t->getAnchor()->getText();
+    return vc->getText();
+}
+
+}   // namespace
+
+int View::SeekView() const
+{
+    return guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        auto t = outerText(d->vc());
+        Reference<css::uno::XInterface> a(t, UNO_QUERY), b(d->body(), UNO_QUERY);
+        if (a == b)
+            return int(wdSeekMainDocument);
+        return seekOfText(*d, t);
+    });
+}
+
+void View::setSeekView(int seek)
+{
+    guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        auto vc = d->vc();
+        Reference<css::uno::XInterface> a(outerText(vc), UNO_QUERY), b(d->body(), UNO_QUERY);
+        const bool inBody = a == b;
+        d->pending = {};
+        switch (seek) {
+        case wdSeekMainDocument:
+            if (!inBody) {
+                if (d->bodyReturn.is())
+                    vc->gotoRange(d->bodyReturn, false);
+                else
+                    vc->gotoRange(d->body()->getStart(), false);
+            }
+            break;
+        case wdSeekPrimaryHeader:
+        case wdSeekFirstPageHeader:
+        case wdSeekEvenPagesHeader:
+        case wdSeekCurrentPageHeader:
+        case wdSeekPrimaryFooter:
+        case wdSeekFirstPageFooter:
+        case wdSeekEvenPagesFooter:
+        case wdSeekCurrentPageFooter: {
+            if (inBody)
+                d->bodyReturn = asRange(d->body()->createTextCursorByRange(vc->getStart()));
+            const bool header = seek <= wdSeekEvenPagesHeader || seek == wdSeekCurrentPageHeader;
+            {
+                // Word always has a header and a footer to go to: switch the page style's on.
+                Reference<css::beans::XPropertySet> vp(vc, UNO_QUERY_THROW);
+                OUString styleName;
+                vp->getPropertyValue("PageStyleName") >>= styleName;
+                Reference<css::style::XStyleFamiliesSupplier> fs(d->model, UNO_QUERY_THROW);
+                Reference<css::container::XNameAccess> styles(fs->getStyleFamilies()->getByName("PageStyles"), UNO_QUERY_THROW);
+                Reference<css::beans::XPropertySet> style(styles->getByName(styleName), UNO_QUERY_THROW);
+                const char* on = header ? "HeaderIsOn" : "FooterIsOn";
+                bool isOn = false;
+                style->getPropertyValue(OUString::createFromAscii(on)) >>= isOn;
+                if (!isOn)
+                    style->setPropertyValue(OUString::createFromAscii(on), Any(true));
+            }
+            if (!inBody)
+                vc->gotoRange(d->bodyReturn.is() ? d->bodyReturn : d->body()->getStart(), false);
+            d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
+            Reference<css::uno::XInterface> now(outerText(vc), UNO_QUERY);
+            if (now == b)
+                throw Error(header ? QStringLiteral("This page has no header.") : QStringLiteral("This page has no footer."));
+            break;
+        }
+        default:
+            // Footnotes and endnotes: nothing the program writes there.
+            break;
+        }
+        d->seek = seek;
+    });
+}
+
+void View::NextHeaderFooter()
+{
+    guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        const int seek = SeekView();
+        if (seek == wdSeekMainDocument)
+            return;
+        const bool header = seek <= wdSeekEvenPagesHeader;
+        auto vc = d->vc();
+        Reference<css::text::XPageCursor> pc(vc, UNO_QUERY_THROW);
+        if (d->bodyReturn.is())
+            vc->gotoRange(d->bodyReturn, false);
+        const int page = pc->getPage();
+        pc->jumpToPage(static_cast<sal_Int16>(page + 1));
+        d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
+    });
+}
+
+void View::PreviousHeaderFooter()
+{
+    guarded([&] {
+        auto d = need(app_)->activeDoc();
+        d->check();
+        const int seek = SeekView();
+        if (seek == wdSeekMainDocument)
+            return;
+        const bool header = seek <= wdSeekEvenPagesHeader;
+        auto vc = d->vc();
+        Reference<css::text::XPageCursor> pc(vc, UNO_QUERY_THROW);
+        if (d->bodyReturn.is())
+            vc->gotoRange(d->bodyReturn, false);
+        const int page = pc->getPage();
+        if (page > 1)
+            pc->jumpToPage(static_cast<sal_Int16>(page - 1));
+        d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
+    });
+}
 
 }   // namespace word

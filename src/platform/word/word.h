@@ -188,6 +188,8 @@ private:
     friend class Column;
     friend class Cell;
     friend class Font;
+    friend class Bookmarks;
+    friend class Tables;
     explicit Range(std::shared_ptr<detail::RangeData> d) : data_(std::move(d)) {}
     std::shared_ptr<detail::RangeData> data_;
 };
@@ -281,6 +283,7 @@ private:
     friend class Rows;
     friend class Range;
     friend class Selection;
+    friend class Cell;
     std::shared_ptr<detail::DocState> doc_;
     QString table_;
     int row_ = 0;
@@ -364,6 +367,8 @@ public:
     int Count() const;
     Table Item(int index) const;   // 1-based
     Table operator()(int index) const { return Item(index); }
+    // A new table of empty cells at the range (in the main text), as Word's Tables.Add.
+    Table Add(const class Range& where, int numRows, int numColumns) const;
 
 private:
     friend class Document;
@@ -518,6 +523,7 @@ public:
 private:
     friend class Application;
     friend class Documents;
+    friend class Selection;
     std::shared_ptr<detail::DocState> doc_;
 };
 

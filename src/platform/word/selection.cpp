@@ -1,0 +1,856 @@
+// The selection of the word layer: the user's caret in the office window (its view cursor), moved
+// and read as Word's Selection is. Edits and reads go through model cursors made from it: the view
+// cursor alone reads "" and ignores edits inside tables.
+#include "platform/word/word_impl.h"
+
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTableCursor.hpp>
+#include <com/sun/star/text/XWordCursor.hpp>
+#include <com/sun/star/view/XLineCursor.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+#include <com/sun/star/view/XViewCursor.hpp>
+
+#include <QRegularExpression>
+
+namespace word {
+namespace detail {
+
+// The block of cells the user or the program selected as cells (rows, columns, a table), if any.
+struct CellBlock {
+    QString table;
+    int r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    bool valid() const { return !table.isEmpty(); }
+};
+
+static CellBlock cellBlockOf(DocState& doc)
+{
+    CellBlock b;
+    Reference<css::view::XSelectionSupplier> ss(doc.controller(), UNO_QUERY_THROW);
+    Reference<css::text::XTextTableCursor> tc(ss->getSelection(), UNO_QUERY);
+    if (!tc.is())
+        return b;
+    const QString name = qs(tc->getRangeName());
+    const QStringList parts = name.split(QLatin1Char(':'));
+    if (!parseCellName(parts.value(0), &b.r1, &b.c1))
+        return b;
+    if (parts.size() < 2 || !parseCellName(parts[1], &b.r2, &b.c2)) {
+        b.r2 = b.r1;
+        b.c2 = b.c1;
+    }
+    if (b.r1 > b.r2)
+        std::swap(b.r1, b.r2);
+    if (b.c1 > b.c2)
+        std::swap(b.c1, b.c2);
+    Reference<css::beans::XPropertySet> p(doc.vc(), UNO_QUERY_THROW);
+    Reference<css::text::XTextTable> t(p->getPropertyValue("TextTable"), UNO_QUERY);
+    if (t.is())
+        b.table = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+    return b;
+}
+
+Reference<css::beans::XPropertySet> selectionProps(const std::shared_ptr<AppState>& app, PendingFormat** pending)
+{
+    auto doc = app->activeDoc();
+    doc->check();
+    Reference<css::view::XSelectionSupplier> ss(doc->controller(), UNO_QUERY_THROW);
+    Reference<css::text::XTextTableCursor> tc(ss->getSelection(), UNO_QUERY);
+    if (tc.is())
+        return Reference<css::beans::XPropertySet>(tc, UNO_QUERY_THROW);
+    auto vc = doc->vc();
+    auto mc = vc->getText()->createTextCursorByRange(asRange(vc));
+    if (mc->isCollapsed()) {
+        // Never set character properties on a collapsed cursor (the office formats the whole
+        // word): keep them for the next typed text.
+        if (!doc->pending.at.is())
+            doc->pending.at = asRange(mc);
+        *pending = &doc->pending;
+    }
+    return Reference<css::beans::XPropertySet>(mc, UNO_QUERY_THROW);
+}
+
+}   // namespace detail
+
+using namespace detail;
+
+namespace {
+
+std::shared_ptr<DocState> docOf(const std::shared_ptr<AppState>& app)
+{
+    if (!app)
+        throw Error(QStringLiteral("Object variable not set: Word was not started."));
+    auto d = app->activeDoc();
+    d->check();
+    return d;
+}
+
+Reference<css::text::XTextCursor> modelCursor(const Reference<css::text::XTextViewCursor>& vc)
+{
+    return vc->getText()->createTextCursorByRange(asRange(vc));
+}
+
+QString officeText(const QString& s)
+{
+    QString out = s;
+    out.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    out.replace(QLatin1Char('\v'), QLatin1Char('\n'));
+    return out;
+}
+
+bool samePlace(const Reference<css::text::XTextRange>& a, const Reference<css::text::XTextRange>& b)
+{
+    try {
+        Reference<css::text::XTextRangeCompare> cmp(b->getText(), UNO_QUERY);
+        return cmp.is() && cmp->compareRegionStarts(a, b) == 0 && cmp->compareRegionEnds(a, b) == 0;
+    } catch (const css::uno::Exception&) {
+        return false;
+    }
+}
+
+Reference<css::text::XText> cellTextAt(DocState& doc, const QString& table, int row, int col)
+{
+    Reference<css::text::XText> c(doc.table(table)->getCellByName(ou(cellName(row, col))), UNO_QUERY);
+    return c;
+}
+
+void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell)
+{
+    auto vc = doc.vc();
+    vc->gotoRange(cell->getStart(), false);
+    vc->gotoRange(cell->getEnd(), true);
+}
+
+// The start (or end) of the story holding the caret: the main text starts at its first table's
+// first cell when it begins with a table.
+Reference<css::text::XTextRange> storyEdge(DocState& doc, const Caret& c, bool end)
+{
+    Reference<css::text::XText> text = c.table.is() ? c.table->getAnchor()->getText() : c.vc->getText();
+    Reference<css::uno::XInterface> a(text, UNO_QUERY), b(doc.body(), UNO_QUERY);
+    if (end)
+        return text->getEnd();
+    if (a == b) {
+        Reference<css::container::XEnumerationAccess> ea(text, UNO_QUERY_THROW);
+        auto e = ea->createEnumeration();
+        if (e->hasMoreElements()) {
+            Reference<css::text::XTextTable> t(e->nextElement(), UNO_QUERY);
+            if (t.is()) {
+                Reference<css::text::XText> first(t->getCellByName("A1"), UNO_QUERY);
+                if (first.is())
+                    return first->getStart();
+            }
+        }
+    }
+    return text->getStart();
+}
+
+void requireTable(const Caret& c)
+{
+    if (!c.table.is() || c.row == 0)
+        throw Error(QStringLiteral("This command is not available because the selection is not in a table."));
+}
+
+}   // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+int Selection::Start() const
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        auto b = cellBlockOf(*d);
+        if (b.valid())
+            return positionOf(*d, cellTextAt(*d, b.table, b.r1, b.c1)->getStart());
+        return positionOf(*d, d->vc()->getStart());
+    });
+}
+
+int Selection::End() const
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        auto b = cellBlockOf(*d);
+        if (b.valid())
+            return positionOf(*d, cellTextAt(*d, b.table, b.r2, b.c2)->getEnd());
+        return positionOf(*d, d->vc()->getEnd());
+    });
+}
+
+void Selection::SetRange(int start, int end)
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        auto a = placeAt(*d, start);
+        auto b = placeAt(*d, std::max(start, end));
+        auto vc = d->vc();
+        d->pending = {};
+        d->activeAtStart = false;
+        vc->gotoRange(a, false);
+        if (end > start)
+            vc->gotoRange(b, true);
+    });
+}
+
+void Selection::setStart(int position) { SetRange(position, std::max(position, End())); }
+void Selection::setEnd(int position) { SetRange(std::min(Start(), position), position); }
+
+Range Selection::Range() const
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        auto b = cellBlockOf(*d);
+        if (b.valid()) {
+            auto r = std::make_shared<RangeData>();
+            r->doc = d;
+            r->kind = RangeData::Cells;
+            r->table = b.table;
+            r->row1 = b.r1;
+            r->col1 = b.c1;
+            r->row2 = b.r2;
+            r->col2 = b.c2;
+            return word::Range(r);
+        }
+        return word::Range(textRange(d, asRange(d->vc())));
+    });
+}
+
+QString Selection::Text() const { return Range().Text(); }
+
+bool Selection::isCollapsed() const
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        if (cellBlockOf(*d).valid())
+            return false;
+        return bool(d->vc()->isCollapsed());
+    });
+}
+
+void Selection::Collapse(int direction)
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        auto b = cellBlockOf(*d);
+        auto vc = d->vc();
+        d->pending = {};
+        if (b.valid()) {
+            auto cell = direction == wdCollapseStart ? cellTextAt(*d, b.table, b.r1, b.c1) : cellTextAt(*d, b.table, b.r2, b.c2);
+            vc->gotoRange(direction == wdCollapseStart ? cell->getStart() : cell->getEnd(), false);
+            return;
+        }
+        if (direction == wdCollapseStart)
+            vc->collapseToStart();
+        else
+            vc->collapseToEnd();
+    });
+}
+
+Font Selection::Font() const
+{
+    class Font f;
+    f.app_ = app_;
+    return f;
+}
+
+QVariant Selection::Information(int type) const
+{
+    return guarded([&]() -> QVariant {
+        auto d = docOf(app_);
+        switch (type) {
+        case wdWithInTable: {
+            Reference<css::beans::XPropertySet> p(d->vc(), UNO_QUERY_THROW);
+            return Reference<css::text::XTextTable>(p->getPropertyValue("TextTable"), UNO_QUERY).is();
+        }
+        case wdNumberOfPagesInDocument: {
+            Reference<css::beans::XPropertySet> c(d->controller(), UNO_QUERY_THROW);
+            sal_Int32 n = 0;
+            c->getPropertyValue("PageCount") >>= n;
+            return int(n);
+        }
+        case wdActiveEndAdjustedPageNumber:
+        case wdActiveEndPageNumber: {
+            Reference<css::text::XPageCursor> pc(d->vc(), UNO_QUERY_THROW);
+            return int(pc->getPage());
+        }
+        case wdFirstCharacterLineNumber: {
+            auto c = caretOf(*d);
+            if (c.table.is())
+                return d->serialOf(c.tableName) * 1000000 + c.row;
+            // Outside tables: the paragraph's number in its story.
+            auto text = c.vc->getText();
+            Reference<css::text::XTextRangeCompare> cmp(text, UNO_QUERY_THROW);
+            Reference<css::container::XEnumerationAccess> ea(text, UNO_QUERY_THROW);
+            auto e = ea->createEnumeration();
+            int n = 0;
+            auto start = c.vc->getStart();
+            while (e->hasMoreElements()) {
+                Any el = e->nextElement();
+                ++n;
+                Reference<css::text::XTextTable> t(el, UNO_QUERY);
+                if (t.is())
+                    continue;
+                Reference<css::text::XTextRange> par(el, UNO_QUERY);
+                if (par.is() && cmp->compareRegionEnds(start, par) >= 0)
+                    return n;
+            }
+            return n;
+        }
+        case wdActiveEndSectionNumber:
+            return 1;
+        default:
+            throw Error(QStringLiteral("Information type %1 is not available.").arg(type));
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Moves
+
+namespace {
+
+int moveCharacters(DocState& d, int count, bool right, bool extend)
+{
+    auto vc = d.vc();
+    d.pending = {};
+    if (count <= 0)
+        return 0;
+    int left = count;
+    if (!extend) {
+        // Word collapses a selection to its edge and counts that as the move.
+        auto b = cellBlockOf(d);
+        if (b.valid()) {
+            auto cell = right ? cellTextAt(d, b.table, b.r2, b.c2) : cellTextAt(d, b.table, b.r1, b.c1);
+            vc->gotoRange(right ? cell->getEnd() : cell->getStart(), false);
+            --left;
+        } else if (!vc->isCollapsed()) {
+            if (right)
+                vc->collapseToEnd();
+            else
+                vc->collapseToStart();
+            --left;
+        }
+        d.activeAtStart = false;
+        if (left == 0)
+            return count;
+        // Model cursors count every character, hidden ones included; they stop at a cell's edge,
+        // where the view cursor takes over (it crosses cells and tables).
+        auto mc = modelCursor(vc);
+        const bool ok = right ? mc->goRight(static_cast<sal_Int16>(left), false) : mc->goLeft(static_cast<sal_Int16>(left), false);
+        if (ok) {
+            vc->gotoRange(asRange(mc), false);
+            return count;
+        }
+        const bool vok = right ? vc->goRight(static_cast<sal_Int16>(left), false) : vc->goLeft(static_cast<sal_Int16>(left), false);
+        return vok ? count : count - left;
+    }
+    if (vc->isCollapsed()) {
+        auto mc = modelCursor(vc);
+        const bool ok = right ? mc->goRight(static_cast<sal_Int16>(left), true) : mc->goLeft(static_cast<sal_Int16>(left), true);
+        if (ok) {
+            vc->gotoRange(right ? mc->getEnd() : mc->getStart(), true);
+            d.activeAtStart = !right;
+            return count;
+        }
+    }
+    const bool vok = right ? vc->goRight(static_cast<sal_Int16>(left), true) : vc->goLeft(static_cast<sal_Int16>(left), true);
+    return vok ? count : 0;
+}
+
+int moveCells(DocState& d, int count, bool right)
+{
+    d.pending = {};
+    int moved = 0;
+    for (int i = 0; i < count; ++i) {
+        auto c = caretOf(d);
+        auto b = cellBlockOf(d);
+        if (b.valid()) {
+            c.row = right ? b.r2 : b.r1;
+            c.col = right ? b.c2 : b.c1;
+            c.cell = cellName(c.row, c.col);
+        }
+        requireTable(c);
+        auto tc = c.table->createCursorByCellName(ou(c.cell));
+        const bool ok = right ? tc->goRight(1, false) : tc->goLeft(1, false);
+        if (!ok) {
+            if (!right)
+                break;
+            // From the last cell Word adds a row formatted like the last one and enters it.
+            auto rows = c.table->getRows();
+            const int n = rows->getCount();
+            rows->insertByIndex(n, 1);
+            selectCellContent(d, cellTextAt(d, c.tableName, n + 1, 1));
+            ++moved;
+            continue;
+        }
+        Reference<css::text::XText> cell(c.table->getCellByName(tc->getRangeName()), UNO_QUERY_THROW);
+        selectCellContent(d, cell);
+        ++moved;
+    }
+    d.activeAtStart = false;
+    return moved;
+}
+
+}   // namespace
+
+int Selection::MoveRight(int unit, int count, int extend)
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        switch (unit) {
+        case wdCharacter: return moveCharacters(*d, count, true, extend == wdExtend);
+        case wdCell: return moveCells(*d, count, true);
+        case wdWord: {
+            d->pending = {};
+            auto vc = d->vc();
+            auto mc = modelCursor(vc);
+            if (extend != wdExtend)
+                mc->collapseToEnd();
+            Reference<css::text::XWordCursor> wc(mc, UNO_QUERY_THROW);
+            int n = 0;
+            for (; n < count; ++n)
+                if (!wc->gotoNextWord(extend == wdExtend))
+                    break;
+            if (extend == wdExtend)
+                vc->gotoRange(mc->getEnd(), true);
+            else
+                vc->gotoRange(asRange(mc), false);
+            return n;
+        }
+        default: throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
+        }
+    });
+}
+
+int Selection::MoveLeft(int unit, int count, int extend)
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        switch (unit) {
+        case wdCharacter: return moveCharacters(*d, count, false, extend == wdExtend);
+        case wdCell: return moveCells(*d, count, false);
+        case wdWord: {
+            d->pending = {};
+            auto vc = d->vc();
+            auto mc = modelCursor(vc);
+            mc->collapseToStart();
+            Reference<css::text::XWordCursor> wc(mc, UNO_QUERY_THROW);
+            int n = 0;
+            for (; n < count; ++n)
+                if (!wc->gotoPreviousWord(false))
+                    break;
+            vc->gotoRange(asRange(mc), extend == wdExtend);
+            return n;
+        }
+        default: throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
+        }
+    });
+}
+
+static int moveVertically(const std::shared_ptr<AppState>& app, int unit, int count, int extend, bool down)
+{
+    auto d = docOf(app);
+    d->pending = {};
+    auto vc = d->vc();
+    switch (unit) {
+    case wdLine: {
+        Reference<css::view::XViewCursor> v(vc, UNO_QUERY_THROW);
+        int n = 0;
+        for (; n < count; ++n)
+            if (!(down ? v->goDown(1, extend == wdExtend) : v->goUp(1, extend == wdExtend)))
+                break;
+        return n;
+    }
+    case wdParagraph: {
+        if (extend == wdExtend) {
+            auto mc = modelCursor(vc);
+            Reference<css::text::XParagraphCursor> pc(mc, UNO_QUERY_THROW);
+            int n = 0;
+            for (; n < count; ++n)
+                if (!(down ? pc->gotoNextParagraph(true) : pc->gotoPreviousParagraph(true)))
+                    break;
+            vc->gotoRange(down ? mc->getEnd() : mc->getStart(), true);
+            return n;
+        }
+        // The office's own paragraph command enters tables as Word does (a model paragraph
+        // cursor jumps over them).
+        for (int i = 0; i < count; ++i)
+            d->dispatch(down ? ".uno:GoToNextPara" : ".uno:GoToPrevPara");
+        return count;
+    }
+    case wdRow: {
+        auto c = caretOf(*d);
+        requireTable(c);
+        const int rows = c.table->getRows()->getCount();
+        const int target = down ? c.row + count : c.row - count;
+        if (target < 1)
+            return 0;
+        if (target > rows) {
+            auto last = cellTextAt(*d, c.tableName, rows, columnCount(c.table, rows));
+            vc->gotoRange(last->getEnd(), false);
+            vc->goRight(1, extend == wdExtend);
+            return rows - c.row + 1;
+        }
+        auto cell = cellTextAt(*d, c.tableName, target, std::min(c.col, columnCount(c.table, target)));
+        vc->gotoRange(cell->getStart(), extend == wdExtend);
+        return count;
+    }
+    default:
+        throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
+    }
+}
+
+int Selection::MoveUp(int unit, int count, int extend)
+{
+    return guarded([&] { return moveVertically(app_, unit, count, extend, false); });
+}
+
+int Selection::MoveDown(int unit, int count, int extend)
+{
+    return guarded([&] { return moveVertically(app_, unit, count, extend, true); });
+}
+
+int Selection::Move(int unit, int count)
+{
+    if (unit == wdRow)
+        return count >= 0 ? MoveDown(wdRow, count) : MoveUp(wdRow, -count);
+    if (unit == wdParagraph || unit == wdLine)
+        return count >= 0 ? MoveDown(unit, count) : MoveUp(unit, -count);
+    return count >= 0 ? MoveRight(unit, count) : MoveLeft(unit, -count);
+}
+
+static int homeOrEnd(const std::shared_ptr<AppState>& app, int unit, int extend, bool end)
+{
+    auto d = docOf(app);
+    d->pending = {};
+    auto vc = d->vc();
+    const bool ext = extend == wdExtend;
+    switch (unit) {
+    case wdLine: {
+        Reference<css::view::XLineCursor> lc(vc, UNO_QUERY_THROW);
+        if (end)
+            lc->gotoEndOfLine(ext);
+        else
+            lc->gotoStartOfLine(ext);
+        return 1;
+    }
+    case wdStory: {
+        auto c = caretOf(*d);
+        vc->gotoRange(storyEdge(*d, c, end), ext);
+        return 1;
+    }
+    case wdRow: {
+        auto c = caretOf(*d);
+        auto b = cellBlockOf(*d);
+        if (b.valid())
+            c.row = end ? b.r2 : b.r1;
+        requireTable(c);
+        auto cell = end ? cellTextAt(*d, c.tableName, c.row, columnCount(c.table, c.row)) : cellTextAt(*d, c.tableName, c.row, 1);
+        vc->gotoRange(end ? cell->getEnd() : cell->getStart(), ext);
+        return 1;
+    }
+    case wdColumn: {
+        auto c = caretOf(*d);
+        auto b = cellBlockOf(*d);
+        if (b.valid())
+            c.col = b.c1;
+        requireTable(c);
+        const int rows = c.table->getRows()->getCount();
+        const int row = end ? rows : 1;
+        auto cell = cellTextAt(*d, c.tableName, row, std::min(c.col, columnCount(c.table, row)));
+        vc->gotoRange(end ? cell->getEnd() : cell->getStart(), ext);
+        return 1;
+    }
+    case wdParagraph: {
+        auto mc = modelCursor(vc);
+        Reference<css::text::XParagraphCursor> pc(mc, UNO_QUERY_THROW);
+        if (end)
+            pc->gotoEndOfParagraph(false);
+        else
+            pc->gotoStartOfParagraph(false);
+        vc->gotoRange(asRange(mc), ext);
+        return 1;
+    }
+    case wdCell: {
+        auto c = caretOf(*d);
+        requireTable(c);
+        auto cell = cellTextAt(*d, c.tableName, c.row, c.col);
+        vc->gotoRange(end ? cell->getEnd() : cell->getStart(), ext);
+        return 1;
+    }
+    default:
+        throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
+    }
+}
+
+int Selection::HomeKey(int unit, int extend) { return guarded([&] { return homeOrEnd(app_, unit, extend, false); }); }
+int Selection::EndKey(int unit, int extend) { return guarded([&] { return homeOrEnd(app_, unit, extend, true); }); }
+int Selection::StartOf(int unit, int extend) { return HomeKey(unit, extend); }
+int Selection::EndOf(int unit, int extend) { return EndKey(unit, extend); }
+
+Range Selection::GoTo(int what, int which, int count, const QString& name)
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        if (what == wdGoToBookmark) {
+            Document doc;
+            doc.doc_ = d;
+            doc.Bookmarks().Item(name).Select();
+            return Range();
+        }
+        if (what != wdGoToTable)
+            throw Error(QStringLiteral("This GoTo item is not available."));
+        const QStringList tables = d->bodyTables();
+        if (tables.isEmpty())
+            return Range();
+        auto vc = d->vc();
+        Reference<css::text::XTextRangeCompare> cmp(d->body(), UNO_QUERY_THROW);
+        auto here = vc->getStart();
+        int target = -1;
+        switch (which) {
+        case wdGoToFirst: target = std::min<int>(std::max(count, 1), tables.size()) - 1; break;
+        case wdGoToLast: target = tables.size() - 1; break;
+        case wdGoToNext: {
+            int seen = 0;
+            for (int i = 0; i < tables.size(); ++i) {
+                auto a1 = cellTextAt(*d, tables[i], 1, 1)->getStart();
+                if (cmp->compareRegionStarts(here, a1) > 0 && ++seen == std::max(count, 1)) {
+                    target = i;
+                    break;
+                }
+            }
+            break;
+        }
+        case wdGoToPrevious: {
+            int seen = 0;
+            for (int i = tables.size() - 1; i >= 0; --i) {
+                auto t = d->table(tables[i]);
+                const int rows = t->getRows()->getCount();
+                auto end = cellTextAt(*d, tables[i], rows, columnCount(t, rows))->getEnd();
+                if (cmp->compareRegionStarts(end, here) > 0 && ++seen == std::max(count, 1)) {
+                    target = i;
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            throw Error(QStringLiteral("Bad parameter: which %1.").arg(which));
+        }
+        if (target >= 0) {
+            d->pending = {};
+            vc->gotoRange(cellTextAt(*d, tables[target], 1, 1)->getStart(), false);
+        }
+        return Range();
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Typing
+
+static void typeInto(DocState& d, const QString& text, bool selectTyped)
+{
+    auto b = cellBlockOf(d);
+    auto vc = d.vc();
+    if (b.valid())
+        vc->gotoRange(cellTextAt(d, b.table, b.r1, b.c1)->getStart(), false);
+    auto t = vc->getText();
+    auto mc = t->createTextCursorByRange(asRange(vc));
+    PendingFormat pending = d.pending;
+    if (!pending.empty() && !(mc->isCollapsed() && pending.at.is() && samePlace(pending.at, asRange(mc))))
+        pending = {};
+    const QString s = officeText(text);
+    t->insertString(asRange(mc), ou(s), true);
+    mc->collapseToEnd();
+    d.pending = {};
+    d.activeAtStart = false;
+    auto typed = t->createTextCursorByRange(asRange(mc));
+    if (!s.isEmpty())
+        typed->goLeft(static_cast<sal_Int16>(s.size()), true);
+    if (!pending.empty() && !s.isEmpty())
+        applyFormat(Reference<css::beans::XPropertySet>(typed, UNO_QUERY_THROW), pending);
+    if (selectTyped) {
+        vc->gotoRange(typed->getStart(), false);
+        vc->gotoRange(typed->getEnd(), true);
+    } else {
+        vc->gotoRange(asRange(mc), false);
+    }
+}
+
+void Selection::TypeText(const QString& text)
+{
+    guarded([&] { typeInto(*docOf(app_), text, false); });
+}
+
+void Selection::setText(const QString& text)
+{
+    guarded([&] { typeInto(*docOf(app_), text, true); });
+}
+
+void Selection::TypeParagraph() { TypeText(QStringLiteral("\r")); }
+
+void Selection::Delete(int unit, int count)
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        d->pending = {};
+        auto b = cellBlockOf(*d);
+        if (b.valid()) {
+            // A block of cells: their contents go, the cells stay.
+            for (int r = b.r1; r <= b.r2; ++r)
+                for (int c = b.c1; c <= b.c2; ++c)
+                    if (auto cell = cellTextAt(*d, b.table, r, c); cell.is())
+                        cell->setString(OUString());
+            return;
+        }
+        auto vc = d->vc();
+        auto mc = modelCursor(vc);
+        if (mc->isCollapsed()) {
+            if (unit != wdCharacter)
+                throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
+            if (count > 0)
+                mc->goRight(static_cast<sal_Int16>(count), true);
+            else
+                mc->goLeft(static_cast<sal_Int16>(-count), true);
+        }
+        mc->setString(OUString());
+        vc->gotoRange(asRange(mc), false);
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tables
+
+Tables Selection::Tables() const { return Range().Tables(); }
+
+Rows Selection::Rows() const
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        class Rows r;
+        r.doc_ = d;
+        auto b = cellBlockOf(*d);
+        if (b.valid()) {
+            r.table_ = b.table;
+            r.first_ = b.r1;
+            r.last_ = b.r2;
+            return r;
+        }
+        auto c = caretOf(*d);
+        requireTable(c);
+        r.table_ = c.tableName;
+        r.first_ = r.last_ = c.row;
+        return r;
+    });
+}
+
+Columns Selection::Columns() const
+{
+    return guarded([&] {
+        auto d = docOf(app_);
+        class Columns r;
+        r.doc_ = d;
+        auto b = cellBlockOf(*d);
+        if (b.valid()) {
+            r.table_ = b.table;
+            r.first_ = b.c1;
+            r.last_ = b.c2;
+            return r;
+        }
+        auto c = caretOf(*d);
+        requireTable(c);
+        r.table_ = c.tableName;
+        r.first_ = r.last_ = c.col;
+        return r;
+    });
+}
+
+Cells Selection::Cells() const { return Range().Cells(); }
+
+static void insertRows(const std::shared_ptr<AppState>& app, int count, bool below)
+{
+    auto d = docOf(app);
+    d->pending = {};
+    if (count < 1)
+        return;
+    auto c = caretOf(*d);
+    auto b = cellBlockOf(*d);
+    if (b.valid())
+        c.row = below ? b.r2 : b.r1;
+    requireTable(c);
+    const int at = below ? c.row : c.row - 1;   // 0-based index of the first new row
+    c.table->getRows()->insertByIndex(at, count);
+    // Word selects the new rows: a move left then lands in the first new cell.
+    auto first = cellTextAt(*d, c.tableName, at + 1, 1);
+    auto last = cellTextAt(*d, c.tableName, at + count, columnCount(c.table, at + count));
+    auto tc = c.table->createCursorByCellName(ou(cellName(at + 1, 1)));
+    tc->gotoCellByName(ou(cellName(at + count, columnCount(c.table, at + count))), true);
+    Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+    ss->select(Any(tc));
+    Q_UNUSED(first);
+    Q_UNUSED(last);
+}
+
+void Selection::InsertRows(int count) { guarded([&] { insertRows(app_, count, false); }); }
+void Selection::InsertRowsBelow(int count) { guarded([&] { insertRows(app_, count, true); }); }
+
+void Selection::SplitTable()
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        auto c = caretOf(*d);
+        requireTable(c);
+        if (c.row == 1)
+            throw Error(QStringLiteral("The table cannot be split at its first row."));
+        d->dispatch(".uno:SplitTable", {office::prop("Type", sal_Int16(0))});
+    });
+}
+
+void Selection::SelectRow()
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        auto c = caretOf(*d);
+        auto b = cellBlockOf(*d);
+        requireTable(c);
+        const int r1 = b.valid() ? b.r1 : c.row, r2 = b.valid() ? b.r2 : c.row;
+        auto tc = c.table->createCursorByCellName(ou(cellName(r1, 1)));
+        tc->gotoCellByName(ou(cellName(r2, columnCount(c.table, r2))), true);
+        Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+        ss->select(Any(tc));
+    });
+}
+
+void Selection::SelectColumn()
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        auto c = caretOf(*d);
+        auto b = cellBlockOf(*d);
+        requireTable(c);
+        const int c1 = b.valid() ? b.c1 : c.col, c2 = b.valid() ? b.c2 : c.col;
+        auto tc = c.table->createCursorByCellName(ou(cellName(1, c1)));
+        tc->gotoCellByName(ou(cellName(c.table->getRows()->getCount(), c2)), true);
+        Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+        ss->select(Any(tc));
+    });
+}
+
+void Selection::SelectCell()
+{
+    guarded([&] {
+        auto d = docOf(app_);
+        auto c = caretOf(*d);
+        requireTable(c);
+        selectCellContent(*d, cellTextAt(*d, c.tableName, c.row, c.col));
+    });
+}
+
+void Selection::Copy() { Range().Copy(); }
+void Selection::Cut() { Range().Cut(); }
+void Selection::Paste() { Range().Paste(); }
+
+}   // namespace word

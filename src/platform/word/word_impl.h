@@ -1,0 +1,164 @@
+// Inside of the word layer: the state behind the handles, and the UNO helpers shared by its files.
+#pragma once
+
+#include "platform/office/uno.h"
+#include "platform/word/word.h"
+
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+
+#include <optional>
+#include <vector>
+
+namespace word {
+
+using office::Any;
+using office::OUString;
+using office::Reference;
+using office::Sequence;
+using office::UNO_QUERY;
+using office::UNO_QUERY_THROW;
+using office::ou;
+using office::qs;
+namespace css = office::css;
+
+// UNO references do not convert to a base interface by themselves.
+template <class T>
+Reference<css::text::XTextRange> asRange(const Reference<T>& r)
+{
+    return Reference<css::text::XTextRange>(r.get());
+}
+
+QString noDocumentOpen();
+QString documentGone();
+QString noSuchMember();
+
+// Runs f, turning every failure of the office into word::Error.
+template <class F>
+auto guarded(F&& f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const Error&) {
+        throw;
+    } catch (const office::Error& e) {
+        throw Error(e.description());
+    } catch (const css::lang::DisposedException&) {
+        throw Error(documentGone());
+    } catch (const css::uno::RuntimeException& e) {
+        throw Error(e.Message.isEmpty() ? documentGone() : qs(e.Message));
+    } catch (const css::uno::Exception& e) {
+        throw Error(e.Message.isEmpty() ? QStringLiteral("The office refused the command.") : qs(e.Message));
+    }
+}
+
+namespace detail {
+
+// Character format recorded on a collapsed selection, applied to the next typed text.
+struct PendingFormat {
+    std::optional<bool> hidden, bold;
+    std::optional<int> underline;
+    std::optional<double> size;
+    std::optional<QString> name;
+    std::optional<int> color;   // RGB as the office stores it
+    Reference<css::text::XTextRange> at;   // the caret it was recorded at
+    bool empty() const { return !hidden && !bold && !underline && !size && !name && !color; }
+};
+
+struct AppState {
+    std::shared_ptr<office::Process> process;
+    std::vector<std::shared_ptr<DocState>> docs;   // this view's documents, in opening order
+    std::weak_ptr<DocState> active;
+    bool visible = false;
+    bool screenUpdating = true;
+
+    std::shared_ptr<DocState> activeDoc();   // Error when none
+    void forget(const DocState* doc);
+};
+
+struct DocState {
+    std::weak_ptr<AppState> app;
+    std::shared_ptr<office::Process> process;
+    std::shared_ptr<office::DocumentWatch> watch;
+    Reference<css::lang::XComponent> component;
+    Reference<css::frame::XModel> model;
+    Reference<css::text::XTextDocument> text;
+    QString path;        // local file, "" before the first save
+    QString untitled;    // "Document1" ...
+    QString filter;      // format it is stored in
+    bool readOnly = false;
+    int seek = 0;        // SeekView asked last
+    Reference<css::text::XTextRange> bodyReturn;   // main-text place left for a header or footer
+    PendingFormat pending;
+    std::map<QString, int> tableSerial;   // stable keys for Information(10)
+    int nextSerial = 1;
+    bool activeAtStart = false;   // the layer made a selection whose active end is its start
+
+    bool isOpen() const;
+    void check() const;   // Error when closed or the office has gone
+    Reference<css::frame::XController> controller() const;
+    Reference<css::text::XTextViewCursor> vc() const;
+    Reference<css::text::XText> body() const { return text->getText(); }
+    Reference<css::beans::XPropertySet> viewSettings() const;
+    Reference<css::frame::XFrame> frame() const;
+    void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {}) const;
+    Reference<css::text::XTextTable> table(const QString& name) const;
+    QStringList bodyTables() const;   // top-level tables of the main text, in document order
+    int serialOf(const QString& tableName);
+    QString nameOrUntitled() const;
+};
+
+// A place in the document: a text range inside one text (main text, header, cell), or a block of
+// cells of a table (rows row1..row2, columns col1..col2, 1-based; col2 0 = each row to its end).
+struct RangeData {
+    enum Kind { Text, Cell, Row, Table, Cells };
+    std::shared_ptr<DocState> doc;
+    Kind kind = Text;
+    Reference<css::text::XTextCursor> cursor;   // Text and Cell
+    QString table;
+    int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+
+    Reference<css::text::XTextRange> startRange() const;
+    Reference<css::text::XTextRange> endRange() const;
+    Reference<css::text::XText> ownText() const;   // text both ends lie in, when one
+};
+
+std::shared_ptr<RangeData> textRange(const std::shared_ptr<DocState>& doc, const Reference<css::text::XTextRange>& r);
+
+// Cell names: "B3" <-> (row 3, column 2).
+QString cellName(int row, int column);
+bool parseCellName(const QString& name, int* row, int* column);
+int columnCount(const Reference<css::text::XTextTable>& t, int row);
+
+// Word's text of a range: paragraphs separated by "\r".
+QString wordText(const QString& officeText);
+
+// Integer positions (see word.h) of a place in the main text; -1 outside it.
+int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
+Reference<css::text::XTextRange> placeAt(DocState& doc, int position);
+
+// Where the user's caret stands, as a model cursor of its text, and the table cell it is in.
+struct Caret {
+    Reference<css::text::XTextViewCursor> vc;
+    Reference<css::text::XTextTable> table;   // null outside tables
+    QString tableName, cell;
+    int row = 0, col = 0;
+};
+Caret caretOf(DocState& doc);
+
+// Character format of a property set (cursor, cell block) as Word reports it.
+int tristate(const Reference<css::beans::XPropertySet>& props, const char* name, const std::function<bool(const Any&)>& isOn);
+void applyFormat(const Reference<css::beans::XPropertySet>& props, const PendingFormat& f);
+
+}   // namespace detail
+}   // namespace word
