@@ -6,8 +6,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <cstdio>
 
 namespace ui {
 
@@ -17,10 +20,14 @@ namespace {
 class NoDialogs final : public DialogService {
 public:
     int showMessage(const MessageBoxRequest& request) override {
+        std::fprintf(stderr, "Boîte de message sans service de dialogue : %s\n",
+                     request.text.toLocal8Bit().constData());
         throw UnexpectedDialog(QStringLiteral("Boîte de message inattendue (%1) : %2")
                                    .arg(request.title, request.text));
     }
     std::optional<QString> askText(const InputBoxRequest& request) override {
+        std::fprintf(stderr, "Boîte de saisie sans service de dialogue : %s\n",
+                     request.prompt.toLocal8Bit().constData());
         throw UnexpectedDialog(QStringLiteral("Boîte de saisie inattendue (%1) : %2")
                                    .arg(request.title, request.prompt));
     }
@@ -44,6 +51,8 @@ public:
     int showMessage(const MessageBoxRequest& request) override {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(request.title);
+        // Texts carry data (names, descriptions with "<"): never read as markup.
+        box.setTextFormat(Qt::PlainText);
         box.setText(normaliseBreaks(request.text));
         switch (iconOf(request.style)) {
         case vbCritical: box.setIcon(QMessageBox::Critical); break;
@@ -107,6 +116,8 @@ public:
         QInputDialog dialog(QApplication::activeWindow());
         dialog.setWindowTitle(request.title);
         dialog.setLabelText(normaliseBreaks(request.prompt));
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            label->setTextFormat(Qt::PlainText);
         dialog.setTextValue(request.defaultText);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Annuler"));

@@ -1,4 +1,5 @@
-// The dialog service: every message box and input box of the program goes through dialogs().
+// The dialog service: every message box, input box and file choice of the program goes through
+// dialogs().
 // The program installs the Qt dialogs (installQtDialogs, done by installProgramRuntime); tests
 // install a scripted service that answers from a queue and fails on a box nobody expected.
 // Before anything is installed, any box raises ui::UnexpectedDialog: a box is never shown by

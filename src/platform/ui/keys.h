@@ -8,8 +8,10 @@
 //  - "+" Shift, "^" Ctrl and "%" Alt hold for the next key, or for a group in parentheses
 //    ("+(ab)").
 // Keys are delivered after the calling handler has returned to the event loop, one after the
-// other, each to the widget that has the focus at that moment (so "{TAB}x" types x into the next
-// field). Keys cannot reach other programs.
+// other, each where a key pressed at that moment would go: an open list (a list combo's list
+// after "{F4}"), else the widget that has the focus (so "{TAB}x" types x into the next field);
+// shortcuts and menu accelerators get their turn first, as with a real key press. "{PRTSC}"
+// copies the active window to the clipboard. Keys cannot reach other programs.
 #pragma once
 
 #include <QString>

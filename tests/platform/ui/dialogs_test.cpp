@@ -210,9 +210,11 @@ TEST(QtDialogs, BoxShowsTitleTextAndDefaultButton) {
     QtDialogsInstalled installed;
     QString title, text, defaultCaption;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
+    Qt::TextFormat format = Qt::AutoText;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
+        format = box->textFormat();
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
@@ -226,6 +228,7 @@ TEST(QtDialogs, BoxShowsTitleTextAndDefaultButton) {
     EXPECT_EQ(text, QStringLiteral("Supprimer ?\nDéfinitivement."));
     EXPECT_EQ(icon, QMessageBox::Question);
     EXPECT_EQ(defaultCaption, QStringLiteral("&Non"));
+    EXPECT_EQ(format, Qt::PlainText);
 }
 
 TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
