@@ -1,0 +1,1012 @@
+#include "platform/db/backend.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTime>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace db::backend {
+
+// ---------------------------------------------------------------------------------------------
+// Text collation
+
+namespace {
+
+QString primaryForm(const QString& s)
+{
+    // Base letters only, case folded: "É" and "e" weigh the same at this level.
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(d.size());
+    for (QChar c : d) {
+        const auto cat = c.category();
+        if (cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing)
+            continue;
+        out.append(c);
+    }
+    return out.toCaseFolded();
+}
+
+int slowCompare(const char* a, int na, const char* b, int nb)
+{
+    const QString sa = QString::fromUtf8(a, na);
+    const QString sb = QString::fromUtf8(b, nb);
+    int c = primaryForm(sa).compare(primaryForm(sb));
+    if (c != 0)
+        return c < 0 ? -1 : 1;
+    // Same letters: accents decide (an unaccented letter first), case never does.
+    c = sa.normalized(QString::NormalizationForm_D)
+            .toCaseFolded()
+            .compare(sb.normalized(QString::NormalizationForm_D).toCaseFolded());
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+inline unsigned char lowerAscii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
+
+int collationCallback(void*, int na, const void* a, int nb, const void* b)
+{
+    return compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+}
+
+}  // namespace
+
+int compareText(const char* a, int na, const char* b, int nb)
+{
+    const int n = std::min(na, nb);
+    for (int i = 0; i < n; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if ((ca | cb) & 0x80)
+            return slowCompare(a, na, b, nb);
+        if (ca != cb) {
+            const unsigned char la = lowerAscii(ca), lb = lowerAscii(cb);
+            if (la != lb)
+                return la < lb ? -1 : 1;
+        }
+    }
+    // Equal prefix: a non-ASCII tail may still fold onto nothing or onto the other side.
+    for (int i = n; i < na; ++i)
+        if (static_cast<unsigned char>(a[i]) & 0x80)
+            return slowCompare(a, na, b, nb);
+    for (int i = n; i < nb; ++i)
+        if (static_cast<unsigned char>(b[i]) & 0x80)
+            return slowCompare(a, na, b, nb);
+    return na == nb ? 0 : (na < nb ? -1 : 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dates
+
+QString dateToStorage(const QDate& d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString dateToStorage(const QDateTime& dt)
+{
+    const QTime t = dt.time();
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+        return dateToStorage(dt.date());
+    return dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+}
+
+namespace {
+int digits(const char* s, int n)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        if (s[i] < '0' || s[i] > '9')
+            return -1;
+        v = v * 10 + (s[i] - '0');
+    }
+    return v;
+}
+}  // namespace
+
+QDateTime dateFromStorage(const char* s, int n)
+{
+    if (n >= 10 && s[4] == '-' && s[7] == '-') {
+        const int y = digits(s, 4), m = digits(s + 5, 2), d = digits(s + 8, 2);
+        if (y < 0 || m < 0 || d < 0)
+            return {};
+        const QDate date(y, m, d);
+        if (!date.isValid())
+            return {};
+        QTime time(0, 0);
+        if (n >= 16 && (s[10] == 'T' || s[10] == ' ') && s[13] == ':') {
+            const int hh = digits(s + 11, 2), mm = digits(s + 14, 2);
+            int ss = 0;
+            if (n >= 19 && s[16] == ':')
+                ss = digits(s + 17, 2);
+            if (hh < 0 || mm < 0 || ss < 0)
+                return {};
+            time = QTime(hh, mm, ss);
+        }
+        return QDateTime(date, time);
+    }
+    return parseUserDate(QString::fromUtf8(s, n));
+}
+
+QDateTime parseUserDate(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    static const QRegularExpression iso(
+        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    static const QRegularExpression dmy(
+        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    int y = 0, m = 0, d = 0;
+    QRegularExpressionMatch mt = iso.match(t);
+    if (mt.hasMatch()) {
+        y = mt.captured(1).toInt();
+        m = mt.captured(2).toInt();
+        d = mt.captured(3).toInt();
+    } else {
+        mt = dmy.match(t);
+        if (!mt.hasMatch())
+            return {};
+        // A date typed by a user is day first, as French users write it.
+        d = mt.captured(1).toInt();
+        m = mt.captured(2).toInt();
+        y = mt.captured(3).toInt();
+        if (mt.captured(3).size() == 2)
+            y += (y < 30) ? 2000 : 1900;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return {};
+    QTime time(0, 0);
+    if (!mt.captured(4).isEmpty()) {
+        time = QTime(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt());
+        if (!time.isValid())
+            return {};
+    }
+    return QDateTime(date, time);
+}
+
+// ---------------------------------------------------------------------------------------------
+// SQL functions the translated statements call
+
+namespace {
+
+// InStr(start, text, part[, compare]): 1-based position or 0; text comparison ignores case unless
+// compare is 0 (binary), as the suite's queries expect of a "contains" filter.
+void instrFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    for (int i = 0; i < 3; ++i)
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+    const int start = sqlite3_value_int(argv[0]);
+    const QString s = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])),
+                                        sqlite3_value_bytes(argv[1]));
+    const QString part = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])),
+                                           sqlite3_value_bytes(argv[2]));
+    const bool binary = argc > 3 && sqlite3_value_type(argv[3]) != SQLITE_NULL && sqlite3_value_int(argv[3]) == 0;
+    if (start < 1) {
+        sqlite3_result_error(ctx, "InStr: position de départ invalide", -1);
+        return;
+    }
+    if (start > s.size() + 1) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
+    const qsizetype pos = s.indexOf(part, start - 1, binary ? Qt::CaseSensitive : Qt::CaseInsensitive);
+    sqlite3_result_int64(ctx, pos < 0 ? 0 : pos + 1);
+}
+
+int compareValues(sqlite3_value* a, sqlite3_value* b)
+{
+    auto rank = [](int t) { return t == SQLITE_NULL ? 0 : (t == SQLITE_INTEGER || t == SQLITE_FLOAT) ? 1 : t == SQLITE_TEXT ? 2 : 3; };
+    const int ta = sqlite3_value_type(a), tb = sqlite3_value_type(b);
+    if (rank(ta) != rank(tb))
+        return rank(ta) < rank(tb) ? -1 : 1;
+    switch (rank(ta)) {
+    case 0:
+        return 0;
+    case 1:
+        if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) {
+            const auto x = sqlite3_value_int64(a), y = sqlite3_value_int64(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        } else {
+            const double x = sqlite3_value_double(a), y = sqlite3_value_double(b);
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    case 2: {
+        const char* x = reinterpret_cast<const char*>(sqlite3_value_text(a));
+        const int nx = sqlite3_value_bytes(a);
+        const char* y = reinterpret_cast<const char*>(sqlite3_value_text(b));
+        const int ny = sqlite3_value_bytes(b);
+        return compareText(x, nx, y, ny);
+    }
+    default: {
+        const int nx = sqlite3_value_bytes(a), ny = sqlite3_value_bytes(b);
+        const int c = std::memcmp(sqlite3_value_blob(a), sqlite3_value_blob(b), std::min(nx, ny));
+        return c != 0 ? c : (nx < ny ? -1 : (nx > ny ? 1 : 0));
+    }
+    }
+}
+
+// Last(x): the value of x on the row of the group with the greatest ordering key (the following
+// arguments, compared in order). The key is the first table's primary key, so that "the last
+// version of each dossier" does not depend on the order SQLite happens to read rows in.
+struct LastState {
+    sqlite3_value* value;
+    sqlite3_value** keys;
+    int nkeys;
+};
+
+void lastStep(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    auto** slot = static_cast<LastState**>(sqlite3_aggregate_context(ctx, sizeof(LastState*)));
+    if (!slot)
+        return;
+    LastState*& st = *slot;
+    if (!st) {
+        st = new LastState{nullptr, nullptr, argc - 1};
+        st->keys = new sqlite3_value*[std::max(1, argc - 1)]();
+    } else {
+        for (int i = 1; i < argc; ++i) {
+            const int c = compareValues(argv[i], st->keys[i - 1]);
+            if (c < 0)
+                return;
+            if (c > 0)
+                break;
+        }
+    }
+    sqlite3_value_free(st->value);
+    st->value = sqlite3_value_dup(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        sqlite3_value_free(st->keys[i - 1]);
+        st->keys[i - 1] = sqlite3_value_dup(argv[i]);
+    }
+}
+
+void lastFinal(sqlite3_context* ctx)
+{
+    auto** slot = static_cast<LastState**>(sqlite3_aggregate_context(ctx, 0));
+    if (!slot || !*slot) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    LastState* st = *slot;
+    if (st->value)
+        sqlite3_result_value(ctx, st->value);
+    else
+        sqlite3_result_null(ctx);
+    sqlite3_value_free(st->value);
+    for (int i = 0; i < st->nkeys; ++i)
+        sqlite3_value_free(st->keys[i]);
+    delete[] st->keys;
+    delete st;
+}
+
+QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Connection
+
+Connection::Connection(const QString& path, bool readOnly, bool create, bool exclusive)
+    : path_(path), readOnly_(readOnly)
+{
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create)
+        flags |= SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db_ ? errText(db_) : QString();
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw Error(3051, QStringLiteral("Impossible d'ouvrir le fichier '%1' (%2).").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    // A second workstation writing the same file makes us wait for it rather than fail at once.
+    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_create_collation_v2(db_, kTextCollation, SQLITE_UTF8, nullptr, collationCallback, nullptr);
+    sqlite3_create_function_v2(db_, "kx_instr", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, instrFunction,
+                               nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db_, "kx_last", -1, SQLITE_UTF8, nullptr, nullptr, lastStep, lastFinal, nullptr);
+    try {
+        // Reading the schema tells a database from any other file.
+        exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (exclusive && !readOnly)
+            exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    } catch (const Error& e) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        if (e.number() == 3343 || e.number() == 3049)
+            throw;
+        throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(path));
+    }
+}
+
+Connection::~Connection()
+{
+    for (sqlite3_stmt* st : std::as_const(cache_))
+        sqlite3_finalize(st);
+    cache_.clear();
+    if (db_) {
+        // Statements a failing caller left behind would keep the file open.
+        while (sqlite3_stmt* st = sqlite3_next_stmt(db_, nullptr))
+            sqlite3_finalize(st);
+        sqlite3_close(db_);
+    }
+}
+
+QString Connection::fileName() const { return QFileInfo(path_).fileName(); }
+
+void Connection::exec(const QString& sql, const QString& context)
+{
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    sqlite3_free(err);
+    if (rc != SQLITE_OK)
+        fail(rc, context.isEmpty() ? sql : context);
+}
+
+sqlite3_stmt* Connection::prepare(const QString& sql, const QString& context)
+{
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(db_, utf8.constData(), static_cast<int>(utf8.size()), &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(rc, context.isEmpty() ? sql : context);
+    }
+    return st;
+}
+
+sqlite3_stmt* Connection::cached(const QString& sql, const QString& context)
+{
+    auto it = cache_.constFind(sql);
+    if (it != cache_.constEnd()) {
+        sqlite3_reset(*it);
+        sqlite3_clear_bindings(*it);
+        return *it;
+    }
+    sqlite3_stmt* st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db_, utf8.constData(), static_cast<int>(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(rc, context.isEmpty() ? sql : context);
+    }
+    cache_.insert(sql, st);
+    return st;
+}
+
+void Connection::clearCache()
+{
+    for (sqlite3_stmt* st : std::as_const(cache_))
+        sqlite3_finalize(st);
+    cache_.clear();
+}
+
+void Connection::bind(sqlite3_stmt* st, int index, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, index, v.toBool() ? -1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, index, v.toDouble());
+        break;
+    case QMetaType::QDate: {
+        const QByteArray s = dateToStorage(v.toDate()).toUtf8();
+        sqlite3_bind_text(st, index, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QDateTime: {
+        const QByteArray s = dateToStorage(v.toDateTime()).toUtf8();
+        sqlite3_bind_text(st, index, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, index, b.constData(), static_cast<int>(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray s = v.toString().toUtf8();
+        sqlite3_bind_text(st, index, s.constData(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+void Connection::bindAll(sqlite3_stmt* st, const QVariantList& params)
+{
+    const int n = sqlite3_bind_parameter_count(st);
+    if (params.size() != n)
+        throw Error(3061, QStringLiteral("Paramètres attendus : %1, reçus : %2.").arg(n).arg(params.size()));
+    for (int i = 0; i < n; ++i)
+        bind(st, i + 1, params[i]);
+}
+
+bool Connection::step(sqlite3_stmt* st, const QString& context)
+{
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3_reset(st);
+    fail(rc, context.isEmpty() ? QString::fromUtf8(sqlite3_sql(st)) : context);
+}
+
+int Connection::changes() const { return sqlite3_changes(db_); }
+qint64 Connection::lastInsertRowid() const { return sqlite3_last_insert_rowid(db_); }
+bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
+
+qint64 Connection::dataVersion()
+{
+    sqlite3_stmt* st = cached(QStringLiteral("PRAGMA data_version"));
+    qint64 v = 0;
+    if (step(st))
+        v = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);
+    return v;
+}
+
+void Connection::fail(int rc, const QString& context) const
+{
+    const QString msg = errText(db_);
+    const QString file = fileName();
+    const int primary = rc & 0xff;
+    switch (primary) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Error(3260, QStringLiteral("La base '%1' est verrouillée par un autre utilisateur ; réessayez dans un instant.")
+                              .arg(file));
+    case SQLITE_READONLY:
+        throw Error(3027, QStringLiteral("Mise à jour impossible : la base '%1' est ouverte en lecture seule.").arg(file));
+    case SQLITE_NOTADB:
+        throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(path_));
+    case SQLITE_CORRUPT:
+        throw Error(3049, QStringLiteral("La base '%1' est endommagée (%2).").arg(path_, msg));
+    case SQLITE_CANTOPEN:
+        throw Error(3051, QStringLiteral("Impossible d'ouvrir le fichier '%1' (%2).").arg(path_, msg));
+    case SQLITE_FULL:
+        throw Error(3035, QStringLiteral("Disque plein : la base '%1' ne peut plus grandir.").arg(path_));
+    case SQLITE_IOERR:
+        throw Error(3043, QStringLiteral("Erreur de lecture ou d'écriture sur la base '%1' (%2).").arg(path_, msg));
+    case SQLITE_CONSTRAINT: {
+        static const QRegularExpression sizeRe(QStringLiteral("kxsize:([^\\s,]+)"));
+        const auto m = sizeRe.match(msg);
+        if (m.hasMatch())
+            throw Error(3163, QStringLiteral("Le champ '%1' est trop petit pour la donnée à écrire (base '%2').")
+                                  .arg(m.captured(1), file));
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            throw Error(3022, QStringLiteral("Écriture refusée : elle créerait un doublon dans l'index (%1) de la base '%2'.")
+                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed(), file));
+        if (rc == SQLITE_CONSTRAINT_NOTNULL)
+            throw Error(3314, QStringLiteral("Le champ '%1' doit être renseigné (base '%2').")
+                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed(), file));
+        throw Error(3317, QStringLiteral("Écriture refusée par une règle de la base '%1' (%2).").arg(file, msg));
+    }
+    default:
+        break;
+    }
+    static const QRegularExpression noTable(QStringLiteral("^no such table: (.+)$"));
+    static const QRegularExpression noColumn(QStringLiteral("^no such column: (.+)$"));
+    static const QRegularExpression tableExists(QStringLiteral("^table (.+) already exists$"));
+    QRegularExpressionMatch m;
+    if ((m = noTable.match(msg)).hasMatch()) {
+        QString t = m.captured(1);
+        if (t.startsWith(QLatin1String("main.")))
+            t = t.mid(5);
+        throw Error(3078, QStringLiteral("La table ou la requête '%1' est introuvable dans la base '%2'.").arg(t, file));
+    }
+    if ((m = noColumn.match(msg)).hasMatch())
+        throw Error(3061, QStringLiteral("Le champ '%1' est inconnu dans l'instruction « %2 » (base '%3').")
+                              .arg(m.captured(1), context, file));
+    if ((m = tableExists.match(msg)).hasMatch())
+        throw Error(3010, QStringLiteral("La table '%1' existe déjà dans la base '%2'.")
+                              .arg(m.captured(1).remove(QLatin1Char('"')), file));
+    if (msg.contains(QLatin1String("syntax error")) || msg.startsWith(QLatin1String("near ")) ||
+        msg.contains(QLatin1String("unrecognized token")) || msg.contains(QLatin1String("incomplete input")))
+        throw Error(3075, QStringLiteral("Erreur de syntaxe (%1) dans l'instruction « %2 » (base '%3').")
+                              .arg(msg, context, file));
+    if (msg.contains(QLatin1String("wrong number of arguments")) || msg.contains(QLatin1String("no such function")) ||
+        msg.contains(QLatin1String("misuse of aggregate")))
+        throw Error(3075, QStringLiteral("Expression incorrecte (%1) dans l'instruction « %2 » (base '%3').")
+                              .arg(msg, context, file));
+    throw Error(3000, QStringLiteral("Erreur de la base '%1' : %2 (%3).").arg(file, msg, context));
+}
+
+QString Connection::attach(const QString& file)
+{
+    const QFileInfo fi(file);
+    if (!fi.exists())
+        throw Error(3024, QStringLiteral("Le fichier '%1' est introuvable.").arg(file));
+    const QString canonical = fi.canonicalFilePath();
+    if (canonical == QFileInfo(path_).canonicalFilePath())
+        return QStringLiteral("main");
+    for (const Attached& a : std::as_const(attached_))
+        if (a.file == canonical)
+            return a.alias;
+    const QString alias = QStringLiteral("kx_f%1").arg(++attachCounter_);
+    sqlite3_stmt* st = prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(alias));
+    const QByteArray name = canonical.toUtf8();
+    sqlite3_bind_text(st, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(st);
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        const QString msg = errText(db_);
+        throw Error(3051, QStringLiteral("Impossible d'ouvrir le fichier '%1' (%2).").arg(file, msg));
+    }
+    // Reading the other file's schema now tells a database from any other file.
+    sqlite3_stmt* check = nullptr;
+    const QByteArray q = QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(alias).toUtf8();
+    int rc2 = sqlite3_prepare_v2(db_, q.constData(), -1, &check, nullptr);
+    if (rc2 == SQLITE_OK)
+        rc2 = sqlite3_step(check);
+    sqlite3_finalize(check);
+    attached_.push_back({alias, canonical});
+    if (rc2 != SQLITE_ROW && rc2 != SQLITE_DONE) {
+        releaseAttachments();
+        throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(file));
+    }
+    return alias;
+}
+
+void Connection::releaseAttachments()
+{
+    if (attached_.isEmpty() || inTransaction())
+        return;
+    // Cached statements may name an attached file: they go with it.
+    clearCache();
+    for (const Attached& a : std::as_const(attached_))
+        sqlite3_exec(db_, QStringLiteral("DETACH DATABASE %1").arg(a.alias).toUtf8().constData(), nullptr, nullptr,
+                     nullptr);
+    attached_.clear();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cells
+
+int compareCells(const Cell& a, const char* poolA, const Cell& b, const char* poolB, bool textCollation)
+{
+    auto rank = [](Cell::Kind k) { return k == Cell::Null ? 0 : (k == Cell::Integer || k == Cell::Real) ? 1 : k == Cell::Text ? 2 : 3; };
+    const int ra = rank(a.kind), rb = rank(b.kind);
+    if (ra != rb)
+        return ra < rb ? -1 : 1;
+    switch (ra) {
+    case 0:
+        return 0;
+    case 1:
+        if (a.kind == Cell::Integer && b.kind == Cell::Integer)
+            return a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+        else {
+            const double x = a.kind == Cell::Integer ? double(a.i) : a.d;
+            const double y = b.kind == Cell::Integer ? double(b.i) : b.d;
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+    case 2:
+        if (textCollation)
+            return compareText(poolA + a.off, int(a.len), poolB + b.off, int(b.len));
+        [[fallthrough]];
+    default: {
+        const int c = std::memcmp(poolA + a.off, poolB + b.off, std::min(a.len, b.len));
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+        return a.len == b.len ? 0 : (a.len < b.len ? -1 : 1);
+    }
+    }
+}
+
+void readCell(sqlite3_stmt* st, int col, Cell& out, std::string& pool)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        out.kind = Cell::Integer;
+        out.i = sqlite3_column_int64(st, col);
+        break;
+    case SQLITE_FLOAT:
+        out.kind = Cell::Real;
+        out.d = sqlite3_column_double(st, col);
+        break;
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        out.kind = Cell::Text;
+        out.len = std::uint32_t(n);
+        out.off = pool.size();
+        pool.append(t, size_t(n));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const char* t = static_cast<const char*>(sqlite3_column_blob(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        out.kind = Cell::Blob;
+        out.len = std::uint32_t(n);
+        out.off = pool.size();
+        if (n > 0)
+            pool.append(t, size_t(n));
+        break;
+    }
+    default:
+        out.kind = Cell::Null;
+        out.i = 0;
+        break;
+    }
+}
+
+namespace {
+QVariant intVariant(qint64 v)
+{
+    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return QVariant(int(v));
+    return QVariant(qlonglong(v));
+}
+
+bool parseBool(const QString& s, bool& out)
+{
+    const QString t = s.trimmed().toLower();
+    if (t == QLatin1String("true") || t == QLatin1String("vrai") || t == QLatin1String("oui") ||
+        t == QLatin1String("yes") || t == QLatin1String("on")) {
+        out = true;
+        return true;
+    }
+    if (t == QLatin1String("false") || t == QLatin1String("faux") || t == QLatin1String("non") ||
+        t == QLatin1String("no") || t == QLatin1String("off") || t.isEmpty()) {
+        out = false;
+        return true;
+    }
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (ok)
+        out = d != 0;
+    return ok;
+}
+
+bool parseDouble(const QString& s, double& out)
+{
+    bool ok = false;
+    QString t = s.trimmed();
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    out = t.toDouble(&ok);
+    if (!ok) {
+        t.replace(QLatin1Char(','), QLatin1Char('.'));
+        out = t.toDouble(&ok);
+    }
+    return ok && std::isfinite(out);
+}
+
+bool parseInteger(const QString& s, qint64& out)
+{
+    double d = 0;
+    bool ok = false;
+    out = s.trimmed().toLongLong(&ok);
+    if (ok)
+        return true;
+    if (parseDouble(s, d) && std::fabs(d) < 9.2e18) {
+        out = std::llround(d);
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+QVariant cellToVariant(const Cell& c, const char* pool, int type)
+{
+    if (c.kind == Cell::Null)
+        return {};
+    switch (type) {
+    case dbBoolean:
+        if (c.kind == Cell::Integer)
+            return QVariant(c.i != 0 ? -1 : 0);
+        if (c.kind == Cell::Real)
+            return QVariant(c.d != 0 ? -1 : 0);
+        if (c.kind == Cell::Text) {
+            bool b = false;
+            if (parseBool(QString::fromUtf8(pool + c.off, c.len), b))
+                return QVariant(b ? -1 : 0);
+        }
+        break;
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+        if (c.kind == Cell::Integer)
+            return intVariant(c.i);
+        if (c.kind == Cell::Real)
+            return intVariant(std::llround(c.d));
+        if (c.kind == Cell::Text) {
+            qint64 v = 0;
+            if (parseInteger(QString::fromUtf8(pool + c.off, c.len), v))
+                return intVariant(v);
+        }
+        break;
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+        if (c.kind == Cell::Integer)
+            return QVariant(double(c.i));
+        if (c.kind == Cell::Real)
+            return QVariant(c.d);
+        if (c.kind == Cell::Text) {
+            double d = 0;
+            if (parseDouble(QString::fromUtf8(pool + c.off, c.len), d))
+                return QVariant(d);
+        }
+        break;
+    case dbDate:
+        if (c.kind == Cell::Text) {
+            const QDateTime dt = dateFromStorage(pool + c.off, int(c.len));
+            if (dt.isValid())
+                return QVariant(dt);
+        }
+        break;
+    case dbText:
+    case dbMemo:
+        if (c.kind == Cell::Text || c.kind == Cell::Blob)
+            return QVariant(QString::fromUtf8(pool + c.off, c.len));
+        if (c.kind == Cell::Integer)
+            return QVariant(QString::number(c.i));
+        if (c.kind == Cell::Real)
+            return QVariant(QString::number(c.d, 'g', 15));
+        break;
+    case dbLongBinary:
+        if (c.kind == Cell::Blob || c.kind == Cell::Text)
+            return QVariant(QByteArray(pool + c.off, qsizetype(c.len)));
+        break;
+    default:
+        break;
+    }
+    // A value the field's type does not explain (written by another tool): its own type.
+    switch (c.kind) {
+    case Cell::Integer:
+        return intVariant(c.i);
+    case Cell::Real:
+        return QVariant(c.d);
+    case Cell::Text:
+        return QVariant(QString::fromUtf8(pool + c.off, c.len));
+    case Cell::Blob:
+        return QVariant(QByteArray(pool + c.off, qsizetype(c.len)));
+    default:
+        return {};
+    }
+}
+
+namespace {
+bool isNullVariant(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+bool isNumericVariant(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void putText(const QString& s, Cell& out, std::string& pool)
+{
+    const QByteArray u = s.toUtf8();
+    out.kind = Cell::Text;
+    out.len = std::uint32_t(u.size());
+    out.off = pool.size();
+    pool.append(u.constData(), size_t(u.size()));
+}
+}  // namespace
+
+bool variantToCell(const QVariant& v, int type, Cell& out, std::string& pool)
+{
+    if (isNullVariant(v)) {
+        out.kind = Cell::Null;
+        return true;
+    }
+    switch (type) {
+    case dbBoolean: {
+        bool b = false;
+        if (isNumericVariant(v))
+            b = v.toDouble() != 0;
+        else if (!parseBool(v.toString(), b))
+            return false;
+        out.kind = Cell::Integer;
+        out.i = b ? -1 : 0;
+        return true;
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: {
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            out.kind = Cell::Real;
+            out.d = v.toDouble();
+            return true;
+        }
+        if (isNumericVariant(v)) {
+            out.kind = Cell::Integer;
+            out.i = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1 : 0) : v.toLongLong();
+            return true;
+        }
+        double d = 0;
+        if (!parseDouble(v.toString(), d))
+            return false;
+        if (d == std::floor(d) && std::fabs(d) < 9e15) {
+            out.kind = Cell::Integer;
+            out.i = qint64(d);
+        } else {
+            out.kind = Cell::Real;
+            out.d = d;
+        }
+        return true;
+    }
+    case dbDate: {
+        QString s;
+        if (v.typeId() == QMetaType::QDate)
+            s = dateToStorage(v.toDate());
+        else if (v.typeId() == QMetaType::QDateTime)
+            s = dateToStorage(v.toDateTime());
+        else {
+            const QDateTime dt = parseUserDate(v.toString());
+            if (!dt.isValid())
+                return false;
+            s = dateToStorage(dt);
+        }
+        putText(s, out, pool);
+        return true;
+    }
+    case dbLongBinary: {
+        const QByteArray b = v.toByteArray();
+        out.kind = Cell::Blob;
+        out.len = std::uint32_t(b.size());
+        out.off = pool.size();
+        pool.append(b.constData(), size_t(b.size()));
+        return true;
+    }
+    default:
+        if (type == dbText || type == dbMemo) {
+            putText(v.toString(), out, pool);
+            return true;
+        }
+        // A column of no declared type: the value's own kind.
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+            out.kind = Cell::Real;
+            out.d = v.toDouble();
+        } else if (isNumericVariant(v)) {
+            out.kind = Cell::Integer;
+            out.i = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1 : 0) : v.toLongLong();
+        } else if (v.typeId() == QMetaType::QDate) {
+            putText(dateToStorage(v.toDate()), out, pool);
+        } else if (v.typeId() == QMetaType::QDateTime) {
+            putText(dateToStorage(v.toDateTime()), out, pool);
+        } else {
+            putText(v.toString(), out, pool);
+        }
+        return true;
+    }
+}
+
+QVariant toStorage(const QVariant& v, const Field& f, const QString& table)
+{
+    if (isNullVariant(v))
+        return f.Type == dbBoolean ? QVariant(qlonglong(0)) : QVariant();  // a Yes/No is never Null
+    auto bad = [&]() -> Error {
+        return Error(3421, QStringLiteral("La valeur '%1' ne convient pas au champ '%2' de la table '%3'.")
+                               .arg(v.toString(), f.Name, table));
+    };
+    switch (f.Type) {
+    case dbBoolean: {
+        bool b = false;
+        if (isNumericVariant(v))
+            b = v.toDouble() != 0;
+        else if (!parseBool(v.toString(), b))
+            throw bad();
+        return QVariant(qlonglong(b ? -1 : 0));
+    }
+    case dbByte:
+    case dbInteger:
+    case dbLong: {
+        qint64 n = 0;
+        if (v.typeId() == QMetaType::Bool)
+            n = v.toBool() ? -1 : 0;
+        else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+            n = std::llround(v.toDouble());
+        else if (isNumericVariant(v))
+            n = v.toLongLong();
+        else if (!parseInteger(v.toString(), n))
+            throw bad();
+        const qint64 lo = f.Type == dbByte ? 0 : f.Type == dbInteger ? -32768 : std::numeric_limits<qint32>::min();
+        const qint64 hi = f.Type == dbByte ? 255 : f.Type == dbInteger ? 32767 : std::numeric_limits<qint32>::max();
+        if (n < lo || n > hi)
+            throw Error(3349, QStringLiteral("La valeur %1 dépasse la capacité du champ '%2' de la table '%3'.")
+                                  .arg(n)
+                                  .arg(f.Name, table));
+        return QVariant(qlonglong(n));
+    }
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble: {
+        double d = 0;
+        if (v.typeId() == QMetaType::Bool)
+            d = v.toBool() ? -1 : 0;
+        else if (isNumericVariant(v))
+            d = v.toDouble();
+        else if (!parseDouble(v.toString(), d))
+            throw bad();
+        if (f.Type == dbCurrency)
+            d = std::round(d * 10000.0) / 10000.0;
+        else if (f.Type == dbSingle)
+            d = double(float(d));
+        return QVariant(d);
+    }
+    case dbDate: {
+        if (v.typeId() == QMetaType::QDate)
+            return dateToStorage(v.toDate());
+        if (v.typeId() == QMetaType::QDateTime)
+            return v.toDateTime().isValid() ? QVariant(dateToStorage(v.toDateTime())) : QVariant();
+        const QDateTime dt = parseUserDate(v.toString());
+        if (!dt.isValid())
+            throw bad();
+        return dateToStorage(dt);
+    }
+    case dbLongBinary:
+        return QVariant(v.toByteArray());
+    default: {
+        QString s;
+        if (v.typeId() == QMetaType::QDate)
+            s = v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+        else if (v.typeId() == QMetaType::QDateTime)
+            s = v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        else if (v.typeId() == QMetaType::Bool)
+            s = v.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+        else
+            s = v.toString();
+        if (f.Type == dbText && f.Size > 0 && s.size() > f.Size)
+            throw Error(3163, QStringLiteral("Le champ '%1' de la table '%2' est trop petit pour la donnée à écrire "
+                                             "(%3 caractères pour %4 au plus).")
+                                  .arg(f.Name, table)
+                                  .arg(s.size())
+                                  .arg(f.Size));
+        return QVariant(s);
+    }
+    }
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+}  // namespace db::backend

@@ -1,0 +1,126 @@
+// The SQLite side of the database layer: one connection to one file, its statement cache, the
+// text collation and the functions the translated statements call, error mapping, and the ATTACH
+// of other files. Everything that knows it talks to SQLite lives behind this boundary (with the
+// SQL text the translator in jetsql.cpp writes), so that another store could take its place.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <cstdint>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::backend {
+
+// Name of the collation declared on every text column and put on text expressions: case is
+// ignored over the whole of Unicode, accents count for equality but sort next to their letter.
+inline constexpr const char* kTextCollation = "KXTEXT";
+
+// The collation itself, on UTF-8 bytes (also used by the recordsets' in-memory seeks and finds,
+// so that they order exactly as the database does).
+int compareText(const char* a, int na, const char* b, int nb);
+
+// Storage form of a date: "yyyy-MM-dd" at midnight, "yyyy-MM-ddTHH:mm:ss" otherwise; string
+// order is time order.
+QString dateToStorage(const QDateTime& dt);
+QString dateToStorage(const QDate& d);
+// Parses the storage form (and, leniently, "dd/MM/yyyy" with optional time); invalid when not a date.
+QDateTime dateFromStorage(const char* s, int n);
+QDateTime parseUserDate(const QString& text);
+
+class Connection {
+public:
+    // Opens (or with `create`, creates) the file. Throws db::Error naming the file.
+    Connection(const QString& path, bool readOnly, bool create, bool exclusive);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+    QString fileName() const;  // the file's name without its folder, for messages
+    bool readOnly() const { return readOnly_; }
+
+    // Runs a statement without results (DDL, pragmas, BEGIN...). Throws on failure.
+    void exec(const QString& sql, const QString& context = {});
+    // A prepared statement from the cache (reset, bindings cleared). Never finalize it.
+    sqlite3_stmt* cached(const QString& sql, const QString& context = {});
+    // A new statement the caller finalizes.
+    sqlite3_stmt* prepare(const QString& sql, const QString& context = {});
+    void clearCache();
+
+    // Binds a program value (invalid QVariant = Null; bool = -1/0; dates in storage form).
+    static void bind(sqlite3_stmt* st, int index, const QVariant& v);
+    static void bindAll(sqlite3_stmt* st, const QVariantList& params);
+    // Steps; SQLITE_ROW -> true, SQLITE_DONE -> false, otherwise throws.
+    bool step(sqlite3_stmt* st, const QString& context = {});
+    int changes() const;
+    qint64 lastInsertRowid() const;
+
+    // Throws the db::Error matching the connection's last SQLite error.
+    [[noreturn]] void fail(int rc, const QString& context) const;
+
+    // Other files named in a statement. `attach` returns the schema name to use ("main" for this
+    // very file); the file name is bound, never pasted. Inside a transaction the detach waits for
+    // its end, as SQLite refuses to detach a file a transaction holds.
+    QString attach(const QString& file);
+    void releaseAttachments();
+    bool inTransaction() const;
+
+    // Bumped at every write made through this connection, so that recordsets can tell their
+    // rows may be out of date.
+    quint64 writeGeneration() const { return generation_; }
+    void noteWrite() { ++generation_; }
+    // SQLite's counter of changes committed by other connections to this file.
+    qint64 dataVersion();
+
+private:
+    sqlite3* db_ = nullptr;
+    QString path_;
+    bool readOnly_ = false;
+    QHash<QString, sqlite3_stmt*> cache_;
+    struct Attached { QString alias; QString file; };
+    QVector<Attached> attached_;
+    int attachCounter_ = 0;
+    quint64 generation_ = 0;
+};
+
+// A value as stored in a recordset's memory: the SQLite value of one column of one row.
+struct Cell {
+    enum Kind : std::uint8_t { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
+    Kind kind = Null;
+    std::uint32_t len = 0;
+    union {
+        std::int64_t i;
+        double d;
+        std::uint64_t off;  // Text/Blob: offset in the owner's byte pool
+    };
+    Cell() : i(0) {}
+};
+
+// Compares two cells as SQLite orders them: Null < numbers < text < blob; text with the text
+// collation when `textCollation`, byte order otherwise.
+int compareCells(const Cell& a, const char* poolA, const Cell& b, const char* poolB, bool textCollation);
+
+// Reads column `col` of the current row of `st` into a cell, appending text to `pool`.
+void readCell(sqlite3_stmt* st, int col, Cell& out, std::string& pool);
+
+// The program's value of a cell for a field of type `type` (see db.h for the value rules).
+QVariant cellToVariant(const Cell& c, const char* pool, int type);
+
+// Converts a program value for a field into a cell (for seeks and finds). Returns false when the
+// value does not convert (a text that is not a number for a number field...).
+bool variantToCell(const QVariant& v, int type, Cell& out, std::string& pool);
+
+// The value written to the file for a field; throws 3421 naming the field when it does not convert.
+QVariant toStorage(const QVariant& v, const Field& f, const QString& table);
+
+QString quoteIdent(const QString& name);  // "name" with doubled quotes
+
+}  // namespace db::backend
