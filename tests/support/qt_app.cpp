@@ -1,12 +1,26 @@
 #include "support/qt_app.h"
 
+#include "platform/ui/keys.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 namespace kxtest {
+
+namespace {
+
+// Keys a test sent that no window took (none had the focus) must not reach the next test's
+// windows.
+class PendingKeysCleaner final : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { ui::discardPendingKeys(); }
+};
+
+}  // namespace
 
 QApplication& application() {
     static int argc = 1;
@@ -17,7 +31,11 @@ QApplication& application() {
     // Tests run without a display unless told otherwise.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication* app = new QApplication(argc, argv);
+    static QApplication* app = [] {
+        auto* made = new QApplication(argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new PendingKeysCleaner);
+        return made;
+    }();
     return *app;
 }
 

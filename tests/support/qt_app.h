@@ -1,6 +1,6 @@
 // The one QApplication of a test program (made on first use, on the platform the test runner
 // sets: offscreen). Call kxtest::application() at the start of any test that uses widgets,
-// events or the screen.
+// events or the screen. Keys sent during a test and not delivered are dropped when it ends.
 #pragma once
 
 class QApplication;

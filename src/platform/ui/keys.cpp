@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QWidget>
 
 #include <map>
@@ -252,13 +253,42 @@ public:
     KeyStroke stroke;
 };
 
+// Keys sent while none of the program's windows can take them (the start-up sends F1 before the
+// main window shows) wait, in order, for a window of the program to get the focus.
 class KeyDispatcher final : public QObject {
 public:
+    KeyDispatcher() {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+                if (window != nullptr && !waiting_.empty())
+                    QCoreApplication::postEvent(this, new QEvent(flushEventType()));
+            });
+        }
+    }
+
     bool event(QEvent* e) override {
+        if (e->type() == flushEventType()) {
+            // Sent again, in order, behind nothing but themselves.
+            std::vector<KeyStroke> strokes;
+            strokes.swap(waiting_);
+            for (const KeyStroke& stroke : strokes)
+                QCoreApplication::postEvent(this, new KeyStrokeEvent(stroke));
+            return true;
+        }
         if (e->type() != KeyStrokeEvent::eventType())
             return QObject::event(e);
-        deliver(static_cast<KeyStrokeEvent*>(e)->stroke);
+        const KeyStroke& stroke = static_cast<KeyStrokeEvent*>(e)->stroke;
+        if (!waiting_.empty() || (stroke.key != Qt::Key_Print && keyTarget() == nullptr))
+            waiting_.push_back(stroke);
+        else
+            deliver(stroke);
         return true;
+    }
+
+    void discard() {
+        waiting_.clear();
+        QCoreApplication::removePostedEvents(this, KeyStrokeEvent::eventType());
+        QCoreApplication::removePostedEvents(this, flushEventType());
     }
 
 private:
@@ -300,10 +330,27 @@ private:
         QKeyEvent release(QEvent::KeyRelease, stroke.key, stroke.modifiers, stroke.text);
         QCoreApplication::sendEvent(after, &release);
     }
+
+    static QEvent::Type flushEventType() {
+        static const int type = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(type);
+    }
+
+    std::vector<KeyStroke> waiting_;
 };
 
-KeyDispatcher* dispatcher() {
+QPointer<KeyDispatcher>& dispatcherInstance() {
     static QPointer<KeyDispatcher> instance;
+    return instance;
+}
+
+KeysObserver& keysObserver() {
+    static KeysObserver observer;
+    return observer;
+}
+
+KeyDispatcher* dispatcher() {
+    QPointer<KeyDispatcher>& instance = dispatcherInstance();
     if (instance.isNull()) {
         instance = new KeyDispatcher;
         // Dies with the application object, so that no stroke outlives it.
@@ -324,6 +371,22 @@ void postKeys(const std::vector<KeyStroke>& strokes) {
         QCoreApplication::postEvent(target, new KeyStrokeEvent(stroke));
 }
 
-void Envoi_Touches(const QString& keys, bool /*wait*/) { postKeys(parseKeys(keys)); }
+void Envoi_Touches(const QString& keys, bool /*wait*/) {
+    const std::vector<KeyStroke> strokes = parseKeys(keys);
+    if (keysObserver())
+        keysObserver()(keys);
+    postKeys(strokes);
+}
+
+void discardPendingKeys() {
+    if (KeyDispatcher* d = dispatcherInstance().data())
+        d->discard();
+}
+
+KeysObserver setKeysObserver(KeysObserver observer) {
+    KeysObserver previous = std::move(keysObserver());
+    keysObserver() = std::move(observer);
+    return previous;
+}
 
 }  // namespace ui

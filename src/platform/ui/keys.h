@@ -17,6 +17,7 @@
 #include <QString>
 #include <Qt>
 
+#include <functional>
 #include <vector>
 
 namespace ui {
@@ -36,7 +37,16 @@ std::vector<KeyStroke> parseKeys(const QString& keys);
 void postKeys(const std::vector<KeyStroke>& strokes);
 
 // Sends Keys (the notation above). The wait flag has no effect: the call returns as soon as the
-// keys are queued.
+// keys are queued. Keys sent while no window of the program has the focus wait for one.
 void Envoi_Touches(const QString& keys, bool wait = false);
+
+// Drops the keys queued or waiting and not yet delivered (tests end with it, so that keys sent by
+// one test never reach the windows of the next).
+void discardPendingKeys();
+
+// Tests see the texts passed to Envoi_Touches (the keys are still sent). Returns the previous
+// observer; an empty function removes it.
+using KeysObserver = std::function<void(const QString& keys)>;
+KeysObserver setKeysObserver(KeysObserver observer);
 
 }  // namespace ui

@@ -244,6 +244,38 @@ TEST(SendKeys, PrintScreenCopiesTheActiveWindowToTheClipboard) {
     EXPECT_FALSE(QGuiApplication::clipboard()->pixmap().isNull());
 }
 
+TEST(SendKeys, KeysSentBeforeAnyWindowHasTheFocusWaitForOne) {
+    kxtest::application();
+    // No window of the program is active (as at start-up, before the main window shows).
+    QApplication::setActiveWindow(nullptr);
+    kxtest::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    ui::Envoi_Touches(QStringLiteral("ab"));
+    kxtest::processEvents();
+    ui::Envoi_Touches(QStringLiteral("{TAB}c"));
+    kxtest::processEvents();
+
+    Form form;  // shows and activates its window, focus in the first field
+    kxtest::processEvents();
+    EXPECT_EQ(form.first->text(), QStringLiteral("ab"));
+    EXPECT_EQ(form.second->text(), QStringLiteral("c"));
+}
+
+TEST(SendKeys, TestsSeeTheKeysSentAndCanDropThemUndelivered) {
+    Form form;
+    std::vector<QString> sent;
+    ui::setKeysObserver([&sent](const QString& keys) { sent.push_back(keys); });
+    ui::Envoi_Touches(QStringLiteral("{F4}"), false);
+    ui::Envoi_Touches(QStringLiteral("xy"), true);
+    ui::setKeysObserver(nullptr);
+    ui::Envoi_Touches(QStringLiteral("z"));
+    EXPECT_EQ(sent, (std::vector<QString>{QStringLiteral("{F4}"), QStringLiteral("xy")}));
+    ui::discardPendingKeys();
+    kxtest::processEvents();
+    EXPECT_EQ(form.first->text(), QString());
+}
+
 TEST(SendKeys, MalformedTextRaisesToTheCallerAndSendsNothing) {
     Form form;
     EXPECT_THROW(ui::Envoi_Touches(QStringLiteral("ab{NOPE}")), ui::Error);
