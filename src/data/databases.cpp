@@ -640,8 +640,8 @@ TableSchema TSite()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Work tables: no key and no index (the copies carry none); the line table's counter keeps the
-// insertion order every reader sorts on.
+// Work tables: no key and no index (the copies carry none), except the line table: its counter
+// keeps the insertion order every reader sorts on, and a counter is the row id, hence the key.
 
 TableSchema TMP_TABLEAU()
 {
@@ -664,7 +664,8 @@ TableSchema TMP_TABLEAU()
                                                real(data::TMP_TABLEAU::POIDS),
                                                text(data::TMP_TABLEAU::TXTVA, 10),
                                                text(data::TMP_TABLEAU::Libelle, 255),
-                                           });
+                                           },
+                 {primaryKey({data::TMP_TABLEAU::NUM})});
 }
 
 TableSchema TMP_NOMENC()
@@ -856,10 +857,7 @@ DatabaseSchema stockSchema()
 
 DatabaseSchema workSchema()
 {
-    DatabaseSchema schema{files::WorkDatabase, {}};
-    for (const TableSchema& t : workTableTemplates())
-        schema.tables.append(t.withoutIndexes());
-    return schema;
+    return {files::WorkDatabase, workTableTemplates()};
 }
 
 db::DatabasePtr createPathDatabase(const QString& path) { return createDatabase(path, pathSchema()); }

@@ -175,7 +175,48 @@ db::TableDef toTableDef(const db::Database& database, const TableSchema& schema)
 
 void createTable(db::Database& database, const TableSchema& schema)
 {
-    database.TableDefs().Append(toTableDef(database, schema));
+    // A table with a counter is made in two steps: first without the counter, with the indexes
+    // that do not name it; then the counter is appended (it becomes the row id) and the indexes
+    // on it follow. The engine reports the row id as the table's key as soon as the table has a
+    // counter and no index of its own, so an index on the counter alone may already stand.
+    const FieldDef* counter = nullptr;
+    for (const FieldDef& f : schema.fields)
+        if (f.autoNumber)
+            counter = &f;
+    if (!counter) {
+        database.TableDefs().Append(toTableDef(database, schema));
+        return;
+    }
+    TableSchema first = schema;
+    first.fields.clear();
+    first.indexes.clear();
+    QVector<IndexDef> later;
+    for (const FieldDef& f : schema.fields)
+        if (&f != counter)
+            first.fields.append(f);
+    for (const IndexDef& i : schema.indexes)
+        (i.fields.contains(counter->name, Qt::CaseInsensitive) ? later : first.indexes).append(i);
+    const bool counterFirst = counter == &schema.fields.first();
+    if (first.fields.isEmpty() || counterFirst) {
+        // The counter keeps its place as the first field: make the table whole, then its indexes.
+        TableSchema whole = schema;
+        whole.indexes.clear();
+        database.TableDefs().Append(toTableDef(database, whole));
+        later = schema.indexes;
+    } else {
+        database.TableDefs().Append(toTableDef(database, first));
+        database.TableDefs().Refresh();
+        database.TableDefs()[schema.name].AppendField(toField(*counter));
+    }
+    database.TableDefs().Refresh();
+    for (const IndexDef& i : later) {
+        db::TableDef& def = database.TableDefs()[schema.name];
+        const db::Index* existing = def.index(i.name);
+        if (existing && existing->Fields == i.fields && existing->Primary == i.primary)
+            continue;
+        def.AppendIndex(toIndex(i));
+        database.TableDefs().Refresh();
+    }
 }
 
 db::DatabasePtr createDatabase(const QString& path, const DatabaseSchema& schema)

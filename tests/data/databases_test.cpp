@@ -187,7 +187,14 @@ TEST(WorkTables, TemplatesAreUnindexedAndDossierCopiesMatchTheirTables)
 {
     for (const data::TableSchema& t : data::workTableTemplates()) {
         EXPECT_TRUE(t.name.startsWith(QLatin1String(data::WorkTablePrefix))) << t.name.toStdString();
-        EXPECT_TRUE(t.indexes.isEmpty()) << t.name.toStdString();
+        // Only the line table has a key: its counter, which keeps the order of the lines.
+        if (t.name == QLatin1String(data::TMP_TABLEAU::Table)) {
+            ASSERT_EQ(t.indexes.size(), 1);
+            EXPECT_EQ(t.indexes[0].fields, QStringList{data::TMP_TABLEAU::NUM});
+            EXPECT_TRUE(t.field(data::TMP_TABLEAU::NUM)->autoNumber);
+        } else {
+            EXPECT_TRUE(t.indexes.isEmpty()) << t.name.toStdString();
+        }
     }
     const std::pair<data::TableSchema, data::TableSchema> copies[] = {
         {data::tables::TMP_DOS(), data::tables::TDOS()}, {data::tables::TMP_DEV(), data::tables::TDEV()}};
@@ -373,8 +380,9 @@ TEST(CreatedDatabase, DeclaredTextSizesAreEnforced)
     auto database = data::createQuoteDatabase(dir.filePath(QStringLiteral("Q.MDB")));
     auto soc = database->OpenRecordset(data::TSOC::Table, db::dbOpenTable);
     soc->AddNew();
-    soc->setValue(data::TSOC::CODE, QStringLiteral("ABCD"));
     try {
+        // Refused when the value is set or when the row is written, as the engine chooses.
+        soc->setValue(data::TSOC::CODE, QStringLiteral("ABCD"));
         soc->Update();
         FAIL() << "a 4-character company code was stored";
     } catch (const db::Error& e) {
