@@ -35,6 +35,9 @@ QWidget* findWindow(const QString& name);
 // fragment matches the first visible window that has a caption. Null when none matches.
 QWidget* findWindowByCaption(const QString& fragment);
 
+// The same under the program's own name for it (only the program's own windows can be found).
+inline QWidget* Cherche_Fenetre(const QString& fragment) { return findWindowByCaption(fragment); }
+
 // Brings the window found by findWindowByCaption to the front; does nothing when none matches.
 void Premier_Plan(const QString& fragment);
 

@@ -93,6 +93,7 @@ TEST(LoadedWindows, FindByCaptionFragment) {
     EXPECT_EQ(ui::findWindowByCaption(QStringLiteral("document1 - traitement")), doc);
     EXPECT_EQ(ui::findWindowByCaption(QStringLiteral("korvanex")), menu);
     EXPECT_EQ(ui::findWindowByCaption(QStringLiteral("absent")), nullptr);
+    EXPECT_EQ(ui::Cherche_Fenetre(QStringLiteral("Document1")), doc);
     // Only the first 254 characters of a caption are compared.
     EXPECT_EQ(ui::findWindowByCaption(QStringLiteral("xFIN")), nullptr);
     EXPECT_EQ(ui::findWindowByCaption(QStringLiteral("xxx")), longTitle);
