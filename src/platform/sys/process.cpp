@@ -32,7 +32,7 @@ bool startProgram(const QString& program, const QStringList& arguments) {
 
 bool openWithDesktop(const QString& localPath) {
     const QFileInfo info(localPath);
-    if (localPath.isEmpty() || !info.exists())
+    if (localPath.isEmpty() || !info.exists() || isRunnableFile(localPath))
         return false;
     // The file name is passed as one argument, never through a shell.
     return startProgram(QStringLiteral("xdg-open"), {info.absoluteFilePath()});

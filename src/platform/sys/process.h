@@ -13,7 +13,8 @@ namespace sys {
 bool startProgram(const QString& program, const QStringList& arguments);
 
 // Opens a local file with the desktop's program for its type (xdg-open). False when the opener
-// cannot be started or the file does not exist.
+// cannot be started, the file does not exist, or it is a program or a script (isRunnableFile):
+// a name found in shared data must never make this workstation run something.
 bool openWithDesktop(const QString& localPath);
 
 // True when a file must never be handed to the desktop's opener: programs and scripts (execute

@@ -105,6 +105,14 @@ TEST(OutsidePrograms, OpenWithDesktopOnlyForAnExistingFile) {
     ASSERT_EQ(spy.started.size(), 1u);
     EXPECT_EQ(spy.started[0].first, QStringLiteral("xdg-open"));
     EXPECT_EQ(spy.started[0].second, QStringList({doc}));
+
+    // Programs and scripts are never handed to the opener.
+    const QString launcher = dir.path() + QStringLiteral("/devis.desktop");
+    touch(launcher);
+    EXPECT_FALSE(sys::openWithDesktop(launcher));
+    QFile::setPermissions(doc, QFile::permissions(doc) | QFileDevice::ExeOwner);
+    EXPECT_FALSE(sys::openWithDesktop(doc));
+    EXPECT_EQ(spy.started.size(), 1u);
 }
 
 TEST(OutsidePrograms, ProgramsAndScriptsAreRunnable) {
