@@ -3,6 +3,7 @@
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/bound/gridmodel.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -413,9 +414,12 @@ void BoundGrid::refillRows() { model_->refill(); }
 
 bool BoundGrid::writePendingRow()
 {
-    const QModelIndex cur = currentIndex();
-    if (state() == QAbstractItemView::EditingState && cur.isValid())
-        commitData(indexWidget(cur));
+    // A cell still being typed in counts as changed.
+    if (state() == QAbstractItemView::EditingState) {
+        QWidget* editor = QApplication::focusWidget();
+        if (editor && viewport()->isAncestorOf(editor))
+            commitData(editor);
+    }
     for (int r = 0; r < model_->rows.size(); ++r) {
         if (model_->rows[r].pending.isEmpty())
             continue;

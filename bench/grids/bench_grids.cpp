@@ -1,0 +1,115 @@
+// A long customer list in a bound grid: opening it and scrolling it from the first row to the
+// last, page by page, as a user holding Page Down does. Reports the time and the process's peak
+// memory (peak_rss_mb).
+#include "platform/db/db.h"
+#include "platform/ui/bound/boundgrid.h"
+#include "platform/ui/bound/datasource.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int Rows = 100000;
+
+QString makeDatabase(const QString& folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("CLIENTS.MDB"));
+    auto db = db::DBEngine::CreateDatabase(path);
+    db::TableDef t = db->CreateTableDef(QStringLiteral("TCLI"));
+    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_CODE"), db::dbText, 10));
+    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_RS"), db::dbText, 50));
+    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_VILLE"), db::dbText, 50));
+    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_DATCRE"), db::dbDate));
+    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_CA"), db::dbDouble));
+    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_ACTIF"), db::dbBoolean));
+    db::Index pk = db::TableDef::CreateIndex(QStringLiteral("PrimaryKey"));
+    pk.Fields = {QStringLiteral("TCLI_CODE")};
+    pk.Primary = true;
+    pk.Unique = true;
+    t.AppendIndex(pk);
+    db->TableDefs().Append(t);
+    db->BeginTrans();
+    for (int i = 0; i < Rows; ++i)
+        db->Execute(QStringLiteral("INSERT INTO TCLI VALUES (?, ?, ?, ?, ?, ?)"), 0,
+                    {QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("Client n° %1").arg(i),
+                     QStringLiteral("Ville %1").arg(i % 300), QDateTime(QDate(1990 + i % 50, 1 + i % 12, 1), QTime(0, 0)),
+                     i * 1.5, i % 2 ? -1 : 0});
+    db->CommitTrans();
+    db->Close();
+    return path;
+}
+
+const QString& database()
+{
+    static QTemporaryDir dir;
+    static const QString path = makeDatabase(dir.path());
+    return path;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+void BM_OpenAndScrollToTheEnd(benchmark::State& state)
+{
+    const QString path = database();
+    for (auto _ : state) {
+        ui::DataSource data(nullptr, QStringLiteral("DBD_CLI"));
+        data.setDatabaseName(path);
+        data.setRecordSource(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+        ui::BoundGrid grid(nullptr, QStringLiteral("DBG_CLI"));
+        grid.setMaxCols(6);
+        const char* fields[] = {"TCLI_CODE", "TCLI_RS", "TCLI_VILLE", "TCLI_DATCRE", "TCLI_CA", "TCLI_ACTIF"};
+        const int types[] = {ui::CellTypeEdit, ui::CellTypeEdit, ui::CellTypeEdit, ui::CellTypeDate,
+                             ui::CellTypeFloat, ui::CellTypeCheckBox};
+        for (int c = 1; c <= 6; ++c) {
+            grid.setDataField(c, QString::fromLatin1(fields[c - 1]));
+            grid.setColHeaderText(c, QString::fromLatin1(fields[c - 1]));
+            grid.setCellTypeOf(c, types[c - 1]);
+        }
+        grid.resize(900, 600);
+        data.Refresh();
+        grid.setDataSource(&data);
+        grid.show();
+        QApplication::processEvents();
+        QScrollBar* bar = grid.verticalScrollBar();
+        int guard = 0;
+        while ((bar->value() < bar->maximum() || grid.model()->canFetchMore({})) && guard++ < 10 * Rows) {
+            bar->setValue(bar->value() + bar->pageStep());
+            QApplication::processEvents();
+        }
+        if (grid.MaxRows() != Rows)
+            state.SkipWithError("not every row was shown");
+        benchmark::DoNotOptimize(grid.MaxRows());
+    }
+    state.counters["rows"] = Rows;
+    state.counters["peak_rss_mb"] = peakMegabytes();
+}
+BENCHMARK(BM_OpenAndScrollToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    database();   // made before the clock runs
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

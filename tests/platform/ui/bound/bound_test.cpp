@@ -1,0 +1,422 @@
+// The bound controls over a small customer list: a data source and its events, text boxes, check
+// boxes and list combos following the current record and writing it, a grid reading its rows as
+// they are shown, writing a changed row when the row is left, computed columns and colours,
+// printing to a PDF file.
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/boundgrid.h"
+#include "platform/ui/bound/customer_fixture.h"
+#include "platform/ui/bound/datasource.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kxtest::CustomerWindow;
+using kxtest::fieldOf;
+
+class BoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kxtest::application();
+        ASSERT_TRUE(dir.isValid());
+        path = kxtest::makeCustomerDatabase(dir.path());
+    }
+    QTemporaryDir dir;
+    QString path;
+    kxtest::ScriptedDialogs boxes;
+};
+
+// --- data source -------------------------------------------------------------------------------
+
+TEST_F(BoundTest, RefreshOpensTheSourceOnItsFirstRecordAndRaisesReposition)
+{
+    ui::DataSource data(nullptr, QStringLiteral("DBD_CLI"));
+    data.setDatabaseName(path);
+    data.setRecordSource(QStringLiteral("select * from TCLI where TCLI_VILLE = 'Paris' order by TCLI_CODE"));
+    int repositions = 0;
+    QObject::connect(&data, &ui::DataSource::Reposition, [&] { ++repositions; });
+    data.Refresh();
+    ASSERT_TRUE(data.Recordset());
+    EXPECT_EQ(data.Recordset()->value("TCLI_CODE").toString(), "C002");
+    EXPECT_EQ(repositions, 1);
+    data.MoveNext();
+    EXPECT_EQ(data.Recordset()->value("TCLI_CODE").toString(), "C005");
+    EXPECT_EQ(repositions, 2);
+    // A find that matches nothing leaves the record where it was.
+    data.FindFirst(QStringLiteral("TCLI_RS = 'personne'"));
+    EXPECT_TRUE(data.Recordset()->NoMatch());
+    EXPECT_EQ(data.Recordset()->value("TCLI_CODE").toString(), "C005");
+
+    // A statement the database refuses goes to the caller.
+    data.setRecordSource(QStringLiteral("select * from TABSENTE"));
+    EXPECT_THROW(data.Refresh(), db::Error);
+}
+
+TEST_F(BoundTest, BoundControlsFollowTheRecordAndWriteTheirInputWhenItIsLeft)
+{
+    QWidget window;
+    ui::DataSource data(&window, QStringLiteral("DBD_CLI"));
+    data.setDatabaseName(path);
+    data.setRecordSource(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+    auto* name = new ui::BoundTextBox(&window, QStringLiteral("CTX_RS"));
+    name->setDataField(QStringLiteral("TCLI_RS"));
+    auto* created = new ui::BoundTextBox(&window, QStringLiteral("CTX_DATCRE"));
+    created->setDataField(QStringLiteral("TCLI_DATCRE"));
+    auto* active = new ui::BoundCheckBox(&window, QStringLiteral("CHK_ACTIF"));
+    active->setDataField(QStringLiteral("TCLI_ACTIF"));
+    data.Refresh();
+    name->setDataSource(&data);
+    created->setDataSource(&data);
+    active->setDataSource(&data);
+
+    EXPECT_EQ(name->text(), "Dupont");
+    EXPECT_EQ(created->text(), "15/03/2024");
+    EXPECT_TRUE(active->isChecked());
+    EXPECT_FALSE(name->DataChanged());
+
+    data.MoveNext();
+    EXPECT_EQ(name->text(), "d'Artagnan");
+    EXPECT_EQ(created->text(), "01/06/2031");
+
+    // Typed input marks the control; moving writes it into the record it leaves.
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("D'Artagnan et Cie"));
+    EXPECT_TRUE(name->DataChanged());
+    EXPECT_EQ(data.EditMode(), db::dbEditInProgress);
+    active->click();
+    data.MoveNext();
+    EXPECT_FALSE(name->DataChanged());
+    EXPECT_EQ(fieldOf(path, "C002", "TCLI_RS"), "D'Artagnan et Cie");
+    EXPECT_EQ(fieldOf(path, "C002", "TCLI_ACTIF").toInt(), -1);
+    EXPECT_EQ(created->text(), "");   // C003 has no date
+
+    // Cancel drops the input.
+    name->setText(QStringLiteral("perdu"));
+    name->setDataChanged(true);
+    data.UpdateControls();
+    EXPECT_EQ(name->text(), "DUPUIS & Fils");
+    EXPECT_FALSE(name->DataChanged());
+}
+
+TEST_F(BoundTest, ValidateCanCancelAMoveAndABadValueIsReportedWithoutLosingTheInput)
+{
+    QWidget window;
+    ui::DataSource data(&window, QStringLiteral("DBD_CLI"));
+    data.setDatabaseName(path);
+    data.setRecordSource(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+    auto* created = new ui::BoundTextBox(&window, QStringLiteral("CTX_DATCRE"));
+    created->setDataField(QStringLiteral("TCLI_DATCRE"));
+    data.Refresh();
+    created->setDataSource(&data);
+
+    bool refuse = true;
+    QObject::connect(&data, &ui::DataSource::Validate, [&](int* action, bool*) {
+        if (refuse)
+            *action = ui::vbDataActionCancel;
+    });
+    EXPECT_FALSE(data.MoveNext());
+    EXPECT_EQ(data.Recordset()->value("TCLI_CODE").toString(), "C001");
+
+    refuse = false;
+    created->setText(QStringLiteral("pas une date"));
+    created->setDataChanged(true);
+    int errors = 0;
+    QObject::connect(&data, &ui::DataSource::Error, [&](int, const QString&, int* response) {
+        ++errors;
+        *response = 0;   // the window says it itself
+    });
+    EXPECT_FALSE(data.MoveNext());
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(data.Recordset()->value("TCLI_CODE").toString(), "C001");
+    EXPECT_EQ(created->text(), "pas une date");
+    EXPECT_TRUE(created->DataChanged());
+    EXPECT_EQ(fieldOf(path, "C001", "TCLI_DATCRE").left(10), "2024-03-15");
+}
+
+TEST_F(BoundTest, ListComboShowsSeveralColumnsAndWritesItsBoundColumn)
+{
+    QWidget window;
+    ui::DataSource data(&window, QStringLiteral("DBD_CLI"));
+    data.setDatabaseName(path);
+    data.setRecordSource(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+    ui::DataSource towns(&window, QStringLiteral("DBD_VILLE"));
+    towns.setDatabaseName(path);
+    towns.setRecordSource(QStringLiteral("select TCLI_VILLE, TCLI_CODE from TCLI order by TCLI_CODE"));
+    auto* combo = new ui::BoundListCombo(&window, QStringLiteral("DBC_VILLE"));
+    combo->setDataField(QStringLiteral("TCLI_VILLE"));
+    data.Refresh();
+    towns.Refresh();
+    combo->setRowSource(&towns, {QStringLiteral("TCLI_VILLE"), QStringLiteral("TCLI_CODE")},
+                        QStringLiteral("TCLI_VILLE"));
+    combo->setDataSource(&data);
+
+    EXPECT_EQ(combo->ListCount(), 6);
+    EXPECT_EQ(combo->ColumnCount(), 2);
+    EXPECT_EQ(combo->currentText(), "Lyon");
+    combo->setCol(1);
+    EXPECT_EQ(combo->ColText(), "C001");
+
+    // Type-ahead: N goes to Nantes, without regard to case; the row source follows.
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_N);
+    EXPECT_EQ(combo->currentText(), "Nantes");
+    EXPECT_TRUE(combo->DataChanged());
+    EXPECT_EQ(towns.Recordset()->value("TCLI_CODE").toString(), "C004");
+    data.MoveNext();
+    EXPECT_EQ(fieldOf(path, "C001", "TCLI_VILLE"), "Nantes");
+
+    // Multi-column rows given by the program.
+    ui::BoundListCombo list(nullptr, QStringLiteral("LST_MODE"));
+    list.setKind(ui::BoundListCombo::Kind::List);
+    list.AddItem(QStringLiteral("CHQ\tChèque\t30"));
+    list.AddItem(QStringLiteral("VIR\tVirement\t45"));
+    list.setCurrentIndex(1);
+    list.setCol(2);
+    EXPECT_EQ(list.ColText(), "45");
+    EXPECT_EQ(list.BoundText().toString(), "VIR");
+
+    combo->setRowSource(nullptr);
+    EXPECT_EQ(combo->ListCount(), 0);
+}
+
+// --- grid ----------------------------------------------------------------------------------
+
+TEST_F(BoundTest, GridShowsFieldsByCellTypeAndFollowsTheCurrentRecord)
+{
+    CustomerWindow w(path);
+    auto* g = w.DBG_CLI;
+    EXPECT_EQ(g->MaxCols(), 8);
+    EXPECT_EQ(w.codes(), QStringList({"C001", "C002", "C003", "C004", "C005", "C006"}));
+    g->setRow(2);
+    g->setCol(4);
+    EXPECT_EQ(g->Text(), "01/06/2031");
+    g->setCol(5);
+    EXPECT_EQ(g->Text().replace(',', '.'), "99.99");
+    g->setCol(7);
+    EXPECT_EQ(g->Text(), "0");
+    g->setRow(3);
+    EXPECT_EQ(g->Text(), "1");
+    g->setCol(4);
+    EXPECT_EQ(g->Text(), "");
+    g->setRow(0);
+    EXPECT_EQ(g->Text(), "Création");
+
+    // The grid's active row and the source's current record move together.
+    g->SetActiveCell(2, 4);
+    EXPECT_EQ(w.DBD_CLI->Recordset()->value("TCLI_CODE").toString(), "C004");
+    w.DBD_CLI->FindFirst(QStringLiteral("TCLI_CODE = 'C006'"));
+    EXPECT_EQ(g->ActiveRow(), 6);
+    EXPECT_EQ(g->ActiveCol(), 2);
+
+    g->setColWidth(3, 0);
+    EXPECT_TRUE(g->ColHidden(3));
+    EXPECT_TRUE(g->isColumnHidden(2));
+    g->setColHidden(3, false);
+    g->setColWidth(3, 10);
+    EXPECT_FALSE(g->isColumnHidden(2));
+}
+
+TEST_F(BoundTest, GridReadsALongTableAsItIsShown)
+{
+    QTemporaryDir big;
+    const QString bigPath = kxtest::makeCustomerDatabase(big.path(), 3000);
+    CustomerWindow w(bigPath);
+    EXPECT_LT(w.DBG_CLI->MaxRows(), 3006);
+    EXPECT_EQ(w.DBG_CLI->totalRows(), 3006);
+    w.DBG_CLI->SetActiveCell(1, 3006);
+    EXPECT_EQ(w.DBD_CLI->Recordset()->value("TCLI_CODE").toString(), "X002999");
+}
+
+TEST_F(BoundTest, FillHookComputesColumnsAndColoursRowsOncePerRow)
+{
+    CustomerWindow w(path);
+    int calls = 0;
+    w.DBG_CLI->setRowFillHook([&](ui::RowFill& r) {
+        ++calls;
+        r.setValue(8, r.field(QStringLiteral("TCLI_NB")).toInt() * 2);
+        if (r.field(QStringLiteral("TCLI_ACTIF")).toInt() == 0)
+            r.setForeColor(-1, Qt::blue);
+        if (r.field(QStringLiteral("TCLI_NB")).toInt() == 0)
+            r.setBold(2, true);
+    });
+    auto* g = w.DBG_CLI;
+    g->setCol(8);
+    g->setRow(2);
+    EXPECT_EQ(g->Text(), "20");
+    g->setCol(3);
+    EXPECT_EQ(g->ForeColor(), QColor(Qt::blue));
+    g->setRow(3);
+    g->setCol(2);
+    EXPECT_TRUE(g->FontBold());
+    g->setRow(1);
+    EXPECT_FALSE(g->FontBold());
+    const int after = calls;
+    g->setRow(2);
+    g->setCol(8);
+    (void)g->Text();
+    EXPECT_EQ(calls, after);   // kept per row
+
+    // Colour and weight set by the program on one cell.
+    g->setRow(4);
+    g->setCol(1);
+    g->setForeColor(Qt::red);
+    g->setFontBold(true);
+    EXPECT_EQ(g->ForeColor(), QColor(Qt::red));
+    EXPECT_TRUE(g->FontBold());
+    g->setCol(2);
+    EXPECT_FALSE(g->FontBold());
+}
+
+TEST_F(BoundTest, GridWritesAChangedRowWhenTheRowIsLeft)
+{
+    CustomerWindow w(path);
+    auto* g = w.DBG_CLI;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    g->setFocus();
+    g->SetActiveCell(2, 2);
+    // Typed through the cell editor.
+    QTest::keyClick(g, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, g);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("d'Artagnan SA"));
+    QTest::keyClick(line, Qt::Key_Return);
+    // The date column by the program, as the date picker writes it.
+    g->setRow(2);
+    g->setCol(4);
+    g->setText(QStringLiteral("05/03/2024"));
+    EXPECT_TRUE(g->ChangeMade());
+    EXPECT_EQ(fieldOf(path, "C002", "TCLI_RS"), "d'Artagnan");
+
+    g->SetActiveCell(2, 3);
+    EXPECT_EQ(fieldOf(path, "C002", "TCLI_RS"), "d'Artagnan SA");
+    EXPECT_EQ(fieldOf(path, "C002", "TCLI_DATCRE").left(10), "2024-03-05");
+    EXPECT_FALSE(g->ChangeMade());
+
+    // A check box cell.
+    g->setRow(3);
+    g->setCol(7);
+    g->setValue(0);
+    g->SetActiveCell(1, 1);
+    EXPECT_EQ(fieldOf(path, "C003", "TCLI_ACTIF").toInt(), 0);
+}
+
+TEST_F(BoundTest, AGridRowTheDatabaseRefusesIsReportedAndKept)
+{
+    CustomerWindow w(path);
+    auto* g = w.DBG_CLI;
+    g->SetActiveCell(1, 1);
+    g->setRow(1);
+    g->setCol(1);
+    g->setText(QStringLiteral("BEAUCOUP TROP LONG"));   // the code holds 10 characters
+    boxes.expectMsgBox(QStringLiteral("TCLI_CODE")).containing();
+    g->SetActiveCell(1, 2);
+    kxtest::processEvents();
+    EXPECT_EQ(g->ActiveRow(), 1);
+    EXPECT_EQ(fieldOf(path, "C001", "TCLI_CODE"), "C001");
+    g->setRow(1);
+    EXPECT_EQ(g->Text(), "BEAUCOUP TROP LONG");
+    EXPECT_TRUE(g->ChangeMade());
+
+    // A refresh of the source first writes the row: refused again, so the refresh does not run.
+    boxes.expectMsgBox(QStringLiteral("TCLI_CODE")).containing();
+    auto before = w.DBD_CLI->Recordset();
+    w.DBD_CLI->Refresh();
+    EXPECT_EQ(w.DBD_CLI->Recordset(), before);
+}
+
+TEST_F(BoundTest, GridEventsCarryTheCellAndKeysCanBeSwallowed)
+{
+    CustomerWindow w(path);
+    auto* g = w.DBG_CLI;
+    w.show();
+    g->setFocus();
+    g->SetActiveCell(1, 1);
+    QList<QPair<int, int>> left;
+    QObject::connect(g, &ui::BoundGrid::LeaveCell, [&](int c, int r, int, int, bool*) { left.append({c, r}); });
+    int lastKey = 0;
+    QObject::connect(g, &ui::BoundGrid::KeyDown, [&](int* key, int) {
+        lastKey = *key;
+        if (*key == 115)   // F4 belongs to the window
+            *key = 0;
+    });
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(lastKey, 40);
+    EXPECT_EQ(g->ActiveRow(), 2);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left.first(), qMakePair(1, 1));
+    QTest::keyClick(g, Qt::Key_F4);
+    EXPECT_EQ(lastKey, 115);
+
+    QList<QPair<int, int>> clicks, rights;
+    QObject::connect(g, &ui::BoundGrid::Click, [&](int c, int r) { clicks.append({c, r}); });
+    QObject::connect(g, &ui::BoundGrid::RightClick, [&](int c, int r) { rights.append({c, r}); });
+    const QRect cell = g->visualRect(g->model()->index(2, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseClick(g->viewport(), Qt::RightButton, {}, cell.center());
+    ASSERT_EQ(clicks.size(), 1);
+    EXPECT_EQ(clicks.first(), qMakePair(2, 3));
+    ASSERT_EQ(rights.size(), 1);
+    EXPECT_EQ(rights.first(), qMakePair(2, 3));
+}
+
+// --- printing ------------------------------------------------------------------------------
+
+struct PdfFacts {
+    int pages = 0;
+    bool landscape = false;
+};
+
+PdfFacts readPdf(const QString& file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pdf = f.readAll();
+    PdfFacts facts;
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page[^s]"));
+    facts.pages = int(QString::fromLatin1(pdf).count(page));
+    static const QRegularExpression box(QStringLiteral("/MediaBox\\s*\\[\\s*([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)\\s+([\\d.]+)"));
+    const auto m = box.match(QString::fromLatin1(pdf));
+    if (m.hasMatch())
+        facts.landscape = m.captured(3).toDouble() - m.captured(1).toDouble() > m.captured(4).toDouble() - m.captured(2).toDouble();
+    return facts;
+}
+
+TEST_F(BoundTest, PrintingPaintsEveryRowOnLandscapePages)
+{
+    QTemporaryDir big;
+    const QString bigPath = kxtest::makeCustomerDatabase(big.path(), 200);
+    CustomerWindow w(bigPath);
+    const QString pdf = dir.filePath(QStringLiteral("liste.pdf"));
+    int printed = 0;
+    auto former = ui::installPrintService([&](ui::BoundGrid& grid) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        printed = grid.printTo(printer);
+        return true;
+    });
+    EXPECT_TRUE(w.DBG_CLI->PrintSheet());
+    ui::installPrintService(former);
+    const PdfFacts facts = readPdf(pdf);
+    EXPECT_GT(printed, 1);
+    EXPECT_EQ(facts.pages, printed);
+    EXPECT_TRUE(facts.landscape);
+}
+
+}  // namespace
