@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace ui {
@@ -32,9 +31,6 @@ int& currentPointer() {
 }
 
 }  // namespace
-
-ProgramEnded::ProgramEnded(int code)
-    : std::runtime_error("program ended with code " + std::to_string(code)), code_(code) {}
 
 void installProgramRuntime() {
     installQtDialogs();

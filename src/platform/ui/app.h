@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <stdexcept>
 
 namespace ui {
 
@@ -12,9 +11,11 @@ namespace ui {
 void installProgramRuntime();
 
 // Raised by endProgram in tests (the default), so that a test can assert that the program ended.
-class ProgramEnded : public std::runtime_error {
+// Deliberately not a std::exception: the program's error traps (which catch std::exception)
+// must not turn the end of the program into a message and run on.
+class ProgramEnded {
 public:
-    explicit ProgramEnded(int code);
+    explicit ProgramEnded(int code) : code_(code) {}
     int code() const { return code_; }
 
 private:

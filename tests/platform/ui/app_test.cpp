@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <exception>
 
 TEST(EndProgram, ThrowsInTestsWithItsCode) {
     kxtest::EndProgramGuard guard;
@@ -18,6 +19,18 @@ TEST(EndProgram, ThrowsInTestsWithItsCode) {
         EXPECT_EQ(e.code(), 3);
     }
     EXPECT_THROW(ui::endProgram(), ui::ProgramEnded);
+    // An error trap that catches every error of the program lets the end pass.
+    bool trapped = false;
+    EXPECT_THROW(
+        {
+            try {
+                ui::endProgram(2);
+            } catch (const std::exception&) {
+                trapped = true;
+            }
+        },
+        ui::ProgramEnded);
+    EXPECT_FALSE(trapped);
 }
 
 TEST(EndProgram, HooksDoNotRunWhenATestEndsTheProgram) {
