@@ -67,7 +67,7 @@ QStringList compareTable(db::Database& database, const data::TableSchema& expect
             problems << QStringLiteral("%1.%2 reads back as %3").arg(expected.name, want.name, got.Name);
         if (got.Type != want.type)
             problems << QStringLiteral("%1.%2 type %3 instead of %4").arg(expected.name, want.name).arg(got.Type).arg(want.type);
-        if (want.type == db::dbText && got.Size != want.declaredSize())
+        if (got.Size != want.declaredSize() && want.type != db::dbMemo)
             problems << QStringLiteral("%1.%2 size %3 instead of %4")
                             .arg(expected.name, want.name)
                             .arg(got.Size)
@@ -75,8 +75,14 @@ QStringList compareTable(db::Database& database, const data::TableSchema& expect
         if (got.isAutoIncrement() != want.autoNumber)
             problems << QStringLiteral("%1.%2 counter %3").arg(expected.name, want.name).arg(got.isAutoIncrement());
         const bool hasDefault = !got.DefaultValue.isNull();
-        if (hasDefault != !want.defaultValue.isNull())
-            problems << QStringLiteral("%1.%2 default %3").arg(expected.name, want.name, got.DefaultValue.toString());
+        if (hasDefault != !want.defaultValue.isNull() ||
+            (hasDefault && got.DefaultValue.toString() != want.defaultValue.toString()))
+            problems << QStringLiteral("%1.%2 default '%3'").arg(expected.name, want.name, got.DefaultValue.toString());
+        if (got.AllowZeroLength != want.allowZeroLength || got.Required != want.required)
+            problems << QStringLiteral("%1.%2 zero length %3 required %4")
+                            .arg(expected.name, want.name)
+                            .arg(got.AllowZeroLength)
+                            .arg(got.Required);
     }
     // Fields keep their order.
     for (int i = 0; i < expected.fields.size() && i < def.Fields().size(); ++i)
