@@ -593,7 +593,7 @@ const TableDef& Database::Impl::tableMeta(const QString& schema, const QString& 
     }
     QVector<Index>& indexes = TableDefAccess::indexes(d);
     indexes = metaIndexes;
-    if (!hasMeta || metaIndexes.isEmpty()) {
+    if (metaFields.isEmpty()) {
         // A table made by another tool: its integer key and its own indexes, under their names.
         if (!ipk.isEmpty() && metaIndexes.isEmpty()) {
             Index pk;

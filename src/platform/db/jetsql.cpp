@@ -402,7 +402,10 @@ private:
 
         if (out_.kind != Translation::Select)
             return;
+        // Rows are written through when they are the first table's own: no grouping, no
+        // aggregate, and only LEFT JOINs hanging on it (conditions and sorting do not matter).
         bool updatable = file < 0;
+        bool inFrom = false;
         depth = 0;
         for (int k = selectIdx_ + 1; k < end_ && updatable; ++k) {
             const Token& x = t_[k];
@@ -410,22 +413,22 @@ private:
                 ++depth;
             else if (x.sym(")"))
                 --depth;
+            if (depth == 0 && k == fromIdx)
+                inFrom = true;
+            else if (depth == 0 && (x.is("WHERE") || x.is("ORDER")))
+                inFrom = false;
             if (x.is("DISTINCT") || x.is("GROUP") || x.is("HAVING") || x.is("UNION"))
                 updatable = false;
-            else if (x.kind == Token::Word && isAggregate(x.value) && tok(k + 1).sym("("))
+            else if (x.kind == Token::Word && isAggregate(x.value) && tok(k + 1).sym("(") && k < fromIdx)
                 updatable = false;
-            else if (x.is("JOIN")) {
+            else if (x.is("JOIN") && inFrom) {
                 const Token& prev = tok(k - 1);
                 const bool left = prev.is("LEFT") || (prev.is("OUTER") && tok(k - 2).is("LEFT"));
                 if (!left)
                     updatable = false;
-            } else if (x.sym(",") && depth == 0 && k > fromIdx)
+            } else if (x.sym(",") && depth == 0 && inFrom)
                 updatable = false;
-            else if (x.is("WHERE") && depth == 0)
-                break;
         }
-        // Columns after a WHERE can still hold aggregates only in subqueries; those leave
-        // the rows themselves updatable.
         out_.updatable = updatable;
         if (updatable && o_.injectRowid) {
             injectAfter_ = selectIdx_;
@@ -655,7 +658,11 @@ private:
             QString piece;
             switch (x.kind) {
             case Token::String:
+                // Text literals compare as text columns do (case ignored): the literal carries
+                // the collation, except where SQL wants a bare literal.
                 piece = sqlString(x.value);
+                if (!tok(i - 1).is("DEFAULT"))
+                    piece += QStringLiteral(" COLLATE ") + QLatin1String(backend::kTextCollation);
                 break;
             case Token::Date:
                 piece = QLatin1Char('\'') + dateLiteralToStorage(x.value) + QLatin1Char('\'');
