@@ -4,6 +4,7 @@
 
 #include "data/databases.h"
 #include "data/names.h"
+#include "data/structure_update.h"
 #include "platform/db/db.h"
 
 #include <gtest/gtest.h>
@@ -196,6 +197,19 @@ TEST_F(DemoSuite, TablesReadAtStartHaveRows)
         auto database = open(appli);
         for (const char* t : tables)
             EXPECT_FALSE(readAll(*database, t).isEmpty()) << t << " of application " << appli;
+    }
+    // The structure update finds nothing to add (names compared exactly), so the start goes on.
+    {
+        auto quote = open(data::appli::Quote);
+        for (const data::StructureItem& item : data::structureUpdateItems()) {
+            ASSERT_TRUE(quote->TableDefs().ExistsExact(item.table)) << item.table.toStdString();
+            if (item.kind == data::StructureItem::Kind::Field) {
+                bool exact = false;
+                for (const db::Field& f : quote->TableDefs()[item.table].Fields())
+                    exact = exact || f.Name == item.field.name;
+                EXPECT_TRUE(exact) << item.field.name.toStdString();
+            }
+        }
     }
     // Every work-table template stands in the quote database.
     auto quote = open(data::appli::Quote);
