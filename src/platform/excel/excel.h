@@ -71,6 +71,9 @@ public:
     // Displayed text of the first cell.
     QString Text() const;
     QString Formula() const;            // the first cell's formula ("" for a constant)
+    // Puts a formula in the first cell (English function names, A1 references). For building
+    // templates only: data from the databases is never written as a formula.
+    void setFormula(const QString& formula) const;
 
     // Every cell, row by row (bulk read over the pipe).
     QVector<QVector<QVariant>> Values() const;
@@ -84,8 +87,9 @@ public:
 private:
     friend class Worksheet;
     friend class Name;
+    friend class Names;
+    static Range make(std::shared_ptr<detail::BookState> book, const QString& sheet, int r1, int c1, int r2, int c2);
     std::shared_ptr<detail::BookState> book_;
-    int sheet_ = 0;                         // 0-based index when made
     QString sheetName_;
     int row1_ = 0, col1_ = 0, row2_ = 0, col2_ = 0;   // 0-based inclusive
 };

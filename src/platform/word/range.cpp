@@ -316,6 +316,20 @@ Reference<css::text::XTextRange> placeAt(DocState& d, int position)
     return d.body()->getEnd();
 }
 
+Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css::text::XTextTable>& table)
+{
+    const QString name = qs(Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName());
+    if (doc.bodyTables().contains(name))
+        return doc.body();
+    try {
+        auto anchor = table->getAnchor();
+        if (anchor.is() && anchor->getText().is())
+            return anchor->getText();
+    } catch (const css::uno::RuntimeException&) {
+    }
+    return {};
+}
+
 Caret caretOf(DocState& doc)
 {
     Caret c;
@@ -360,10 +374,10 @@ int Range::End() const
     return guarded([&] {
         auto& d = need(data_);
         if (d->kind == RangeData::Table || d->kind == RangeData::Row) {
-            // After the last end-of-row mark.
-            return positionOf(*d->doc, d->endRange()) + 2;
+            // After the last cell's end mark, where the text after the table starts.
+            return positionOf(*d->doc, d->endRange()) + 1;
         }
-        return positionOf(*d->doc, d->endRange());
+        return positionOf(*d->doc, d->endRange()) + (d->wholeStory ? 1 : 0);
     });
 }
 
@@ -391,7 +405,7 @@ QString Range::Text() const
     return guarded([&] {
         auto& d = need(data_);
         switch (d->kind) {
-        case RangeData::Text: return wordText(qs(d->cursor->getString()));
+        case RangeData::Text: return wordText(qs(d->cursor->getString())) + (d->wholeStory ? QStringLiteral("\r") : QString());
         case RangeData::Cell: return wordText(qs(d->cursor->getString())) + QStringLiteral("\r\a");
         case RangeData::Cells: return cellsText(*d->doc, *d, false);
         default: return cellsText(*d->doc, *d, true);
@@ -639,8 +653,6 @@ static Reference<css::beans::XPropertySet> rangeProps(const RangeData& d)
     return Reference<css::beans::XPropertySet>(block, UNO_QUERY_THROW);
 }
 
-// The selection side lives in selection.cpp: both end here.
-Reference<css::beans::XPropertySet> selectionProps(const std::shared_ptr<AppState>& app, PendingFormat** pending);
 
 namespace {
 

@@ -129,7 +129,9 @@ void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell)
 // first cell when it begins with a table.
 Reference<css::text::XTextRange> storyEdge(DocState& doc, const Caret& c, bool end)
 {
-    Reference<css::text::XText> text = c.table.is() ? c.table->getAnchor()->getText() : c.vc->getText();
+    Reference<css::text::XText> text = c.table.is() ? textHoldingTable(doc, c.table) : c.vc->getText();
+    if (!text.is())
+        text = c.vc->getText();
     Reference<css::uno::XInterface> a(text, UNO_QUERY), b(doc.body(), UNO_QUERY);
     if (end)
         return text->getEnd();

@@ -140,6 +140,11 @@ std::shared_ptr<DocState> AppState::activeDoc()
     auto d = active.lock();
     if (d && d->isOpen())
         return d;
+    if (d) {
+        // The document the window was working on went behind its back: say so.
+        active.reset();
+        throw Error(documentGone());
+    }
     for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
         if ((*it)->isOpen()) {
             active = *it;
@@ -151,6 +156,8 @@ std::shared_ptr<DocState> AppState::activeDoc()
 
 void AppState::forget(const DocState* doc)
 {
+    if (active.lock().get() == doc)
+        active.reset();
     docs.erase(std::remove_if(docs.begin(), docs.end(), [doc](const auto& d) { return d.get() == doc; }), docs.end());
 }
 
@@ -258,6 +265,14 @@ Application Application::create()
         a.app_->process = office::Process::shared(office::App::Writer);
         return a;
     });
+}
+
+Application Application::createOn(std::shared_ptr<office::Process> process)
+{
+    Application a;
+    a.app_ = std::make_shared<AppState>();
+    a.app_->process = std::move(process);
+    return a;
 }
 
 static std::shared_ptr<AppState> need(const std::shared_ptr<AppState>& app)
@@ -663,7 +678,9 @@ Range Document::Range() const
         auto c = doc_->body()->createTextCursor();
         c->gotoStart(false);
         c->gotoEnd(true);
-        return word::Range(textRange(doc_, asRange(c)));
+        auto r = textRange(doc_, asRange(c));
+        r->wholeStory = true;
+        return word::Range(r);
     });
 }
 
@@ -912,13 +929,16 @@ int seekOfText(DocState& d, const Reference<css::text::XText>& t)
     return found;
 }
 
-Reference<css::text::XText> outerText(const Reference<css::text::XTextViewCursor>& vc)
+Reference<css::text::XText> outerText(DocState& d, const Reference<css::text::XTextViewCursor>& vc)
 {
-    // In a table of a header the cursor's text is the cell: climb to the text holding the table.
+    // In a table the cursor's text is the cell: climb to the text holding the table.
     Reference<css::beans::XPropertySet> p(vc, UNO_QUERY_THROW);
     Reference<css::text::XTextTable> t(p->getPropertyValue("TextTable"), UNO_QUERY);
-    if (t.is())
-        return t->getAnchor()->getText();
+    if (t.is()) {
+        auto text = textHoldingTable(d, t);
+        if (text.is())
+            return text;
+    }
     return vc->getText();
 }
 
@@ -929,7 +949,7 @@ int View::SeekView() const
     return guarded([&] {
         auto d = need(app_)->activeDoc();
         d->check();
-        auto t = outerText(d->vc());
+        auto t = outerText(*d, d->vc());
         Reference<css::uno::XInterface> a(t, UNO_QUERY), b(d->body(), UNO_QUERY);
         if (a == b)
             return int(wdSeekMainDocument);
@@ -943,7 +963,7 @@ void View::setSeekView(int seek)
         auto d = need(app_)->activeDoc();
         d->check();
         auto vc = d->vc();
-        Reference<css::uno::XInterface> a(outerText(vc), UNO_QUERY), b(d->body(), UNO_QUERY);
+        Reference<css::uno::XInterface> a(outerText(*d, vc), UNO_QUERY), b(d->body(), UNO_QUERY);
         const bool inBody = a == b;
         d->pending = {};
         switch (seek) {
@@ -983,7 +1003,7 @@ void View::setSeekView(int seek)
             if (!inBody)
                 vc->gotoRange(d->bodyReturn.is() ? d->bodyReturn : d->body()->getStart(), false);
             d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
-            Reference<css::uno::XInterface> now(outerText(vc), UNO_QUERY);
+            Reference<css::uno::XInterface> now(outerText(*d, vc), UNO_QUERY);
             if (now == b)
                 throw Error(header ? QStringLiteral("This page has no header.") : QStringLiteral("This page has no footer."));
             break;

@@ -27,6 +27,10 @@
 #include <optional>
 #include <stdexcept>
 
+namespace office {
+class Process;
+}
+
 namespace word {
 
 class Error : public std::runtime_error {
@@ -550,6 +554,8 @@ public:
     Application() = default;        // Nothing
     // Starts Word (joins the program's Writer process, starting it when needed).
     static Application create();
+    // Word on a given office process (tests that must lose their office on purpose).
+    static Application createOn(std::shared_ptr<office::Process> process);
     bool isNothing() const { return !app_; }
     explicit operator bool() const { return !isNothing(); }
     bool operator==(const Application& o) const { return app_ == o.app_; }

@@ -127,6 +127,7 @@ struct RangeData {
     Reference<css::text::XTextCursor> cursor;   // Text and Cell
     QString table;
     int row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+    bool wholeStory = false;   // the main text: Word counts and reads its final paragraph mark
 
     Reference<css::text::XTextRange> startRange() const;
     Reference<css::text::XTextRange> endRange() const;
@@ -156,9 +157,16 @@ struct Caret {
 };
 Caret caretOf(DocState& doc);
 
+// The text (main text, header, footer) that holds a table: its anchor is no use for that.
+Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css::text::XTextTable>& table);
+
 // Character format of a property set (cursor, cell block) as Word reports it.
 int tristate(const Reference<css::beans::XPropertySet>& props, const char* name, const std::function<bool(const Any&)>& isOn);
 void applyFormat(const Reference<css::beans::XPropertySet>& props, const PendingFormat& f);
+
+// Properties of the selection's text (selection.cpp); on a collapsed selection *pending is set to
+// the document's pending format, which setters fill instead of the text.
+Reference<css::beans::XPropertySet> selectionProps(const std::shared_ptr<AppState>& app, PendingFormat** pending);
 
 }   // namespace detail
 }   // namespace word

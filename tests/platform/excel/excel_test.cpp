@@ -1,0 +1,260 @@
+#include "platform/excel/excel.h"
+#include "platform/office/office.h"
+#include "platform/word/word.h"
+#include "platform/office/office_env.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+using namespace excel;
+
+static auto* const officeEnv = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Calc));
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A calculation template as the quote types use: named inputs on "Calcul", a formula computing a
+// total from them, a second sheet for the bill of materials.
+QString makeTemplate(Application& app, const QString& dir)
+{
+    auto book = app.Workbooks().Add();
+    auto calc = book.Worksheets().Item(1);
+    calc.setName("Calcul");
+    auto nomenclature = book.Worksheets().Add("Nomenclature");
+    calc.Range("A2").setValue("Devis");
+    calc.Range("A3").setValue("Quantité");
+    calc.Range("A4").setValue("Prix unitaire");
+    calc.Range("A5").setValue("Total HT");
+    calc.Range("B3").setValue(1);
+    calc.Range("B4").setValue(25);
+    calc.Range("B5").setFormula("=B3*B4");
+    book.Names().Add("NUMDEV", calc.Range("B2"));
+    book.Names().Add("QTEBASE", calc.Range("B3"));
+    book.Names().Add("PRIXU", calc.Range("B4"));
+    book.Names().Add("TOTALHT", calc.Range("B5"));
+    book.Names().Add("CODART", nomenclature.Range("B4"));
+    nomenclature.Range("A1").setValue("Code");
+    const QString path = QDir(dir).filePath("CALCUL.xlt");
+    book.SaveAs(path);
+    book.Close();
+    return path;
+}
+
+class ExcelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = Application::create();
+        if (templ().isEmpty())
+            templ() = makeTemplate(app, templDir().path());
+    }
+    void TearDown() override
+    {
+        if (app)
+            app.Quit();
+    }
+    static QString& templ()
+    {
+        static QString t;
+        return t;
+    }
+    static QTemporaryDir& templDir()
+    {
+        static QTemporaryDir d;
+        return d;
+    }
+    Application app;
+    QTemporaryDir dir;
+};
+
+}   // namespace
+
+TEST_F(ExcelTest, WorkbookFromTemplateNamedCellsWrittenRecomputedSavedAndReadBack)
+{
+    const QByteArray before = fileBytes(templ());
+    EXPECT_EQ(before.left(4).toHex(), QByteArray("d0cf11e0"));   // Excel 97 template
+
+    auto book = app.Workbooks().Add(templ());
+    EXPECT_EQ(book.Path(), QString());
+    EXPECT_EQ(book.FileFormat(), int(xlExcel8));
+    EXPECT_EQ(book.Worksheets().names(), (QStringList{"Calcul", "Nomenclature"}));
+
+    auto names = book.Names();
+    EXPECT_EQ(names.Count(), 5);
+    EXPECT_TRUE(names.exists("totalht"));
+    auto total = names.Item("TOTALHT");
+    EXPECT_EQ(total.RefersTo(), QString("=Calcul!$B$5"));
+    EXPECT_EQ(total.RefersToR1C1(), QString("=Calcul!R5C2"));
+    EXPECT_TRUE(total.hasRange());
+    EXPECT_EQ(total.RefersToRange().Row(), 5);
+    EXPECT_EQ(total.RefersToRange().Column(), 2);
+    EXPECT_DOUBLE_EQ(total.RefersToRange().Value().toDouble(), 25.0);
+
+    names.Item("QTEBASE").RefersToRange().setValue(4);
+    names.Item("PRIXU").RefersToRange().enter("12,5");
+    names.Item("NUMDEV").RefersToRange().setValue("=00042");   // data: stays a text
+    book.Calculate();
+    EXPECT_DOUBLE_EQ(total.RefersToRange().Value().toDouble(), 50.0);
+    EXPECT_EQ(names.Item("NUMDEV").RefersToRange().Value().toString(), QString("=00042"));
+    EXPECT_EQ(names.Item("NUMDEV").RefersToRange().Formula(), QString());
+
+    // A name seen from its own sheet; a name of another sheet cannot be selected from it.
+    auto calc = book.Worksheets().Item("calcul");
+    EXPECT_EQ(calc.Range("TOTALHT").Row(), 5);
+    EXPECT_THROW(calc.Range("CODART"), Error);
+    EXPECT_EQ(book.Worksheets().Item("Nomenclature").Range("CODART").Address(), QString("$B$4"));
+
+    const QString saved = dir.filePath("CALCUL_ABC00042.xls");
+    book.SaveAs(saved);
+    EXPECT_EQ(book.Name(), QString("CALCUL_ABC00042.xls"));
+    EXPECT_EQ(fileBytes(saved).left(4).toHex(), QByteArray("d0cf11e0"));
+    EXPECT_TRUE(book.Saved());
+    book.Close();
+    EXPECT_EQ(fileBytes(templ()), before);   // the template is untouched
+
+    auto again = app.Workbooks().Open(saved);
+    EXPECT_EQ(again.FileFormat(), int(xlExcel8));
+    EXPECT_DOUBLE_EQ(again.Names().Item("TOTALHT").RefersToRange().Value().toDouble(), 50.0);
+    again.Names().Item("QTEBASE").RefersToRange().setValue(2);
+    EXPECT_DOUBLE_EQ(again.Names().Item("TOTALHT").RefersToRange().Value().toDouble(), 25.0);
+    EXPECT_FALSE(again.Saved());
+    again.Save();
+    EXPECT_TRUE(again.Saved());
+    again.Close();
+    auto third = app.Workbooks().Open(saved, true);
+    EXPECT_DOUBLE_EQ(third.Worksheets().Item(1).Range("B5").Value().toDouble(), 25.0);
+    EXPECT_THROW(third.Save(), Error);
+}
+
+TEST_F(ExcelTest, TypedEntriesBecomeNumbersAndDatesButNeverFormulas)
+{
+    auto book = app.Workbooks().Add();
+    auto cell = book.Worksheets().Item(1).Range("C3");
+    struct Case {
+        const char* typed;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {"2,5", 2.5},
+        {"1 250,50", 1250.5},
+        {"00042", 42.0},
+        {"-3", -3.0},
+        {"17/12/2024", QDateTime(QDate(2024, 12, 17), QTime(0, 0))},
+        {"=1+1", QString("=1+1")},
+        {"=NUMDEV", QString("=NUMDEV")},
+        {"ABC00042-03", QString("ABC00042-03")},
+        {"", QVariant()},
+    };
+    for (const auto& c : cases) {
+        cell.enter(QString::fromUtf8(c.typed));
+        EXPECT_EQ(cell.Value(), c.expected) << c.typed;
+        EXPECT_EQ(cell.Formula(), QString()) << c.typed;
+    }
+    cell.setValue(QDate(2024, 12, 17));
+    EXPECT_EQ(cell.Value(), QVariant(QDateTime(QDate(2024, 12, 17), QTime(0, 0))));
+    cell.setValue(QVariant());
+    EXPECT_FALSE(cell.Value().isValid());
+}
+
+TEST_F(ExcelTest, SheetsNamesVisibilityAndCells)
+{
+    auto book = app.Workbooks().Add(templ());
+    auto sheets = book.Worksheets();
+    EXPECT_EQ(sheets.Count(), 2);
+    auto nom = sheets.Item(2);
+    nom.Activate();
+    EXPECT_EQ(book.ActiveSheet().Name(), QString("Nomenclature"));
+    EXPECT_EQ(app.ActiveSheet().Name(), QString("Nomenclature"));
+    nom.setName("Articles");
+    EXPECT_EQ(sheets.names(), (QStringList{"Calcul", "Articles"}));
+    EXPECT_THROW(nom.setName("calcul"), Error);
+    EXPECT_THROW(nom.setName("a/b"), Error);
+    EXPECT_EQ(book.Names().Item("CODART").RefersTo(), QString("=Articles!$B$4"));
+
+    nom.setVisible(xlSheetHidden);
+    EXPECT_EQ(nom.Visible(), int(xlSheetHidden));
+    EXPECT_THROW(sheets.Item(1).setVisible(xlSheetHidden), Error);   // the last visible sheet
+    EXPECT_THROW(nom.Activate(), Error);
+    nom.setVisible(xlSheetVisible);
+    EXPECT_EQ(nom.Visible(), int(xlSheetVisible));
+
+    // Bulk values and the last used cell.
+    nom.Range("A2").setValues({{"A1", 2.0, "x"}, {"B2", 3.5}});
+    const auto values = nom.Range("A1:C3").Values();
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[1][0], QVariant(QString("A1")));
+    EXPECT_EQ(values[1][1], QVariant(2.0));
+    EXPECT_FALSE(values[2][2].isValid());
+    auto last = nom.Range("A1").SpecialCells(xlCellTypeLastCell);
+    EXPECT_EQ(last.Row(), 3);
+    EXPECT_EQ(last.Column(), 3);
+    EXPECT_EQ(nom.Cells(3, 2).Value().toDouble(), 3.5);
+    nom.Range("B3").Select();
+    EXPECT_THROW(sheets.Item(5), Error);
+    EXPECT_THROW(book.Names().Item("NOPE"), Error);
+}
+
+TEST_F(ExcelTest, WorkbooksOfThisApplicationAreClosedWithoutSaving)
+{
+    auto a = app.Workbooks().Add(templ());
+    auto b = app.Workbooks().Add();
+    EXPECT_EQ(app.Workbooks().Count(), 2);
+    EXPECT_EQ(app.ActiveWorkbook(), b);
+    a.Activate();
+    EXPECT_EQ(app.ActiveWorkbook(), a);
+    a.Worksheets().Item(1).Range("B3").setValue(9);
+    app.Workbooks().Close();
+    EXPECT_EQ(app.Workbooks().Count(), 0);
+    EXPECT_FALSE(a.isOpen());
+    EXPECT_THROW(a.Names().Count(), Error);
+    EXPECT_THROW(app.ActiveWorkbook(), Error);
+    EXPECT_THROW(app.Workbooks().Open(dir.filePath("missing.xls")), Error);
+}
+
+TEST(ExcelOffice, QuittingTheSpreadsheetNeverClosesTheQuoteText)
+{
+    auto word = word::Application::create();
+    auto text = word.Documents().Add();
+    word.Selection().TypeText("Devis 00042");
+
+    auto excel = Application::create();
+    EXPECT_NE(excel.processId(), word.processId());
+    auto book = excel.Workbooks().Add();
+    book.Worksheets().Item(1).Range("A1").setValue(1);
+    excel.Quit();
+    EXPECT_FALSE(book.isOpen());
+    EXPECT_TRUE(text.isOpen());
+    EXPECT_EQ(text.Range().Text(), QString("Devis 00042\r"));
+    word.Quit();
+}
+
+TEST(ExcelOffice, AWorkbookTheOfficeLostReportsAnError)
+{
+    auto app = Application::create();
+    auto book = app.Workbooks().Add();
+    auto cell = book.Worksheets().Item(1).Range("A1");
+    // Kill the program's spreadsheet office itself.
+    ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
+    for (int i = 0; i < 100 && book.isOpen(); ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(book.isOpen());
+    EXPECT_THROW(cell.Value(), Error);
+    EXPECT_THROW(book.Save(), Error);
+    // The next workbook starts a new office.
+    auto fresh = app.Workbooks().Add();
+    fresh.Worksheets().Item(1).Range("A1").setValue(3);
+    EXPECT_DOUBLE_EQ(fresh.Worksheets().Item(1).Range("A1").Value().toDouble(), 3.0);
+    app.Quit();
+}

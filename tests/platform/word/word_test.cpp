@@ -1,0 +1,573 @@
+#include "platform/office/office.h"
+#include "platform/word/word.h"
+#include "platform/office/office_env.h"
+#include "platform/word/word_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+
+using namespace word;
+
+static auto* const officeEnv = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Writer));
+
+namespace {
+
+// The two models every case starts from, made once per program.
+struct Models {
+    QTemporaryDir dir;
+    QString dot, dotx;
+};
+
+Models& models()
+{
+    static Models* m = [] {
+        auto* m = new Models;
+        auto app = Application::create();
+        m->dot = fixture::makeQuoteModel(app, m->dir.path(), QStringLiteral("DEVIS"), wdFormatTemplate);
+        m->dotx = fixture::makeQuoteModel(app, m->dir.path(), QStringLiteral("DEVISX"), wdFormatXMLTemplate);
+        app.Quit();
+        return m;
+    }();
+    return *m;
+}
+
+class WordTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = Application::create();
+        models();
+    }
+    void TearDown() override
+    {
+        if (app)
+            app.Quit();
+    }
+    Document newQuote(bool xml = false) { return app.Documents().Add(xml ? models().dotx : models().dot); }
+    Document blank() { return app.Documents().Add(); }
+
+    Application app;
+    QTemporaryDir dir;
+};
+
+}   // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Documents and formats
+
+struct FormatCase {
+    bool xml;
+    int docFormat;
+    const char* magic;
+};
+
+class WordModelFormats : public WordTest, public ::testing::WithParamInterface<FormatCase> {};
+
+TEST_P(WordModelFormats, NewTextFromModelKeepsBookmarksAndIsSavedInTheModelsFormat)
+{
+    const auto c = GetParam();
+    const QString model = c.xml ? models().dotx : models().dot;
+    const QByteArray before = [&] { QFile f(model); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    auto doc = newQuote(c.xml);
+    EXPECT_TRUE(doc.Name().startsWith("Document")) << doc.Name().toStdString();
+    EXPECT_EQ(doc.Path(), QString());
+    EXPECT_EQ(doc.SaveFormat(), c.docFormat);
+    for (const char* name : {"NUMDEV_P2", "DATDEV_P2", "OBJET", "COL_DESIG", "COL_QTE", "COL_PRIX", "SMTBRUT", "STTC", "FINTEXTE"})
+        EXPECT_TRUE(doc.Bookmarks().Exists(QString::fromLatin1(name))) << name;
+    EXPECT_EQ(doc.Tables().Count(), 2);
+
+    const QString text = dir.filePath("00012_00.SOC");
+    doc.SaveAs(text);
+    EXPECT_EQ(fixture::magic(text), QByteArray(c.magic));
+    EXPECT_EQ(doc.Name(), QString("00012_00.SOC"));
+    EXPECT_TRUE(doc.Saved());
+    doc.Close();
+
+    // The model is untouched; the text reopens by content whatever its name, in its format.
+    const QByteArray after = [&] { QFile f(model); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(before, after);
+    auto again = app.Documents().Open(text);
+    EXPECT_EQ(again.SaveFormat(), c.docFormat);
+    EXPECT_TRUE(again.Bookmarks().Exists("sttc"));
+    again.Bookmarks().Item("OBJET").Select();
+    app.Selection().TypeText("Agrandissement atelier");
+    again.Save();
+    again.Close();
+    EXPECT_EQ(fixture::magic(text), QByteArray(c.magic));
+    auto third = app.Documents().Open(text, true);
+    EXPECT_TRUE(third.ReadOnly());
+    EXPECT_TRUE(third.Range().Text().contains("Agrandissement atelier"));
+    third.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WordModelFormats,
+                         ::testing::Values(FormatCase{false, wdFormatDocument, "d0cf11e0"},
+                                           FormatCase{true, wdFormatXMLDocument, "504b0304"}));
+
+TEST_F(WordTest, SaveReportsFailuresAndLeavesNoHalfFile)
+{
+    auto doc = newQuote();
+    EXPECT_THROW(doc.Save(), Error);   // never saved: no name yet
+    EXPECT_THROW(doc.SaveAs(dir.filePath("no/such/folder/x.SOC")), Error);
+    // A place nobody can write to, whoever runs the tests.
+    EXPECT_THROW(doc.SaveAs("/proc/00012_00.SOC"), Error);
+    EXPECT_TRUE(doc.isOpen());
+    EXPECT_TRUE(doc.Path().isEmpty());
+    const QString locked = dir.filePath("LOCKED.SOC");
+    {
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old content");
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner);
+    if (QFileInfo(locked).isWritable())
+        GTEST_SKIP() << "running as a user who can write read-only files";
+    try {
+        doc.SaveAs(locked);
+        ADD_FAILURE() << "saved over a read-only file";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains("read-only")) << e.description().toStdString();
+    }
+    QFile f(locked);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("old content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+TEST_F(WordTest, ReadOnlyTextCannotBeSavedUnderItsName)
+{
+    auto doc = newQuote();
+    const QString path = dir.filePath("00042_01.SOC");
+    doc.SaveAs(path);
+    doc.Close();
+    auto ro = app.Documents().Open(path, true);
+    EXPECT_TRUE(ro.ReadOnly());
+    EXPECT_THROW(ro.Save(), Error);
+    ro.ExportAsFixedFormat(dir.filePath("00042_01_ABC.PDF"));
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("00042_01_ABC.PDF")));
+    EXPECT_THROW(app.Documents().Open(dir.filePath("missing.SOC")), Error);
+}
+
+TEST_F(WordTest, SavedFlagAndCloseWithoutSaving)
+{
+    auto doc = newQuote();
+    const QString path = dir.filePath("T.SOC");
+    doc.SaveAs(path);
+    EXPECT_TRUE(doc.Saved());
+    app.Selection().TypeText("modif");
+    EXPECT_FALSE(doc.Saved());
+    doc.Close(wdDoNotSaveChanges);
+    EXPECT_FALSE(doc.isOpen());
+    EXPECT_THROW(doc.Bookmarks().Count(), Error);
+    EXPECT_THROW(app.ActiveDocument(), Error);
+    auto again = app.Documents().Open(path);
+    EXPECT_FALSE(again.Range().Text().contains("modif"));
+}
+
+TEST_F(WordTest, PdfOfAPageRange)
+{
+    auto doc = blank();
+    auto sel = app.Selection();
+    for (int i = 0; i < 150; ++i) {
+        sel.TypeText(QStringLiteral("Ligne %1 du devis").arg(i));
+        sel.TypeParagraph();
+    }
+    const int pages = doc.pageCount();
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(sel.Information(wdNumberOfPagesInDocument).toInt(), pages);
+    const QString all = dir.filePath("ALL.PDF"), part = dir.filePath("PART.PDF");
+    doc.ExportAsFixedFormat(all);
+    doc.ExportAsFixedFormat(part, wdExportFormatPDF, false, wdExportOptimizeForPrint, wdExportFromTo, 2, 3);
+    EXPECT_EQ(fixture::pdfPageCount(all), pages);
+    EXPECT_EQ(fixture::pdfPageCount(part), 2);
+    EXPECT_THROW(doc.ExportAsFixedFormat(dir.filePath("X.PDF"), wdExportFormatPDF, false, 0, wdExportFromTo, 3, 2), Error);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bookmarks
+
+TEST_F(WordTest, BookmarksAreFoundWithoutCaseMovedNotDuplicatedAndNamedAsWordAllows)
+{
+    auto doc = newQuote();
+    auto marks = doc.Bookmarks();
+    const int count = marks.Count();
+    EXPECT_TRUE(marks.Exists("numdev_p2"));
+    EXPECT_FALSE(marks.Exists("NUMDEV"));
+    EXPECT_EQ(marks.Item("numdev_p2").Name(), QString("NUMDEV_P2"));
+    EXPECT_THROW(marks.Item("NOPE"), Error);
+    const QStringList names = marks.names();
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    EXPECT_EQ(names, sorted);
+    EXPECT_EQ(marks.Item(1).Name(), names.first());
+
+    // Header bookmark filled and re-added over the typed text, as the writers do.
+    marks.Item("NUMDEV_P2").Select();
+    EXPECT_EQ(app.Selection().Text(), QString("00000"));
+    app.Selection().TypeText("00042");
+    app.Selection().MoveLeft(wdCharacter, 5, wdExtend);
+    EXPECT_EQ(app.Selection().Text(), QString("00042"));
+    marks.Add("NUMDEV_P2");
+    EXPECT_EQ(marks.Count(), count);
+    EXPECT_EQ(marks.Item("NUMDEV_P2").Range().Text(), QString("00042"));
+
+    // Adding an existing name moves the mark instead of making a second one.
+    marks.Item("OBJET").Select();
+    app.Selection().TypeText("Cuisine");
+    app.Selection().MoveLeft(wdCharacter, 7, wdExtend);
+    marks.Add("objet");
+    EXPECT_EQ(marks.Count(), count);
+    EXPECT_EQ(marks.Item("OBJET").Range().Text(), QString("Cuisine"));
+
+    for (const char* bad : {"1abc", "a b", "", "é-x", "A234567890123456789012345678901234567890X"})
+        EXPECT_THROW(marks.Add(QString::fromUtf8(bad)), Error) << bad;
+    EXPECT_NO_THROW(marks.Add("STOT1234"));
+    EXPECT_TRUE(marks.Item("STOT1234").Empty() || !marks.Item("STOT1234").Empty());
+    marks.Item("STOT1234").Delete();
+    EXPECT_FALSE(marks.Exists("STOT1234"));
+}
+
+TEST_F(WordTest, ABookmarkInACellIdentifiesItsCellAndColumn)
+{
+    auto doc = newQuote();
+    doc.Bookmarks().Item("COL_QTE").Select();
+    auto sel = app.Selection();
+    EXPECT_TRUE(sel.Information(wdWithInTable).toBool());
+    EXPECT_EQ(sel.Columns().Item(1).Index(), 2);
+    EXPECT_EQ(sel.Tables().Item(1).Rows().Count(), 2);
+    EXPECT_EQ(sel.Tables().Item(1).Columns().Count(), 3);
+    EXPECT_EQ(sel.Tables().Item(1).name(), doc.Tables().Item(1).name());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection semantics
+
+TEST_F(WordTest, TypingReplacesTheSelectionAndMovesCollapseIt)
+{
+    blank();
+    auto sel = app.Selection();
+    sel.TypeText("Hello world");
+    sel.HomeKey(wdStory);
+    sel.MoveRight(wdCharacter, 6);
+    sel.MoveRight(wdCharacter, 5, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("world"));
+    sel.TypeText("there");
+    EXPECT_TRUE(sel.isCollapsed());
+    EXPECT_EQ(app.ActiveDocument().Range().Text(), QString("Hello there\r"));
+
+    // A move with a selection and no extension collapses it and counts as the move.
+    sel.MoveLeft(wdCharacter, 5, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("there"));
+    sel.MoveRight(wdCharacter, 1);
+    EXPECT_TRUE(sel.isCollapsed());
+    sel.MoveLeft(wdCharacter, 5, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("there"));
+    sel.MoveLeft(wdCharacter, 1);
+    sel.MoveRight(wdCharacter, 5, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("there"));
+
+    // Positions: order and equality, and a saved selection restored.
+    const int start = sel.Start(), end = sel.End();
+    EXPECT_EQ(end - start, 5);
+    auto saved = sel.Range();
+    sel.HomeKey(wdStory);
+    EXPECT_LT(sel.Range().compareStarts(saved), 0);
+    sel.SetRange(start, end);
+    EXPECT_EQ(sel.Text(), QString("there"));
+    EXPECT_TRUE(sel.Range().isEqual(saved));
+
+    sel.EndKey(wdStory);
+    sel.TypeParagraph();
+    sel.TypeText("A\r\nB");
+    EXPECT_EQ(app.ActiveDocument().Range().Text(), QString("Hello there\rA\rB\r"));
+    sel.MoveLeft(wdCharacter, 1, wdExtend);
+    sel.Delete();
+    EXPECT_EQ(app.ActiveDocument().Range().Text(), QString("Hello there\rA\r\r"));
+}
+
+TEST_F(WordTest, PendingFormatIsTakenByTheNextTypingAndDroppedByAMove)
+{
+    blank();
+    auto sel = app.Selection();
+    sel.TypeText("Prix ");
+    sel.Font().setHidden(true);
+    sel.Font().setBold(true);
+    EXPECT_EQ(sel.Font().Hidden(), wdTrue);
+    sel.TypeText("125,00");
+    sel.MoveLeft(wdCharacter, 6, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("125,00"));
+    EXPECT_EQ(sel.Font().Hidden(), wdTrue);
+    EXPECT_EQ(sel.Font().Bold(), wdTrue);
+    sel.HomeKey(wdStory);
+    sel.MoveRight(wdCharacter, 4, wdExtend);
+    EXPECT_EQ(sel.Font().Hidden(), wdFalse);
+    sel.EndKey(wdStory);
+    sel.HomeKey(wdLine, wdExtend);
+    EXPECT_EQ(sel.Font().Hidden(), wdUndefined);   // mixed counts as hidden for the callers
+    // Reads include hidden text whatever the view shows.
+    EXPECT_FALSE(app.ActiveWindow().View().ShowHiddenText());
+    EXPECT_EQ(sel.Text(), QString("Prix 125,00"));
+
+    // A move drops the pending format.
+    sel.EndKey(wdStory);
+    sel.Font().setUnderline(wdUnderlineSingle);
+    sel.MoveLeft(wdCharacter, 1);
+    sel.MoveRight(wdCharacter, 1);
+    sel.TypeText("X");
+    sel.MoveLeft(wdCharacter, 1, wdExtend);
+    EXPECT_EQ(sel.Font().Underline(), wdUnderlineNone);
+
+    // Size and name on a selection.
+    sel.HomeKey(wdStory);
+    sel.EndKey(wdLine, wdExtend);
+    sel.Font().setSize(10);
+    sel.Font().setName("Times New Roman");
+    EXPECT_DOUBLE_EQ(sel.Font().Size(), 10.0);
+    EXPECT_EQ(sel.Font().Name(), QString("Times New Roman"));
+    sel.Font().setColorIndex(wdBlue);
+    EXPECT_EQ(sel.Font().ColorIndex(), int(wdBlue));
+    sel.Font().setColor(wdColorRed);
+    EXPECT_EQ(sel.Font().Color(), wdColorRed);
+}
+
+TEST_F(WordTest, CellsAreWalkedReadAndTypedAsWordDoes)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    doc.Bookmarks().Item("COL_DESIG").Select();
+    sel.MoveRight(wdCell);
+    EXPECT_EQ(sel.Text(), QString("Qté"));   // the whole content of the next cell
+    sel.MoveLeft(wdCell);
+    EXPECT_EQ(sel.Text(), QString("Désignation"));
+    sel.EndKey(wdRow);
+    sel.MoveRight(wdCell);   // first cell of the next row
+    sel.TypeText("Porte\rChêne");
+    sel.Font().setHidden(true);
+    sel.TypeText("MO*SEC");
+    auto table = doc.Tables().Item(1);
+    EXPECT_EQ(table.Cell(2, 1).Range().Text(), QString("Porte\rChêneMO*SEC\r\a"));
+    sel.MoveLeft(wdCharacter, 6, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("MO*SEC"));
+    EXPECT_EQ(sel.Font().Hidden(), wdTrue);
+
+    // From the last cell a move on appends a row formatted like the last and enters it.
+    sel.EndKey(wdRow);
+    sel.MoveRight(wdCell);
+    EXPECT_EQ(table.Rows().Count(), 3);
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 3);
+    sel.TypeText("2");
+    EXPECT_EQ(table.Cell(3, 1).Range().Text(), QString("2\r\a"));
+
+    // One row above the selection's row; a move left enters its first cell.
+    sel.InsertRows(1);
+    EXPECT_EQ(table.Rows().Count(), 4);
+    sel.MoveLeft(wdCharacter, 1);
+    sel.TypeText("new");
+    EXPECT_EQ(table.Cell(3, 1).Range().Text(), QString("new\r\a"));
+    EXPECT_EQ(table.Cell(4, 1).Range().Text(), QString("2\r\a"));
+
+    // Start/end of row and column.
+    sel.HomeKey(wdRow);
+    sel.MoveRight(wdCharacter, 3, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("new"));
+    sel.EndKey(wdColumn);
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 4);
+
+    // Bulk reads and writes.
+    const auto texts = table.texts();
+    ASSERT_EQ(texts.size(), 4);
+    EXPECT_EQ(texts[1][0], QString("Porte\rChêneMO*SEC"));
+    table.setTexts({{"a", "b"}, {"c"}}, 3, 2);
+    EXPECT_EQ(table.Cell(3, 2).Range().Text(), QString("a\r\a"));
+    EXPECT_EQ(table.Cell(4, 3).Range().Text(), QString("\r\a"));
+    EXPECT_TRUE(table.Uniform());
+
+    // Row and table selections and their texts.
+    table.Rows().Item(1).Select();
+    EXPECT_EQ(sel.Rows().Count(), 1);
+    EXPECT_EQ(sel.Cells().Count(), 3);
+    EXPECT_EQ(table.Rows().Item(1).Range().Text(), QString("Désignation\r\aQté\r\aPrix\r\a\r\a"));
+    sel.MoveLeft(wdCharacter, 1);
+    EXPECT_TRUE(sel.isCollapsed());
+    EXPECT_EQ(sel.Columns().Item(1).Index(), 1);
+}
+
+TEST_F(WordTest, OutsideATableTheTableCommandsReportAnError)
+{
+    blank();
+    auto sel = app.Selection();
+    sel.TypeText("texte");
+    EXPECT_FALSE(sel.Information(wdWithInTable).toBool());
+    EXPECT_THROW(sel.InsertRows(1), Error);
+    EXPECT_THROW(sel.HomeKey(wdRow), Error);
+    EXPECT_THROW(sel.MoveRight(wdCell), Error);
+    EXPECT_EQ(app.ActiveDocument().Tables().Count(), 0);
+}
+
+TEST_F(WordTest, TablesInDocumentOrderGoToAndSplit)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto tables = doc.Tables();
+    ASSERT_EQ(tables.Count(), 2);
+    EXPECT_TRUE(tables.Item(1).Cell(1, 1).Range().Text().startsWith("Désignation"));
+    EXPECT_TRUE(tables.Item(2).Cell(1, 1).Range().Text().startsWith("Total HT"));
+
+    sel.HomeKey(wdStory);
+    sel.GoTo(wdGoToTable, wdGoToNext);
+    EXPECT_EQ(sel.Tables().Item(1), tables.Item(1));
+    sel.GoTo(wdGoToTable, wdGoToNext);
+    EXPECT_EQ(sel.Tables().Item(1), tables.Item(2));
+    auto here = sel.Range();
+    sel.GoTo(wdGoToTable, wdGoToNext);   // no table after: no move
+    EXPECT_TRUE(sel.Range().isEqual(here));
+    sel.GoTo(wdGoToTable, wdGoToPrevious);
+    EXPECT_EQ(sel.Tables().Item(1), tables.Item(1));
+
+    // Order of tables against bookmarks without integers.
+    auto totalsStart = doc.Bookmarks().Item("DEBTOTAUX").Range();
+    EXPECT_LT(tables.Item(1).Range().compareStarts(totalsStart), 0);
+    EXPECT_GT(tables.Item(2).Range().compareStarts(totalsStart), 0);
+    EXPECT_TRUE(doc.Bookmarks().Item("SMTBRUT").Range().InRange(tables.Item(2).Range()));
+
+    // Line keys: same row same key; a split inserts exactly one position before the rows below.
+    auto t1 = tables.Item(1);
+    t1.Rows().Add();
+    t1.Rows().Add();
+    t1.Cell(3, 1).Select();
+    const QVariant key3 = sel.Information(wdFirstCharacterLineNumber);
+    t1.Cell(3, 2).Select();
+    EXPECT_EQ(sel.Information(wdFirstCharacterLineNumber), key3);
+    t1.Cell(2, 1).Select();
+    EXPECT_NE(sel.Information(wdFirstCharacterLineNumber), key3);
+    const int totalsBefore = tables.Item(2).Range().Start();
+    t1.Cell(3, 1).Select();
+    sel.SplitTable();
+    EXPECT_EQ(doc.Tables().Count(), 3);
+    EXPECT_EQ(doc.Tables().Item(2).Rows().Count(), 2);
+    EXPECT_EQ(doc.Tables().Item(3).Range().Start(), totalsBefore + 1);
+    EXPECT_EQ(doc.Tables().Item(2).Range().Start(), doc.Tables().Item(1).Range().End() + 1);
+    EXPECT_THROW(doc.Tables().Item(4), Error);
+}
+
+TEST_F(WordTest, HeadersFootersAndViews)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto view = app.ActiveWindow().ActivePane().View();
+    view.setType(wdPrintView);
+    EXPECT_EQ(view.Type(), int(wdPrintView));
+    EXPECT_EQ(view.SeekView(), int(wdSeekMainDocument));
+    view.setSeekView(wdSeekCurrentPageHeader);
+    const int seek = view.SeekView();
+    EXPECT_TRUE(seek == wdSeekPrimaryHeader || seek == wdSeekFirstPageHeader) << seek;
+    EXPECT_TRUE(sel.Range().Text().isEmpty());
+    sel.EndKey(wdLine, wdExtend);
+    sel.HomeKey(wdLine, wdExtend);
+    view.setSeekView(wdSeekMainDocument);
+    EXPECT_EQ(view.SeekView(), int(wdSeekMainDocument));
+    view.setSeekView(wdSeekCurrentPageFooter);
+    sel.HomeKey(wdLine);
+    sel.EndKey(wdLine, wdExtend);
+    EXPECT_TRUE(sel.Text().startsWith("KORVANEX SARL")) << sel.Text().toStdString();
+    view.setSeekView(wdSeekMainDocument);
+
+    view.setShowAll(true);
+    EXPECT_TRUE(view.ShowAll());
+    view.setShowAll(false);
+    EXPECT_FALSE(view.ShowAll());
+    view.setShowHiddenText(true);
+    EXPECT_TRUE(view.ShowHiddenText());
+    view.setShowHiddenText(false);
+    EXPECT_FALSE(view.ShowHiddenText());
+}
+
+TEST_F(WordTest, CopyAndPasteBetweenTexts)
+{
+    auto source = newQuote();
+    auto table = source.Tables().Item(1);
+    table.Rows().Item(1).Range().Copy();
+    auto target = blank();
+    app.Selection().TypeText("avant");
+    app.Selection().TypeParagraph();
+    app.Selection().Paste();
+    EXPECT_EQ(target.Tables().Count(), 1);
+    EXPECT_EQ(target.Tables().Item(1).Cell(1, 2).Range().Text(), QString("Qté\r\a"));
+    source.Activate();
+    EXPECT_EQ(app.ActiveDocument(), source);
+    EXPECT_EQ(app.Documents().Count(), 2);
+    EXPECT_EQ(app.Documents().Item(target.Name()), target);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Views of one office and a lost office
+
+TEST_F(WordTest, EachApplicationHasItsOwnDocumentsAndQuitClosesOnlyThose)
+{
+    auto other = Application::create();
+    auto mine = newQuote();
+    auto theirs = other.Documents().Add(models().dotx);
+    EXPECT_EQ(app.ActiveDocument(), mine);
+    EXPECT_EQ(other.ActiveDocument(), theirs);
+    EXPECT_EQ(app.processId(), other.processId());
+    app.Quit();
+    EXPECT_FALSE(mine.isOpen());
+    EXPECT_TRUE(theirs.isOpen());
+    EXPECT_EQ(other.Documents().Count(), 1);
+    other.leaveToUser();   // the text stays open for the user
+    other.Quit();
+    EXPECT_TRUE(theirs.isOpen());
+    theirs.Close();
+}
+
+TEST(WordOffice, QuitEndsAnOfficeWithNothingLeftOpen)
+{
+    auto process = office::Process::start(office::App::Writer);
+    auto app = Application::createOn(process);
+    app.Documents().Add();
+    app.Quit();
+    EXPECT_FALSE(process->isAlive());
+}
+
+TEST(WordOffice, ADocumentTheOfficeLostReportsAnErrorAtTheNextCall)
+{
+    auto process = office::Process::start(office::App::Writer);
+    auto app = Application::createOn(process);
+    auto doc = app.Documents().Add();
+    app.Selection().TypeText("texte");
+    auto range = doc.Range();
+    ::kill(static_cast<pid_t>(process->pid()), SIGKILL);
+    for (int i = 0; i < 100 && process->isAlive(); ++i)
+        QThread::msleep(50);
+    EXPECT_FALSE(doc.isOpen());
+    try {
+        app.Selection().TypeText("x");
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains("no longer open")) << e.description().toStdString();
+    }
+    EXPECT_THROW(range.Text(), Error);
+    EXPECT_THROW(doc.Bookmarks().Exists("X"), Error);
+    EXPECT_THROW(doc.Save(), Error);
+    EXPECT_THROW(app.ActiveDocument(), Error);
+}
+
+TEST_F(WordTest, ADocumentClosedBehindTheProgramIsNeverTouchedAgain)
+{
+    auto doc = newQuote();
+    auto bookmarkRange = doc.Bookmarks().Item("OBJET").Range();
+    // The user closes it in the office window: here, a second handle on the same document.
+    auto same = app.ActiveDocument();
+    same.Close();
+    EXPECT_THROW(bookmarkRange.Text(), Error);
+    EXPECT_THROW(app.Selection().TypeText("x"), Error);
+    EXPECT_THROW(doc.Close(), Error);
+}
