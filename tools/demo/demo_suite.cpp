@@ -2,6 +2,7 @@
 
 #include "data/databases.h"
 #include "data/names.h"
+#include "data/rows.h"
 #include "platform/db/db.h"
 
 #include <QDate>
@@ -19,36 +20,10 @@ namespace demo {
 
 namespace {
 
-using Value = std::pair<QString, QVariant>;
-using Row = QVector<Value>;
+using Row = data::RowValues;
+using TableWriter = data::RowWriter;
 
 const QVariant Null;
-
-// Adds rows to one table through a table recordset, so that every value passes the engine's
-// checks (declared sizes, types) as the program's own writes do.
-class TableWriter {
-public:
-    TableWriter(db::Database& database, const QString& table)
-        : rs_(database.OpenRecordset(table, db::dbOpenTable))
-    {
-    }
-    ~TableWriter()
-    {
-        if (rs_)
-            rs_->Close();
-    }
-    TableWriter& add(const Row& row)
-    {
-        rs_->AddNew();
-        for (const Value& v : row)
-            rs_->setValue(v.first, v.second);
-        rs_->Update();
-        return *this;
-    }
-
-private:
-    db::RecordsetPtr rs_;
-};
 
 QString withSlash(const QString& folder) { return folder.endsWith('/') ? folder : folder + '/'; }
 
