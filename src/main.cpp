@@ -1,0 +1,71 @@
+// The korvanex program: the main window is the object the program starts with; its load handler
+// runs the start-up, then the window shows and the program reacts to window events.
+//
+// The program's working folder is the suite's KORVANEX folder: the settings file and the path
+// database are found in its parent folder, the work database is made in it.
+//
+// KORVANEX_SCREENSHOT=<file.png>: once the main window shows, save a picture of the screen to that
+// file and quit (used to check a start on a machine without a display).
+
+#include "startup/MENUDEV.h"
+
+#include "platform/db/db.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+
+namespace {
+
+void saveScreenAndQuit(QWidget* window, const QString& file)
+{
+    auto* timer = new QTimer(window);
+    timer->setInterval(200);
+    QObject::connect(timer, &QTimer::timeout, window, [window, file, timer, waited = 0]() mutable {
+        waited += timer->interval();
+        QWindow* handle = window->windowHandle();
+        if ((!handle || !handle->isExposed()) && waited < 20000)
+            return;
+        if (waited < 1000)
+            return;  // let the window manager and the first paints settle
+        timer->stop();
+        QPixmap picture;
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            picture = screen->grabWindow(0);
+        if (picture.isNull())
+            picture = window->grab();
+        const bool saved = picture.save(file, "PNG");
+        std::fprintf(stderr, "%s %s\n", saved ? "Image enregistrée :" : "Image non enregistrée :",
+                     file.toLocal8Bit().constData());
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    timer->start();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("KORVANEX"));
+    ui::installProgramRuntime();
+    // File names written inside statements are the suite's stored paths, like those of TPATH.
+    db::DBEngine::setPathMapper([](const QString& path) { return sys::toLocalPath(path); });
+
+    auto* menu = new startup::MENUDEV;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->Form_Load();
+    menu->show();
+
+    const QString screenshot = qEnvironmentVariable("KORVANEX_SCREENSHOT");
+    if (!screenshot.isEmpty())
+        saveScreenAndQuit(menu, screenshot);
+    return app.exec();
+}

@@ -1,0 +1,273 @@
+#include "startup/MENUDEV.h"
+
+#include "startup/APPLIDEV.h"
+#include "startup/databases.h"
+#include "startup/loaders.h"
+#include "startup/parameters.h"
+#include "startup/paths.h"
+#include "startup/settings.h"
+#include "startup/structure.h"
+#include "startup/trap.h"
+
+#include "data/names.h"
+#include "platform/sys/help.h"
+#include "platform/sys/system.h"
+#include "platform/ui/app.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/windows.h"
+#include "services/TRAD.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+namespace startup {
+
+namespace {
+constexpr int DesignWidthTwips = 11910;
+constexpr int DesignClientHeightTwips = 465;
+}  // namespace
+
+MENUDEV::MENUDEV(QWidget* parent)
+    : QMainWindow(parent), revision_(VersionRevision)
+{
+    setObjectName(QStringLiteral("MENUDEV"));
+    setWindowTitle(QStringLiteral("KORVANEX"));
+
+    // Menu bar. The actions of the items come with the windows they open: until then an item is
+    // shown but cannot be chosen.
+    QMenu* devis = addDropDown("M_DEVIS", QStringLiteral("&Devis         "), 1000, "M_DEVI_FILL1");
+    addItem(devis, "M_DEVI_DEVIS", QStringLiteral("Gestion des &devis"), 1100);
+    addItem(devis, "M_SEP2", QStringLiteral("-"), 0);
+    addItem(devis, "M_FACPROF", QStringLiteral("&Factures PROFORMA"), 1200);
+
+    QMenu* clients = addDropDown("M_CLI", QStringLiteral("&Clients         "), 2000, "M_CLI_FILL1");
+    addItem(clients, "M_CLIDEV", QStringLiteral("&Fiches clients"), 2100);
+    addItem(clients, "M_VISITE", QStringLiteral("Suivi des &Visites"), 0);
+    addItem(clients, "M_SEPCLI", QStringLiteral("-"), 0);
+    addItem(clients, "M_CLI_CAT", QStringLiteral("Caté&gories"), 2200);
+
+    addBarItem("M_RELA", QStringLiteral("&Relances         "), 3000);
+    addBarItem("M_RENTA", QStringLiteral("Ren&tabilité          "), 4000);
+
+    QMenu* tables = addDropDown("M_TABLES", QStringLiteral("&Tables         "), 5000, "M_TABL_FILL");
+    addItem(tables, "M_TABL_SOCI", QStringLiteral("&Sociétés"), 5100);
+    addItem(tables, "M_TABL_PRO", QStringLiteral("&Options"), 5200);
+    addItem(tables, "M_TABL_TYPE", QStringLiteral("&Types de devis"), 5300);
+    addItem(tables, "M_SEPT2", QStringLiteral("-"), 0);
+    addItem(tables, "M_PARAM", QStringLiteral("Para&mètres généraux"), 5400);
+    addItem(tables, "M_PERSO", QStringLiteral("&Personnalisation"), 5500);
+    addItem(tables, "M_SEP3", QStringLiteral("-"), 0);
+    addItem(tables, "M_MACROS", QStringLiteral("&Créateur de macros"), 5600);
+
+    addBarItem("M_HELP", QStringLiteral("?     "), 6000);
+    addBarItem("M_INFOS", QStringLiteral("I&nformations     "), 0);
+    addBarItem("M_DEVI_QUIT", QStringLiteral("&Quitter"), 7000);
+
+    // Client area: the task buttons' row and, at its right end, the macro button box.
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("MENUDEV_Client"));
+    setCentralWidget(client);
+    client->setMinimumHeight(ui::twipsToPixels(DesignClientHeightTwips));
+
+    auto* fond = new QLabel(client);
+    fond->setObjectName(QStringLiteral("Img_Fond"));
+    ui::moveTwips(fond, 0, 60, 18795, 495);
+
+    addTaskButton("CMD_M_DEVI_DEVIS", QStringLiteral("Devis"), QStringLiteral("Etablissement des offres de prix"),
+                  QStringLiteral("Etablissement des offres de prix"), 1155);
+    addTaskButton("CMD_M_CLIDEV", QStringLiteral("Clients"), QStringLiteral("Fiche client"),
+                  QStringLiteral("Consultation de la fiche clients"), 1035);
+    addTaskButton("CMD_M_RELA", QStringLiteral("Relances"), QStringLiteral("Calcul et édition des relances"),
+                  QStringLiteral("Calcul et édition des relances"), 1155);
+    addTaskButton("CMD_M_TABL_TYPE", QStringLiteral("Modèles"),
+                  QStringLiteral("Gestion des types de devis et modèles associés"),
+                  QStringLiteral("Gestion des types de devis et modèles associés"), 1185);
+    addTaskButton("CMD_M_COMPO", QStringLiteral("Composition"), QStringLiteral("Composition des documents"),
+                  QStringLiteral("Composition des documents"), 1365);
+
+    auto* macroBox = new QFrame(client);
+    macroBox->setObjectName(QStringLiteral("Pic_Boutons_Macro"));
+    ui::moveTwips(macroBox, 11280, 30, 615, 465);
+    auto* macroButton = new QPushButton(macroBox);
+    macroButton->setObjectName(QStringLiteral("TLB_MACRO"));
+    ui::moveTwips(macroButton, 60, 30, 495, 390);
+    macroButton->setEnabled(false);
+    macroBox->hide();  // no part of the program shows it yet
+
+    resize(ui::twipsToPixels(DesignWidthTwips), menuBar()->sizeHint().height() + ui::twipsToPixels(DesignClientHeightTwips));
+    ui::load(this);
+}
+
+MENUDEV::~MENUDEV() = default;
+
+QMenu* MENUDEV::addDropDown(const char* name, const QString& caption, int code, const char* firstSeparator)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    menu->menuAction()->setProperty("Index", code);
+    QAction* sep = menu->addSeparator();
+    sep->setObjectName(QLatin1String(firstSeparator));
+    return menu;
+}
+
+QAction* MENUDEV::addItem(QMenu* menu, const char* name, const QString& caption, int code)
+{
+    QAction* a = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
+    if (a->isSeparator())
+        a->setText(caption);
+    a->setObjectName(QLatin1String(name));
+    if (code != 0)
+        a->setProperty("Index", code);
+    a->setEnabled(a->isSeparator());
+    return a;
+}
+
+QAction* MENUDEV::addBarItem(const char* name, const QString& caption, int code)
+{
+    QAction* a = menuBar()->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    if (code != 0)
+        a->setProperty("Index", code);
+    a->setEnabled(false);
+    return a;
+}
+
+QPushButton* MENUDEV::addTaskButton(const char* name, const QString& caption, const QString& tip,
+                                    const QString& description, int width)
+{
+    auto* b = new QPushButton(caption, centralWidget());
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(tip);
+    b->setWhatsThis(description);
+    ui::moveTwips(b, 0, 60, width, 405);
+    b->setEnabled(false);
+    b->hide();
+    return b;
+}
+
+QString MENUDEV::versionText(int major, int minor, int revision, const QString& libDonnees)
+{
+    const QString rev = (QStringLiteral("0") + QString::number(revision)).right(2);
+    return QStringLiteral("   V") + QString::number(major) + QLatin1Char('.') + QString::number(minor)
+           + QLatin1Char('.') + rev + QString(26, QLatin1Char(' ')) + libDonnees;
+}
+
+void MENUDEV::Form_Load()
+{
+    auto& g = applidev();
+
+    // 1. Help file.
+    step([&] { sys::Init_Aide(QStringLiteral("KORVANEX")); });
+
+    // 2. Suite settings.
+    step([&] { Init_Params_Communs(); });
+    step([&] { Init_Params_Locaux(); });
+
+    // 3. Across the top of the screen; an 800-pixel screen is taken whole.
+    QWidget* macroBox = findChild<QWidget*>(QStringLiteral("Pic_Boutons_Macro"));
+    step([&] {
+        ui::setTopTwips(this, 0);
+        const int screenWidth = ui::screenWidthTwips();
+        ui::setWidthTwips(this, screenWidth == 12000 ? screenWidth : screenWidth - 2445);
+        ui::setLeftTwips(macroBox, ui::widthTwips(this) - ui::widthTwips(macroBox) - 75);
+    });
+
+    // 4. Top of the work area under the main window.
+    step([&] { g.Haut_Menu = ui::screenHeightTwips() == 9000 ? 0 : ui::heightTwips(this) + 1; });
+
+    // 5. The applications whose databases are located and opened, in this order.
+    g.Num_Appli = data::appli::Quote;
+    g.Tab_Applis = {4, 2, 5, 1, 3, 0};
+
+    // 6 and 7. Path database, databases, work database, translations.
+    step([&] { Init_Path(); });
+    step([&] { Ouverture_Bases(); });
+
+    // 8. Structure update: when it changed the quote database, every user must start again.
+    step([&] {
+        if (!g.DB_Devis)
+            throw RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
+        if (Maj_Structure(*g.DB_Devis))
+            ui::endProgram(0);
+    });
+
+    // 9 to 14. Parameters, kept recordsets, loaders.
+    Lit_Parametres();
+    Lit_LabelsArticles();
+    Ouvre_TablesCommerciales([this] {
+        if (auto* renta = findChild<QAction*>(QStringLiteral("M_RENTA")))
+            renta->setVisible(false);
+    });
+    step([&] { Charge_ModesReglement(); });
+    step([&] { Init_NbrDec(); });
+    Ouvre_Gammes();
+
+    // 15. Word command object.
+    step([&] {
+        if (etapes_.creeCommandeWord)
+            etapes_.creeCommandeWord();
+    });
+
+    // 16. Translation of the window.
+    step([&] { services::Traduit_Form(this); });
+
+    // 17. Caption: version, data folder, salesman, default company.
+    step([&] {
+        QString caption = windowTitle()
+                          + versionText(VersionMajeure, VersionMineure, revision_, g.Lib_Donnees);
+        if (!g.Gl_Cal.isEmpty())
+            caption += QStringLiteral(" (") + g.Gl_Cal + QLatin1Char(')');
+        setWindowTitle(caption);
+        if (g.Gl_Soc.isEmpty())
+            return;
+        if (!g.DB_Devis)
+            throw RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
+        auto tsoc = g.DB_Devis->OpenRecordset(QLatin1String(data::TSOC::Table), db::dbOpenTable);
+        tsoc->setIndex(QLatin1String(data::PrimaryKey));
+        tsoc->Seek(QStringLiteral("="), {g.Gl_Soc});
+        if (tsoc->NoMatch()) {
+            g.Gl_Soc.clear();  // an unknown default company is forgotten for the run, silently
+        } else {
+            caption += QStringLiteral(" - [") + textOrEmpty(tsoc->value(QLatin1String(data::TSOC::LIB)))
+                       + QLatin1Char(']');
+            setWindowTitle(caption);
+        }
+        tsoc->Close();
+    });
+
+    // 18. Splash window under the main window, when no other window is loaded.
+    step([&] {
+        if (etapes_.afficheAccueil && ui::loadedWindows().size() == 1 && ui::mainWindow() == this)
+            etapes_.afficheAccueil(*this);
+    });
+
+    // 19. Documents folder.
+    step([&] {
+        if (etapes_.initRepDoc)
+            etapes_.initRepDoc();
+    });
+
+    // 20. A downloaded evolution file left in the program's folder.
+    step([&] {
+        if (QFileInfo::exists(QDir(sys::programFolder()).filePath(QStringLiteral("EvolutionV95_New.mdb"))))
+            Verif_MAJ();
+    });
+}
+
+void MENUDEV::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program at once: no other window's closing handler runs.
+    event->accept();
+    if (etapes_.libereCommandeWord)
+        etapes_.libereCommandeWord();
+    ui::endProgram(0);
+}
+
+}  // namespace startup

@@ -1,0 +1,64 @@
+// The main window: a thin bar across the top of the screen with the menu bar that opens the
+// working windows, the row of task buttons that bring open working windows back (all hidden until
+// a working window shows its own), and the macro button box. Its load handler, Form_Load, is the
+// program's start-up sequence.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+
+namespace startup {
+
+class MENUDEV : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MENUDEV(QWidget* parent = nullptr);
+    ~MENUDEV() override;
+
+    // Steps of the start-up that other parts of the program provide: the Word command object,
+    // the splash window (which sets Haut_Zone) and the documents folder; and the release of the
+    // Word command object when the window unloads. An empty step is passed over.
+    struct Etapes {
+        std::function<void()> creeCommandeWord;
+        std::function<void(MENUDEV&)> afficheAccueil;
+        std::function<void()> initRepDoc;
+        std::function<void()> libereCommandeWord;
+    };
+    void setEtapes(Etapes etapes) { etapes_ = std::move(etapes); }
+
+    // The revision shown in the caption (the program's own unless set).
+    void setRevision(int revision) { revision_ = revision; }
+
+    // The load handler: the whole start-up sequence, run once before the window is first shown.
+    // Each action that fails is reported and the sequence goes on; the fatal cases end the
+    // program.
+    void Form_Load();
+
+    // The caption's version and data-folder part: "   V" major.minor.revision (two digits, the
+    // last two of a longer number), 26 blanks and the data-folder label.
+    static QString versionText(int major, int minor, int revision, const QString& libDonnees);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QAction* addItem(QMenu* menu, const char* name, const QString& caption, int code);
+    QAction* addBarItem(const char* name, const QString& caption, int code);
+    QMenu* addDropDown(const char* name, const QString& caption, int code, const char* firstSeparator);
+    QPushButton* addTaskButton(const char* name, const QString& caption, const QString& tip,
+                               const QString& description, int width);
+
+    Etapes etapes_;
+    int revision_;
+};
+
+}  // namespace startup
