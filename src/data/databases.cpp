@@ -769,6 +769,11 @@ TableSchema TMP_TRAD()
                                         });
 }
 
+IndexDef NTX_ABREGE()
+{
+    return plainIndex(data::NTX_ABREGE, {data::TMP_TRAD::ABREGE});
+}
+
 }  // namespace tables
 
 // ---------------------------------------------------------------------------------------------

@@ -80,6 +80,9 @@ TableSchema TMP_DOS();
 TableSchema TMP_DEV();
 TableSchema TMP_MAIL();
 TableSchema TMP_TRAD();
+// The index the start-up puts on the translation work table once it holds rows: on T_ABREGE
+// alone, neither primary nor unique (several texts share their first 20 characters).
+IndexDef NTX_ABREGE();
 }  // namespace tables
 
 // The work-table templates TMP_* the quote database holds, in creation order.

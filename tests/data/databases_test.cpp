@@ -3,6 +3,7 @@
 // it gives the current structure.
 #include "data/databases.h"
 #include "data/names.h"
+#include "data/rows.h"
 #include "data/structure_update.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,37 @@ TEST(WorkTables, TemplatesAreUnindexedAndDossierCopiesMatchTheirTables)
             EXPECT_FALSE(copy.fields[i].autoNumber);
         }
     }
+}
+
+// The translation index goes on the work table once it holds rows; two texts sharing their
+// first 20 characters keep both their rows.
+TEST(WorkTables, TranslationIndexAcceptsSharedAbbreviations)
+{
+    QTemporaryDir dir;
+    auto work = data::createWorkDatabase(dir.filePath(QStringLiteral("BDLOC.MDB")));
+    const QString shared = QStringLiteral("Voulez-vous vraiment");
+    {
+        data::RowWriter w(*work, data::TMP_TRAD::Table);
+        for (const QString& text : {shared + QStringLiteral(" supprimer ?"), shared + QStringLiteral(" quitter ?")})
+            w.add({{data::TMP_TRAD::ABREGE, text.left(data::TMP_TRAD::AbregeLength)},
+                   {data::TMP_TRAD::VALEUR, text},
+                   {data::TMP_TRAD::TRAD, QStringLiteral("?")}});
+    }
+    work->TableDefs()[data::TMP_TRAD::Table].AppendIndex(data::toIndex(data::tables::NTX_ABREGE()));
+    work->TableDefs().Refresh();
+    const db::Index* idx = work->TableDefs()[data::TMP_TRAD::Table].index(data::NTX_ABREGE);
+    ASSERT_TRUE(idx);
+    EXPECT_FALSE(idx->Primary);
+    EXPECT_FALSE(idx->Unique);
+    EXPECT_EQ(idx->Fields, QStringList{QStringLiteral("T_ABREGE")});
+    auto rs = work->OpenRecordset(data::TMP_TRAD::Table, db::dbOpenTable);
+    rs->setIndex(data::NTX_ABREGE);
+    rs->Seek(QStringLiteral(">="), {shared});
+    ASSERT_FALSE(rs->NoMatch());
+    int rows = 0;
+    for (; !rs->Eof(); rs->MoveNext())
+        ++rows;
+    EXPECT_EQ(rows, 2);
 }
 
 TEST(Names, NumberedFieldsAndKeyNames)
