@@ -1,0 +1,415 @@
+// The composition entry and the application's utilities.
+#include "startup/utilities.h"
+
+#include "startup/APPLIDEV.h"
+#include "startup/suite.h"
+
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
+#include "platform/sys/error.h"
+#include "platform/sys/process.h"
+#include "platform/sys/system.h"
+#include "platform/ui/app.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/windows.h"
+#include "services/G_SERV.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace startup;
+
+const QString kAlready = QStringLiteral("Une composition est déjà en cours, veuillez la terminer d'abord");
+
+class CompositionEntryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kxtest::application();
+        for (QWidget* w : ui::loadedWindows())
+            ui::unload(w);
+        kxtest::processEvents();
+        Form_Compo() = nullptr;
+        main_ = loadWindow("MENUDEV");
+        setCompositionEntry({});
+    }
+    void TearDown() override
+    {
+        setCompositionEntry({});
+        for (QWidget* w : ui::loadedWindows())
+            ui::unload(w);
+        kxtest::processEvents();
+    }
+
+    QWidget* loadWindow(const char* name)
+    {
+        auto* w = new QWidget;
+        w->setObjectName(QLatin1String(name));
+        w->setWindowTitle(QLatin1String(name));
+        ui::load(w);
+        w->show();
+        w->activateWindow();
+        kxtest::processEvents();
+        return w;
+    }
+
+    // A composition window whose load handler notes the launching window, as the real one reads
+    // Form_Compo to choose its mode.
+    void installComposition()
+    {
+        setCompositionEntry({[this] {
+                                 auto* compo = new QWidget;
+                                 compo->setObjectName(QStringLiteral("FCOMPO"));
+                                 launchedFrom_ = Form_Compo() ? Form_Compo()->objectName() : QString();
+                                 ++made_;
+                                 return compo;
+                             },
+                             [this] {
+                                 ++asked_;
+                                 return answer_;
+                             }});
+    }
+
+    QWidget* main_ = nullptr;
+    QString launchedFrom_;
+    int made_ = 0;
+    int asked_ = 0;
+    bool answer_ = true;
+};
+
+TEST_F(CompositionEntryTest, WithoutTheCompositionItSaysSoAndRefuses)
+{
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(compositionNotAvailableMessage());
+    loadWindow("FDEV");
+    EXPECT_FALSE(Lance_Composition());
+    EXPECT_TRUE(Form_Compo().isNull());
+    EXPECT_FALSE(compositionRunning());
+}
+
+TEST_F(CompositionEntryTest, OneCompositionAtATime)
+{
+    installComposition();
+    QWidget* dossiers = loadWindow("FDEV");
+    EXPECT_TRUE(Lance_Composition());
+    EXPECT_EQ(made_, 1);
+    EXPECT_EQ(launchedFrom_, QStringLiteral("FDEV")) << "Form_Compo is set before the window loads";
+    EXPECT_EQ(Form_Compo().data(), dossiers);
+    EXPECT_TRUE(compositionRunning());
+    QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"));
+    ASSERT_NE(compo, nullptr);
+    EXPECT_TRUE(compo->isVisible());
+
+    // A second launch, from the quote-type window: refused, Form_Compo unchanged.
+    loadWindow("FTYP");
+    {
+        kxtest::ScriptedDialogs boxes;
+        boxes.expectMsgBox(kAlready).withStyle(ui::vbOKOnly);
+        EXPECT_FALSE(Lance_Composition());
+    }
+    EXPECT_EQ(made_, 1);
+    EXPECT_EQ(Form_Compo().data(), dossiers);
+
+    // Closed: the next launch succeeds and records its own caller.
+    ui::unload(compo);
+    kxtest::processEvents();
+    EXPECT_FALSE(compositionRunning());
+    QWidget* types = ui::findWindow(QStringLiteral("FTYP"));
+    types->activateWindow();
+    kxtest::processEvents();
+    EXPECT_TRUE(Lance_Composition());
+    EXPECT_EQ(launchedFrom_, QStringLiteral("FTYP"));
+    EXPECT_EQ(made_, 2);
+}
+
+TEST_F(CompositionEntryTest, TheProgramEndsOnlyWhenTheCompositionAllowsIt)
+{
+    installComposition();
+    EXPECT_TRUE(compositionAllowsEnd());
+    EXPECT_EQ(asked_, 0) << "no composition running: nothing to ask";
+    loadWindow("FDEV");
+    ASSERT_TRUE(Lance_Composition());
+    answer_ = false;
+    EXPECT_FALSE(compositionAllowsEnd());
+    answer_ = true;
+    EXPECT_TRUE(compositionAllowsEnd());
+    EXPECT_EQ(asked_, 2);
+}
+
+TEST(LibDepuisCode, FindsTheLabelAtTheSameIndex)
+{
+    const QStringList codes = {QStringLiteral("CHQ"), QStringLiteral("VIR"), QStringLiteral("VIA")};
+    const QStringList labels = {QStringLiteral("Chèque"), QStringLiteral("Virement"), QStringLiteral("Virement admin.")};
+    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("VIA"), codes, labels), QStringLiteral("Virement admin."));
+    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("CHQ"), codes, labels), QStringLiteral("Chèque"));
+    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("via"), codes, labels), QString()) << "case counts";
+    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("XYZ"), codes, labels), QString());
+    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("CHQ"), {}, {}), QString());
+    // The payment conditions end with an empty entry, which an empty code finds.
+    EXPECT_EQ(Lib_DepuisCode(QString(), {QStringLiteral("30J"), QString()}, {QStringLiteral("30 jours"), QString()}),
+              QString());
+}
+
+class FormatQteTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = qEnvironmentVariableIsSet("LC_ALL") ? std::optional<QByteArray>(qgetenv("LC_ALL")) : std::nullopt;
+        qputenv("LC_ALL", "fr_FR.UTF-8");
+    }
+    void TearDown() override
+    {
+        if (saved_)
+            qputenv("LC_ALL", *saved_);
+        else
+            qunsetenv("LC_ALL");
+    }
+    std::optional<QByteArray> saved_;
+};
+
+TEST_F(FormatQteTest, ByTheQuantityDecimals)
+{
+    struct Case {
+        QVariant value;
+        int decimals;
+        const char* expected;
+    } cases[] = {
+        {1234.56, 0, "1235"},
+        {1234.56, 3, "1234,560"},
+        {QStringLiteral("1234.56"), -1, "1234.56"},
+        {QStringLiteral("1234,56"), 3, "1234,560"},
+        {QStringLiteral("0"), 2, "0,00"},
+        {QStringLiteral("-2,5"), 0, "-3"},
+        {QStringLiteral("12345678,9"), 1, "12345678,9"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Format_Qte(c.value, c.decimals), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+    EXPECT_THROW(Format_Qte(QStringLiteral("abc"), 3), services::ConversionError);
+    EXPECT_THROW(Format_Qte(QStringLiteral("abc"), -1), services::ConversionError);
+}
+
+TEST_F(FormatQteTest, TheProgramsQuantityDecimalsByDefault)
+{
+    resetApplidev();
+    applidev().Gl_NbrDec = 2;
+    EXPECT_EQ(Format_Qte(QStringLiteral("3")), QStringLiteral("3,00"));
+    resetApplidev();
+}
+
+TEST(EstLectureSeule, AReadOnlyFileGivesOne)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("00012_00.SOC"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    EXPECT_FALSE(Est_LectureSeule(path).isValid());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_EQ(Est_LectureSeule(path), QVariant(1));
+    const QString hidden = QDir(dir.path()).filePath(QStringLiteral(".00013_00.SOC"));
+    QFile::copy(path, hidden);
+    QFile(hidden).setPermissions(QFileDevice::ReadOwner);
+    EXPECT_FALSE(Est_LectureSeule(hidden).isValid());
+    EXPECT_THROW(Est_LectureSeule(QDir(dir.path()).filePath(QStringLiteral("absent.SOC"))), sys::Error);
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+class LiensDocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        kxtest::application();
+        resetApplidev();
+        QDir(dir_.path()).mkpath(QStringLiteral("SUITE/PROG"));
+        QDir(dir_.path()).mkpath(QStringLiteral("DATA/STOCK"));
+        sys::setProgramFolder(QDir(dir_.path()).filePath(QStringLiteral("SUITE/PROG")));
+        stock_ = QDir(dir_.path()).filePath(QStringLiteral("DATA/STOCK")) + QLatin1Char('/');
+        applidev().Rep_Stock = stock_;
+        previous_ = sys::setProgramStarter([this](const QString& program, const QStringList& arguments) {
+            started_.append(program);
+            arguments_ = arguments;
+            return true;
+        });
+    }
+    void TearDown() override
+    {
+        sys::setProgramStarter(previous_);
+        sys::setProgramFolder(QString());
+        setProjectRegistrar({});
+        resetApplidev();
+    }
+    void touch(const QString& relative)
+    {
+        QFile f(QDir(dir_.path()).filePath(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    QTemporaryDir dir_;
+    QString stock_;
+    QStringList started_;
+    QStringList arguments_;
+    sys::ProgramStarter previous_;
+};
+
+TEST_F(LiensDocTest, BothFilesMissingNamesBothDatabaseFirst)
+{
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(QStringLiteral("Configuration de la gestion des liens documentaires incomplète ...\r\n"
+                                      "- Base de données <") + stock_ +
+                       QStringLiteral("FILOMAR.MDB> introuvable\r\n"
+                                      "- Visionneuse VFilomar.exe manquante\r\n"
+                                      "\r\n"
+                                      "Contacter TESSAVINE pour finaliser sa mise en oeuvre ...\r\n"))
+        .withStyle(ui::vbOKOnly);
+    Lance_LiensDoc(QStringLiteral("PLOVIR-DEVIS"), QStringLiteral("0100012"));
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST_F(LiensDocTest, OneMissingFileNamesOnlyIt)
+{
+    touch(QStringLiteral("SUITE/VFilomar.exe"));
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(liensDocIncompleteMessage(true, false, stock_));
+    Lance_LiensDoc(QStringLiteral("PLOVIR-DEVIS"), QStringLiteral("0100012"));
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST_F(LiensDocTest, TheViewerGetsOneArgumentWithoutBlanks)
+{
+    touch(QStringLiteral("SUITE/VFilomar.exe"));
+    touch(QStringLiteral("DATA/STOCK/FILOMAR.MDB"));
+    QStringList registered;
+    setProjectRegistrar([&](const QString& projet) { registered.append(projet); });
+    Lance_LiensDoc(QStringLiteral("PLOVIR-DEVIS"), QStringLiteral("0100012"));
+    ASSERT_EQ(started_.size(), 1);
+    EXPECT_EQ(started_[0], QDir::cleanPath(QDir(dir_.path()).filePath(QStringLiteral("SUITE/VFilomar.exe"))));
+    EXPECT_EQ(arguments_, QStringList{stock_ + QStringLiteral(",PLOVIR-DEVIS,0100012")});
+    EXPECT_EQ(registered, QStringList{QStringLiteral("PLOVIR-DEVIS")});
+    // Another project does not register its row.
+    Lance_LiensDoc(QStringLiteral("PLOVIR-ARTICLES"), QStringLiteral("ART1"));
+    EXPECT_EQ(registered.size(), 1);
+    EXPECT_EQ(started_.size(), 2);
+}
+
+TEST_F(LiensDocTest, WithoutTheDocumentLinkDatabaseItSaysSo)
+{
+    touch(QStringLiteral("SUITE/VFilomar.exe"));
+    touch(QStringLiteral("DATA/STOCK/FILOMAR.MDB"));
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(QStringLiteral("La gestion des liens documentaires n'est pas encore disponible dans cette version."));
+    Lance_LiensDoc(QStringLiteral("PLOVIR-DEVIS"), QStringLiteral("0100012"));
+    EXPECT_TRUE(started_.isEmpty());
+}
+
+TEST(EnvoiMailPJ, WithoutAMailClientItSaysSoAndRestoresThePointer)
+{
+    kxtest::application();
+    setMailComposer({});
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(QStringLiteral("Envoi mail: la messagerie n'est pas configurée sur ce poste."))
+        .withStyle(ui::vbOKOnly);
+    Envoi_Mail_PJ(QStringLiteral("/tmp/00012_00.pdf"), QStringLiteral("Devis n° 00012_00"), QStringLiteral("a@b.fr"));
+    EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+}
+
+TEST(EnvoiMailPJ, TheClientGetsTheMailAndItsFailureIsShown)
+{
+    kxtest::application();
+    QStringList got;
+    int pointerDuring = -1;
+    setMailComposer([&](const QString& attachment, const QString& subject, const QString& to) {
+        pointerDuring = ui::mousePointer();
+        got = {attachment, subject, to};
+        if (to.isEmpty())
+            throw std::runtime_error("Destinataire manquant");
+    });
+    Envoi_Mail_PJ(QStringLiteral("/tmp/a.pdf"), QStringLiteral("Devis n° A"), QStringLiteral("x@y.fr"));
+    EXPECT_EQ(got, (QStringList{QStringLiteral("/tmp/a.pdf"), QStringLiteral("Devis n° A"), QStringLiteral("x@y.fr")}));
+    EXPECT_EQ(pointerDuring, ui::vbHourglass);
+    EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(QStringLiteral("Envoi mail: Destinataire manquant"));
+    Envoi_Mail_PJ(QStringLiteral("/tmp/a.pdf"), QStringLiteral("Devis n° A"), QString());
+    EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+    setMailComposer({});
+}
+
+TEST(DeplaceCadre, TheCornerFollowsThePointerWithTheLeftButton)
+{
+    kxtest::application();
+    QWidget window;
+    auto* frame = new QFrame(&window);
+    ui::moveTwips(frame, 1500, 1500, 3000, 2000);
+    Deplace_Debut(frame, 1, 150, 150);
+    EXPECT_EQ(frame->cursor().shape(), Qt::SizeAllCursor);
+    Deplace_Debut(frame, 2, 150, 150);
+    EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
+    Deplace_Cadre(frame, 1, 300, 150);
+    EXPECT_EQ(ui::leftTwips(frame), 1800);
+    EXPECT_EQ(ui::topTwips(frame), 1650);
+    // Without the button the pointer shows the move but nothing moves; outside the zone nothing.
+    Deplace_Cadre(frame, 0, 150, 150);
+    EXPECT_EQ(ui::leftTwips(frame), 1800);
+    Deplace_Cadre(frame, 1, 450, 150);
+    EXPECT_EQ(ui::leftTwips(frame), 1800);
+    EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(ActuNumDossiers, CountersRiseToTheHighestDossierAndNeverFall)
+{
+    kxtest::TestSuite suite;
+    suite.createStandard();
+    auto base = suite.openAppli(4);
+    kxtest::TestSuite::clearTable(*base, QStringLiteral("TSOC"));
+    kxtest::TestSuite::clearTable(*base, QStringLiteral("TDOS"));
+    auto societe = [&](const char* code, const QVariant& nseq) {
+        kxtest::TestSuite::addRow(*base, QStringLiteral("TSOC"),
+                                  {{QStringLiteral("TSOC_CODE"), QLatin1String(code)}, {QStringLiteral("TSOC_NSEQ"), nseq}});
+    };
+    auto dossier = [&](const char* soc, int num) {
+        kxtest::TestSuite::addRow(*base, QStringLiteral("TDOS"),
+                                  {{QStringLiteral("TDOS_SOC"), QLatin1String(soc)}, {QStringLiteral("TDOS_NUMDOSS"), num}});
+    };
+    societe("01", 12);
+    societe("02", 20);
+    societe("03", 4);
+    societe("04", QVariant());
+    societe("O'1", 1);  // a code with a quote is passed as a value
+    for (int n : {3, 15, 9})
+        dossier("01", n);
+    dossier("02", 18);
+    dossier("04", 7);
+    dossier("O'1", 2);
+    Actu_NumDossiers(*base);
+    auto rs = base->OpenRecordset(QStringLiteral("SELECT TSOC_CODE, TSOC_NSEQ FROM TSOC ORDER BY TSOC_CODE"));
+    QMap<QString, QVariant> counters;
+    for (; !rs->Eof(); rs->MoveNext())
+        counters[rs->value(0).toString()] = rs->value(1);
+    EXPECT_EQ(counters[QStringLiteral("01")].toInt(), 15);
+    EXPECT_EQ(counters[QStringLiteral("02")].toInt(), 20);
+    EXPECT_EQ(counters[QStringLiteral("03")].toInt(), 4) << "no dossiers: kept";
+    EXPECT_TRUE(counters[QStringLiteral("04")].isNull()) << "an empty counter stays empty";
+    EXPECT_EQ(counters[QStringLiteral("O'1")].toInt(), 2);
+}
+
+TEST(ActuNumDossiers, AnEmptyCompanyTableChangesNothing)
+{
+    kxtest::TestSuite suite;
+    suite.createStandard();
+    auto base = suite.openAppli(4);
+    kxtest::TestSuite::clearTable(*base, QStringLiteral("TSOC"));
+    Actu_NumDossiers(*base);
+    EXPECT_EQ(kxtest::TestSuite::rowCount(*base, QStringLiteral("TSOC")), 0);
+}
+
+}  // namespace
