@@ -63,14 +63,15 @@ double peakMegabytes()
     return usage.ru_maxrss / 1024.0;
 }
 
-void BM_OpenAndScrollToTheEnd(benchmark::State& state)
-{
-    const QString path = database();
-    for (auto _ : state) {
-        ui::DataSource data(nullptr, QStringLiteral("DBD_CLI"));
-        data.setDatabaseName(path);
+// The customer list window: a data source and a grid of six columns over the long table.
+struct ListWindow {
+    ui::DataSource data{nullptr, QStringLiteral("DBD_CLI")};
+    ui::BoundGrid grid{nullptr, QStringLiteral("DBG_CLI")};
+
+    ListWindow()
+    {
+        data.setDatabaseName(database());
         data.setRecordSource(QStringLiteral("select * from TCLI order by TCLI_CODE"));
-        ui::BoundGrid grid(nullptr, QStringLiteral("DBG_CLI"));
         grid.setMaxCols(6);
         const char* fields[] = {"TCLI_CODE", "TCLI_RS", "TCLI_VILLE", "TCLI_DATCRE", "TCLI_CA", "TCLI_ACTIF"};
         const int types[] = {ui::CellTypeEdit, ui::CellTypeEdit, ui::CellTypeEdit, ui::CellTypeDate,
@@ -85,20 +86,49 @@ void BM_OpenAndScrollToTheEnd(benchmark::State& state)
         grid.setDataSource(&data);
         grid.show();
         QApplication::processEvents();
-        QScrollBar* bar = grid.verticalScrollBar();
+    }
+};
+
+// Opens the list and scrolls it to its end page after page, every page painted, as a user holding
+// Page Down sees it.
+void BM_OpenAndScrollPageByPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ListWindow w;
+        QScrollBar* bar = w.grid.verticalScrollBar();
         int guard = 0;
-        while ((bar->value() < bar->maximum() || grid.model()->canFetchMore({})) && guard++ < 10 * Rows) {
+        while ((bar->value() < bar->maximum() || w.grid.model()->canFetchMore({})) && guard++ < 10 * Rows) {
             bar->setValue(bar->value() + bar->pageStep());
             QApplication::processEvents();
         }
-        if (grid.MaxRows() != Rows)
+        if (w.grid.MaxRows() != Rows)
             state.SkipWithError("not every row was shown");
-        benchmark::DoNotOptimize(grid.MaxRows());
+        benchmark::DoNotOptimize(w.grid.MaxRows());
     }
     state.counters["rows"] = Rows;
     state.counters["peak_rss_mb"] = peakMegabytes();
 }
-BENCHMARK(BM_OpenAndScrollToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndScrollPageByPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opens the list and drags the scroll bar to the bottom until the last row shows (Ctrl+End).
+void BM_OpenAndJumpToTheEnd(benchmark::State& state)
+{
+    for (auto _ : state) {
+        ListWindow w;
+        QScrollBar* bar = w.grid.verticalScrollBar();
+        int guard = 0;
+        while (w.grid.model()->canFetchMore({}) && guard++ < Rows) {
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+        }
+        if (w.grid.MaxRows() != Rows)
+            state.SkipWithError("not every row was shown");
+        benchmark::DoNotOptimize(w.grid.MaxRows());
+    }
+    state.counters["rows"] = Rows;
+    state.counters["peak_rss_mb"] = peakMegabytes();
+}
+BENCHMARK(BM_OpenAndJumpToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -60,6 +60,7 @@ private:
     QVector<QVariant>* values_ = nullptr;
     struct Style { std::optional<QColor> fore, back; std::optional<bool> bold; };
     QHash<int, Style>* styles_ = nullptr;
+    const GridModel* model_ = nullptr;
 };
 
 class BoundGrid : public QTableView {

@@ -33,7 +33,12 @@ QVariant RowFill::field(const QString& name) const
     return QVariant();
 }
 
-QVariant RowFill::value(int col) const { return values_->value(col - 1); }
+QVariant RowFill::value(int col) const
+{
+    if (col >= 1 && col <= values_->size() && values_->at(col - 1).isValid())
+        return values_->at(col - 1);
+    return model_ ? model_->cellValue(row_ - 1, col - 1) : QVariant();
+}
 void RowFill::setValue(int col, const QVariant& value)
 {
     if (col >= 1 && col <= values_->size())
@@ -81,13 +86,8 @@ void GridModel::mapFields()
                 break;
             }
     }
-    for (RowData& r : rows) {
-        r.values.resize(columns.size());
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].fieldIndex >= 0)
-                r.values[c] = r.record.value(columns[c].fieldIndex);
+    for (RowData& r : rows)
         r.filled = false;
-    }
 }
 
 void GridModel::reset(db::RecordsetPtr recordset)
@@ -156,9 +156,9 @@ void GridModel::readRecord(RowData& r)
     r.record.resize(n);
     for (int k = 0; k < n; ++k)
         r.record[k] = walker_->value(k);
-    r.values.resize(columns.size());
-    for (int c = 0; c < columns.size(); ++c)
-        r.values[c] = columns[c].fieldIndex >= 0 ? r.record.value(columns[c].fieldIndex) : QVariant();
+    // Bound columns read the record itself; values holds only what the program or the fill hook
+    // put in a row, so a long list keeps one copy of its data.
+    r.values.clear();
 }
 
 void GridModel::fetchMore(const QModelIndex& parent)
@@ -199,12 +199,15 @@ void GridModel::runFill(int row, RowData& r)
     r.fillStyles.clear();
     if (!fillHook)
         return;
+    if (r.values.size() < columns.size())
+        r.values.resize(columns.size());
     RowFill f;
     f.row_ = row + 1;
     f.record_ = &r.record;
     f.fieldNames_ = &fieldNames_;
     f.values_ = &r.values;
     f.styles_ = &r.fillStyles;
+    f.model_ = this;
     fillHook(f);
 }
 
@@ -232,7 +235,10 @@ QVariant GridModel::cellValue(int row, int col) const
     auto p = r.pending.constFind(col);
     if (p != r.pending.constEnd())
         return *p;
-    return r.values.value(col);
+    if (col < r.values.size() && r.values.at(col).isValid())
+        return r.values.at(col);
+    const int field = columns[col].fieldIndex;
+    return field >= 0 ? r.record.value(field) : QVariant();
 }
 
 QString GridModel::cellText(int row, int col) const
@@ -384,6 +390,8 @@ void GridModel::setCell(int row, int col, const QVariant& value, bool byUser)
         r.pending.insert(col, value);
         grid_->setChangeMade(true);
     } else {
+        if (r.values.size() < columns.size())
+            r.values.resize(columns.size());
         r.values[col] = value;
         if (byUser)
             grid_->setChangeMade(true);
@@ -420,9 +428,9 @@ void GridModel::writeRow(int row, db::Recordset& rs)
     const int n = int(fieldNames_.size());
     for (int k = 0; k < n; ++k)
         r.record[k] = rs.value(k);
-    for (int c = 0; c < columns.size(); ++c)
+    for (int c = 0; c < columns.size() && c < r.values.size(); ++c)
         if (columns[c].fieldIndex >= 0)
-            r.values[c] = r.record.value(columns[c].fieldIndex);
+            r.values[c] = QVariant();
     r.pending.clear();
     r.filled = false;
     emitRowChanged(row);
