@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace db::backend {
 
@@ -304,6 +305,9 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create)
         flags |= SQLITE_OPEN_CREATE;
+    // A connection is used by one thread at a time (the program's): SQLite's per-call locking
+    // would only cost time.
+    flags |= SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = db_ ? errText(db_) : QString();
@@ -596,7 +600,7 @@ void Connection::releaseAttachments()
 // ---------------------------------------------------------------------------------------------
 // Cells
 
-int compareCells(const Cell& a, const char* poolA, const Cell& b, const char* poolB, bool textCollation)
+int compareCells(const Cell& a, const Cell& b, bool textCollation)
 {
     auto rank = [](Cell::Kind k) { return k == Cell::Null ? 0 : (k == Cell::Integer || k == Cell::Real) ? 1 : k == Cell::Text ? 2 : 3; };
     const int ra = rank(a.kind), rb = rank(b.kind);
@@ -615,10 +619,10 @@ int compareCells(const Cell& a, const char* poolA, const Cell& b, const char* po
         }
     case 2:
         if (textCollation)
-            return compareText(poolA + a.off, int(a.len), poolB + b.off, int(b.len));
+            return compareText(a.p, int(a.len), b.p, int(b.len));
         [[fallthrough]];
     default: {
-        const int c = std::memcmp(poolA + a.off, poolB + b.off, std::min(a.len, b.len));
+        const int c = (a.len && b.len) ? std::memcmp(a.p, b.p, std::min(a.len, b.len)) : 0;
         if (c != 0)
             return c < 0 ? -1 : 1;
         return a.len == b.len ? 0 : (a.len < b.len ? -1 : 1);
@@ -626,41 +630,66 @@ int compareCells(const Cell& a, const char* poolA, const Cell& b, const char* po
     }
 }
 
-void readCell(sqlite3_stmt* st, int col, Cell& out, std::string& pool)
+namespace blocks {
+namespace {
+std::mutex& poolMutex()
 {
-    switch (sqlite3_column_type(st, col)) {
-    case SQLITE_INTEGER:
-        out.kind = Cell::Integer;
-        out.i = sqlite3_column_int64(st, col);
-        break;
-    case SQLITE_FLOAT:
-        out.kind = Cell::Real;
-        out.d = sqlite3_column_double(st, col);
-        break;
-    case SQLITE_TEXT: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        const int n = sqlite3_column_bytes(st, col);
-        out.kind = Cell::Text;
-        out.len = std::uint32_t(n);
-        out.off = pool.size();
-        pool.append(t, size_t(n));
-        break;
+    static std::mutex m;
+    return m;
+}
+std::vector<char*>& pool()
+{
+    static std::vector<char*> p;
+    return p;
+}
+// Up to 64 MB kept between recordsets; beyond, blocks go back to the system.
+constexpr size_t kKeep = 256;
+}  // namespace
+
+char* take()
+{
+    {
+        std::lock_guard<std::mutex> lock(poolMutex());
+        if (!pool().empty()) {
+            char* b = pool().back();
+            pool().pop_back();
+            return b;
+        }
     }
-    case SQLITE_BLOB: {
-        const char* t = static_cast<const char*>(sqlite3_column_blob(st, col));
-        const int n = sqlite3_column_bytes(st, col);
-        out.kind = Cell::Blob;
-        out.len = std::uint32_t(n);
-        out.off = pool.size();
-        if (n > 0)
-            pool.append(t, size_t(n));
-        break;
+    return new char[kSize];
+}
+
+void give(char* block)
+{
+    if (!block)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(poolMutex());
+        if (pool().size() < kKeep) {
+            pool().push_back(block);
+            return;
+        }
     }
-    default:
-        out.kind = Cell::Null;
-        out.i = 0;
-        break;
+    delete[] block;
+}
+}  // namespace blocks
+
+const char* Arena::copySlow(const char* s, size_t n)
+{
+    if (n > blocks::kSize / 4) {
+        // A long text (a memo) gets a block of its own.
+        large_.push_back(std::unique_ptr<char[]>(new char[n]));
+        std::memcpy(large_.back().get(), s, n);
+        return large_.back().get();
     }
+    blocks_.push_back(blocks::Ptr(blocks::take()));
+    cur_ = blocks_.back().get();
+    left_ = blocks::kSize;
+    char* at = cur_;
+    std::memcpy(at, s, n);
+    cur_ += n;
+    left_ -= n;
+    return at;
 }
 
 namespace {
@@ -720,7 +749,7 @@ bool parseInteger(const QString& s, qint64& out)
 }
 }  // namespace
 
-QVariant cellToVariant(const Cell& c, const char* pool, int type)
+QVariant cellToVariant(const Cell& c, int type)
 {
     if (c.kind == Cell::Null)
         return {};
@@ -732,7 +761,7 @@ QVariant cellToVariant(const Cell& c, const char* pool, int type)
             return QVariant(c.d != 0 ? -1 : 0);
         if (c.kind == Cell::Text) {
             bool b = false;
-            if (parseBool(QString::fromUtf8(pool + c.off, c.len), b))
+            if (parseBool(QString::fromUtf8(c.p, c.len), b))
                 return QVariant(b ? -1 : 0);
         }
         break;
@@ -745,7 +774,7 @@ QVariant cellToVariant(const Cell& c, const char* pool, int type)
             return intVariant(std::llround(c.d));
         if (c.kind == Cell::Text) {
             qint64 v = 0;
-            if (parseInteger(QString::fromUtf8(pool + c.off, c.len), v))
+            if (parseInteger(QString::fromUtf8(c.p, c.len), v))
                 return intVariant(v);
         }
         break;
@@ -758,13 +787,13 @@ QVariant cellToVariant(const Cell& c, const char* pool, int type)
             return QVariant(c.d);
         if (c.kind == Cell::Text) {
             double d = 0;
-            if (parseDouble(QString::fromUtf8(pool + c.off, c.len), d))
+            if (parseDouble(QString::fromUtf8(c.p, c.len), d))
                 return QVariant(d);
         }
         break;
     case dbDate:
         if (c.kind == Cell::Text) {
-            const QDateTime dt = dateFromStorage(pool + c.off, int(c.len));
+            const QDateTime dt = dateFromStorage(c.p, int(c.len));
             if (dt.isValid())
                 return QVariant(dt);
         }
@@ -772,7 +801,7 @@ QVariant cellToVariant(const Cell& c, const char* pool, int type)
     case dbText:
     case dbMemo:
         if (c.kind == Cell::Text || c.kind == Cell::Blob)
-            return QVariant(QString::fromUtf8(pool + c.off, c.len));
+            return QVariant(QString::fromUtf8(c.p, c.len));
         if (c.kind == Cell::Integer)
             return QVariant(QString::number(c.i));
         if (c.kind == Cell::Real)
@@ -780,7 +809,7 @@ QVariant cellToVariant(const Cell& c, const char* pool, int type)
         break;
     case dbLongBinary:
         if (c.kind == Cell::Blob || c.kind == Cell::Text)
-            return QVariant(QByteArray(pool + c.off, qsizetype(c.len)));
+            return QVariant(QByteArray(c.p, qsizetype(c.len)));
         break;
     default:
         break;
@@ -792,9 +821,9 @@ QVariant cellToVariant(const Cell& c, const char* pool, int type)
     case Cell::Real:
         return QVariant(c.d);
     case Cell::Text:
-        return QVariant(QString::fromUtf8(pool + c.off, c.len));
+        return QVariant(QString::fromUtf8(c.p, c.len));
     case Cell::Blob:
-        return QVariant(QByteArray(pool + c.off, qsizetype(c.len)));
+        return QVariant(QByteArray(c.p, qsizetype(c.len)));
     default:
         return {};
     }
@@ -815,20 +844,19 @@ bool isNumericVariant(const QVariant& v)
     }
 }
 
-void putText(const QString& s, Cell& out, std::string& pool)
+void putText(const QString& s, Cell& out, Arena& arena)
 {
     const QByteArray u = s.toUtf8();
     out.kind = Cell::Text;
     out.len = std::uint32_t(u.size());
-    out.off = pool.size();
-    pool.append(u.constData(), size_t(u.size()));
+    out.p = arena.copy(u.constData(), size_t(u.size()));
 }
 }  // namespace
 
-bool variantToCell(const QVariant& v, int type, Cell& out, std::string& pool)
+bool variantToCell(const QVariant& v, int type, Cell& out, Arena& arena)
 {
     if (isNullVariant(v)) {
-        out.kind = Cell::Null;
+        out = Cell::null();
         return true;
     }
     switch (type) {
@@ -882,20 +910,19 @@ bool variantToCell(const QVariant& v, int type, Cell& out, std::string& pool)
                 return false;
             s = dateToStorage(dt);
         }
-        putText(s, out, pool);
+        putText(s, out, arena);
         return true;
     }
     case dbLongBinary: {
         const QByteArray b = v.toByteArray();
         out.kind = Cell::Blob;
         out.len = std::uint32_t(b.size());
-        out.off = pool.size();
-        pool.append(b.constData(), size_t(b.size()));
+        out.p = arena.copy(b.constData(), size_t(b.size()));
         return true;
     }
     default:
         if (type == dbText || type == dbMemo) {
-            putText(v.toString(), out, pool);
+            putText(v.toString(), out, arena);
             return true;
         }
         // A column of no declared type: the value's own kind.
@@ -906,11 +933,11 @@ bool variantToCell(const QVariant& v, int type, Cell& out, std::string& pool)
             out.kind = Cell::Integer;
             out.i = v.typeId() == QMetaType::Bool ? (v.toBool() ? -1 : 0) : v.toLongLong();
         } else if (v.typeId() == QMetaType::QDate) {
-            putText(dateToStorage(v.toDate()), out, pool);
+            putText(dateToStorage(v.toDate()), out, arena);
         } else if (v.typeId() == QMetaType::QDateTime) {
-            putText(dateToStorage(v.toDateTime()), out, pool);
+            putText(dateToStorage(v.toDateTime()), out, arena);
         } else {
-            putText(v.toString(), out, pool);
+            putText(v.toString(), out, arena);
         }
         return true;
     }

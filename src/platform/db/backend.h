@@ -11,10 +11,13 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace db::backend {
 
@@ -91,32 +94,116 @@ private:
     quint64 generation_ = 0;
 };
 
+// Memory for recordset rows and texts, in blocks kept for reuse when a recordset goes: reading
+// the same list again does not make the system hand out (and clear) fresh pages every time.
+namespace blocks {
+inline constexpr size_t kSize = 256 * 1024;
+char* take();
+void give(char* block);
+struct Deleter {
+    void operator()(char* b) const { give(b); }
+};
+using Ptr = std::unique_ptr<char, Deleter>;
+}  // namespace blocks
+
+// Bytes of the texts a recordset holds, in blocks that never move, so that cells can point
+// into them however many rows are read.
+class Arena {
+public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    Arena(Arena&&) = default;
+    Arena& operator=(Arena&&) = default;
+    const char* copy(const char* s, size_t n)
+    {
+        if (n == 0)
+            return "";
+        if (n > left_)
+            return copySlow(s, n);
+        char* at = cur_;
+        std::memcpy(at, s, n);
+        cur_ += n;
+        left_ -= n;
+        return at;
+    }
+
+private:
+    const char* copySlow(const char* s, size_t n);
+    std::vector<blocks::Ptr> blocks_;
+    std::vector<std::unique_ptr<char[]>> large_;
+    char* cur_ = nullptr;
+    size_t left_ = 0;
+};
+
 // A value as stored in a recordset's memory: the SQLite value of one column of one row.
+// Trivial on purpose: rows are read into raw blocks that are written once.
 struct Cell {
     enum Kind : std::uint8_t { Null = 0, Integer = 1, Real = 2, Text = 3, Blob = 4 };
-    Kind kind = Null;
-    std::uint32_t len = 0;
+    Kind kind;
+    std::uint32_t len;
     union {
         std::int64_t i;
         double d;
-        std::uint64_t off;  // Text/Blob: offset in the owner's byte pool
+        const char* p;  // Text/Blob: bytes in an arena
     };
-    Cell() : i(0) {}
+    static Cell null()
+    {
+        Cell c;
+        c.kind = Null;
+        c.len = 0;
+        c.i = 0;
+        return c;
+    }
 };
 
 // Compares two cells as SQLite orders them: Null < numbers < text < blob; text with the text
 // collation when `textCollation`, byte order otherwise.
-int compareCells(const Cell& a, const char* poolA, const Cell& b, const char* poolB, bool textCollation);
+int compareCells(const Cell& a, const Cell& b, bool textCollation);
 
-// Reads column `col` of the current row of `st` into a cell, appending text to `pool`.
-void readCell(sqlite3_stmt* st, int col, Cell& out, std::string& pool);
+// Reads column `col` of the current row of `st` into a cell, its text into `arena`. Inline: it
+// runs once per value of every row a recordset reads.
+inline void readCell(sqlite3_stmt* st, int col, Cell& out, Arena& arena)
+{
+    switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+        out.kind = Cell::Integer;
+        out.len = 0;
+        out.i = sqlite3_column_int64(st, col);
+        break;
+    case SQLITE_FLOAT:
+        out.kind = Cell::Real;
+        out.len = 0;
+        out.d = sqlite3_column_double(st, col);
+        break;
+    case SQLITE_TEXT: {
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        out.kind = Cell::Text;
+        out.len = std::uint32_t(n);
+        out.p = arena.copy(t, size_t(n));
+        break;
+    }
+    case SQLITE_BLOB: {
+        const char* t = static_cast<const char*>(sqlite3_column_blob(st, col));
+        const int n = sqlite3_column_bytes(st, col);
+        out.kind = Cell::Blob;
+        out.len = std::uint32_t(n);
+        out.p = arena.copy(t, size_t(n));
+        break;
+    }
+    default:
+        out = Cell::null();
+        break;
+    }
+}
 
 // The program's value of a cell for a field of type `type` (see db.h for the value rules).
-QVariant cellToVariant(const Cell& c, const char* pool, int type);
+QVariant cellToVariant(const Cell& c, int type);
 
 // Converts a program value for a field into a cell (for seeks and finds). Returns false when the
 // value does not convert (a text that is not a number for a number field...).
-bool variantToCell(const QVariant& v, int type, Cell& out, std::string& pool);
+bool variantToCell(const QVariant& v, int type, Cell& out, Arena& arena);
 
 // The value written to the file for a field; throws 3421 naming the field when it does not convert.
 QVariant toStorage(const QVariant& v, const Field& f, const QString& table);

@@ -117,10 +117,10 @@ struct Node {
     QString fname;
     std::vector<std::unique_ptr<Node>> kids;
 
-    Val eval(const Cell* row, const char* pool) const;
+    Val eval(const Cell* row) const;
 };
 
-Val Node::eval(const Cell* row, const char* pool) const
+Val Node::eval(const Cell* row) const
 {
     switch (op) {
     case Const:
@@ -132,17 +132,17 @@ Val Node::eval(const Cell* row, const char* pool) const
         case Cell::Integer: v.k = Val::Int; v.i = c.i; break;
         case Cell::Real: v.k = Val::Real; v.d = c.d; break;
         case Cell::Text:
-        case Cell::Blob: v.k = Val::Text; v.p = pool + c.off; v.n = int(c.len); break;
+        case Cell::Blob: v.k = Val::Text; v.p = c.p; v.n = int(c.len); break;
         default: break;
         }
         return v;
     }
     case Not: {
-        const int t = truth(kids[0]->eval(row, pool));
+        const int t = truth(kids[0]->eval(row));
         return fromTruth(t == 1 ? 1 : (t == -1 ? 0 : -1));
     }
     case Neg: {
-        const Val v = kids[0]->eval(row, pool);
+        const Val v = kids[0]->eval(row);
         if (v.k == Val::Int) return Val::ofInt(-v.i);
         if (v.k == Val::Real) return Val::ofReal(-v.d);
         double x = 0;
@@ -150,21 +150,21 @@ Val Node::eval(const Cell* row, const char* pool) const
         return {};
     }
     case Or: {
-        const int a = truth(kids[0]->eval(row, pool));
+        const int a = truth(kids[0]->eval(row));
         if (a == -1) return fromTruth(-1);
-        const int b = truth(kids[1]->eval(row, pool));
+        const int b = truth(kids[1]->eval(row));
         if (b == -1) return fromTruth(-1);
         return fromTruth(a == 1 || b == 1 ? 1 : 0);
     }
     case And: {
-        const int a = truth(kids[0]->eval(row, pool));
+        const int a = truth(kids[0]->eval(row));
         if (a == 0) return fromTruth(0);
-        const int b = truth(kids[1]->eval(row, pool));
+        const int b = truth(kids[1]->eval(row));
         if (b == 0) return fromTruth(0);
         return fromTruth(a == 1 || b == 1 ? 1 : -1);
     }
     case Cmp: {
-        const int c = compare(kids[0]->eval(row, pool), kids[1]->eval(row, pool));
+        const int c = compare(kids[0]->eval(row), kids[1]->eval(row));
         if (c == -2) return {};
         bool r = false;
         switch (cmp) {
@@ -178,7 +178,7 @@ Val Node::eval(const Cell* row, const char* pool) const
         return fromTruth(r ? -1 : 0);
     }
     case Add: case Sub: case Mul: case Div: {
-        const Val a = kids[0]->eval(row, pool), b = kids[1]->eval(row, pool);
+        const Val a = kids[0]->eval(row), b = kids[1]->eval(row);
         if (a.k == Val::Null || b.k == Val::Null) return {};
         double x = 0, y = 0;
         if (!isNum(a) && !textAsNumber(a, x)) return {};
@@ -199,27 +199,27 @@ Val Node::eval(const Cell* row, const char* pool) const
     case Concat: {
         std::string s;
         for (const auto& k : kids)
-            s += asText(k->eval(row, pool));
+            s += asText(k->eval(row));
         return Val::ofText(std::move(s));
     }
     case IsNull: {
-        const bool isNull = kids[0]->eval(row, pool).k == Val::Null;
+        const bool isNull = kids[0]->eval(row).k == Val::Null;
         return fromTruth((isNull != negate) ? -1 : 0);
     }
     case Between: {
-        const Val v = kids[0]->eval(row, pool);
-        const int lo = compare(v, kids[1]->eval(row, pool));
-        const int hi = compare(v, kids[2]->eval(row, pool));
+        const Val v = kids[0]->eval(row);
+        const int lo = compare(v, kids[1]->eval(row));
+        const int hi = compare(v, kids[2]->eval(row));
         if (lo == -2 || hi == -2) return {};
         const bool in = lo >= 0 && hi <= 0;
         return fromTruth(in != negate ? -1 : 0);
     }
     case In: {
-        const Val v = kids[0]->eval(row, pool);
+        const Val v = kids[0]->eval(row);
         if (v.k == Val::Null) return {};
         bool unknown = false;
         for (size_t i = 1; i < kids.size(); ++i) {
-            const int c = compare(v, kids[i]->eval(row, pool));
+            const int c = compare(v, kids[i]->eval(row));
             if (c == 0) return fromTruth(negate ? 0 : -1);
             if (c == -2) unknown = true;
         }
@@ -228,7 +228,7 @@ Val Node::eval(const Cell* row, const char* pool) const
     case Func: {
         std::vector<Val> a;
         for (const auto& k : kids)
-            a.push_back(k->eval(row, pool));
+            a.push_back(k->eval(row));
         if (fname == QLatin1String("ISNULL"))
             return Val::ofInt(a[0].k == Val::Null ? -1 : 0);
         if (fname == QLatin1String("DATE"))
@@ -564,9 +564,9 @@ std::shared_ptr<Expression> Expression::compile(const QString& text,
 
 Expression::~Expression() = default;
 
-bool Expression::matches(const Cell* row, const char* pool) const
+bool Expression::matches(const Cell* row) const
 {
-    return truth(root_->eval(row, pool)) == -1;
+    return truth(root_->eval(row)) == -1;
 }
 
 }  // namespace db::criteria

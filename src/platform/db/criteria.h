@@ -23,7 +23,7 @@ public:
     ~Expression();
 
     // True when the row satisfies the criterion (Null counts as false).
-    bool matches(const backend::Cell* row, const char* pool) const;
+    bool matches(const backend::Cell* row) const;
 
 private:
     Expression() = default;

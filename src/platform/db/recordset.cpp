@@ -22,21 +22,44 @@ using backend::quoteIdent;
 
 namespace {
 
+// The rows of a recordset: cells in blocks of rows that never move (reading 100,000 rows costs
+// no copying), texts in an arena.
 struct RowStore {
     int stride = 1;
-    std::vector<Cell> cells;
-    std::string pool;
+    std::uint32_t blockRows = 1;
+    std::uint32_t count = 0;
+    std::vector<backend::blocks::Ptr> blocks;
+    backend::Arena arena;
     std::vector<std::uint32_t> order;  // the recordset's rows, as storage row numbers
     mutable std::vector<int> posOf;
     mutable bool posValid = false;
 
-    std::uint32_t rows() const { return std::uint32_t(cells.size() / size_t(stride)); }
-    Cell* row(std::uint32_t r) { return cells.data() + size_t(r) * size_t(stride); }
-    const Cell* row(std::uint32_t r) const { return cells.data() + size_t(r) * size_t(stride); }
+    explicit RowStore(int columns) : stride(std::max(1, columns))
+    {
+        blockRows = std::uint32_t(backend::blocks::kSize / (sizeof(Cell) * size_t(stride)));
+    }
+    std::uint32_t rows() const { return count; }
+    Cell* row(std::uint32_t r)
+    {
+        return reinterpret_cast<Cell*>(blocks[r / blockRows].get()) + size_t(r % blockRows) * size_t(stride);
+    }
+    const Cell* row(std::uint32_t r) const
+    {
+        return reinterpret_cast<const Cell*>(blocks[r / blockRows].get()) + size_t(r % blockRows) * size_t(stride);
+    }
+    // A new row, its cells not yet written.
+    Cell* appendRaw()
+    {
+        if (count % blockRows == 0)
+            blocks.push_back(backend::blocks::Ptr(backend::blocks::take()));
+        return row(count++);
+    }
     std::uint32_t addRow()
     {
-        cells.resize(cells.size() + size_t(stride));
-        return rows() - 1;
+        Cell* r = appendRaw();
+        for (int k = 0; k < stride; ++k)
+            r[k] = Cell::null();
+        return count - 1;
     }
     int positionOf(std::uint32_t r) const
     {
@@ -306,7 +329,7 @@ struct Recordset::Impl {
                 else if (cell.kind == Cell::Blob)
                     type = dbLongBinary;
                 else
-                    type = looksLikeStoredDate(store->pool.data() + cell.off, int(cell.len)) ? dbDate : dbText;
+                    type = looksLikeStoredDate(cell.p, int(cell.len)) ? dbDate : dbText;
                 break;
             }
             c.def.Type = type;
@@ -355,16 +378,13 @@ struct Recordset::Impl {
         backend::Connection::bindAll(st, params);
         if (describe && !tableType)
             describeQuery(st, injected);
-        auto s = std::make_shared<RowStore>();
         const int n = sqlite3_column_count(st);
-        s->stride = std::max(1, n);
+        auto s = std::make_shared<RowStore>(n);
         const QString context = sql.isEmpty() ? source : sql;
         while (c.step(st, context)) {
-            const size_t at = s->cells.size();
-            s->cells.resize(at + size_t(s->stride));
-            Cell* row = s->cells.data() + at;
+            Cell* row = s->appendRaw();
             for (int k = 0; k < n; ++k)
-                backend::readCell(st, k, row[k], s->pool);
+                backend::readCell(st, k, row[k], s->arena);
         }
         s->order.resize(s->rows());
         std::iota(s->order.begin(), s->order.end(), 0u);
@@ -403,12 +423,11 @@ struct Recordset::Impl {
     }
 
     // Compares the row at position p with the key cells (only the first keys.size() fields).
-    int compareKey(int p, const std::vector<Cell>& keys, const std::string& keyPool) const
+    int compareKey(int p, const std::vector<Cell>& keys) const
     {
         const Cell* row = store->row(store->order[size_t(p)]);
         for (size_t k = 0; k < keys.size(); ++k) {
-            int c = backend::compareCells(row[cols[keyCols[int(k)]].store], store->pool.data(), keys[k], keyPool.data(),
-                                          keyText[int(k)]);
+            int c = backend::compareCells(row[cols[keyCols[int(k)]].store], keys[k], keyText[int(k)]);
             if (keyDesc[int(k)])
                 c = -c;
             if (c != 0)
@@ -416,24 +435,24 @@ struct Recordset::Impl {
         }
         return 0;
     }
-    int lowerBound(const std::vector<Cell>& keys, const std::string& pool) const
+    int lowerBound(const std::vector<Cell>& keys) const
     {
         int lo = 0, hi = size();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (compareKey(mid, keys, pool) < 0)
+            if (compareKey(mid, keys) < 0)
                 lo = mid + 1;
             else
                 hi = mid;
         }
         return lo;
     }
-    int upperBound(const std::vector<Cell>& keys, const std::string& pool) const
+    int upperBound(const std::vector<Cell>& keys) const
     {
         int lo = 0, hi = size();
         while (lo < hi) {
             const int mid = (lo + hi) / 2;
-            if (compareKey(mid, keys, pool) <= 0)
+            if (compareKey(mid, keys) <= 0)
                 lo = mid + 1;
             else
                 hi = mid;
@@ -441,27 +460,14 @@ struct Recordset::Impl {
         return lo;
     }
 
-    // Key cells of a stored row, for placing it in index order.
-    void keyOfRow(std::uint32_t r, std::vector<Cell>& keys, std::string& pool) const
-    {
-        keys.clear();
-        const Cell* row = store->row(r);
-        for (int k : keyCols) {
-            Cell c = row[cols[k].store];
-            if (c.kind == Cell::Text || c.kind == Cell::Blob) {
-                const std::uint64_t off = pool.size();
-                pool.append(store->pool.data() + c.off, c.len);
-                c.off = off;
-            }
-            keys.push_back(c);
-        }
-    }
+    // Key cells of a stored row, for placing it in index order (they point into the store).
     int sortedPosition(std::uint32_t r) const
     {
         std::vector<Cell> keys;
-        std::string pool;
-        keyOfRow(r, keys, pool);
-        return upperBound(keys, pool);
+        const Cell* row = store->row(r);
+        for (int k : keyCols)
+            keys.push_back(row[cols[k].store]);
+        return upperBound(keys);
     }
 
     // Reads a base-table row back into the store. False when the row is gone.
@@ -480,19 +486,19 @@ struct Recordset::Impl {
         }
         for (const ColumnInfo& ci : std::as_const(cols)) {
             if (ci.base >= 0)
-                backend::readCell(st, ci.base + 1, row[ci.store], store->pool);
+                backend::readCell(st, ci.base + 1, row[ci.store], store->arena);
             else if (fresh)
-                row[ci.store] = Cell();
+                row[ci.store] = Cell::null();
         }
         return true;
     }
 
     QVariant storedToValue(const QVariant& v, int type) const
     {
-        Cell c;
-        std::string pool;
-        backend::variantToCell(v, 0, c, pool);
-        return backend::cellToVariant(c, pool.data(), type);
+        Cell c = Cell::null();
+        backend::Arena arena;
+        backend::variantToCell(v, 0, c, arena);
+        return backend::cellToVariant(c, type);
     }
 
     void written()
@@ -515,9 +521,8 @@ struct Recordset::Impl {
             });
             lastCriteria = crit;
         }
-        const char* pool = store->pool.data();
         for (int p = start; p >= 0 && p < size(); p += direction) {
-            if (compiled->matches(store->row(store->order[size_t(p)]), pool)) {
+            if (compiled->matches(store->row(store->order[size_t(p)]))) {
                 cur = p;
                 onDeleted = false;
                 noMatch = false;
@@ -591,7 +596,7 @@ void Recordset::Close()
 {
     d_->cancelEdit();
     d_->closed = true;
-    d_->store = std::make_shared<RowStore>();
+    d_->store = std::make_shared<RowStore>(1);
     d_->cur = -1;
 }
 
@@ -776,29 +781,29 @@ void Recordset::Seek(const QString& op, const QVariantList& keys)
                               .arg(keys.size())
                               .arg(r.keyCols.size()));
     const QString o = op.trimmed();
-    std::vector<Cell> cells(size_t(keys.size()));
-    std::string pool;
+    std::vector<Cell> cells(size_t(keys.size()), Cell::null());
+    backend::Arena arena;
     for (int k = 0; k < keys.size(); ++k) {
         const Field& f = r.cols[r.keyCols[k]].def;
-        if (!backend::variantToCell(keys[k], f.Type, cells[size_t(k)], pool))
+        if (!backend::variantToCell(keys[k], f.Type, cells[size_t(k)], arena))
             throw Error(3464, QStringLiteral("La valeur '%1' ne convient pas au champ '%2' de l'index de la table '%3'.")
                                   .arg(keys[k].toString(), f.Name, r.baseTable));
     }
     int pos = -1;
     if (o == QLatin1String("=")) {
-        const int lb = r.lowerBound(cells, pool);
-        if (lb < r.size() && r.compareKey(lb, cells, pool) == 0)
+        const int lb = r.lowerBound(cells);
+        if (lb < r.size() && r.compareKey(lb, cells) == 0)
             pos = lb;
     } else if (o == QLatin1String(">=")) {
-        const int lb = r.lowerBound(cells, pool);
+        const int lb = r.lowerBound(cells);
         pos = lb < r.size() ? lb : -1;
     } else if (o == QLatin1String(">")) {
-        const int ub = r.upperBound(cells, pool);
+        const int ub = r.upperBound(cells);
         pos = ub < r.size() ? ub : -1;
     } else if (o == QLatin1String("<=")) {
-        pos = r.upperBound(cells, pool) - 1;
+        pos = r.upperBound(cells) - 1;
     } else if (o == QLatin1String("<")) {
-        pos = r.lowerBound(cells, pool) - 1;
+        pos = r.lowerBound(cells) - 1;
     } else {
         throw Error(3001, QStringLiteral("Comparaison '%1' inconnue pour Seek (=, >=, >, <=, <).").arg(op));
     }
@@ -865,7 +870,7 @@ void Recordset::Edit()
     r.dirty.fill(0, r.cols.size());
     const Cell* cells = r.store->row(row);
     for (int i = 0; i < r.cols.size(); ++i)
-        r.buf[i] = backend::cellToVariant(cells[r.cols[i].store], r.store->pool.data(), 0);
+        r.buf[i] = backend::cellToVariant(cells[r.cols[i].store], 0);
 }
 
 void Recordset::Update()
@@ -1022,12 +1027,18 @@ QVariant Recordset::value(const QString& name) const { return value(d_->column(n
 QVariant Recordset::value(int i) const
 {
     const auto& r = *d_;
+    // The common case first: reading a column of the current row in a scan.
+    if (r.editMode == dbEditNone && !r.onDeleted && !r.closed && r.cur >= 0 && r.cur < r.size() && i >= 0 &&
+        i < r.cols.size()) {
+        const ColumnInfo& c = r.cols[i];
+        return backend::cellToVariant(r.currentRow()[c.store], c.def.Type);
+    }
     r.checkIndex(i);
     const ColumnInfo& c = r.cols[i];
     if (r.editMode != dbEditNone)
         return r.storedToValue(r.buf[i], c.def.Type);
     r.checkRow();
-    return backend::cellToVariant(r.currentRow()[c.store], r.store->pool.data(), c.def.Type);
+    return backend::cellToVariant(r.currentRow()[c.store], c.def.Type);
 }
 
 void Recordset::setValue(const QString& name, const QVariant& v) { setValue(d_->column(name), v); }

@@ -1,0 +1,318 @@
+// The database layer against raw SQLite on the same files: a 100,000-row scan, 10,000 seeks on a
+// primary key, 10,000 AddNew/Update, 10,000 FindFirst on a 10,000-row dynaset. Each layer case
+// sits next to its raw case so that the ratios read straight from one run.
+#include "platform/db/backend.h"
+#include "platform/db/db.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kScanRows = 100000;
+constexpr int kOps = 10000;
+
+QString code(int i) { return QStringLiteral("ART%1").arg(i, 6, 10, QLatin1Char('0')); }
+
+// One folder for the run: a 100,000-row article table and a 10,000-row one.
+struct Data {
+    QTemporaryDir dir;
+    QString big;
+    QString small;
+    std::vector<int> keys;  // random article numbers, the same for the layer and raw SQLite
+
+    Data()
+    {
+        big = dir.filePath(QStringLiteral("big.mdb"));
+        small = dir.filePath(QStringLiteral("small.mdb"));
+        make(big, kScanRows);
+        make(small, kOps);
+        QRandomGenerator rng(42);
+        for (int i = 0; i < kOps; ++i)
+            keys.push_back(int(rng.bounded(kOps)));
+    }
+
+    static void make(const QString& path, int rows)
+    {
+        db::DatabasePtr d = db::DBEngine::CreateDatabase(path);
+        for (const char* name : {"TARTI", "TNEW"}) {
+            db::TableDef t = d->CreateTableDef(QString::fromLatin1(name));
+            t.AppendField(db::TableDef::CreateField(QStringLiteral("TARTI_CODART"), db::dbText, 20));
+            t.AppendField(db::TableDef::CreateField(QStringLiteral("TARTI_LIB"), db::dbText, 50));
+            t.AppendField(db::TableDef::CreateField(QStringLiteral("TARTI_PVU1"), db::dbDouble));
+            t.AppendField(db::TableDef::CreateField(QStringLiteral("TARTI_QTE"), db::dbLong));
+            db::Index pk = db::TableDef::CreateIndex(QStringLiteral("PrimaryKey"));
+            pk.Fields << QStringLiteral("TARTI_CODART");
+            pk.Primary = true;
+            t.AppendIndex(pk);
+            d->TableDefs().Append(t);
+        }
+        d->BeginTrans();
+        for (int i = 0; i < rows; ++i)
+            d->Execute(QStringLiteral("INSERT INTO TARTI VALUES (?, ?, ?, ?)"), 0,
+                       {code(i), QStringLiteral("Article de démonstration numéro %1").arg(i), 1.5 * i, i % 100});
+        d->CommitTrans();
+    }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+sqlite3* openRaw(const QString& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // The raw side needs the text collation the columns are declared with: the same one.
+    sqlite3_create_collation(db, "KXTEXT", SQLITE_UTF8, nullptr, [](void*, int na, const void* a, int nb, const void* b) {
+        return db::backend::compareText(static_cast<const char*>(a), na, static_cast<const char*>(b), nb);
+    });
+    return db;
+}
+
+// --- scan -------------------------------------------------------------------------------------
+
+void Layer_Scan100k(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI"), db::dbOpenDynaset);
+        double sum = 0;
+        qsizetype chars = 0;
+        while (!rs->Eof()) {
+            chars += rs->value(0).toString().size() + rs->value(1).toString().size();
+            sum += rs->value(2).toDouble() + rs->value(3).toInt();
+            rs->MoveNext();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+
+void Raw_Scan100k(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().big);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM TARTI", -1, &st, nullptr);
+        double sum = 0;
+        qsizetype chars = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
+            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
+            sum += sqlite3_column_double(st, 2) + sqlite3_column_int(st, 3);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+
+// A table-type recordset walks the primary key's order.
+void Layer_TableScan100k(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
+        double sum = 0;
+        qsizetype chars = 0;
+        while (!rs->Eof()) {
+            chars += rs->value(0).toString().size() + rs->value(1).toString().size();
+            sum += rs->value(2).toDouble() + rs->value(3).toInt();
+            rs->MoveNext();
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+
+void Raw_TableScan100k(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().big);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM TARTI ORDER BY TARTI_CODART", -1, &st, nullptr);
+        double sum = 0;
+        qsizetype chars = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
+            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
+            sum += sqlite3_column_double(st, 2) + sqlite3_column_int(st, 3);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(chars);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kScanRows);
+}
+
+// --- seek -------------------------------------------------------------------------------------
+
+void Layer_Seek10k(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
+    rs->setIndex(QStringLiteral("PrimaryKey"));
+    std::vector<QString> keys;
+    for (int k : data().keys)
+        keys.push_back(code(k * 7));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const QString& k : keys) {
+            rs->Seek(QStringLiteral("="), {k});
+            if (!rs->NoMatch())
+                sum += rs->value(2).toDouble();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+void Raw_Seek10k(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().big);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", -1, &st, nullptr);
+    std::vector<QString> keys;
+    for (int k : data().keys)
+        keys.push_back(code(k * 7));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const QString& k : keys) {
+            const QByteArray u = k.toUtf8();
+            sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                sum += sqlite3_column_double(st, 2);
+            sqlite3_reset(st);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+// --- AddNew / Update --------------------------------------------------------------------------
+
+void Layer_AddNew10k(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().small);
+    for (auto _ : state) {
+        state.PauseTiming();
+        d->Execute(QStringLiteral("delete * from TNEW"));
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TNEW"), db::dbOpenTable);
+        state.ResumeTiming();
+        d->BeginTrans();
+        for (int i = 0; i < kOps; ++i) {
+            rs->AddNew();
+            rs->setValue(0, code(i));
+            rs->setValue(1, QStringLiteral("Nouvel article"));
+            rs->setValue(2, 2.5 * i);
+            rs->setValue(3, i);
+            rs->Update();
+        }
+        d->CommitTrans();
+    }
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+void Raw_AddNew10k(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().small);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_exec(db, "DELETE FROM TNEW", nullptr, nullptr, nullptr);
+        state.ResumeTiming();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO TNEW (TARTI_CODART, TARTI_LIB, TARTI_PVU1, TARTI_QTE) VALUES (?, ?, ?, ?)", -1, &st,
+                           nullptr);
+        for (int i = 0; i < kOps; ++i) {
+            const QByteArray c = code(i).toUtf8();
+            const QByteArray l = QStringLiteral("Nouvel article").toUtf8();
+            sqlite3_bind_text(st, 1, c.constData(), int(c.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_text(st, 2, l.constData(), int(l.size()), SQLITE_TRANSIENT);
+            sqlite3_bind_double(st, 3, 2.5 * i);
+            sqlite3_bind_int(st, 4, i);
+            sqlite3_step(st);
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+// --- FindFirst --------------------------------------------------------------------------------
+
+void Layer_FindFirst10k(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().small);
+    db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
+    std::vector<QString> criteria;
+    for (int k : data().keys)
+        criteria.push_back(QStringLiteral("TARTI_CODART = ") + db::quoteText(code(k)));
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString& c : criteria) {
+            rs->FindFirst(c);
+            found += rs->NoMatch() ? 0 : 1;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+// The raw equivalent of a find: the first matching row in the same order, through the index.
+void Raw_FindFirst10k(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().small);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rowid FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", -1, &st, nullptr);
+    std::vector<QString> keys;
+    for (int k : data().keys)
+        keys.push_back(code(k));
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString& k : keys) {
+            const QByteArray u = k.toUtf8();
+            sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            found += sqlite3_step(st) == SQLITE_ROW ? 1 : 0;
+            sqlite3_reset(st);
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kOps);
+}
+
+}  // namespace
+
+BENCHMARK(Layer_Scan100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Scan100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_TableScan100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_TableScan100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_Seek10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_Seek10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_AddNew10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Raw_AddNew10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(Layer_FindFirst10k)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Raw_FindFirst10k)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
