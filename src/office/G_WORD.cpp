@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QWidget>
+#include <QWindow>
 
 #include <exception>
 #include <stdexcept>
@@ -113,6 +115,35 @@ QString findModel(const QString& base)
     return {};
 }
 
+// The program's window that was active last. While Word's window is in front Qt reports no active
+// window of the program, yet the bookmarks tested then belong to the window that drives Word.
+QPointer<QWidget>& lastActiveWindow()
+{
+    static QPointer<QWidget> last;
+    return last;
+}
+
+void followActiveWindow()
+{
+    static bool following = false;
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (following || !app)
+        return;
+    following = true;
+    if (QWidget* active = QApplication::activeWindow())
+        lastActiveWindow() = active;
+    QObject::connect(app, &QGuiApplication::focusWindowChanged, app, [](QWindow* focus) {
+        if (!focus)
+            return;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == focus) {
+                lastActiveWindow() = top;
+                return;
+            }
+        }
+    });
+}
+
 std::unique_ptr<GWORD>& slot()
 {
     static std::unique_ptr<GWORD> gl;
@@ -125,7 +156,10 @@ std::unique_ptr<GWORD>& slot()
 
 GWORD::GWORD() : GWORD(Settings{}) {}
 
-GWORD::GWORD(Settings settings) : settings_(std::move(settings)) {}
+GWORD::GWORD(Settings settings) : settings_(std::move(settings))
+{
+    followActiveWindow();
+}
 
 GWORD::~GWORD()
 {
@@ -150,7 +184,10 @@ QString GWORD::activeWindowName() const
         return settings_.activeWindowName();
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
         return {};
+    followActiveWindow();
     QWidget* active = QApplication::activeWindow();
+    if (!active)
+        active = lastActiveWindow();
     return active ? active->objectName() : QString();
 }
 

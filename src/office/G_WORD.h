@@ -46,7 +46,8 @@ public:
         QString bookmarkLogPath = QStringLiteral("c:\\muraldis\\SIGNETS.MDB");
         // The general parameters' quick-mode switch (Gl_WordRapide), read at each Word_Rapide.
         std::function<bool()> wordRapide;
-        // Name of the program's active window; default: the objectName of Qt's active window.
+        // Name of the program's active window; default: the objectName of Qt's active window, or of
+        // the program's window active last while another program (Word) is in front.
         std::function<QString()> activeWindowName;
     };
 
