@@ -356,6 +356,8 @@ void TableDef::AppendIndex(const Index& idx)
 
 void TableDefCollection::load()
 {
+    for (auto& d : defs_)
+        retired_.push_back(std::move(d));
     defs_.clear();
     auto& c = db_->impl().c();
     sqlite3_stmt* st = c.cached(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type='table' ORDER BY name"));
@@ -366,9 +368,9 @@ void TableDefCollection::load()
     for (const QString& n : std::as_const(names)) {
         if (isHiddenTable(n))
             continue;
-        TableDef d = db_->impl().tableMeta(QStringLiteral("main"), n);
-        TableDefAccess::attach(d, db_);
-        defs_.push_back(d);
+        auto d = std::make_unique<TableDef>(db_->impl().tableMeta(QStringLiteral("main"), n));
+        TableDefAccess::attach(*d, db_);
+        defs_.push_back(std::move(d));
     }
     loaded_ = true;
 }
@@ -384,24 +386,24 @@ TableDef& TableDefCollection::operator[](int i)
 {
     if (!loaded_)
         load();
-    if (i < 0 || i >= defs_.size())
+    if (i < 0 || size_t(i) >= defs_.size())
         throw Error(3265, QStringLiteral("Pas de table numéro %1 dans la base '%2'.").arg(i).arg(db_->impl().c().fileName()));
-    return defs_[i];
+    return *defs_[size_t(i)];
 }
 
 TableDef& TableDefCollection::operator[](const QString& name)
 {
     if (!loaded_)
         load();
-    for (TableDef& d : defs_)
-        if (d.Name().compare(name, Qt::CaseInsensitive) == 0)
-            return d;
+    for (auto& d : defs_)
+        if (d->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return *d;
     // A table made since the last Refresh by a statement or another workstation.
     if (!isHiddenTable(name) && db_->impl().tableExists(QStringLiteral("main"), name)) {
         load();
-        for (TableDef& d : defs_)
-            if (d.Name().compare(name, Qt::CaseInsensitive) == 0)
-                return d;
+        for (auto& d : defs_)
+            if (d->Name().compare(name, Qt::CaseInsensitive) == 0)
+                return *d;
     }
     throw Error(3265, QStringLiteral("La table '%1' n'existe pas dans la base '%2'.").arg(name, db_->impl().c().fileName()));
 }

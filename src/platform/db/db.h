@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace db {
 
@@ -164,7 +165,9 @@ private:
     friend class Database;
     explicit TableDefCollection(Database* db) : db_(db) {}
     Database* db_;
-    QVector<TableDef> defs_;
+    // Definitions handed out stay valid after a Refresh (the program keeps references to them).
+    std::vector<std::unique_ptr<TableDef>> defs_;
+    std::vector<std::unique_ptr<TableDef>> retired_;
     bool loaded_ = false;
     void load();
 };

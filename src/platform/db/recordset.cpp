@@ -112,6 +112,7 @@ struct Recordset::Impl {
     bool updatable = false;
     bool hasRowid = false;
     bool closed = false;
+    int columnCount = 0;
 
     QString baseTable;    // real name of the table written through
     TableDef baseMeta;
@@ -379,6 +380,19 @@ struct Recordset::Impl {
         if (describe && !tableType)
             describeQuery(st, injected);
         const int n = sqlite3_column_count(st);
+        if (!describe && n != columnCount) {
+            // The table changed shape since the recordset was opened (a field added by the
+            // structure update): the columns are read again.
+            if (tableType) {
+                baseMeta = d.tableMeta(QStringLiteral("main"), baseTable);
+                describeTable();
+            } else {
+                if (updatable)
+                    baseMeta = d.tableMeta(QStringLiteral("main"), baseTable);
+                describeQuery(st, injected);
+            }
+        }
+        columnCount = n;
         auto s = std::make_shared<RowStore>(n);
         const QString context = sql.isEmpty() ? source : sql;
         while (c.step(st, context)) {

@@ -834,3 +834,30 @@ TEST_F(QuoteDb, TextComparisonIgnoresCaseButNotAccents)
 }
 
 }  // namespace
+
+namespace {
+
+// The structure update adds fields while lists are open: they read the new shape at Requery.
+TEST_F(QuoteDb, RecordsetsFollowAFieldAddedWhileOpen)
+{
+    RecordsetPtr table = d->OpenRecordset(QStringLiteral("TSOC"));
+    RecordsetPtr query = d->OpenRecordset(QStringLiteral("select * from TSOC order by TSOC_CODE"));
+    TableDef& t = d->TableDefs()[QStringLiteral("TSOC")];
+    Field f = field(QStringLiteral("TSOC_NUM"), dbLong, 0, dbAutoIncrField);
+    t.AppendField(f);
+    d->TableDefs().Refresh();
+    EXPECT_EQ(t.Name(), QStringLiteral("TSOC"));  // still a valid reference after Refresh
+    EXPECT_TRUE(d->TableDefs()[QStringLiteral("TSOC")].hasField(QStringLiteral("TSOC_NUM")));
+    for (const RecordsetPtr& rs : {table, query}) {
+        rs->Requery();
+        ASSERT_TRUE(rs->hasField(QStringLiteral("TSOC_NUM")));
+        EXPECT_EQ(rows(rs, {QStringLiteral("TSOC_CODE"), QStringLiteral("TSOC_NUM")}), (QStringList{"A|1", "B|2"}));
+    }
+    table->Seek(QStringLiteral("="), {QStringLiteral("B")});
+    table->Edit();
+    table->setValue(QStringLiteral("TSOC_LIB"), QStringLiteral("Société B modifiée"));
+    table->Update();
+    EXPECT_EQ(table->value(QStringLiteral("TSOC_NUM")).toInt(), 2);
+}
+
+}  // namespace
