@@ -83,6 +83,23 @@ int compareText(const char* a, int na, const char* b, int nb)
     return na == nb ? 0 : (na < nb ? -1 : 1);
 }
 
+std::string textKey(const char* s, int n)
+{
+    std::string out(s, size_t(n));
+    bool ascii = true;
+    for (char& c : out) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u & 0x80) {
+            ascii = false;
+            break;
+        }
+        c = char(lowerAscii(u));
+    }
+    if (ascii)
+        return out;
+    return QString::fromUtf8(s, n).normalized(QString::NormalizationForm_D).toCaseFolded().toStdString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dates
 

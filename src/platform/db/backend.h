@@ -29,6 +29,10 @@ inline constexpr const char* kTextCollation = "KXTEXT";
 // so that they order exactly as the database does).
 int compareText(const char* a, int na, const char* b, int nb);
 
+// A key equal for two texts exactly when the collation finds them equal (case folded,
+// accents kept), for hashing.
+std::string textKey(const char* s, int n);
+
 // Storage form of a date: "yyyy-MM-dd" at midnight, "yyyy-MM-ddTHH:mm:ss" otherwise; string
 // order is time order.
 QString dateToStorage(const QDateTime& dt);

@@ -564,6 +564,41 @@ std::shared_ptr<Expression> Expression::compile(const QString& text,
 
 Expression::~Expression() = default;
 
+std::vector<Expression::Equality> Expression::equalities() const
+{
+    std::vector<Equality> out;
+    std::vector<const Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        if (n->op == Node::And) {
+            stack.push_back(n->kids[0].get());
+            stack.push_back(n->kids[1].get());
+            continue;
+        }
+        if (n->op != Node::Cmp || n->cmp != 0)
+            continue;
+        const Node* col = n->kids[0].get();
+        const Node* lit = n->kids[1].get();
+        if (col->op != Node::Col)
+            std::swap(col, lit);
+        if (col->op != Node::Col || lit->op != Node::Const)
+            continue;
+        Equality e;
+        e.column = col->col;
+        if (lit->val.k == Val::Text) {
+            e.text = true;
+            e.value = backend::textKey(lit->val.text(), lit->val.size());
+        } else if (isNum(lit->val)) {
+            e.number = num(lit->val);
+        } else {
+            continue;
+        }
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
 bool Expression::matches(const Cell* row) const
 {
     return truth(root_->eval(row)) == -1;

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace db::criteria {
 
@@ -24,6 +26,16 @@ public:
 
     // True when the row satisfies the criterion (Null counts as false).
     bool matches(const backend::Cell* row) const;
+
+    // The "column = constant" terms the criterion requires (joined by AND at its top), so that a
+    // find can look the constant up instead of reading every row.
+    struct Equality {
+        int column = -1;
+        bool text = false;
+        std::string value;  // text: the collation key
+        double number = 0;
+    };
+    std::vector<Equality> equalities() const;
 
 private:
     Expression() = default;

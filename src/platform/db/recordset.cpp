@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 namespace db {
 
@@ -33,6 +34,65 @@ struct RowStore {
     std::vector<std::uint32_t> order;  // the recordset's rows, as storage row numbers
     mutable std::vector<int> posOf;
     mutable bool posValid = false;
+
+    // Positions of each value of a column, built when finds look for "column = constant"
+    // repeatedly; dropped at every change of the rows.
+    struct EqIndex {
+        bool usable = true;
+        std::unordered_map<std::string, std::vector<int>> texts;
+        std::unordered_map<double, std::vector<int>> numbers;
+    };
+    std::unordered_map<int, EqIndex> eq;      // by 2 * column + (text ? 1 : 0)
+    std::unordered_map<int, int> findUses;
+
+    void changed()
+    {
+        posValid = false;
+        eq.clear();
+        findUses.clear();
+    }
+
+    // Positions holding the value, in order; nullptr when the column does not lend itself to it
+    // (mixed kinds) or when a plain read is still the cheaper way.
+    const std::vector<int>* candidates(const criteria::Expression::Equality& e)
+    {
+        static const std::vector<int> none;
+        const int key = 2 * e.column + (e.text ? 1 : 0);
+        auto it = eq.find(key);
+        if (it == eq.end()) {
+            if (findUses[key]++ < 1)
+                return nullptr;  // one find reads the rows; the second builds the index
+            EqIndex idx;
+            for (size_t p = 0; p < order.size() && idx.usable; ++p) {
+                const Cell& c = row(order[p])[e.column];
+                if (c.kind == Cell::Null)
+                    continue;
+                if (e.text) {
+                    if (c.kind != Cell::Text)
+                        idx.usable = false;
+                    else
+                        idx.texts[backend::textKey(c.p, int(c.len))].push_back(int(p));
+                } else {
+                    if (c.kind == Cell::Integer)
+                        idx.numbers[double(c.i) + 0.0].push_back(int(p));
+                    else if (c.kind == Cell::Real)
+                        idx.numbers[c.d + 0.0].push_back(int(p));
+                    else
+                        idx.usable = false;
+                }
+            }
+            it = eq.emplace(key, std::move(idx)).first;
+        }
+        const EqIndex& idx = it->second;
+        if (!idx.usable)
+            return nullptr;
+        if (e.text) {
+            auto f = idx.texts.find(e.value);
+            return f == idx.texts.end() ? &none : &f->second;
+        }
+        auto f = idx.numbers.find(e.number + 0.0);
+        return f == idx.numbers.end() ? &none : &f->second;
+    }
 
     explicit RowStore(int columns) : stride(std::max(1, columns))
     {
@@ -493,6 +553,7 @@ struct Recordset::Impl {
         sqlite3_bind_int64(st, 1, rowid);
         if (!c.step(st))
             return false;
+        store->changed();
         Cell* row = store->row(r);
         if (hasRowid) {
             row[0].kind = Cell::Integer;
@@ -521,7 +582,7 @@ struct Recordset::Impl {
         d.touchTable(baseTable);
         if (tableType)
             loadedStamp = d.stampOf(baseTable);
-        store->posValid = false;
+        store->changed();
     }
 
     void find(const QString& crit, int direction, int start)
@@ -534,6 +595,37 @@ struct Recordset::Impl {
                 return i < 0 ? -1 : cols[i].store;
             });
             lastCriteria = crit;
+        }
+        if (start < 0 || start >= size()) {
+            noMatch = true;
+            return;
+        }
+        for (const auto& e : compiled->equalities()) {
+            const std::vector<int>* cand = store->candidates(e);
+            if (!cand)
+                continue;
+            if (direction > 0) {
+                for (auto it = std::lower_bound(cand->begin(), cand->end(), start); it != cand->end(); ++it)
+                    if (compiled->matches(store->row(store->order[size_t(*it)]))) {
+                        cur = *it;
+                        onDeleted = false;
+                        noMatch = false;
+                        return;
+                    }
+            } else {
+                auto it = std::upper_bound(cand->begin(), cand->end(), start);
+                while (it != cand->begin()) {
+                    --it;
+                    if (compiled->matches(store->row(store->order[size_t(*it)]))) {
+                        cur = *it;
+                        onDeleted = false;
+                        noMatch = false;
+                        return;
+                    }
+                }
+            }
+            noMatch = true;
+            return;
         }
         for (int p = start; p >= 0 && p < size(); p += direction) {
             if (compiled->matches(store->row(store->order[size_t(p)]))) {

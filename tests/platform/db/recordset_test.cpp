@@ -861,3 +861,51 @@ TEST_F(QuoteDb, RecordsetsFollowAFieldAddedWhileOpen)
 }
 
 }  // namespace
+
+namespace {
+
+// Repeated finds on one column look values up; every change of the rows must show in them.
+TEST_F(QuoteDb, RepeatedFindsSeeEveryChange)
+{
+    RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+    for (int round = 0; round < 3; ++round) {
+        rs->FindFirst(QStringLiteral("TCLI_NOM = 'martin'"));
+        EXPECT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->value(0).toString(), QStringLiteral("MAR"));
+        rs->FindFirst(QStringLiteral("TCLI_NOM = 'ÉLOÏSE'"));
+        EXPECT_EQ(rs->value(0).toString(), QStringLiteral("ÉLO"));
+        rs->FindFirst(QStringLiteral("TCLI_NOM = 'Eloïse'"));
+        EXPECT_TRUE(rs->NoMatch());
+    }
+    rs->AddNew();
+    rs->setValue(QStringLiteral("TCLI_CODE"), QStringLiteral("MA2"));
+    rs->setValue(QStringLiteral("TCLI_NOM"), QStringLiteral("MARTIN"));
+    rs->Update();
+    rs->FindLast(QStringLiteral("TCLI_NOM = 'martin'"));
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("MA2"));
+    rs->FindPrevious(QStringLiteral("TCLI_NOM = 'martin'"));
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("MAR"));
+    rs->Edit();
+    rs->setValue(QStringLiteral("TCLI_NOM"), QStringLiteral("Durand"));
+    rs->Update();
+    rs->FindFirst(QStringLiteral("TCLI_NOM = 'martin'"));
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("MA2"));
+    rs->FindNext(QStringLiteral("TCLI_NOM = 'martin'"));
+    EXPECT_TRUE(rs->NoMatch());
+    EXPECT_EQ(rs->value(0).toString(), QStringLiteral("MA2"));
+    rs->FindFirst(QStringLiteral("TCLI_NOM = 'Durand' AND TCLI_CODE = 'MAR'"));
+    EXPECT_FALSE(rs->NoMatch());
+    rs->Delete();
+    rs->FindFirst(QStringLiteral("TCLI_NOM = 'Durand'"));
+    EXPECT_TRUE(rs->NoMatch());
+    // Numbers: a number column looked up by value, Null never equal.
+    RecordsetPtr dev = d->OpenRecordset(QStringLiteral("select * from TDEV order by TDEV_SOC, TDEV_NUMDOSS, TDEV_NSEQ"));
+    for (int round = 0; round < 2; ++round) {
+        dev->FindFirst(QStringLiteral("TDEV_MONTANT = 520"));
+        EXPECT_EQ(dev->AbsolutePosition(), 5);
+        dev->FindFirst(QStringLiteral("TDEV_NSEQ = 2.0 AND TDEV_SOC = 'a'"));
+        EXPECT_EQ(dev->AbsolutePosition(), 1);
+    }
+}
+
+}  // namespace
