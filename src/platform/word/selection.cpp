@@ -3,7 +3,11 @@
 // cursor alone reads "" and ignores edits inside tables.
 #include "platform/word/word_impl.h"
 
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/datatransfer/XTransferableSupplier.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
@@ -653,6 +657,69 @@ Range Selection::GoTo(int what, int which, int count, const QString& name)
 // ---------------------------------------------------------------------------------------------
 // Typing
 
+namespace {
+
+std::vector<Reference<css::text::XTextContent>> marksEndingAt(const Reference<css::text::XText>& t,
+                                                              const Reference<css::text::XTextRange>& at)
+{
+    std::vector<Reference<css::text::XTextContent>> out;
+    auto pc = t->createTextCursorByRange(at);
+    Reference<css::text::XParagraphCursor> para(pc, UNO_QUERY_THROW);
+    para->gotoStartOfParagraph(false);
+    para->gotoEndOfParagraph(true);
+    Reference<css::text::XTextRangeCompare> cmp(t, UNO_QUERY_THROW);
+    Reference<css::container::XEnumerationAccess> ea(pc, UNO_QUERY_THROW);
+    auto paragraphs = ea->createEnumeration();
+    while (paragraphs->hasMoreElements()) {
+        Reference<css::container::XEnumerationAccess> pa(paragraphs->nextElement(), UNO_QUERY);
+        if (!pa.is())
+            continue;
+        auto portions = pa->createEnumeration();
+        while (portions->hasMoreElements()) {
+            Reference<css::beans::XPropertySet> portion(portions->nextElement(), UNO_QUERY);
+            if (!portion.is())
+                continue;
+            OUString type;
+            portion->getPropertyValue("TextPortionType") >>= type;
+            if (type != "Bookmark")
+                continue;
+            bool collapsed = false, isStart = false;
+            portion->getPropertyValue("IsCollapsed") >>= collapsed;
+            portion->getPropertyValue("IsStart") >>= isStart;
+            if (isStart && !collapsed)
+                continue;
+            Reference<css::text::XTextRange> where(portion, UNO_QUERY);
+            if (!where.is() || cmp->compareRegionStarts(where, at) != 0)
+                continue;
+            Reference<css::text::XTextContent> mark(portion->getPropertyValue("Bookmark"), UNO_QUERY);
+            if (mark.is())
+                out.push_back(mark);
+        }
+    }
+    return out;
+}
+
+void restoreMarks(DocState& d, const Reference<css::text::XText>& t,
+                  const std::vector<Reference<css::text::XTextContent>>& marks, const Reference<css::text::XTextRange>& end)
+{
+    Reference<css::lang::XMultiServiceFactory> f(d.model, UNO_QUERY_THROW);
+    for (const auto& mark : marks) {
+        const OUString name = Reference<css::container::XNamed>(mark, UNO_QUERY_THROW)->getName();
+        auto range = t->createTextCursorByRange(mark->getAnchor()->getStart());
+        const bool collapsed = t->createTextCursorByRange(mark->getAnchor())->isCollapsed();
+        t->removeTextContent(mark);
+        if (collapsed)
+            range = t->createTextCursorByRange(end);
+        else
+            range->gotoRange(end, true);
+        Reference<css::text::XTextContent> again(f->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
+        Reference<css::container::XNamed>(again, UNO_QUERY_THROW)->setName(name);
+        t->insertTextContent(asRange(range), again, !range->isCollapsed());
+    }
+}
+
+}   // namespace
+
 static void typeInto(DocState& d, const QString& text, bool selectTyped)
 {
     auto b = cellBlockOf(d);
@@ -665,7 +732,18 @@ static void typeInto(DocState& d, const QString& text, bool selectTyped)
     if (!pending.empty() && !(mc->isCollapsed() && pending.at.is() && samePlace(pending.at, asRange(mc))))
         pending = {};
     const QString s = officeText(text);
+    // The office moves a bookmark that ends at a paragraph split into the new paragraph; Word
+    // leaves it where it was: note such marks and put them back after typing.
+    std::vector<Reference<css::text::XTextContent>> marks;
+    if (mc->isCollapsed() && s.contains(QLatin1Char('\r')))
+        marks = marksEndingAt(t, asRange(mc));
     t->insertString(asRange(mc), ou(s), true);
+    if (!marks.empty()) {
+        auto first = t->createTextCursorByRange(asRange(mc));
+        first->collapseToEnd();
+        first->goLeft(static_cast<sal_Int16>(s.size()), false);
+        restoreMarks(d, t, marks, asRange(first));
+    }
     mc->collapseToEnd();
     d.pending = {};
     d.activeAtStart = false;

@@ -571,3 +571,121 @@ TEST_F(WordTest, ADocumentClosedBehindTheProgramIsNeverTouchedAgain)
     EXPECT_THROW(app.Selection().TypeText("x"), Error);
     EXPECT_THROW(doc.Close(), Error);
 }
+
+TEST_F(WordTest, LinesAndParagraphsMoveAsWordDoes)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);
+    // One line down in a table: the same column of the next row; below the last row: out of it.
+    table.Cell(1, 2).Select();
+    sel.MoveDown(wdLine, 1);
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 2);
+    EXPECT_EQ(sel.Columns().Item(1).Index(), 2);
+    sel.MoveDown(wdLine, 1);
+    EXPECT_FALSE(sel.Information(wdWithInTable).toBool());
+    sel.MoveUp(wdLine, 1);
+    EXPECT_TRUE(sel.Information(wdWithInTable).toBool());
+
+    // A paragraph down from the text before a table enters its first cell.
+    sel.HomeKey(wdStory);
+    sel.MoveDown(wdParagraph, 1);
+    sel.MoveDown(wdParagraph, 1);
+    EXPECT_TRUE(sel.Information(wdWithInTable).toBool());
+    EXPECT_EQ(sel.Tables().Item(1), table);
+
+    // Start and end of line, extending: the whole line of the bookmark.
+    doc.Bookmarks().Item("DEBTOTAUX").Select();
+    sel.HomeKey(wdLine);
+    sel.EndKey(wdLine, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("Conditions : "));
+    EXPECT_EQ(sel.Information(wdActiveEndPageNumber).toInt(), 1);
+    EXPECT_EQ(sel.Information(wdActiveEndAdjustedPageNumber).toInt(), 1);
+    // Outside tables the line key is the paragraph's number: equal within a paragraph.
+    sel.HomeKey(wdLine);
+    const QVariant key = sel.Information(wdFirstCharacterLineNumber);
+    sel.EndKey(wdLine);
+    EXPECT_EQ(sel.Information(wdFirstCharacterLineNumber), key);
+    sel.HomeKey(wdStory);
+    EXPECT_NE(sel.Information(wdFirstCharacterLineNumber), key);
+}
+
+TEST_F(WordTest, ABodyWithItsTablesIsCopiedIntoANewText)
+{
+    auto source = newQuote();
+    auto sel = app.Selection();
+    source.Bookmarks().Item("OBJET").Select();
+    sel.HomeKey(wdLine);
+    sel.EndKey(wdStory, wdExtend);
+    EXPECT_TRUE(sel.Text().startsWith("Objet : \r")) << sel.Text().toStdString();
+    sel.Copy();
+    auto target = app.Documents().Add(models().dotx);
+    target.Bookmarks().Item("FINTEXTE").Select();
+    sel.MoveRight(wdCharacter, 1);
+    sel.TypeParagraph();
+    sel.Paste();
+    EXPECT_EQ(target.Tables().Count(), 4);
+    EXPECT_TRUE(target.Range().Text().contains("Conditions"));
+    // The source is untouched by the copy.
+    EXPECT_EQ(source.Tables().Count(), 2);
+}
+
+TEST_F(WordTest, ATextOpenInAnotherOfficeOpensReadOnly)
+{
+    auto doc = newQuote();
+    const QString path = dir.filePath("00007_00.SOC");
+    doc.SaveAs(path);   // stays open here: the office holds its lock
+
+    auto process = office::Process::start(office::App::Writer);
+    auto other = Application::createOn(process);
+    auto second = other.Documents().Open(path);
+    EXPECT_TRUE(second.ReadOnly());
+    EXPECT_THROW(second.Save(), Error);
+    other.Quit();
+    EXPECT_FALSE(process->isAlive());
+    EXPECT_TRUE(doc.isOpen());
+}
+
+TEST_F(WordTest, AttachedTemplateIsReadAndCleared)
+{
+    auto doc = newQuote();
+    doc.setAttachedTemplate(models().dot);
+    EXPECT_EQ(QFileInfo(doc.AttachedTemplate()).fileName(), QString("DEVIS.dot"));
+    doc.setAttachedTemplate(QString());
+    EXPECT_EQ(doc.AttachedTemplate(), QString());
+}
+
+TEST_F(WordTest, ThePositionOfAPlaceRoundTripsThroughItsNumber)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    // In a cell, in the text between tables, at the end.
+    for (const char* mark : {"COL_QTE", "DEBTOTAUX", "STTC", "FINTEXTE"}) {
+        auto r = doc.Bookmarks().Item(QString::fromLatin1(mark)).Range();
+        const int start = r.Start(), end = r.End();
+        sel.SetRange(start, end);
+        EXPECT_EQ(sel.Start(), start) << mark;
+        EXPECT_EQ(sel.End(), end) << mark;
+        EXPECT_TRUE(sel.Range().isEqual(r)) << mark;
+        auto same = doc.Range(start, end);
+        EXPECT_EQ(same.Text(), r.Text()) << mark;
+    }
+    EXPECT_EQ(doc.Range().End(), doc.Bookmarks().Item("FINTEXTE").End() + 1);
+}
+
+TEST_F(WordTest, ParagraphsTypedAtABookmarkLeaveItWhereItWas)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    doc.Bookmarks().Item("OBJET").Select();
+    sel.TypeText("Cuisine\rDeuxième ligne");
+    doc.Bookmarks().Item("OBJET").Select();
+    sel.HomeKey(wdLine);
+    sel.EndKey(wdLine, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("Objet : Cuisine"));
+    // A bookmark over a text keeps that text when a paragraph is typed at its end.
+    doc.Bookmarks().Item("DEBTOTAUX").Select();
+    sel.MoveRight(wdCharacter, 1);
+    sel.TypeParagraph();
+    EXPECT_EQ(doc.Bookmarks().Item("DEBTOTAUX").Range().Text(), QString("Conditions"));
+}
