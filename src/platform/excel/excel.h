@@ -88,10 +88,45 @@ private:
     friend class Worksheet;
     friend class Name;
     friend class Names;
+    friend class OLEObjects;
     static Range make(std::shared_ptr<detail::BookState> book, const QString& sheet, int r1, int c1, int r2, int c2);
     std::shared_ptr<detail::BookState> book_;
     QString sheetName_;
     int row1_ = 0, col1_ = 0, row2_ = 0, col2_ = 0;   // 0-based inclusive
+};
+
+// The controls of a sheet (Excel's OLEObjects): the check boxes a calculation template carries
+// (row boxes "CHK_nnn", display switches "MSK_..."). OLEType is xlOLEControl for them.
+enum XlOLEType : int { xlOLELink = 0, xlOLEEmbed = 1, xlOLEControl = 2 };
+
+class OLEObject {
+public:
+    QString Name() const { return name_; }
+    int OLEType() const { return xlOLEControl; }
+    bool Value() const;             // Object.Value: ticked
+    void setValue(bool ticked) const;
+
+private:
+    friend class OLEObjects;
+    std::shared_ptr<detail::BookState> book_;
+    QString sheet_;
+    QString name_;
+};
+
+class OLEObjects {
+public:
+    int Count() const;
+    OLEObject Item(int index) const;              // 1-based, in the sheet's drawing order
+    OLEObject Item(const QString& name) const;    // exact name first, then without regard to case
+    OLEObject operator()(int index) const { return Item(index); }
+    OLEObject operator()(const QString& name) const { return Item(name); }
+    // A check box over the cell (templates and fixtures).
+    OLEObject AddCheckBox(const QString& name, bool ticked, const class Range& at) const;
+
+private:
+    friend class Worksheet;
+    std::shared_ptr<detail::BookState> book_;
+    QString sheet_;
 };
 
 class Worksheet {
@@ -111,6 +146,7 @@ public:
     class Range Range(const QString& addressOrName) const;
     class Range Cells(int row, int column) const;   // 1-based
     class Range UsedRange() const;
+    class OLEObjects OLEObjects() const;
 
 private:
     friend class Worksheets;

@@ -46,6 +46,9 @@ QString makeTemplate(Application& app, const QString& dir)
     book.Names().Add("TOTALHT", calc.Range("B5"));
     book.Names().Add("CODART", nomenclature.Range("B4"));
     nomenclature.Range("A1").setValue("Code");
+    calc.OLEObjects().AddCheckBox("CHK_001", true, calc.Range("D3"));
+    calc.OLEObjects().AddCheckBox("CHK_002", false, calc.Range("D4"));
+    calc.OLEObjects().AddCheckBox("MSK_Prix", false, calc.Range("D5"));
     const QString path = QDir(dir).filePath("CALCUL.xlt");
     book.SaveAs(path);
     book.Close();
@@ -257,4 +260,29 @@ TEST(ExcelOffice, AWorkbookTheOfficeLostReportsAnError)
     fresh.Worksheets().Item(1).Range("A1").setValue(3);
     EXPECT_DOUBLE_EQ(fresh.Worksheets().Item(1).Range("A1").Value().toDouble(), 3.0);
     app.Quit();
+}
+
+TEST_F(ExcelTest, CheckBoxesOfATemplateAreReadTickedAndKept)
+{
+    auto book = app.Workbooks().Add(templ());
+    auto boxes = book.Worksheets().Item("Calcul").OLEObjects();
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Item(1).Name(), QString("CHK_001"));
+    EXPECT_EQ(boxes.Item(1).OLEType(), int(xlOLEControl));
+    EXPECT_TRUE(boxes.Item("CHK_001").Value());
+    EXPECT_FALSE(boxes.Item("chk_002").Value());   // row boxes are looked up without case
+    EXPECT_EQ(boxes.Item("msk_prix").Name(), QString("MSK_Prix"));
+    EXPECT_THROW(boxes.Item("CHK_999"), Error);
+    EXPECT_EQ(book.Worksheets().Item("Nomenclature").OLEObjects().Count(), 0);
+
+    boxes.Item("CHK_002").setValue(true);
+    const QString saved = dir.filePath("CALCUL_ABC00043.xls");
+    book.SaveAs(saved);
+    book.Close();
+    auto again = app.Workbooks().Open(saved);
+    auto kept = again.Worksheets().Item("Calcul").OLEObjects();
+    ASSERT_EQ(kept.Count(), 3);
+    EXPECT_TRUE(kept.Item("CHK_001").Value());
+    EXPECT_TRUE(kept.Item("CHK_002").Value());
+    EXPECT_FALSE(kept.Item("MSK_Prix").Value());
 }
