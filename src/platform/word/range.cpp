@@ -485,6 +485,7 @@ void Range::Cut() const
     guarded([&] {
         Copy();
         auto& d = need(data_);
+        d->doc->forgetTableOrder();
         if (d->kind == RangeData::Text || d->kind == RangeData::Cell) {
             d->cursor->setString(OUString());
         } else {
@@ -503,6 +504,7 @@ void Range::Paste() const
         Select();
         Reference<css::datatransfer::XTransferableSupplier> ts(d->doc->controller(), UNO_QUERY_THROW);
         ts->insertTransferable(clipboard());
+        d->doc->forgetTableOrder();
     });
 }
 

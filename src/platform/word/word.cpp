@@ -224,6 +224,15 @@ Reference<css::text::XTextTable> DocState::table(const QString& name) const
 
 QStringList DocState::bodyTables() const
 {
+    Reference<css::text::XTextTablesSupplier> s(text, UNO_QUERY_THROW);
+    QStringList all;
+    for (const auto& n : s->getTextTables()->getElementNames())
+        all << qs(n);
+    if (all.isEmpty())
+        return {};
+    std::sort(all.begin(), all.end());
+    if (all == tableNamesSeen)
+        return tableOrder;
     QStringList names;
     Reference<css::container::XEnumerationAccess> ea(body(), UNO_QUERY_THROW);
     auto e = ea->createEnumeration();
@@ -232,7 +241,15 @@ QStringList DocState::bodyTables() const
         if (t.is())
             names << qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
     }
+    tableNamesSeen = all;
+    tableOrder = names;
     return names;
+}
+
+void DocState::forgetTableOrder() const
+{
+    tableNamesSeen.clear();
+    tableOrder.clear();
 }
 
 int DocState::serialOf(const QString& tableName)

@@ -103,6 +103,9 @@ struct DocState {
     std::map<QString, int> tableSerial;   // stable keys for Information(10)
     int nextSerial = 1;
     bool activeAtStart = false;   // the layer made a selection whose active end is its start
+    // Document order of the main text's tables, known for this set of table names (walking the
+    // whole text each time would cost a call per paragraph).
+    mutable QStringList tableNamesSeen, tableOrder;
 
     bool isOpen() const;
     void check() const;   // Error when closed or the office has gone
@@ -114,6 +117,7 @@ struct DocState {
     void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {}) const;
     Reference<css::text::XTextTable> table(const QString& name) const;
     QStringList bodyTables() const;   // top-level tables of the main text, in document order
+    void forgetTableOrder() const;    // after a move of tables (cut, paste)
     int serialOf(const QString& tableName);
     QString nameOrUntitled() const;
 };

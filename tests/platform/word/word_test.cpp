@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -180,6 +181,9 @@ TEST_F(WordTest, PdfOfAPageRange)
         sel.TypeText(QStringLiteral("Ligne %1 du devis").arg(i));
         sel.TypeParagraph();
     }
+    sel.TypeText("Prix ");
+    sel.Font().setHidden(true);
+    sel.TypeText("MOSECRET");
     const int pages = doc.pageCount();
     ASSERT_GE(pages, 3);
     EXPECT_EQ(sel.Information(wdNumberOfPagesInDocument).toInt(), pages);
@@ -188,6 +192,14 @@ TEST_F(WordTest, PdfOfAPageRange)
     doc.ExportAsFixedFormat(part, wdExportFormatPDF, false, wdExportOptimizeForPrint, wdExportFromTo, 2, 3);
     EXPECT_EQ(fixture::pdfPageCount(all), pages);
     EXPECT_EQ(fixture::pdfPageCount(part), 2);
+    // Hidden text is left out of the PDF, as it is of the print.
+    QProcess text;
+    text.start("pdftotext", {all, "-"});
+    if (text.waitForFinished(20000) && text.exitCode() == 0) {
+        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        EXPECT_TRUE(content.contains("Ligne 149 du devis"));
+        EXPECT_FALSE(content.contains("MOSECRET"));
+    }
     EXPECT_THROW(doc.ExportAsFixedFormat(dir.filePath("X.PDF"), wdExportFormatPDF, false, 0, wdExportFromTo, 3, 2), Error);
 }
 
