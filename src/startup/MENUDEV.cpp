@@ -16,6 +16,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
+#include "services/workarea.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -181,6 +182,8 @@ void MENUDEV::Form_Load()
 
     // 4. Top of the work area under the main window.
     step([&] { g.Haut_Menu = ui::screenHeightTwips() == 9000 ? 0 : ui::heightTwips(this) + 1; });
+    // Windows that centre themselves read the work area from here.
+    services::setWorkAreaSource([] { return services::WorkArea{applidev().Haut_Menu, applidev().Haut_Zone}; });
 
     // 5. The applications whose databases are located and opened, in this order.
     g.Num_Appli = data::appli::Quote;

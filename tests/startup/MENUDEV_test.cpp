@@ -10,6 +10,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
+#include "services/workarea.h"
 
 #include <QAction>
 #include <QMenu>
@@ -52,6 +53,7 @@ TEST_F(MainWindowTest, StartsOnAFullSuiteWithItsCaption)
     EXPECT_EQ(ui::leftTwips(box) + ui::widthTwips(box), 12915 - 75);
     EXPECT_EQ(applidev().Haut_Menu, ui::heightTwips(&w) + 1);
     EXPECT_EQ(applidev().Haut_Zone, 0);
+    EXPECT_EQ(services::workArea().Haut_Menu, applidev().Haut_Menu);
     EXPECT_EQ(ui::mainWindow(), &w);
     EXPECT_TRUE(applidev().DB_Loc);
     EXPECT_TRUE(applidev().RS_Cli);

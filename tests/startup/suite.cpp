@@ -4,6 +4,7 @@
 #include "data/names.h"
 #include "platform/sys/system.h"
 #include "services/TRAD.h"
+#include "services/workarea.h"
 #include "startup/APPLIDEV.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@ void resetProgramState()
 {
     startup::resetApplidev();
     services::resetTraduction();
+    services::setWorkAreaSource({});
 }
 
 TestSuite::TestSuite()
