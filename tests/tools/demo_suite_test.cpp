@@ -426,6 +426,33 @@ TEST(DemoSuiteRuns, RefusesAFolderThatHoldsFilesAndLeavesItAlone)
     EXPECT_EQ(fileBytes(folder + QStringLiteral("/notes.txt")), QByteArray("mes notes"));
 }
 
+// A suite whose folder is too deep for the path table fails part-way: nothing of it is left,
+// and a folder that was there (empty) stays, empty.
+TEST(DemoSuiteRuns, AFailureLeavesNothingBehind)
+{
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    while (deep.size() < 300)
+        deep += QStringLiteral("/dossier-de-la-suite-de-demonstration");
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "existing empty folder" : "new folder");
+        if (existed) {
+            ASSERT_TRUE(QDir().mkpath(deep));
+        }
+        try {
+            demo::writeDemoSuite(deep);
+            FAIL() << "a suite whose folder does not fit the path table was written";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), 3163);
+            EXPECT_TRUE(e.description().contains(QLatin1String(data::TPATH::path))) << e.description().toStdString();
+        }
+        EXPECT_EQ(QFileInfo(deep).isDir(), existed);
+        if (existed) {
+            EXPECT_TRUE(QDir(deep).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+        }
+    }
+}
+
 TEST(DemoSuiteRuns, CommandLine)
 {
     const QString program = qEnvironmentVariable("KORVANEX_DEMO");
