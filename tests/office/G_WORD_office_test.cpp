@@ -617,9 +617,31 @@ TEST_F(GWORDOffice, WindowCommandsAreAccepted)
 TEST_F(GWORDOffice, QuitClosesTheWindowsTexts)
 {
     newQuote();
+    word::Document quote = w.ActiveDocument();
+    ASSERT_TRUE(g->W_Insertion(w, QStringLiteral("modifié")));
     kxtest::ScriptedDialogs boxes;
     EXPECT_TRUE(g->W_Quit(w));
+    EXPECT_FALSE(quote.isOpen());
     EXPECT_TRUE(boxes.recorded().empty());
+}
+
+TEST_F(GWORDOffice, SavingATextOpenedReadOnlyIsReported)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/00012_00.SOC");
+    ASSERT_TRUE(g->W_FichierNouveau(w, model("QUOTE")));
+    ASSERT_TRUE(g->W_FichierEnregistrerSous(w, path));
+    ASSERT_TRUE(g->W_FichierFermer(w, 2));
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+
+    ASSERT_TRUE(g->W_FichierOuvrirRO(w, path));
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(QString()).containing().withTitle(QStringLiteral("Erreur Word (FichierEnregistrer)"));
+    EXPECT_FALSE(g->W_FichierEnregistrer(w));
+    boxes.verifyAllShown();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
 }
 
 // ---------------------------------------------------------------------------------------------

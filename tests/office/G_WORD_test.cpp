@@ -6,6 +6,7 @@
 #include "data/databases.h"
 #include "data/names.h"
 #include "platform/db/db.h"
+#include "platform/ui/keys.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
@@ -380,6 +381,8 @@ TEST(GWORDModule, QuickModeSendsNoKeyWhateverItsSwitch)
     dossier.activateWindow();
     dossier.setFocus();
     kxtest::processEvents();
+    QStringList sent;
+    const ui::KeysObserver previous = ui::setKeysObserver([&](const QString& keys) { sent << keys; });
 
     for (bool on : {false, true}) {
         GWORD::Settings s;
@@ -393,4 +396,6 @@ TEST(GWORDModule, QuickModeSendsNoKeyWhateverItsSwitch)
     }
     releaseGlWord();
     EXPECT_NO_THROW(Word_Rapide());
+    EXPECT_TRUE(sent.isEmpty()) << sent.join(QLatin1Char(' ')).toStdString();
+    ui::setKeysObserver(previous);
 }
