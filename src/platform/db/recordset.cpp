@@ -8,6 +8,7 @@
 #include "platform/db/internal.h"
 
 #include <QRegularExpression>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -305,6 +306,7 @@ struct Recordset::Impl {
 
     void describeTable()
     {
+        writesPrepared = false;
         cols.clear();
         for (int i = 0; i < baseMeta.Fields().size(); ++i) {
             ColumnInfo c;
@@ -333,6 +335,7 @@ struct Recordset::Impl {
 
     void describeQuery(sqlite3_stmt* st, bool injected)
     {
+        writesPrepared = false;
         cols.clear();
         auto& d = dbi();
         const int n = sqlite3_column_count(st);
@@ -544,20 +547,62 @@ struct Recordset::Impl {
         return upperBound(keys);
     }
 
-    // Reads a base-table row back into the store. False when the row is gone.
-    bool refetch(qint64 rowid, std::uint32_t r, bool fresh)
+    // What writes need, made once per recordset (again when its columns are read again).
+    bool writesPrepared = false;
+    QString tableKey;
+    QString refetchSql;
+    QString writeContext;
+    QVector<QVariant> defaults;  // stored form of each column's default, for AddNew
+    QVector<char> keyField;      // the column belongs to the primary key
+    QVector<char> computedDefault;  // Date() / Now(): computed at each AddNew
+    QHash<QByteArray, QString> insertSql;  // by the set of columns written
+    QHash<QByteArray, QString> updateSql;
+
+    void prepareWrites()
     {
-        auto& c = cn();
-        sqlite3_stmt* st = c.cached(QStringLiteral("SELECT rowid, * FROM main.%1 WHERE rowid = ?").arg(quoteIdent(baseTable)));
-        StmtGuard g{st, false};
-        sqlite3_bind_int64(st, 1, rowid);
-        if (!c.step(st))
-            return false;
+        if (writesPrepared)
+            return;
+        tableKey = baseTable.toLower();
+        refetchSql = QStringLiteral("SELECT rowid, * FROM main.%1 WHERE rowid = ?").arg(quoteIdent(baseTable));
+        writeContext = QStringLiteral("écriture dans la table '%1'").arg(baseTable);
+        QStringList pk;
+        for (const db::Index& i : baseMeta.Indexes())
+            if (i.Primary)
+                pk = i.Fields;
+        defaults.fill(QVariant(), cols.size());
+        keyField.fill(0, cols.size());
+        computedDefault.fill(0, cols.size());
+        for (int i = 0; i < cols.size(); ++i) {
+            if (cols[i].base < 0)
+                continue;
+            const Field& f = baseMeta.Fields()[cols[i].base];
+            keyField[i] = pk.contains(f.Name, Qt::CaseInsensitive) ? 1 : 0;
+            if (f.isAutoIncrement())
+                continue;
+            const QString dv = f.DefaultValue.toString().trimmed().toUpper();
+            if (dv == QLatin1String("DATE()") || dv == QLatin1String("NOW()")) {
+                computedDefault[i] = 1;
+                continue;
+            }
+            try {
+                defaults[i] = backend::toStorage(defaultFor(f), f, baseTable);
+            } catch (const Error&) {
+            }
+        }
+        insertSql.clear();
+        updateSql.clear();
+        writesPrepared = true;
+    }
+
+    // Copies a base-table row (rowid first, then the table's columns) into the store.
+    void fillRow(sqlite3_stmt* st, std::uint32_t r, bool fresh)
+    {
         store->changed();
         Cell* row = store->row(r);
         if (hasRowid) {
             row[0].kind = Cell::Integer;
-            row[0].i = rowid;
+            row[0].len = 0;
+            row[0].i = sqlite3_column_int64(st, 0);
         }
         for (const ColumnInfo& ci : std::as_const(cols)) {
             if (ci.base >= 0)
@@ -565,6 +610,19 @@ struct Recordset::Impl {
             else if (fresh)
                 row[ci.store] = Cell::null();
         }
+    }
+
+    // Reads a base-table row back into the store. False when the row is gone.
+    bool refetch(qint64 rowid, std::uint32_t r, bool fresh)
+    {
+        prepareWrites();
+        auto& c = cn();
+        sqlite3_stmt* st = c.cached(refetchSql, writeContext);
+        StmtGuard g{st, false};
+        sqlite3_bind_int64(st, 1, rowid);
+        if (!c.step(st, writeContext))
+            return false;
+        fillRow(st, r, fresh);
         return true;
     }
 
@@ -579,7 +637,8 @@ struct Recordset::Impl {
     void written()
     {
         auto& d = dbi();
-        d.touchTable(baseTable);
+        prepareWrites();
+        d.tableStamp[tableKey] = ++d.stamp;
         if (tableType)
             loadedStamp = d.stampOf(baseTable);
         store->changed();
@@ -942,20 +1001,14 @@ void Recordset::AddNew()
     auto& r = *d_;
     r.checkUpdatable();
     r.cancelEdit();
+    r.prepareWrites();
     r.editMode = dbEditAdd;
-    r.buf.resize(r.cols.size());
+    r.buf = r.defaults;
     r.dirty.fill(0, r.cols.size());
     for (int i = 0; i < r.cols.size(); ++i) {
-        const ColumnInfo& c = r.cols[i];
-        if (c.base < 0)
-            continue;
-        const Field& f = r.baseMeta.Fields()[c.base];
-        if (f.isAutoIncrement())
-            continue;
-        try {
+        if (r.computedDefault[i]) {
+            const Field& f = r.baseMeta.Fields()[r.cols[i].base];
             r.buf[i] = backend::toStorage(defaultFor(f), f, r.baseTable);
-        } catch (const Error&) {
-            r.buf[i] = QVariant();
         }
     }
 }
@@ -986,14 +1039,12 @@ void Recordset::Update()
     if (r.editMode == dbEditNone)
         throw Error(3020, QStringLiteral("Update sans AddNew ni Edit dans « %1 ».").arg(r.source));
     auto& c = r.cn();
-    const QString table = r.baseTable;
+    r.prepareWrites();
+    const QString& table = r.baseTable;
 
-    QStringList pk;
-    for (const db::Index& i : r.baseMeta.Indexes())
-        if (i.Primary)
-            pk = i.Fields;
-    QStringList names;
-    QVariantList values;
+    // What is written, checked against the table's rules first.
+    QByteArray mask(r.cols.size(), '0');
+    QVarLengthArray<int, 32> written;
     for (int i = 0; i < r.cols.size(); ++i) {
         const ColumnInfo& ci = r.cols[i];
         if (ci.base < 0)
@@ -1005,40 +1056,47 @@ void Recordset::Update()
         const bool isNull = !v.isValid() || v.isNull();
         if (isNull && f.Required)
             throw Error(3314, QStringLiteral("Le champ '%1' de la table '%2' doit être renseigné.").arg(f.Name, table));
-        if (isNull && pk.contains(f.Name, Qt::CaseInsensitive))
+        if (isNull && r.keyField[i])
             throw Error(3058, QStringLiteral("La clé primaire de la table '%1' ne peut pas être vide (champ '%2').").arg(table, f.Name));
         if (!isNull && !f.AllowZeroLength && (f.Type == dbText || f.Type == dbMemo) && v.toString().isEmpty())
             throw Error(3315, QStringLiteral("Le champ '%1' de la table '%2' ne peut pas être une chaîne vide.").arg(f.Name, table));
         const bool write = r.editMode == dbEditAdd ? (!isNull || r.dirty[i]) : bool(r.dirty[i]);
         if (write) {
-            names << f.Name;
-            values << v;
+            written.push_back(i);
+            mask[i] = '1';
         }
     }
+    auto nameOf = [&](int i) { return quoteIdent(r.baseMeta.Fields()[r.cols[i].base].Name); };
 
     if (r.editMode == dbEditAdd) {
-        QString text;
-        if (names.isEmpty()) {
-            text = QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(quoteIdent(table));
-        } else {
-            QStringList q, marks;
-            for (const QString& n : std::as_const(names)) {
-                q << quoteIdent(n);
-                marks << QStringLiteral("?");
+        auto it = r.insertSql.constFind(mask);
+        if (it == r.insertSql.constEnd()) {
+            QString text;
+            if (written.isEmpty()) {
+                text = QStringLiteral("INSERT INTO main.%1 DEFAULT VALUES").arg(quoteIdent(table));
+            } else {
+                QStringList q, marks;
+                for (int i : written) {
+                    q << nameOf(i);
+                    marks << QStringLiteral("?");
+                }
+                text = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
+                           .arg(quoteIdent(table), q.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
             }
-            text = QStringLiteral("INSERT INTO main.%1 (%2) VALUES (%3)")
-                       .arg(quoteIdent(table), q.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            it = r.insertSql.insert(mask, text);
         }
-        sqlite3_stmt* st = c.cached(text, QStringLiteral("ajout dans la table '%1'").arg(table));
+        sqlite3_stmt* st = c.cached(*it, r.writeContext);
+        const std::uint32_t row = r.store->addRow();
         {
             StmtGuard g{st, false};
-            for (int k = 0; k < values.size(); ++k)
-                backend::Connection::bind(st, k + 1, values[k]);
-            c.step(st, QStringLiteral("ajout dans la table '%1'").arg(table));
+            for (int k = 0; k < written.size(); ++k)
+                backend::Connection::bind(st, k + 1, r.buf[written[k]]);
+            // On failure the new slot stays out of every order: no recordset shows it.
+            while (c.step(st, r.writeContext)) {
+            }
         }
-        const qint64 rowid = c.lastInsertRowid();
-        const std::uint32_t row = r.store->addRow();
-        r.refetch(rowid, row, true);
+        // The row as written (counter, defaults), read back by its row id.
+        r.refetch(c.lastInsertRowid(), row, true);
         const int oldSize = r.size();
         int pos = oldSize;
         if (r.tableType && !r.keyCols.isEmpty())
@@ -1050,22 +1108,25 @@ void Recordset::Update()
     } else {
         const std::uint32_t row = r.store->order[size_t(r.cur)];
         const qint64 rowid = r.store->row(row)[0].i;
-        if (!names.isEmpty()) {
-            QStringList sets;
-            for (const QString& n : std::as_const(names))
-                sets << quoteIdent(n) + QStringLiteral(" = ?");
-            const QString text = QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?").arg(quoteIdent(table), sets.join(QStringLiteral(", ")));
-            sqlite3_stmt* st = c.cached(text, QStringLiteral("mise à jour de la table '%1'").arg(table));
+        if (!written.isEmpty()) {
+            auto it = r.updateSql.constFind(mask);
+            if (it == r.updateSql.constEnd()) {
+                QStringList sets;
+                for (int i : written)
+                    sets << nameOf(i) + QStringLiteral(" = ?");
+                it = r.updateSql.insert(mask, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
+                                                  .arg(quoteIdent(table), sets.join(QStringLiteral(", "))));
+            }
+            sqlite3_stmt* st = c.cached(*it, r.writeContext);
             {
                 StmtGuard g{st, false};
-                for (int k = 0; k < values.size(); ++k)
-                    backend::Connection::bind(st, k + 1, values[k]);
-                sqlite3_bind_int64(st, int(values.size()) + 1, rowid);
-                c.step(st, QStringLiteral("mise à jour de la table '%1'").arg(table));
+                for (int k = 0; k < written.size(); ++k)
+                    backend::Connection::bind(st, k + 1, r.buf[written[k]]);
+                sqlite3_bind_int64(st, int(written.size()) + 1, rowid);
+                c.step(st, r.writeContext);
             }
-            if (c.changes() == 0)
+            if (c.changes() == 0 || !r.refetch(rowid, row, false))
                 throw Error(3167, QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur (table '%1').").arg(table));
-            r.refetch(rowid, row, false);
             bool keyChanged = false;
             for (int k : std::as_const(r.keyCols))
                 keyChanged = keyChanged || r.dirty[k];
