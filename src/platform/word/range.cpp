@@ -20,6 +20,7 @@
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include <algorithm>
 
@@ -330,6 +331,51 @@ Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css:
     return {};
 }
 
+namespace {
+
+bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<css::text::XTextRange>& to)
+{
+    try {
+        Reference<css::text::XTextRangeCompare> cmp(to->getText(), UNO_QUERY);
+        return cmp.is() && cmp->compareRegionStarts(vc->getStart(), to->getStart()) == 0;
+    } catch (const css::uno::Exception&) {
+        return false;   // another text: a cell, a header
+    }
+}
+
+}   // namespace
+
+void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
+            const Reference<css::text::XTextRange>& to, bool extend)
+{
+    if (extend) {
+        vc->gotoRange(to, true);
+        return;
+    }
+    try {
+        vc->gotoRange(to, false);
+        if (caretAt(vc, to))
+            return;
+    } catch (const css::uno::RuntimeException&) {
+    }
+    // Landed elsewhere or refused: the place is hidden and hidden text is not shown.
+    auto s = doc.viewSettings();
+    s->setPropertyValue("ShowHiddenCharacters", Any(true));
+    s->setPropertyValue("ShowNonprintingCharacters", Any(true));
+    // The office lays the text out again in its own time.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            vc->gotoRange(to, false);
+            if (caretAt(vc, to))
+                return;
+        } catch (const css::uno::RuntimeException&) {
+        }
+        if (attempt >= 20)
+            throw Error(QStringLiteral("Word cannot place the cursor there: the text may be hidden."));
+        QThread::msleep(25);
+    }
+}
+
 Caret caretOf(DocState& doc)
 {
     Caret c;
@@ -442,8 +488,8 @@ void Range::Select() const
         auto vc = d->doc->vc();
         d->doc->pending = {};
         if (d->kind == RangeData::Text || d->kind == RangeData::Cell) {
-            vc->gotoRange(d->cursor->getStart(), false);
-            vc->gotoRange(d->cursor->getEnd(), true);
+            gotoVc(*d->doc, vc, d->cursor->getStart(), false);
+            gotoVc(*d->doc, vc, d->cursor->getEnd(), true);
             return;
         }
         auto t = d->doc->table(d->table);
@@ -475,8 +521,8 @@ void Range::Copy() const
         auto saved = vc->getText()->createTextCursorByRange(asRange(vc));
         Select();
         clipboard() = ts->getTransferable();
-        vc->gotoRange(saved->getStart(), false);
-        vc->gotoRange(saved->getEnd(), true);
+        gotoVc(*d->doc, vc, saved->getStart(), false);
+        gotoVc(*d->doc, vc, saved->getEnd(), true);
     });
 }
 
@@ -983,8 +1029,8 @@ void Bookmark::Select() const
         auto vc = doc_->vc();
         doc_->pending = {};
         doc_->activeAtStart = false;
-        vc->gotoRange(a->getStart(), false);
-        vc->gotoRange(a->getEnd(), true);
+        gotoVc(*doc_, vc, a->getStart(), false);
+        gotoVc(*doc_, vc, a->getEnd(), true);
     });
 }
 
@@ -1364,8 +1410,8 @@ void Cell::Select() const
         auto vc = doc_->vc();
         doc_->pending = {};
         doc_->activeAtStart = false;
-        vc->gotoRange(text->getStart(), false);
-        vc->gotoRange(text->getEnd(), true);
+        gotoVc(*doc_, vc, text->getStart(), false);
+        gotoVc(*doc_, vc, text->getEnd(), true);
     });
 }
 

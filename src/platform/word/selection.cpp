@@ -125,8 +125,8 @@ Reference<css::text::XText> cellTextAt(DocState& doc, const QString& table, int 
 void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell)
 {
     auto vc = doc.vc();
-    vc->gotoRange(cell->getStart(), false);
-    vc->gotoRange(cell->getEnd(), true);
+    gotoVc(doc, vc, cell->getStart(), false);
+    gotoVc(doc, vc, cell->getEnd(), true);
 }
 
 // The start (or end) of the story holding the caret: the main text starts at its first table's
@@ -195,9 +195,9 @@ void Selection::SetRange(int start, int end)
         auto vc = d->vc();
         d->pending = {};
         d->activeAtStart = false;
-        vc->gotoRange(a, false);
+        gotoVc(d, vc, a, false);
         if (end > start)
-            vc->gotoRange(b, true);
+            gotoVc(d, vc, b, true);
     });
 }
 
@@ -245,7 +245,7 @@ void Selection::Collapse(int direction)
         d->pending = {};
         if (b.valid()) {
             auto cell = direction == wdCollapseStart ? cellTextAt(*d, b.table, b.r1, b.c1) : cellTextAt(*d, b.table, b.r2, b.c2);
-            vc->gotoRange(direction == wdCollapseStart ? cell->getStart() : cell->getEnd(), false);
+            gotoVc(d, vc, direction == wdCollapseStart ? cell->getStart() : cell->getEnd(), false);
             return;
         }
         if (direction == wdCollapseStart)
@@ -330,7 +330,7 @@ int moveCharacters(DocState& d, int count, bool right, bool extend)
         auto b = cellBlockOf(d);
         if (b.valid()) {
             auto cell = right ? cellTextAt(d, b.table, b.r2, b.c2) : cellTextAt(d, b.table, b.r1, b.c1);
-            vc->gotoRange(right ? cell->getEnd() : cell->getStart(), false);
+            gotoVc(d, vc, right ? cell->getEnd() : cell->getStart(), false);
             --left;
         } else if (!vc->isCollapsed()) {
             if (right)
@@ -347,7 +347,7 @@ int moveCharacters(DocState& d, int count, bool right, bool extend)
         auto mc = modelCursor(vc);
         const bool ok = right ? mc->goRight(static_cast<sal_Int16>(left), false) : mc->goLeft(static_cast<sal_Int16>(left), false);
         if (ok) {
-            vc->gotoRange(asRange(mc), false);
+            gotoVc(d, vc, asRange(mc), false);
             return count;
         }
         const bool vok = right ? vc->goRight(static_cast<sal_Int16>(left), false) : vc->goLeft(static_cast<sal_Int16>(left), false);
@@ -357,7 +357,7 @@ int moveCharacters(DocState& d, int count, bool right, bool extend)
         auto mc = modelCursor(vc);
         const bool ok = right ? mc->goRight(static_cast<sal_Int16>(left), true) : mc->goLeft(static_cast<sal_Int16>(left), true);
         if (ok) {
-            vc->gotoRange(right ? mc->getEnd() : mc->getStart(), true);
+            gotoVc(d, vc, right ? mc->getEnd() : mc->getStart(), true);
             d.activeAtStart = !right;
             return count;
         }
@@ -421,9 +421,9 @@ int Selection::MoveRight(int unit, int count, int extend)
                 if (!wc->gotoNextWord(extend == wdExtend))
                     break;
             if (extend == wdExtend)
-                vc->gotoRange(mc->getEnd(), true);
+                gotoVc(d, vc, mc->getEnd(), true);
             else
-                vc->gotoRange(asRange(mc), false);
+                gotoVc(d, vc, asRange(mc), false);
             return n;
         }
         default: throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
@@ -448,7 +448,7 @@ int Selection::MoveLeft(int unit, int count, int extend)
             for (; n < count; ++n)
                 if (!wc->gotoPreviousWord(false))
                     break;
-            vc->gotoRange(asRange(mc), extend == wdExtend);
+            gotoVc(d, vc, asRange(mc), extend == wdExtend);
             return n;
         }
         default: throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
@@ -478,7 +478,7 @@ static int moveVertically(const std::shared_ptr<AppState>& app, int unit, int co
             for (; n < count; ++n)
                 if (!(down ? pc->gotoNextParagraph(true) : pc->gotoPreviousParagraph(true)))
                     break;
-            vc->gotoRange(down ? mc->getEnd() : mc->getStart(), true);
+            gotoVc(d, vc, down ? mc->getEnd() : mc->getStart(), true);
             return n;
         }
         // The office's own paragraph command enters tables as Word does (a model paragraph
@@ -496,12 +496,12 @@ static int moveVertically(const std::shared_ptr<AppState>& app, int unit, int co
             return 0;
         if (target > rows) {
             auto last = cellTextAt(*d, c.tableName, rows, columnCount(c.table, rows));
-            vc->gotoRange(last->getEnd(), false);
+            gotoVc(d, vc, last->getEnd(), false);
             vc->goRight(1, extend == wdExtend);
             return rows - c.row + 1;
         }
         auto cell = cellTextAt(*d, c.tableName, target, std::min(c.col, columnCount(c.table, target)));
-        vc->gotoRange(cell->getStart(), extend == wdExtend);
+        gotoVc(d, vc, cell->getStart(), extend == wdExtend);
         return count;
     }
     default:
@@ -545,7 +545,7 @@ static int homeOrEnd(const std::shared_ptr<AppState>& app, int unit, int extend,
     }
     case wdStory: {
         auto c = caretOf(*d);
-        vc->gotoRange(storyEdge(*d, c, end), ext);
+        gotoVc(d, vc, storyEdge(*d, c, end), ext);
         return 1;
     }
     case wdRow: {
@@ -555,7 +555,7 @@ static int homeOrEnd(const std::shared_ptr<AppState>& app, int unit, int extend,
             c.row = end ? b.r2 : b.r1;
         requireTable(c);
         auto cell = end ? cellTextAt(*d, c.tableName, c.row, columnCount(c.table, c.row)) : cellTextAt(*d, c.tableName, c.row, 1);
-        vc->gotoRange(end ? cell->getEnd() : cell->getStart(), ext);
+        gotoVc(d, vc, end ? cell->getEnd() : cell->getStart(), ext);
         return 1;
     }
     case wdColumn: {
@@ -567,7 +567,7 @@ static int homeOrEnd(const std::shared_ptr<AppState>& app, int unit, int extend,
         const int rows = c.table->getRows()->getCount();
         const int row = end ? rows : 1;
         auto cell = cellTextAt(*d, c.tableName, row, std::min(c.col, columnCount(c.table, row)));
-        vc->gotoRange(end ? cell->getEnd() : cell->getStart(), ext);
+        gotoVc(d, vc, end ? cell->getEnd() : cell->getStart(), ext);
         return 1;
     }
     case wdParagraph: {
@@ -577,14 +577,14 @@ static int homeOrEnd(const std::shared_ptr<AppState>& app, int unit, int extend,
             pc->gotoEndOfParagraph(false);
         else
             pc->gotoStartOfParagraph(false);
-        vc->gotoRange(asRange(mc), ext);
+        gotoVc(d, vc, asRange(mc), ext);
         return 1;
     }
     case wdCell: {
         auto c = caretOf(*d);
         requireTable(c);
         auto cell = cellTextAt(*d, c.tableName, c.row, c.col);
-        vc->gotoRange(end ? cell->getEnd() : cell->getStart(), ext);
+        gotoVc(d, vc, end ? cell->getEnd() : cell->getStart(), ext);
         return 1;
     }
     default:
@@ -648,7 +648,7 @@ Range Selection::GoTo(int what, int which, int count, const QString& name)
         }
         if (target >= 0) {
             d->pending = {};
-            vc->gotoRange(cellTextAt(*d, tables[target], 1, 1)->getStart(), false);
+            gotoVc(d, vc, cellTextAt(*d, tables[target], 1, 1)->getStart(), false);
         }
         return Range();
     });
@@ -725,7 +725,7 @@ static void typeInto(DocState& d, const QString& text, bool selectTyped)
     auto b = cellBlockOf(d);
     auto vc = d.vc();
     if (b.valid())
-        vc->gotoRange(cellTextAt(d, b.table, b.r1, b.c1)->getStart(), false);
+        gotoVc(d, vc, cellTextAt(d, b.table, b.r1, b.c1)->getStart(), false);
     auto t = vc->getText();
     auto mc = t->createTextCursorByRange(asRange(vc));
     PendingFormat pending = d.pending;
@@ -753,10 +753,10 @@ static void typeInto(DocState& d, const QString& text, bool selectTyped)
     if (!pending.empty() && !s.isEmpty())
         applyFormat(Reference<css::beans::XPropertySet>(typed, UNO_QUERY_THROW), pending);
     if (selectTyped) {
-        vc->gotoRange(typed->getStart(), false);
-        vc->gotoRange(typed->getEnd(), true);
+        gotoVc(d, vc, typed->getStart(), false);
+        gotoVc(d, vc, typed->getEnd(), true);
     } else {
-        vc->gotoRange(asRange(mc), false);
+        gotoVc(d, vc, asRange(mc), false);
     }
 }
 
@@ -797,7 +797,7 @@ void Selection::Delete(int unit, int count)
                 mc->goLeft(static_cast<sal_Int16>(-count), true);
         }
         mc->setString(OUString());
-        vc->gotoRange(asRange(mc), false);
+        gotoVc(d, vc, asRange(mc), false);
     });
 }
 

@@ -24,6 +24,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -39,6 +40,18 @@ QString documentGone()
                           "or Word stopped. Open it again.");
 }
 QString noSuchMember() { return QStringLiteral("The requested member of the collection does not exist."); }
+
+QString describe(const OUString& message, bool runtime)
+{
+    const QString m = qs(message).trimmed();
+    if (m.isEmpty())
+        return runtime ? documentGone() : QStringLiteral("Word could not carry out the command.");
+    static const QRegularExpression internal(QStringLiteral("^at [./\\w]+:\\d+$"));
+    if (internal.match(m).hasMatch() || m.contains(QLatin1String("/source/")))
+        return QStringLiteral("Word could not carry out the command at the cursor's place (%1).")
+            .arg(m.section(QLatin1Char('/'), -1));
+    return m;
+}
 
 namespace detail {
 
@@ -987,9 +1000,9 @@ void View::setSeekView(int seek)
         case wdSeekMainDocument:
             if (!inBody) {
                 if (d->bodyReturn.is())
-                    vc->gotoRange(d->bodyReturn, false);
+                    gotoVc(d, vc, d->bodyReturn, false);
                 else
-                    vc->gotoRange(d->body()->getStart(), false);
+                    gotoVc(d, vc, d->body()->getStart(), false);
             }
             break;
         case wdSeekPrimaryHeader:
@@ -1018,7 +1031,7 @@ void View::setSeekView(int seek)
                     style->setPropertyValue(OUString::createFromAscii(on), Any(true));
             }
             if (!inBody)
-                vc->gotoRange(d->bodyReturn.is() ? d->bodyReturn : d->body()->getStart(), false);
+                gotoVc(d, vc, d->bodyReturn.is() ? d->bodyReturn : d->body()->getStart(), false);
             d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
             Reference<css::uno::XInterface> now(outerText(*d, vc), UNO_QUERY);
             if (now == b)
@@ -1045,7 +1058,7 @@ void View::NextHeaderFooter()
         auto vc = d->vc();
         Reference<css::text::XPageCursor> pc(vc, UNO_QUERY_THROW);
         if (d->bodyReturn.is())
-            vc->gotoRange(d->bodyReturn, false);
+            gotoVc(d, vc, d->bodyReturn, false);
         const int page = pc->getPage();
         pc->jumpToPage(static_cast<sal_Int16>(page + 1));
         d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
@@ -1064,7 +1077,7 @@ void View::PreviousHeaderFooter()
         auto vc = d->vc();
         Reference<css::text::XPageCursor> pc(vc, UNO_QUERY_THROW);
         if (d->bodyReturn.is())
-            vc->gotoRange(d->bodyReturn, false);
+            gotoVc(d, vc, d->bodyReturn, false);
         const int page = pc->getPage();
         if (page > 1)
             pc->jumpToPage(static_cast<sal_Int16>(page - 1));

@@ -42,6 +42,9 @@ Reference<css::text::XTextRange> asRange(const Reference<T>& r)
 QString noDocumentOpen();
 QString documentGone();
 QString noSuchMember();
+// Word's kind of description for an error the office gave: its own text when it means something
+// to a user, never an internal source location.
+QString describe(const OUString& message, bool runtime);
 
 // Runs f, turning every failure of the office into word::Error.
 template <class F>
@@ -56,9 +59,9 @@ auto guarded(F&& f) -> decltype(f())
     } catch (const css::lang::DisposedException&) {
         throw Error(documentGone());
     } catch (const css::uno::RuntimeException& e) {
-        throw Error(e.Message.isEmpty() ? documentGone() : qs(e.Message));
+        throw Error(describe(e.Message, true));
     } catch (const css::uno::Exception& e) {
-        throw Error(e.Message.isEmpty() ? QStringLiteral("The office refused the command.") : qs(e.Message));
+        throw Error(describe(e.Message, false));
     }
 }
 
@@ -163,6 +166,17 @@ Caret caretOf(DocState& doc);
 
 // The text (main text, header, footer) that holds a table: its anchor is no use for that.
 Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css::text::XTextTable>& table);
+
+// Moves the user's caret to a place. The office refuses to put it into text that is hidden while
+// hidden text is not shown: then hidden text is shown (as Word shows it for the program's reads and
+// writes) and the move made again.
+void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
+            const Reference<css::text::XTextRange>& to, bool extend);
+inline void gotoVc(const std::shared_ptr<DocState>& doc, const Reference<css::text::XTextViewCursor>& vc,
+                   const Reference<css::text::XTextRange>& to, bool extend)
+{
+    gotoVc(*doc, vc, to, extend);
+}
 
 // Character format of a property set (cursor, cell block) as Word reports it.
 int tristate(const Reference<css::beans::XPropertySet>& props, const char* name, const std::function<bool(const Any&)>& isOn);

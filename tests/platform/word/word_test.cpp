@@ -701,3 +701,25 @@ TEST_F(WordTest, ParagraphsTypedAtABookmarkLeaveItWhereItWas)
     sel.TypeParagraph();
     EXPECT_EQ(doc.Bookmarks().Item("DEBTOTAUX").Range().Text(), QString("Conditions"));
 }
+
+TEST_F(WordTest, AFullyHiddenCellIsReachedWhateverTheViewShows)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);
+    table.Cell(2, 2).Range().setText("MO*SEC");
+    table.Cell(2, 2).Range().Font().setHidden(true);
+    EXPECT_FALSE(app.ActiveWindow().View().ShowHiddenText());
+    table.Cell(2, 2).Select();
+    EXPECT_EQ(sel.Text(), QString("MO*SEC"));
+    EXPECT_EQ(sel.Columns().Item(1).Index(), 2);
+    sel.MoveRight(wdCharacter, 1);
+    sel.TypeText("+");
+    EXPECT_EQ(table.Cell(2, 2).Range().Text(), QString("MO*SEC+\r\a"));
+    // A hidden paragraph between the tables is reached too.
+    doc.Bookmarks().Item("DEBTOTAUX").Select();
+    sel.Font().setHidden(true);
+    sel.HomeKey(wdStory);
+    doc.Bookmarks().Item("DEBTOTAUX").Select();
+    EXPECT_EQ(sel.Text(), QString("Conditions"));
+}
