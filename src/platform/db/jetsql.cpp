@@ -745,12 +745,4 @@ Translation translate(const QString& sql, const TranslateOptions& options)
     return out;
 }
 
-QString translateExpression(const QString& expr, const TranslateOptions& options)
-{
-    Translation out;
-    Translator tr(expr, tokenize(expr), options, out);
-    tr.run();
-    return out.sql;
-}
-
 }  // namespace db::jetsql

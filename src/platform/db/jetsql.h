@@ -82,7 +82,4 @@ struct TranslateOptions {
 // Throws db::Error 3075 on a malformed literal.
 Translation translate(const QString& sql, const TranslateOptions& options);
 
-// Translates a stand-alone expression (a find criterion, a default value).
-QString translateExpression(const QString& expr, const TranslateOptions& options = {});
-
 }  // namespace db::jetsql
