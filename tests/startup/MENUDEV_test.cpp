@@ -260,3 +260,34 @@ TEST_F(MainWindowTest, AnotherDatabaseVersionEndsTheProgram)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, StepsOfOtherModulesRunThroughTheirSeams)
+{
+    suite.createApplications({4});
+    kxtest::ScriptedDialogs boxes;
+    QStringList calls;
+    MENUDEV::Etapes etapes;
+    etapes.creeCommandeWord = [&] { calls << QStringLiteral("word"); };
+    etapes.afficheAccueil = [&](MENUDEV&) { calls << QStringLiteral("splash"); };
+    etapes.initRepDoc = [&] { calls << QStringLiteral("documents"); };
+    {
+        MENUDEV w;
+        w.setEtapes(etapes);
+        w.Form_Load();
+        EXPECT_EQ(calls, (QStringList{"word", "splash", "documents"}));
+    }
+    // With another window already loaded, the splash window is not shown.
+    startup::resetApplidev();
+    calls.clear();
+    MENUDEV w;
+    QWidget other;
+    ui::load(&other);
+    w.setEtapes(etapes);
+    w.Form_Load();
+    EXPECT_EQ(calls, (QStringList{"word", "documents"}));
+    EXPECT_EQ(applidev().Haut_Zone, 0);
+}
+
+}  // namespace
