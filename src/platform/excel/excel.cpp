@@ -89,6 +89,17 @@ QString workbookGone()
 }
 QString noSuchMember() { return QStringLiteral("Subscript out of range."); }
 
+// The office's own text when it means something to a user, never an internal source location.
+QString describe(const OUString& message, const QString& otherwise)
+{
+    const QString m = qs(message).trimmed();
+    if (m.isEmpty())
+        return otherwise;
+    if (m.contains(QLatin1String("/source/")) || QRegularExpression(QStringLiteral("^at [./\\w]+:\\d+$")).match(m).hasMatch())
+        return QStringLiteral("The spreadsheet could not carry out the command (%1).").arg(m.section(QLatin1Char('/'), -1));
+    return m;
+}
+
 template <class F>
 auto guarded(F&& f) -> decltype(f())
 {
@@ -101,9 +112,9 @@ auto guarded(F&& f) -> decltype(f())
     } catch (const css::lang::DisposedException&) {
         throw Error(workbookGone());
     } catch (const css::uno::RuntimeException& e) {
-        throw Error(e.Message.isEmpty() ? workbookGone() : qs(e.Message));
+        throw Error(describe(e.Message, workbookGone()));
     } catch (const css::uno::Exception& e) {
-        throw Error(e.Message.isEmpty() ? QStringLiteral("The spreadsheet refused the command.") : qs(e.Message));
+        throw Error(describe(e.Message, QStringLiteral("The spreadsheet refused the command.")));
     }
 }
 

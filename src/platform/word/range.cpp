@@ -517,12 +517,21 @@ void Range::Copy() const
     guarded([&] {
         auto& d = need(data_);
         Reference<css::datatransfer::XTransferableSupplier> ts(d->doc->controller(), UNO_QUERY_THROW);
+        Reference<css::view::XSelectionSupplier> ss(d->doc->controller(), UNO_QUERY_THROW);
+        // Word's Range.Copy leaves the user's selection alone: put it back afterwards.
+        Reference<css::text::XTextTableCursor> block(ss->getSelection(), UNO_QUERY);
         auto vc = d->doc->vc();
-        auto saved = vc->getText()->createTextCursorByRange(asRange(vc));
+        Reference<css::text::XTextCursor> saved;
+        if (!block.is())
+            saved = vc->getText()->createTextCursorByRange(asRange(vc));
         Select();
         clipboard() = ts->getTransferable();
-        gotoVc(*d->doc, vc, saved->getStart(), false);
-        gotoVc(*d->doc, vc, saved->getEnd(), true);
+        if (block.is()) {
+            ss->select(Any(block));
+        } else {
+            gotoVc(*d->doc, vc, saved->getStart(), false);
+            gotoVc(*d->doc, vc, saved->getEnd(), true);
+        }
     });
 }
 

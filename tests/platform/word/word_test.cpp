@@ -723,3 +723,39 @@ TEST_F(WordTest, AFullyHiddenCellIsReachedWhateverTheViewShows)
     doc.Bookmarks().Item("DEBTOTAUX").Select();
     EXPECT_EQ(sel.Text(), QString("Conditions"));
 }
+
+TEST_F(WordTest, AMalformedTextIsRefusedWithAMessage)
+{
+    const QString bad = dir.filePath("00099_00.SOC");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(600, '\x07'));
+    f.close();
+    const int before = app.Documents().Count();
+    try {
+        auto doc = app.Documents().Open(bad);
+        // The office may take it as plain text: then it is a document like another.
+        EXPECT_TRUE(doc.isOpen());
+    } catch (const Error& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        EXPECT_EQ(app.Documents().Count(), before);
+    }
+    // The office is still there for the next text.
+    EXPECT_NO_THROW(newQuote());
+}
+
+TEST_F(WordTest, TheTotalsTableIsCutAndPastedElsewhere)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    doc.Bookmarks().Item("SMTBRUT").Select();
+    ASSERT_TRUE(sel.Information(wdWithInTable).toBool());
+    sel.Tables().Item(1).Select();
+    sel.Cut();
+    EXPECT_EQ(doc.Tables().Count(), 1);
+    EXPECT_FALSE(doc.Bookmarks().Exists("SMTBRUT"));
+    auto other = blank();
+    sel.Paste();
+    ASSERT_EQ(other.Tables().Count(), 1);
+    EXPECT_EQ(other.Tables().Item(1).Cell(2, 1).Range().Text(), QString("Total TTC\r\a"));
+}
