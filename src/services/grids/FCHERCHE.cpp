@@ -7,11 +7,12 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/windows.h"
+#include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/criteria.h"
 #include "services/grids/data_routines.h"
-#include "services/grids/placement.h"
+#include "services/workarea.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -26,6 +27,16 @@ namespace {
 
 const QString Suivant = QStringLiteral("Suivant");
 const QString Rechercher = QStringLiteral("Rechercher");
+
+// The number routine's reading; nullopt when the text is not a number.
+std::optional<double> readNumber(const QString& v)
+{
+    try {
+        return Val_Num(v);
+    } catch (const ConversionError&) {
+        return std::nullopt;
+    }
+}
 
 bool isNumeric(int type) { return type == ui::CellTypeFloat || type == ui::CellTypeInteger || type == ui::CellTypeNumber; }
 
@@ -80,7 +91,7 @@ FCHERCHE::FCHERCHE(QWidget* parent) : QDialog(parent)
     CTX3_CHERCHE->installEventFilter(this);
 
     ui::load(this);
-    centreWindow(this);
+    centreInWorkArea(this);
     if (option() < 0)
         FND3_OPTRECH[0]->setChecked(true);
     Traduit_Form(this);
@@ -136,7 +147,7 @@ bool FCHERCHE::CTX3_CHERCHE_LostFocus()
             CTX3_CHERCHE->setText(QStringLiteral("0"));
             return true;
         }
-        if (!readTypedNumber(v)) {
+        if (!readNumber(v)) {
             ui::MsgBox(TRAD("Saisie d'une valeur numérique attendue."), ui::vbOKOnly);
             CTX3_CHERCHE->setFocus();
             return false;
@@ -172,7 +183,7 @@ void FCHERCHE::Cmd_GoCherche_Click()
         }
         criterion = f + QStringLiteral(" =") + db::quoteDate(*d) + QLatin1Char(' ');
     } else if (isNumeric(o.Type_Outil)) {
-        const auto n = readTypedNumber(v);
+        const auto n = readNumber(v);
         if (!n) {
             ui::setMousePointer(ui::vbDefault);
             ui::MsgBox(TRAD("Saisie d'une valeur numérique attendue."), ui::vbOKOnly);

@@ -8,7 +8,7 @@
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
 #include "services/grids/Outils_Grille.h"
-#include "services/grids/placement.h"
+#include "services/workarea.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -59,7 +59,7 @@ FCLASSE::FCLASSE(QWidget* parent) : QDialog(parent)
     connect(Cmd_FinClasser, &QPushButton::clicked, this, &FCLASSE::Cmd_FinClasser_Click);
 
     ui::load(this);
-    centreWindow(this);
+    centreInWorkArea(this);
     FND3_OPTClasser[0]->setChecked(true);
     CHK_TYPTRI->setChecked(false);
     setWindowTitle(TRAD("Classer sur [") + outilsGrille().Titre_Outil + QStringLiteral("]"));

@@ -7,10 +7,11 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/windows.h"
+#include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/criteria.h"
-#include "services/grids/placement.h"
+#include "services/workarea.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -23,7 +24,7 @@ namespace services {
 
 namespace {
 
-constexpr int ConversionError = 13;
+constexpr int TypeMismatch = 13;
 
 const char* const Operators[] = {"=", "=", "<>", ">", "<"};
 
@@ -66,7 +67,7 @@ FSELECT::FSELECT(QWidget* parent) : QDialog(parent)
 
     // Load: every opening starts on the first operator with an empty value.
     ui::load(this);
-    centreWindow(this);
+    centreInWorkArea(this);
     DBC3_SELECTION->setCurrentIndex(0);
     CTX3_SELECTION->clear();
     setWindowTitle(TRAD("Sélection sur [") + outilsGrille().Titre_Outil + QStringLiteral("]"));
@@ -137,7 +138,7 @@ void FSELECT::Cmd_GoSelection_Click()
     };
     auto conversionError = [this](const QString& what) {
         ui::setMousePointer(ui::vbDefault);
-        ui::MsgBox(QStringLiteral("SELECTION ERR. ") + QString::number(ConversionError) + TRAD(what), ui::vbOKOnly);
+        ui::MsgBox(QStringLiteral("SELECTION ERR. ") + QString::number(TypeMismatch) + TRAD(what), ui::vbOKOnly);
         CTX3_SELECTION->setFocus();
     };
     auto refuse = [this] {
@@ -195,13 +196,15 @@ void FSELECT::Cmd_GoSelection_Click()
             refuse();
             return;
         }
-        const auto n = readTypedNumber(v);
-        if (!n) {
+        double n = 0;
+        try {
+            n = Val_Num(v);
+        } catch (const ConversionError&) {
             conversionError(QStringLiteral(" Saisie d'une valeur numérique attendue "));
             return;
         }
         join();
-        o.SQL_Where += QLatin1Char(' ') + f + QLatin1String(Operators[entry]) + numberLiteral(*n) + QLatin1Char(' ');
+        o.SQL_Where += QLatin1Char(' ') + f + QLatin1String(Operators[entry]) + numberLiteral(n) + QLatin1Char(' ');
     } else {
         join();
         if (entry == 5)

@@ -8,10 +8,6 @@
 
 namespace services {
 
-// A number typed with either decimal separator (blanks between digit groups allowed); nullopt
-// when the text is not a number. A blank text is not a number here: callers decide what it means.
-std::optional<double> readTypedNumber(const QString& text);
-
 // A date in the user's notation: day/month/year with a four- or two-digit year (a two-digit year
 // is read 1930-2029, as the workstation does); "-" and "." are accepted as separators. nullopt
 // when the text is not a date.

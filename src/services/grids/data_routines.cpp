@@ -3,9 +3,9 @@
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
+#include "services/G_SERV.h"
 #include "services/TRAD.h"
 
-#include <QLocale>
 #include <QWidget>
 
 namespace services {
@@ -23,12 +23,6 @@ void collect(QObject* o, QList<QObject*>& out)
 }
 
 }  // namespace
-
-QChar separateurDecimal()
-{
-    const QString p = QLocale().decimalPoint();
-    return p.isEmpty() ? QChar('.') : p.at(0);
-}
 
 bool Dirty(QWidget* Feuille)
 {
@@ -82,7 +76,7 @@ void Libere_RowSource(QWidget* Feuille)
 
 void Init_Separateur(QWidget* Feuille)
 {
-    const QChar sep = separateurDecimal();
+    const QChar sep = decimalSeparator();
     for (ui::BoundGrid* grid : Feuille->findChildren<ui::BoundGrid*>()) {
         for (int c = 1; c <= grid->MaxCols(); ++c) {
             const int type = grid->CellTypeOf(c);

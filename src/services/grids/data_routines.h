@@ -21,7 +21,4 @@ void Libere_RowSource(QWidget* Feuille);
 // Float and number columns of Window's grids take the workstation's decimal separator.
 void Init_Separateur(QWidget* Feuille);
 
-// The workstation's decimal separator.
-QChar separateurDecimal();
-
 }  // namespace services

@@ -96,9 +96,31 @@ TEST_F(ExportTest, AFileOfTheSameNameIsReplacedOnlyWhenTheUserSaysSo)
     boxes.expectMsgBox(question, ui::vbYes);
     boxes.expectMsgBox("Le fichier " + file + " existe déjà. Voulez-vous le remplacer ?", ui::vbNo);
     EXPECT_FALSE(exportList(w));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "mes chiffres");
+    }
+
+    // Said yes: the workbook takes the file's place whole (an Excel 97 file begins with the
+    // compound-file signature).
+    boxes.expectMsgBox(question, ui::vbYes);
+    boxes.expectMsgBox("Le fichier " + file + " existe déjà. Voulez-vous le remplacer ?", ui::vbYes);
+    boxes.expectMsgBox("Votre fichier Excel a été créé dans ").containing();
+    EXPECT_TRUE(exportList(w));
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), "mes chiffres");
+    EXPECT_EQ(f.read(4), QByteArray("\xD0\xCF\x11\xE0", 4));
+    EXPECT_EQ(filesInFolder(), QStringList({"CLIENTS.MDB", "Liste des clients.XLS"}));
+}
+
+TEST_F(ExportTest, AnEmptyListExportsItsHeaders)
+{
+    CustomerWindow w(path, "select * from TCLI where TCLI_CODE = 'aucun'");
+    boxes.expectMsgBox(question, ui::vbYes);
+    boxes.expectMsgBox("Votre fichier Excel a été créé dans ").containing();
+    EXPECT_TRUE(exportList(w));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Liste des clients.XLS")));
 }
 
 TEST_F(ExportTest, AFailedExportIsReportedAndLeavesNoFile)

@@ -8,6 +8,7 @@
 #include "services/grids/FCLASSE.h"
 #include "services/grids/FSELECT.h"
 #include "services/grids/Outils_Grille.h"
+#include "services/G_SERV.h"
 #include "services/grids/data_routines.h"
 #include "startup/APPLIDEV.h"
 #include "support/qt_app.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,55 @@ TEST_F(GridsTest, EachCriterionSelectsTheRightRows)
                                       << " -> " << w.DBD_CLI->RecordSource().toStdString();
         EXPECT_EQ(w.DBG_CLI->ActiveCol(), c.column);
     }
+}
+
+TEST_F(GridsTest, ValuesAreWrittenAsLiteralsOfTheirKind)
+{
+    const struct {
+        int column, entry;
+        QString value, where;
+    } cases[] = {
+        {4, 1, "01/06/2031", " TCLI_DATCRE= #06/01/2031# "},
+        {4, 3, "15/03/24", " TCLI_DATCRE> #03/15/2024# "},
+        {5, 4, "1 250,5", " TCLI_CA<1250.5 "},
+        {6, 2, "-3", " TCLI_NB<>-3 "},
+        {2, 0, "O'B", " left(TCLI_RS,3) = 'O''B' "},
+        {2, 1, "DU'PONT", " TCLI_RS= 'DU''PONT' "},
+        {2, 5, "DU'PONT", " InStr(1, TCLI_RS, 'DU''PONT') <> 0 "},
+        {3, 0, " Paris ", " left(TCLI_VILLE,7) = ' Paris ' "},   // compared with its blanks
+        {7, 1, "vrai", " TCLI_ACTIF"},
+        {7, 1, "faux", " not TCLI_ACTIF"},
+    };
+    for (const auto& c : cases) {
+        CustomerWindow w(path);
+        if (c.where.contains("DU'") || c.value.startsWith(' '))
+            boxes.expectMsgBox("Sélection vide.");
+        select(w, c.column, c.entry, c.value);
+        EXPECT_EQ(outilsGrille().SQL_Where, c.where) << c.value.toStdString();
+    }
+}
+
+TEST_F(GridsTest, SelectionKeys)
+{
+    CustomerWindow w(path);
+    w.DBG_CLI->SetActiveCell(2, 1);
+    whenShown<services::FSELECT>([&](services::FSELECT& d) {
+        EXPECT_EQ(d.DBC3_SELECTION->currentIndex(), 0);
+        EXPECT_EQ(d.DBC3_SELECTION->count(), 6);
+        EXPECT_EQ(d.DBC3_SELECTION->itemText(0), "Commençant par ");
+        EXPECT_EQ(d.Cmd_GoSelection->toolTip(), "Lancer la sélection");
+        EXPECT_FALSE(d.Cmd_GoSelection->autoDefault());
+        d.CTX3_SELECTION->setFocus();
+        QTest::keyClick(d.CTX3_SELECTION, Qt::Key_Return);   // to the button, nothing selected
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(d.focusWidget(), d.Cmd_GoSelection);
+        QTest::keyClick(d.CTX3_SELECTION, Qt::Key_Escape);    // closes as the close button does
+        EXPECT_FALSE(d.isVisible());
+    });
+    qint16 action = services::OutilSelection;
+    services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+    EXPECT_EQ(w.codes().size(), 6);
+    EXPECT_EQ(outilsGrille().Grille_Outil, nullptr);
 }
 
 TEST_F(GridsTest, TypedValuesNeverChangeTheStatement)
@@ -504,9 +555,9 @@ TEST_F(GridsTest, InitDataGivesEverySourceTheDatabaseAndCombosLetGoOfTheirRows)
     grid->setDecimalChar(2, '#');
     grid->setDecimalChar(3, '#');
     services::Init_Separateur(&window);
-    EXPECT_EQ(grid->decimalChar(1), services::separateurDecimal());
+    EXPECT_EQ(grid->decimalChar(1), services::decimalSeparator());
     EXPECT_EQ(grid->decimalChar(2), QChar('#'));
-    EXPECT_EQ(grid->decimalChar(3), services::separateurDecimal());
+    EXPECT_EQ(grid->decimalChar(3), services::decimalSeparator());
 }
 
 TEST_F(GridsTest, MarqueColonneItalicisesTheActiveColumnOnly)
