@@ -43,8 +43,9 @@ Session& session()
 void BM_W_Insertion(benchmark::State& state)
 {
     Session& s = session();
+    // One short line per call, as the quote's lines are typed.
     for (auto _ : state)
-        s.g.W_Insertion(s.w, QStringLiteral("ab"));
+        s.g.W_Insertion(s.w, QStringLiteral("Ligne\r"));
 }
 BENCHMARK(BM_W_Insertion)->Unit(benchmark::kMillisecond);
 
@@ -67,6 +68,14 @@ void BM_W_Existe_Signet(benchmark::State& state)
         benchmark::DoNotOptimize(s.g.W_Existe_Signet(s.w, QStringLiteral("OBJET")));
 }
 BENCHMARK(BM_W_Existe_Signet)->Unit(benchmark::kMillisecond);
+
+void BM_W_AffichagePage(benchmark::State& state)
+{
+    Session& s = session();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.g.W_AffichagePage(s.w));
+}
+BENCHMARK(BM_W_AffichagePage)->Unit(benchmark::kMillisecond);
 
 void BM_W_SignetExistant_Absent(benchmark::State& state)
 {
