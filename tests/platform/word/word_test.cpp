@@ -759,3 +759,28 @@ TEST_F(WordTest, TheTotalsTableIsCutAndPastedElsewhere)
     ASSERT_EQ(other.Tables().Count(), 1);
     EXPECT_EQ(other.Tables().Item(1).Cell(2, 1).Range().Text(), QString("Total TTC\r\a"));
 }
+
+TEST_F(WordTest, AnEarlierQuoteTextServesAsModelForANewVersion)
+{
+    auto first = newQuote();
+    app.Selection().TypeText("Version 0");
+    const QString v0 = dir.filePath("00042_00.SOC");
+    first.SaveAs(v0);
+    first.Close();
+    const QByteArray before = fixture::magic(v0);
+
+    auto next = app.Documents().Add(v0);
+    EXPECT_TRUE(next.Path().isEmpty());   // an unsaved copy
+    EXPECT_EQ(next.SaveFormat(), int(wdFormatDocument));
+    EXPECT_TRUE(next.Range().Text().contains("Version 0"));
+    EXPECT_TRUE(next.Bookmarks().Exists("NUMDEV_P2"));
+    const QString v1 = dir.filePath("00042_01.SOC");
+    next.SaveAs(v1);
+    EXPECT_EQ(fixture::magic(v1), QByteArray("d0cf11e0"));
+    EXPECT_EQ(fixture::magic(v0), before);
+    // The model opened as itself stays a model when saved (model mode).
+    auto model = app.Documents().Open(models().dot);
+    EXPECT_EQ(model.SaveFormat(), int(wdFormatTemplate));
+    EXPECT_EQ(model.Name(), QString("DEVIS.dot"));
+    model.Close();
+}
