@@ -7,11 +7,13 @@
 // KORVANEX_SCREENSHOT=<file.png>: once the main window shows, save a picture of the screen to that
 // file and quit (used to check a start on a machine without a display).
 
+#include "startup/APPLIDEV.h"
 #include "startup/MENUDEV.h"
 
 #include "platform/db/db.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
+#include "services/TRAD.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -59,6 +61,14 @@ int main(int argc, char* argv[])
     // File names written inside statements are the suite's stored paths, like those of TPATH.
     db::DBEngine::setPathMapper([](const QString& path) { return sys::toLocalPath(path); });
 
+    // The databases and recordsets the start-up keeps are closed before the program's static
+    // objects go, whichever way the program ends.
+    const auto release = [] {
+        services::resetTraduction();
+        startup::resetApplidev();
+    };
+    ui::atProgramEnd(release);
+
     auto* menu = new startup::MENUDEV;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->Form_Load();
@@ -67,5 +77,7 @@ int main(int argc, char* argv[])
     const QString screenshot = qEnvironmentVariable("KORVANEX_SCREENSHOT");
     if (!screenshot.isEmpty())
         saveScreenAndQuit(menu, screenshot);
-    return app.exec();
+    const int status = app.exec();
+    release();
+    return status;
 }
