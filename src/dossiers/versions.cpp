@@ -1,0 +1,73 @@
+#include "dossiers/versions.h"
+
+#include "services/formats.h"
+
+namespace dossiers {
+
+namespace {
+QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+}  // namespace
+
+ModesTarif modesDepuisType(const QVariant& ttypTarMat, const QVariant& ttypTarMO, const QString& defMat,
+                           const QString& defMO)
+{
+    ModesTarif m;
+    m.mat = text(ttypTarMat).trimmed().isEmpty() ? defMat : text(ttypTarMat);
+    m.mo = text(ttypTarMO).trimmed().isEmpty() ? defMO : text(ttypTarMO);
+    return m;
+}
+
+ModesTarif modesDepuisVersion(const QVariant& tdevTarMat, const QVariant& tdevTarMO)
+{
+    return {text(tdevTarMat), text(tdevTarMO)};
+}
+
+ModesTarif modesPourComposition(const QString& tarMat, const QString& tarMO, const QString& defMat,
+                                const QString& defMO)
+{
+    ModesTarif m;
+    m.mat = (tarMat == QLatin1String("V") || tarMat == QLatin1String("R") || tarMat == QLatin1String("P")) ? tarMat : defMat;
+    m.mo = (tarMO == QLatin1String("V") || tarMO == QLatin1String("R")) ? tarMO : defMO;
+    return m;
+}
+
+QString modeMatiereAffiche(const QString& code, bool nouvelleVersion)
+{
+    if (code == QLatin1String("R"))
+        return code;
+    if (code == QLatin1String("V"))
+        return QStringLiteral("V1");
+    if (code == QLatin1String("P"))
+        return QStringLiteral("V2");
+    return nouvelleVersion ? QString() : code;
+}
+
+QString tauxTvaNouvelleVersion(const QVariant& paysClient, double tvaDefaut)
+{
+    const QString pays = text(paysClient);
+    if (!pays.trimmed().isEmpty() && pays != QLatin1String("F"))
+        return QStringLiteral("0");
+    return services::numberText(tvaDefaut);
+}
+
+void enregistrerNouvelleVersion(db::Database& base, const QString& soc, qint64 numDoss,
+                                std::optional<int> versionPrecedente, const std::function<void()>& ecrire)
+{
+    base.BeginTrans();
+    try {
+        if (versionPrecedente)
+            base.Execute(QStringLiteral("UPDATE TDEV SET TDEV_DATREL = NULL WHERE TDEV_SOC = ? AND TDEV_NUMDOSS = ? "
+                                        "AND TDEV_NSEQ = ?"),
+                         0, {soc, numDoss, *versionPrecedente});
+        ecrire();
+        base.CommitTrans();
+    } catch (...) {
+        try {
+            base.Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+}  // namespace dossiers
