@@ -1394,6 +1394,34 @@ Workbook Application::ActiveWorkbook() const
 
 Worksheet Application::ActiveSheet() const { return ActiveWorkbook().ActiveSheet(); }
 
+Range Application::ActiveCell() const
+{
+    return guarded([&] {
+        auto b = need(app_)->activeBook();
+        b->check();
+        Reference<css::view::XSelectionSupplier> ss(b->controller(), UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeAddressable> sel(ss->getSelection(), UNO_QUERY);
+        if (!sel.is())
+            throw Error(QStringLiteral("No cell is selected."));
+        const auto a = sel->getRangeAddress();
+        return Range::make(b, b->sheetNameAt(a.Sheet), a.StartRow, a.StartColumn, a.StartRow, a.StartColumn);
+    });
+}
+
+void Application::Activate()
+{
+    guarded([&] {
+        auto b = need(app_)->activeBook();
+        b->check();
+        auto c = b->controller();
+        if (c->getFrame().is())
+            c->getFrame()->activate();
+        Reference<css::awt::XTopWindow> top(b->window(), UNO_QUERY);
+        if (top.is() && need(app_)->visible)
+            top->toFront();
+    });
+}
+
 bool Application::Visible() const { return need(app_)->visible; }
 
 void Application::setVisible(bool visible)

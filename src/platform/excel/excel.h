@@ -89,6 +89,7 @@ private:
     friend class Name;
     friend class Names;
     friend class OLEObjects;
+    friend class Application;
     static Range make(std::shared_ptr<detail::BookState> book, const QString& sheet, int r1, int c1, int r2, int c2);
     std::shared_ptr<detail::BookState> book_;
     QString sheetName_;
@@ -263,6 +264,10 @@ public:
     class Workbooks Workbooks() const;
     Workbook ActiveWorkbook() const;     // Error when none
     Worksheet ActiveSheet() const;
+    // The cell the user or the program selected last in the active workbook (first cell of it).
+    Range ActiveCell() const;
+    // Brings the spreadsheet's window in front.
+    void Activate();
     bool Visible() const;
     void setVisible(bool visible);
     int WindowState() const;

@@ -382,6 +382,13 @@ private:
     std::shared_ptr<detail::RangeData> within_;   // set: only the table that holds this range
 };
 
+// Find settings of the selection: the program only resets them.
+class Find {
+public:
+    void ClearFormatting() {}
+    void setText(const QString&) {}
+};
+
 class Selection {
 public:
     int Start() const;
@@ -433,6 +440,7 @@ public:
     void Copy();
     void Cut();
     void Paste();
+    class Find Find() const { return {}; }
 
 private:
     friend class Application;

@@ -200,7 +200,10 @@ TEST_F(ExcelTest, SheetsNamesVisibilityAndCells)
     EXPECT_EQ(values[1][0], QVariant(QString("A1")));
     EXPECT_EQ(values[1][1], QVariant(2.0));
     EXPECT_FALSE(values[2][2].isValid());
-    auto last = nom.Range("A1").SpecialCells(xlCellTypeLastCell);
+    nom.Range("B3").Select();
+    EXPECT_EQ(app.ActiveCell().Address(), QString("$B$3"));
+    EXPECT_EQ(app.ActiveCell().Worksheet().Name(), QString("Articles"));
+    auto last = app.ActiveCell().SpecialCells(xlCellTypeLastCell);
     EXPECT_EQ(last.Row(), 3);
     EXPECT_EQ(last.Column(), 3);
     EXPECT_EQ(nom.Cells(3, 2).Value().toDouble(), 3.5);

@@ -106,6 +106,7 @@ TEST(OfficeWindows, TheSpreadsheetWindowIsShownPlacedAndItsStateSet)
     auto book = app.Workbooks().Add();
     app.setVisible(true);
     EXPECT_TRUE(app.Visible());
+    app.Activate();
     app.setWindowState(excel::xlNormal);
     app.setLeft(0);
     app.setTop(60);
