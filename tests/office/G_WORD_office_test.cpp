@@ -182,6 +182,17 @@ TEST_F(GWORDOffice, NewDocumentTakesTheFirstModelFoundInWordsOrder)
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
+TEST_F(GWORDOffice, AModelNamedTheSuitesWayIsFoundOnThisWorkstation)
+{
+    DriveC c;
+    QDir().mkpath(c.file(QStringLiteral("Modeles")));
+    ASSERT_TRUE(QFile::copy(model("QUOTE.dot"), c.file(QStringLiteral("Modeles/Menuiserie.DOT"))));
+    kxtest::ScriptedDialogs boxes;
+    ASSERT_TRUE(g->W_FichierNouveau(w, QStringLiteral("c:\\MURALDIS\\MODELES\\MENUISERIE")));
+    EXPECT_TRUE(documentText().contains(QStringLiteral("MARQUE97")));
+    EXPECT_TRUE(boxes.recorded().empty());
+}
+
 TEST_F(GWORDOffice, NewDocumentWithoutModelIsBlankAndFormattingMarksAreAlwaysTurnedOff)
 {
     kxtest::ScriptedDialogs boxes;
