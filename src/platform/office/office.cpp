@@ -235,7 +235,8 @@ Process::~Process()
             terminate();
     } catch (...) {
     }
-    if (d->terminated.load() && !d->profile.isEmpty())
+    // The profile of an office that ended (or was killed) is of no more use.
+    if (!d->profile.isEmpty() && !processRunning(d->pid))
         QDir(d->profile).removeRecursively();
 }
 

@@ -71,6 +71,11 @@ TEST(OfficeProcess, AKilledOfficeIsNoticedAndReportedAsAnError)
     } catch (const Error& e) {
         EXPECT_TRUE(e.description().contains("no longer running")) << e.description().toStdString();
     }
+    // Nothing of it stays behind once the program lets it go.
+    const QString profile = p->profileDir();
+    doc.clear();
+    p.reset();
+    EXPECT_FALSE(QFileInfo::exists(profile));
 }
 
 TEST(OfficeProcess, SharedProcessIsReusedAndRestartedAfterItDied)
