@@ -1,0 +1,36 @@
+// The stock link: the stock product's database opened once for the program's run, its parameters
+// read into shared variables, and the table recordsets through which the composition, the article
+// creation, the nomenclature and the article code composition reach articles, families, family
+// segments, stock movements and batches.
+//
+// The stock database itself (DB_Stock) and the quantity decimals (Gl_NbrDec) are part of the
+// application's shared state (startup::applidev()); the rest lives here.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+
+namespace articles {
+
+struct STOCK {
+    db::RecordsetPtr RS_Arti;    // TARTI on "PrimaryKey"; set = the stock link is open
+    db::RecordsetPtr RS_Fam;     // TFAM on "PrimaryKey"
+    db::RecordsetPtr RS_FamDet;  // TFAM_DETAIL on "PrimaryKey"
+    db::RecordsetPtr RS_Mvts;    // TMVTS, no index
+    db::RecordsetPtr RS_Artis;   // TARTIS on "PrimaryKey" when batches are managed
+    QString Gl_LabImp1, Gl_LabImp2;
+    bool Gl_GestLots = false;
+    bool Gl_MultiEmpl = false;
+    bool Gl_MultiSite = false;
+};
+
+STOCK& stock();
+// Back to a program that has not opened the stock link (tests start each case from it).
+void resetStock();
+
+// Opens the stock link; true when it is open (now or from an earlier call). Without a configured
+// stock database it says "Cette fonction ne peut pas fonctionner sans BRELANCO" at each call.
+bool Ouvre_Stock();
+
+}  // namespace articles

@@ -1,0 +1,86 @@
+#include "settings/common.h"
+
+#include "platform/sys/paths.h"
+#include "platform/ui/bound/boundcontrols.h"
+#include "startup/APPLIDEV.h"
+
+#include <QWidget>
+
+namespace settings {
+
+QString quoteDatabasePath()
+{
+    const auto& a = startup::applidev();
+    return sys::toLocalPath(a.Rep_Devis + a.Mdb_Devis);
+}
+
+QString commercialDatabasePath()
+{
+    const auto& a = startup::applidev();
+    if (a.Rep_Com.isEmpty())
+        return QString();
+    return sys::toLocalPath(a.Rep_Com + a.Mdb_Com);
+}
+
+QString textsFolder()
+{
+    QString folder = sys::toLocalPath(startup::applidev().Rep_Devis);
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+void appendDataLabel(QWidget* window)
+{
+    window->setWindowTitle(window->windowTitle() + QString(20, QLatin1Char(' ')) + startup::applidev().Lib_Donnees);
+}
+
+void setBoundText(ui::BoundTextBox* box, const QString& text)
+{
+    if (box->text() == text)
+        return;
+    box->setText(text);
+    box->setDataChanged(true);
+}
+
+bool codeFitsFileName(const QString& code)
+{
+    if (code.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : code) {
+        if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString codeRefusedMessage(const QString& code)
+{
+    return QStringLiteral("Le code \"%1\" ne peut pas servir de nom de fichier : il ne doit contenir ni \"..\", "
+                          "ni aucun des caractères \\ / : * ? \" < > |")
+        .arg(code);
+}
+
+BoundMemo::BoundMemo(QWidget* parent, const QString& name) : QPlainTextEdit(parent)
+{
+    setObjectName(name);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showing_)
+            setDataChanged(true);
+    });
+}
+
+QVariant BoundMemo::valueFor(int fieldType) const
+{
+    return ui::parseTyped(toPlainText(), fieldType, DataField());
+}
+
+void BoundMemo::display(const QVariant& value, int fieldType)
+{
+    showing_ = true;
+    setPlainText(ui::displayText(value, fieldType));
+    showing_ = false;
+}
+
+}  // namespace settings

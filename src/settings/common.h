@@ -1,0 +1,55 @@
+// What the settings windows share: where their databases lie, their caption rule, the program's
+// writes into bound boxes, and the check of a code that becomes part of a file name.
+#pragma once
+
+#include "platform/db/db.h"
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/datasource.h"
+
+#include <QPlainTextEdit>
+#include <QString>
+
+class QWidget;
+
+namespace ui {
+class BoundTextBox;
+}
+
+namespace settings {
+
+// Full local path of the quote database (texts folder and file name) and of the commercial
+// database (empty when the commercial database is not configured).
+QString quoteDatabasePath();
+QString commercialDatabasePath();
+// The texts folder, as a local folder ending with "/" (the quote-type models lie there).
+QString textsFolder();
+
+// Caption of a settings window once loaded: its own caption, twenty blanks, the data-folder label.
+void appendDataLabel(QWidget* window);
+
+// The program writes into a bound box: the record will receive it at the next write, so a value
+// that differs from the shown one counts as unsaved input, as if typed.
+void setBoundText(ui::BoundTextBox* box, const QString& text);
+
+// A code that names a file (a quote type's model "<code>.DOT", a company's quote texts): no path
+// separator, no "..", no character a file name cannot hold on any workstation of the suite.
+bool codeFitsFileName(const QString& code);
+// The message shown when such a code is refused.
+QString codeRefusedMessage(const QString& code);
+
+// Several lines of text bound to a memo field (an option's description): the same contract as
+// the bound text box.
+class BoundMemo : public QPlainTextEdit, public ui::BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundMemo(QWidget* parent = nullptr, const QString& name = QString());
+    QVariant valueFor(int fieldType) const override;
+
+protected:
+    void display(const QVariant& value, int fieldType) override;
+
+private:
+    bool showing_ = false;
+};
+
+}  // namespace settings

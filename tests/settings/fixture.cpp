@@ -1,0 +1,56 @@
+#include "settings/fixture.h"
+
+#include "data/databases.h"
+#include "startup/APPLIDEV.h"
+
+#include <QDir>
+
+namespace kxtest {
+
+SettingsSuite::SettingsSuite(bool withCommercial)
+{
+    startup::resetApplidev();
+    auto& a = startup::applidev();
+    a.Rep_Devis = folder();
+    a.Mdb_Devis = QStringLiteral("KORVANEX.MDB");
+    a.Lib_Donnees = QStringLiteral("DONNEES");
+    quote_ = data::createQuoteDatabase(file(a.Mdb_Devis));
+    a.DB_Devis = quote_;
+    if (withCommercial) {
+        a.Rep_Com = folder();
+        a.Mdb_Com = QStringLiteral("COMMERCIAL.MDB");
+        commercial_ = data::createCommercialDatabase(file(a.Mdb_Com));
+        a.DB_Com = commercial_;
+    }
+}
+
+SettingsSuite::~SettingsSuite()
+{
+    startup::resetApplidev();
+}
+
+QString SettingsSuite::folder() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
+
+QString SettingsSuite::file(const QString& name) const
+{
+    return folder() + name;
+}
+
+QStringList SettingsSuite::column(db::Database& base, const QString& table, const QString& field,
+                                  const QString& orderBy) const
+{
+    auto fresh = db::DBEngine::OpenDatabase(base.Name());
+    auto rs = fresh->OpenRecordset(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(field, table, orderBy.isEmpty() ? field : orderBy));
+    QStringList out;
+    while (!rs->Eof()) {
+        out << rs->value(field).toString();
+        rs->MoveNext();
+    }
+    return out;
+}
+
+}  // namespace kxtest

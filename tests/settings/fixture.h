@@ -1,0 +1,32 @@
+// A small suite on disk for the settings windows: a quote database (and, when asked, a commercial
+// database) in a temporary folder, with the program's shared state pointing at them.
+#pragma once
+
+#include "platform/db/db.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+namespace kxtest {
+
+class SettingsSuite {
+public:
+    explicit SettingsSuite(bool withCommercial = false);
+    ~SettingsSuite();
+
+    QString folder() const;                 // ends with "/"
+    QString file(const QString& name) const;
+    db::DatabasePtr quote() const { return quote_; }
+    db::DatabasePtr commercial() const { return commercial_; }
+    // A fresh connection's view of a table's rows: the values of Field ordered by OrderBy (by
+    // the field itself when none is given).
+    QStringList column(db::Database& base, const QString& table, const QString& field,
+                       const QString& orderBy = QString()) const;
+
+private:
+    QTemporaryDir dir_;
+    db::DatabasePtr quote_;
+    db::DatabasePtr commercial_;
+};
+
+}  // namespace kxtest

@@ -1,0 +1,343 @@
+// The companies, options and categories windows over a small quote database (and a commercial
+// database for the categories), driven as the user drives them, boxes answered by script.
+#include "settings/fixture.h"
+#include "settings/reftables.h"
+
+#include "data/rows.h"
+#include "platform/ui/dialogs.h"
+#include "services/G_SERV.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using kxtest::ScriptedDialogs;
+using kxtest::SettingsSuite;
+
+void addCompany(db::Database& base, const QString& code, const QString& name, int counter)
+{
+    data::addRow(base, QStringLiteral("TSOC"),
+                 {{QStringLiteral("TSOC_CODE"), code}, {QStringLiteral("TSOC_LIB"), name},
+                  {QStringLiteral("TSOC_NSEQ"), counter}});
+}
+
+void type(QLineEdit* box, const QString& text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+class RefTables : public ::testing::Test {
+protected:
+    void SetUp() override { kxtest::application(); }
+    void TearDown() override { kxtest::processEvents(); }
+};
+
+// ---- Companies -------------------------------------------------------------------------------
+
+TEST_F(RefTables, EmptyTableSendsTheFocusToCreateThenCreatesAndSaves)
+{
+    SettingsSuite suite;
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("KORVANEX: Gestion des sociétés") + QString(20, ' ') + "DONNEES");
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 0 / 0"));
+
+    w->Code_GotFocus();
+    EXPECT_EQ(w->focusWidget(), w->Cmd_ADD);
+    w->Cmd_ADD_Click();
+    EXPECT_EQ(w->focusWidget(), w->FSOC_CODE);
+    w->Code_GotFocus();   // a pending new row keeps the focus in the code
+    EXPECT_EQ(w->focusWidget(), w->FSOC_CODE);
+
+    type(w->FSOC_CODE, "DUR");
+    type(w->FSOC_LIB, "Durand SA");
+    type(w->FSOC_NSEQ, "12");
+    w->Cmd_Update_Click();
+    EXPECT_EQ(w->focusWidget(), w->Cmd_ADD);
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 1"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), QStringList{"DUR"});
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_NSEQ"), QStringList{"12"});
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+    w->Cmd_Quitter_Click();
+}
+
+TEST_F(RefTables, BrowsingShowsThePositionAndAnEditIsWrittenOnLeavingTheRow)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    addCompany(*suite.quote(), "CCC", "Gamma", 3);
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 3"));
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+
+    type(w->FSOC_LIB, "Alpha bis");
+    w->navNext->click();   // leaving the row writes the edit without asking
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 2 / 3"));
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), (QStringList{"Alpha bis", "Beta", "Gamma"}));
+
+    w->navLast->click();
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 3 / 3"));
+    w->navNext->click();   // the bar stays on the last row
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 3 / 3"));
+
+    // A change saved keeps the focus in the code field.
+    type(w->FSOC_LIB, "Gamma SA");
+    w->Cmd_Update_Click();
+    EXPECT_EQ(w->focusWidget(), w->FSOC_CODE);
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), (QStringList{"Alpha bis", "Beta", "Gamma SA"}));
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(RefTables, DuplicateCodeIsRefusedByTheKeyAndTheCorrectedRowIsAddedNotWrittenOverAnother)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    w->Cmd_ADD_Click();
+    type(w->FSOC_CODE, "AAA");
+    type(w->FSOC_LIB, "Autre");
+    boxes.expectMsgBox("Cmd_Update : ").containing();
+    w->Cmd_Update_Click();
+    ASSERT_EQ(boxes.pending(), 0u);
+    EXPECT_TRUE(w->newRowPending());
+
+    type(w->FSOC_CODE, "ZZZ");
+    w->Cmd_Update_Click();
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), (QStringList{"AAA", "ZZZ"}));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB", "TSOC_CODE"), (QStringList{"Alpha", "Autre"}));
+}
+
+TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
+{
+    SettingsSuite suite;
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    for (const char* bad : {"A/B", "..", "A:B", "A\\B", "A*"}) {
+        w->Cmd_ADD_Click();
+        type(w->FSOC_CODE, bad);
+        boxes.expectMsgBox(settings::codeRefusedMessage(QString::fromLatin1(bad)));
+        w->Cmd_Update_Click();
+        EXPECT_EQ(boxes.pending(), 0u) << bad;
+        w->Cmd_Annul_Click();
+    }
+    EXPECT_TRUE(suite.column(*suite.quote(), "TSOC", "TSOC_CODE").isEmpty());
+}
+
+TEST_F(RefTables, CancelDropsTheNewRowAndTheChange)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    type(w->FSOC_LIB, "Change");
+    w->Cmd_Annul_Click();
+    EXPECT_EQ(w->FSOC_LIB->text(), QStringLiteral("Alpha"));
+    w->Cmd_ADD_Click();
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 0 / 1"));
+    type(w->FSOC_CODE, "NEW");
+    w->Cmd_Annul_Click();
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 1"));
+    w->Cmd_Quitter_Click();   // nothing pending: nothing written
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), QStringList{"AAA"});
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), QStringList{"Alpha"});
+}
+
+TEST_F(RefTables, DeleteAsksAndMovesToTheNextOrLastRow)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    w->navLast->click();
+
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbNo).withStyle(ui::vbYesNo);
+    w->Cmd_Delete_Click();
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), (QStringList{"AAA", "BBB"}));
+    EXPECT_EQ(w->focusWidget(), w->FSOC_CODE);
+
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    w->Cmd_Delete_Click();   // the last row: the new last row becomes current
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), QStringList{"AAA"});
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 1"));
+
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    w->Cmd_Delete_Click();   // the only row: an empty table, the focus on Créer
+    EXPECT_TRUE(suite.column(*suite.quote(), "TSOC", "TSOC_CODE").isEmpty());
+    EXPECT_EQ(w->focusWidget(), w->Cmd_ADD);
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 0 / 0"));
+    EXPECT_TRUE(w->FSOC_CODE->text().isEmpty());
+}
+
+TEST_F(RefTables, DeletingAPendingNewRowLeavesTheStoredRowsAlone)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    w->Cmd_ADD_Click();
+    type(w->FSOC_CODE, "NEW");
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    w->Cmd_Delete_Click();
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), QStringList{"AAA"});
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+}
+
+TEST_F(RefTables, CounterRealignmentRaisesLaggingCountersOnly)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "En retard", 12);
+    addCompany(*suite.quote(), "BBB", "En avance", 20);
+    addCompany(*suite.quote(), "CCC", "Sans dossier", 7);
+    for (int n : {3, 15, 9})
+        data::addRow(*suite.quote(), "TDOS", {{"TDOS_SOC", "AAA"}, {"TDOS_NUMDOSS", n}});
+    data::addRow(*suite.quote(), "TDOS", {{"TDOS_SOC", "BBB"}, {"TDOS_NUMDOSS", 18}});
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    w->navLast->click();
+    w->CMD_ActuSOC->click();
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 3"));
+    EXPECT_EQ(w->FSOC_NSEQ->text(), QStringLiteral("15"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_NSEQ", "TSOC_CODE"), (QStringList{"15", "20", "7"}));
+}
+
+TEST_F(RefTables, CounterBoxTakesWholeNumbersOnly)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    int beeps = 0;
+    auto previous = services::setBeeper([&] { ++beeps; });
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    type(w->FSOC_NSEQ, "1a2,3");
+    EXPECT_EQ(w->FSOC_NSEQ->text(), QStringLiteral("123"));
+    EXPECT_EQ(beeps, 2);
+    services::setBeeper(previous);
+    w->Cmd_Annul_Click();
+    w->Cmd_Quitter_Click();
+}
+
+TEST_F(RefTables, FTenSaves)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    auto w = std::make_unique<settings::FSOC>();
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    type(w->FSOC_LIB, "Par F10");
+    QTest::keyClick(w->FSOC_LIB, Qt::Key_F10);
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), QStringList{"Par F10"});
+    w->Cmd_Quitter_Click();
+}
+
+// ---- Options ---------------------------------------------------------------------------------
+
+TEST_F(RefTables, OptionsKeepTheFocusOnTheCodeWhileItIsEmptyAndShowTheListOnDemand)
+{
+    SettingsSuite suite;
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FPRO>();
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    EXPECT_EQ(w->windowTitle().left(17), QStringLiteral("KORVANEX: Options"));
+    EXPECT_FALSE(w->DBG->isVisible());
+    w->Cmd_Liste_Click();   // no row: the focus goes to Créer
+    EXPECT_FALSE(w->DBG->isVisible());
+    EXPECT_EQ(w->focusWidget(), w->Cmd_ADD);
+
+    w->Cmd_ADD_Click();
+    w->FPRO_LIB->setFocus();
+    kxtest::processEvents();
+    EXPECT_EQ(w->focusWidget(), w->FPRO_CODE);
+
+    type(w->FPRO_CODE, "OPT1");
+    w->FPRO_LIB->setFocus();
+    QTest::keyClicks(w->FPRO_LIB, "Peinture");
+    QTest::keyClick(w->FPRO_LIB, Qt::Key_Return);
+    QTest::keyClicks(w->FPRO_LIB, "speciale");
+    type(w->FPRO_PU, "12,5,0");
+    EXPECT_EQ(w->FPRO_PU->text(), QStringLiteral("12,50"));
+    w->Cmd_Update_Click();
+    auto rs = suite.quote()->OpenRecordset("TPRO");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value("TPRO_LIB").toString(), QStringLiteral("Peinture\nspeciale"));
+    EXPECT_DOUBLE_EQ(rs->value("TPRO_PU").toDouble(), 12.5);
+
+    w->Cmd_Liste_Click();
+    EXPECT_TRUE(w->DBG->isVisible());
+    emit w->DBG->DblClick(1, 1);
+    EXPECT_FALSE(w->DBG->isVisible());
+    w->Cmd_Quitter_Click();
+}
+
+// ---- Categories ------------------------------------------------------------------------------
+
+class Categories : public RefTables, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Categories, AreWrittenWhereTheCustomersAre)
+{
+    const bool commercial = GetParam();
+    SettingsSuite suite(commercial);
+    ScriptedDialogs boxes;
+    auto w = std::make_unique<settings::FCAT>();
+    w->Form_Load();
+    w->Cmd_ADD_Click();
+    type(w->CTX_CAT_CODE, "PRO");
+    type(w->CTX_CAT_LIBELLE, "Professionnels");
+    w->Cmd_Update_Click();
+    w->Cmd_Quitter_Click();
+    db::Database& where = commercial ? *suite.commercial() : *suite.quote();
+    EXPECT_EQ(suite.column(where, "TCAT", "TCAT_CODE"), QStringList{"PRO"});
+    if (commercial) {
+        EXPECT_TRUE(suite.column(*suite.quote(), "TCAT", "TCAT_CODE").isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherDatabase, Categories, ::testing::Values(false, true));
+
+TEST_F(RefTables, CategoryListHidesWhenItLosesTheFocus)
+{
+    SettingsSuite suite;
+    data::addRow(*suite.quote(), "TCAT", {{"TCAT_CODE", "PAR"}, {"TCAT_LIBELLE", "Particuliers"}});
+    auto w = std::make_unique<settings::FCAT>();
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->Cmd_Liste_Click();
+    EXPECT_TRUE(w->DBG->isVisible());
+    w->CTX_CAT_LIBELLE->setFocus();
+    kxtest::processEvents();
+    EXPECT_FALSE(w->DBG->isVisible());
+    EXPECT_EQ(w->DBG->ColHeaderText(1), QStringLiteral("TCAT_CODE"));
+    w->Cmd_Quitter_Click();
+}
+
+}  // namespace
