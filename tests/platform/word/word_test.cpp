@@ -784,3 +784,55 @@ TEST_F(WordTest, AnEarlierQuoteTextServesAsModelForANewVersion)
     EXPECT_EQ(model.Name(), QString("DEVIS.dot"));
     model.Close();
 }
+
+TEST_F(WordTest, RowsColumnsAndCellsAreSelectedClearedAndDeleted)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);
+    table.Rows().Add();
+    table.setTexts({{"a1", "b1", "c1"}, {"a2", "b2", "c2"}}, 2, 1);
+
+    table.Cell(2, 2).Select();
+    sel.SelectRow();
+    EXPECT_EQ(sel.Cells().Count(), 3);
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 2);
+    sel.SelectColumn();   // every column the row selection spans
+    EXPECT_EQ(sel.Columns().Count(), 3);
+    table.Cell(2, 2).Select();
+    sel.SelectColumn();
+    EXPECT_EQ(sel.Columns().Count(), 1);
+    EXPECT_EQ(sel.Rows().Count(), 3);
+    EXPECT_EQ(sel.Columns().Item(1).Index(), 2);
+    table.Cell(3, 3).Select();
+    sel.Collapse(wdCollapseStart);
+    sel.SelectCell();
+    EXPECT_EQ(sel.Text(), QString("c2"));
+    table.Columns().Item(1).Select();
+    EXPECT_EQ(sel.Cells().Count(), 3);
+
+    // Clearing a selected row keeps the row; deleting its cells removes it.
+    table.Rows().Item(2).Select();
+    sel.Delete();
+    EXPECT_EQ(table.Rows().Count(), 3);
+    EXPECT_EQ(table.Rows().Item(2).Range().Text(), QString("\r\a\r\a\r\a\r\a"));
+    table.Rows().Item(2).Select();
+    sel.Cells().Delete(wdDeleteCellsEntireRow);
+    EXPECT_EQ(table.Rows().Count(), 2);
+    EXPECT_EQ(table.Cell(2, 1).Range().Text(), QString("a2\r\a"));
+    table.Rows().Item(2).Delete();
+    EXPECT_EQ(table.Rows().Count(), 1);
+
+    // Start of the story from inside a table: the very start of the main text.
+    table.Cell(1, 2).Select();
+    sel.HomeKey(wdStory);
+    EXPECT_FALSE(sel.Information(wdWithInTable).toBool());
+    EXPECT_EQ(sel.Start(), 0);
+    sel.EndKey(wdStory);
+    EXPECT_EQ(sel.End(), doc.Range().End() - 1);
+
+    // Automatic row height on the selected cells.
+    table.Cell(1, 1).Select();
+    sel.Cells().setHeightRule(wdRowHeightAuto);
+    EXPECT_EQ(sel.Cells().HeightRule(), int(wdRowHeightAuto));
+}
