@@ -4,10 +4,28 @@
 
 #include "platform/db/db.h"
 
+#include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace kxtest {
+
+// A window made for a test: deleted at the end unless it went away on its own (a window that
+// unloads itself is deleted by the event loop).
+template <typename W>
+class TestWindow {
+public:
+    TestWindow() : w_(new W) {}
+    ~TestWindow() { delete w_.data(); }
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+    W* operator->() const { return w_.data(); }
+    W* get() const { return w_.data(); }
+    explicit operator bool() const { return !w_.isNull(); }
+
+private:
+    QPointer<W> w_;
+};
 
 class SettingsSuite {
 public:

@@ -48,7 +48,7 @@ TEST_F(RefTables, EmptyTableSendsTheFocusToCreateThenCreatesAndSaves)
 {
     SettingsSuite suite;
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     EXPECT_EQ(w->windowTitle(), QStringLiteral("KORVANEX: Gestion des sociétés") + QString(20, ' ') + "DONNEES");
     EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 0 / 0"));
@@ -79,7 +79,7 @@ TEST_F(RefTables, BrowsingShowsThePositionAndAnEditIsWrittenOnLeavingTheRow)
     addCompany(*suite.quote(), "BBB", "Beta", 2);
     addCompany(*suite.quote(), "CCC", "Gamma", 3);
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 3"));
     EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
@@ -108,7 +108,7 @@ TEST_F(RefTables, DuplicateCodeIsRefusedByTheKeyAndTheCorrectedRowIsAddedNotWrit
     SettingsSuite suite;
     addCompany(*suite.quote(), "AAA", "Alpha", 1);
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->Cmd_ADD_Click();
     type(w->FSOC_CODE, "AAA");
@@ -128,7 +128,7 @@ TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
 {
     SettingsSuite suite;
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     for (const char* bad : {"A/B", "..", "A:B", "A\\B", "A*"}) {
         w->Cmd_ADD_Click();
@@ -146,7 +146,7 @@ TEST_F(RefTables, CancelDropsTheNewRowAndTheChange)
     SettingsSuite suite;
     addCompany(*suite.quote(), "AAA", "Alpha", 1);
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     type(w->FSOC_LIB, "Change");
     w->Cmd_Annul_Click();
@@ -168,7 +168,7 @@ TEST_F(RefTables, DeleteAsksAndMovesToTheNextOrLastRow)
     addCompany(*suite.quote(), "AAA", "Alpha", 1);
     addCompany(*suite.quote(), "BBB", "Beta", 2);
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->navLast->click();
 
@@ -196,7 +196,7 @@ TEST_F(RefTables, DeletingAPendingNewRowLeavesTheStoredRowsAlone)
     SettingsSuite suite;
     addCompany(*suite.quote(), "AAA", "Alpha", 1);
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->Cmd_ADD_Click();
     type(w->FSOC_CODE, "NEW");
@@ -216,7 +216,7 @@ TEST_F(RefTables, CounterRealignmentRaisesLaggingCountersOnly)
         data::addRow(*suite.quote(), "TDOS", {{"TDOS_SOC", "AAA"}, {"TDOS_NUMDOSS", n}});
     data::addRow(*suite.quote(), "TDOS", {{"TDOS_SOC", "BBB"}, {"TDOS_NUMDOSS", 18}});
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->navLast->click();
     w->CMD_ActuSOC->click();
@@ -231,7 +231,7 @@ TEST_F(RefTables, CounterBoxTakesWholeNumbersOnly)
     addCompany(*suite.quote(), "AAA", "Alpha", 1);
     int beeps = 0;
     auto previous = services::setBeeper([&] { ++beeps; });
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->show();
     QApplication::setActiveWindow(w.get());
@@ -247,7 +247,7 @@ TEST_F(RefTables, FTenSaves)
 {
     SettingsSuite suite;
     addCompany(*suite.quote(), "AAA", "Alpha", 1);
-    auto w = std::make_unique<settings::FSOC>();
+    kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->show();
     QApplication::setActiveWindow(w.get());
@@ -263,7 +263,7 @@ TEST_F(RefTables, OptionsKeepTheFocusOnTheCodeWhileItIsEmptyAndShowTheListOnDema
 {
     SettingsSuite suite;
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FPRO>();
+    kxtest::TestWindow<settings::FPRO> w;
     w->Form_Load();
     w->show();
     QApplication::setActiveWindow(w.get());
@@ -307,7 +307,7 @@ TEST_P(Categories, AreWrittenWhereTheCustomersAre)
     const bool commercial = GetParam();
     SettingsSuite suite(commercial);
     ScriptedDialogs boxes;
-    auto w = std::make_unique<settings::FCAT>();
+    kxtest::TestWindow<settings::FCAT> w;
     w->Form_Load();
     w->Cmd_ADD_Click();
     type(w->CTX_CAT_CODE, "PRO");
@@ -327,7 +327,7 @@ TEST_F(RefTables, CategoryListHidesWhenItLosesTheFocus)
 {
     SettingsSuite suite;
     data::addRow(*suite.quote(), "TCAT", {{"TCAT_CODE", "PAR"}, {"TCAT_LIBELLE", "Particuliers"}});
-    auto w = std::make_unique<settings::FCAT>();
+    kxtest::TestWindow<settings::FCAT> w;
     w->Form_Load();
     w->show();
     QApplication::setActiveWindow(w.get());
