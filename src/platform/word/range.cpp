@@ -399,6 +399,14 @@ Caret caretOf(DocState& doc)
 
 using namespace detail;
 
+static const std::shared_ptr<DocState>& need(const std::shared_ptr<DocState>& d)
+{
+    if (!d)
+        throw Error(QStringLiteral("Object variable not set: no document."));
+    d->check();
+    return d;
+}
+
 static const std::shared_ptr<RangeData>& need(const std::shared_ptr<RangeData>& r)
 {
     if (!r)
@@ -1071,7 +1079,7 @@ int Tables::Count() const
     return guarded([&] {
         if (!doc_)
             throw Error(noDocumentOpen());
-        doc_->check();
+        need(doc_);
         if (within_)
             return tableOfRange(*within_).isEmpty() ? 0 : 1;
         return int(doc_->bodyTables().size());
@@ -1083,7 +1091,7 @@ Table Tables::Item(int index) const
     return guarded([&] {
         if (!doc_)
             throw Error(noDocumentOpen());
-        doc_->check();
+        need(doc_);
         Table t;
         t.doc_ = doc_;
         if (within_) {
@@ -1106,7 +1114,7 @@ Table Tables::Add(const class Range& where, int numRows, int numColumns) const
     return guarded([&] {
         if (!doc_)
             throw Error(noDocumentOpen());
-        doc_->check();
+        need(doc_);
         if (numRows < 1 || numColumns < 1 || numColumns > 63)
             throw Error(QStringLiteral("The number must be between 1 and 63."));
         auto& r = need(where.data_);
@@ -1141,7 +1149,7 @@ static std::shared_ptr<RangeData> block(const std::shared_ptr<DocState>& doc, Ra
 Range Table::Range() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         const int rows = doc_->table(name_)->getRows()->getCount();
         return word::Range(block(doc_, RangeData::Table, name_, 1, 1, rows, 0));
     });
@@ -1166,7 +1174,7 @@ Columns Table::Columns() const
 Cell Table::Cell(int row, int column) const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         auto t = doc_->table(name_);
         if (!t->getCellByName(ou(cellName(row, column))).is())
             throw Error(noSuchMember());
@@ -1184,7 +1192,7 @@ void Table::Select() const { Range().Select(); }
 void Table::Delete() const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         auto t = doc_->table(name_);
         doc_->body()->removeTextContent(Reference<css::text::XTextContent>(t, UNO_QUERY_THROW));
     });
@@ -1193,7 +1201,7 @@ void Table::Delete() const
 bool Table::Uniform() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         auto t = doc_->table(name_);
         for (const auto& n : t->getCellNames()) {
             int r = 0, c = 0;
@@ -1212,7 +1220,7 @@ bool Table::Uniform() const
 QVector<QStringList> Table::texts() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         auto t = doc_->table(name_);
         QVector<QStringList> out;
         try {
@@ -1249,7 +1257,7 @@ QVector<QStringList> Table::texts() const
 void Table::setTexts(const QVector<QStringList>& rows, int firstRow, int firstColumn) const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         if (rows.isEmpty())
             return;
         int width = 0;
@@ -1278,7 +1286,7 @@ void Table::setTexts(const QVector<QStringList>& rows, int firstRow, int firstCo
 int Rows::Count() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         if (first_ > 0)
             return last_ - first_ + 1;
         return int(doc_->table(table_)->getRows()->getCount());
@@ -1302,7 +1310,7 @@ Row Rows::Item(int index) const
 void Rows::Add() const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         auto rows = doc_->table(table_)->getRows();
         rows->insertByIndex(rows->getCount(), 1);
     });
@@ -1331,7 +1339,7 @@ void Row::Select() const { Range().Select(); }
 void Row::Delete() const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         doc_->table(table_)->getRows()->removeByIndex(row_ - 1, 1);
     });
 }
@@ -1339,7 +1347,7 @@ void Row::Delete() const
 void Row::setHeightRule(int rule) const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         Reference<css::beans::XPropertySet> p(doc_->table(table_)->getRows()->getByIndex(row_ - 1), UNO_QUERY_THROW);
         p->setPropertyValue("IsAutoHeight", Any(rule == wdRowHeightAuto));
     });
@@ -1348,7 +1356,7 @@ void Row::setHeightRule(int rule) const
 int Columns::Count() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         if (first_ > 0)
             return last_ - first_ + 1;
         return int(doc_->table(table_)->getColumns()->getCount());
@@ -1387,6 +1395,7 @@ Cells Column::Cells() const
 void Column::Select() const
 {
     guarded([&] {
+        need(doc_);
         const int rows = doc_->table(table_)->getRows()->getCount();
         word::Range r(block(doc_, RangeData::Cells, table_, 1, col_, rows, col_));
         r.Select();
@@ -1396,7 +1405,7 @@ void Column::Select() const
 Range Cell::Range() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         auto text = cellText(*doc_, table_, row_, col_);
         auto d = std::make_shared<RangeData>();
         d->doc = doc_;
@@ -1414,7 +1423,7 @@ Range Cell::Range() const
 void Cell::Select() const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         auto text = cellText(*doc_, table_, row_, col_);
         auto vc = doc_->vc();
         doc_->pending = {};
@@ -1431,7 +1440,7 @@ void Cell::Delete(int shift) const
 {
     Q_UNUSED(shift);
     guarded([&] {
-        doc_->check();
+        need(doc_);
         doc_->table(table_)->getRows()->removeByIndex(row_ - 1, 1);
     });
 }
@@ -1448,7 +1457,7 @@ void Cell::setHeightRule(int rule) const
 int Cells::Count() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         auto t = doc_->table(table_);
         int n = 0;
         for (int r = row1_; r <= row2_; ++r) {
@@ -1462,7 +1471,7 @@ int Cells::Count() const
 Cell Cells::Item(int index) const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         auto t = doc_->table(table_);
         int n = 0;
         for (int r = row1_; r <= row2_; ++r) {
@@ -1487,7 +1496,7 @@ void Cells::Delete(int shift) const
     Q_UNUSED(shift);
     // Cells cannot be shifted left in the office's tables: their rows go.
     guarded([&] {
-        doc_->check();
+        need(doc_);
         doc_->table(table_)->getRows()->removeByIndex(row1_ - 1, row2_ - row1_ + 1);
     });
 }
@@ -1495,7 +1504,7 @@ void Cells::Delete(int shift) const
 void Cells::setHeightRule(int rule) const
 {
     guarded([&] {
-        doc_->check();
+        need(doc_);
         auto rows = doc_->table(table_)->getRows();
         for (int r = row1_; r <= row2_; ++r) {
             Reference<css::beans::XPropertySet> p(rows->getByIndex(r - 1), UNO_QUERY_THROW);
@@ -1507,7 +1516,7 @@ void Cells::setHeightRule(int rule) const
 int Cells::HeightRule() const
 {
     return guarded([&] {
-        doc_->check();
+        need(doc_);
         Reference<css::beans::XPropertySet> p(doc_->table(table_)->getRows()->getByIndex(row1_ - 1), UNO_QUERY_THROW);
         bool autoHeight = true;
         p->getPropertyValue("IsAutoHeight") >>= autoHeight;

@@ -470,7 +470,7 @@ qint64 Application::processId() const { return need(app_)->process->pid(); }
 int Documents::Count() const
 {
     int n = 0;
-    for (const auto& d : app_->docs)
+    for (const auto& d : need(app_)->docs)
         n += d->isOpen() ? 1 : 0;
     return n;
 }
@@ -478,7 +478,7 @@ int Documents::Count() const
 Document Documents::Item(int index) const
 {
     int n = 0;
-    for (const auto& d : app_->docs) {
+    for (const auto& d : need(app_)->docs) {
         if (d->isOpen() && ++n == index) {
             Document doc;
             doc.doc_ = d;
@@ -490,7 +490,7 @@ Document Documents::Item(int index) const
 
 Document Documents::Item(const QString& name) const
 {
-    for (const auto& d : app_->docs) {
+    for (const auto& d : need(app_)->docs) {
         if (d->isOpen() && d->nameOrUntitled().compare(name, Qt::CaseInsensitive) == 0) {
             Document doc;
             doc.doc_ = d;
@@ -509,7 +509,7 @@ Document Documents::Open(const QString& fileName, bool readOnly)
         if (!fi.isReadable())
             throw Error(QStringLiteral("Word cannot open the document: the user does not have access privileges (%1).")
                             .arg(QDir::toNativeSeparators(fileName)));
-        auto app = app_;
+        auto app = need(app_);
         if (!app->process->isAlive())
             app->process = office::Process::shared(office::App::Writer);
         // A model opened by its own name is edited as itself, never as a new document on it.
@@ -529,7 +529,7 @@ Document Documents::Add(const QString& templatePath, bool newTemplate, int docum
 {
     Q_UNUSED(documentType);
     return guarded([&] {
-        auto app = app_;
+        auto app = need(app_);
         if (!app->process->isAlive())
             app->process = office::Process::shared(office::App::Writer);
         const bool hidden = !(app->visible && visible);

@@ -289,3 +289,16 @@ TEST_F(ExcelTest, CheckBoxesOfATemplateAreReadTickedAndKept)
     EXPECT_TRUE(kept.Item("CHK_002").Value());
     EXPECT_FALSE(kept.Item("MSK_Prix").Value());
 }
+
+TEST(ExcelHandles, EmptyHandlesReportAnErrorInsteadOfCrashing)
+{
+    Application nothing;
+    EXPECT_TRUE(nothing.isNothing());
+    EXPECT_THROW(nothing.Workbooks(), Error);
+    EXPECT_THROW(nothing.ActiveWorkbook(), Error);
+    EXPECT_THROW(Workbook().Save(), Error);
+    EXPECT_THROW(Workbook().Names().Count(), Error);
+    EXPECT_THROW(Range().Value(), Error);
+    EXPECT_THROW(Worksheet().Range("A1"), Error);
+    EXPECT_THROW(Workbooks().Count(), Error);
+}

@@ -836,3 +836,19 @@ TEST_F(WordTest, RowsColumnsAndCellsAreSelectedClearedAndDeleted)
     sel.Cells().setHeightRule(wdRowHeightAuto);
     EXPECT_EQ(sel.Cells().HeightRule(), int(wdRowHeightAuto));
 }
+
+TEST(WordHandles, EmptyHandlesReportAnErrorInsteadOfCrashing)
+{
+    Application nothing;
+    EXPECT_TRUE(nothing.isNothing());
+    EXPECT_THROW(nothing.Documents(), Error);
+    EXPECT_THROW(nothing.ActiveDocument(), Error);
+    EXPECT_THROW(nothing.Selection().TypeText("x"), Error);
+    EXPECT_THROW(Document().Save(), Error);
+    EXPECT_THROW(Document().Bookmarks().Count(), Error);
+    EXPECT_THROW(Document().Tables().Count(), Error);
+    EXPECT_THROW(Range().Text(), Error);
+    EXPECT_THROW(Table().Rows().Count(), Error);
+    EXPECT_THROW(Table().Cell(1, 1), Error);
+    EXPECT_THROW(Documents().Count(), Error);
+}
