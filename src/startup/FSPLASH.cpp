@@ -48,7 +48,9 @@ QPixmap FAcceuil::pictureStored()
 }
 
 FAcceuil::FAcceuil(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+    // A plain window without frame: a tool or splash window would be kept above the working
+    // windows by some window managers, and the splash window must stay behind them.
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FAcceuil"));
     ui::moveTwips(this, 0, 0, 11970, 9000);
