@@ -363,12 +363,102 @@ void BoundGrid::setForeColor(const QColor& color)
     model_->emitRowChanged(row_ - 1);
 }
 
+bool BoundGrid::IsBlockSelected() const
+{
+    return blockSelected_ || selectionModel()->selectedIndexes().size() > 1;
+}
+
+bool BoundGrid::RowHidden() const
+{
+    return row_ >= 1 && isRowHidden(row_ - 1);
+}
+
+void BoundGrid::setRowHidden(bool hidden)
+{
+    if (row_ < 1)
+        return;
+    model_->fetchUpTo(row_);
+    if (row_ <= model_->rowCount())
+        QTableView::setRowHidden(row_ - 1, hidden);
+}
+
+int BoundGrid::LeftCol() const
+{
+    const int c = columnAt(0);
+    return c < 0 ? 1 : c + 1;
+}
+
+bool BoundGrid::EditMode() const
+{
+    return state() == QAbstractItemView::EditingState;
+}
+
+void BoundGrid::setEditMode(bool on)
+{
+    const QModelIndex i = currentIndex();
+    if (on && i.isValid() && state() != QAbstractItemView::EditingState)
+        edit(i);
+    else if (!on && state() == QAbstractItemView::EditingState)
+        setCurrentIndex(i);   // commits and closes the editor
+}
+
 void BoundGrid::setAction(int action)
 {
-    if (action == 0)
+    switch (action) {
+    case 0:
         SetActiveCell(col_, row_);
-    else if (action == 14)
+        break;
+    case 2: {
+        const int r1 = std::max(1, std::min(row_, row2_)), r2 = std::max(row_, row2_);
+        const int c1 = std::max(1, std::min(col_, col2_)), c2 = std::min(MaxCols(), std::max(col_, col2_));
+        model_->fetchUpTo(r2);
+        if (r2 > model_->rowCount() || c2 < c1)
+            return;
+        setSelectionMode(QAbstractItemView::ContiguousSelection);
+        selectionModel()->select(QItemSelection(model_->index(r1 - 1, c1 - 1), model_->index(r2 - 1, c2 - 1)),
+                                 QItemSelectionModel::ClearAndSelect);
+        blockSelected_ = true;
+        break;
+    }
+    case 5: {
+        // The rows of the block when there is one, else Row; from the last, so numbers hold.
+        QList<int> rows;
+        if (IsBlockSelected()) {
+            for (const QModelIndex& i : selectionModel()->selectedIndexes())
+                if (!rows.contains(i.row()))
+                    rows.append(i.row());
+        } else if (row_ >= 1 && row_ <= model_->rowCount()) {
+            rows.append(row_ - 1);
+        }
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int r : std::as_const(rows)) {
+            if (model_->bound()) {
+                if (!source_ || !source_->Recordset())
+                    continue;
+                auto rs = source_->Recordset();
+                rs->setAbsolutePosition(r);
+                rs->Delete();
+            }
+            model_->removeRow(r);
+        }
+        if (!rows.isEmpty())
+            changeMade_ = true;
+        break;
+    }
+    case 14:
         clearSelection();
+        setSelectionMode(QAbstractItemView::SingleSelection);
+        blockSelected_ = false;
+        break;
+    default:
+        break;
+    }
+}
+
+void BoundGrid::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    emit GotFocus();
 }
 
 // --- the active cell ---------------------------------------------------------------------------

@@ -130,8 +130,26 @@ public:
     void setFontBold(bool bold);
     QColor ForeColor() const;
     void setForeColor(const QColor& color);   // Col -1: the whole row
-    // Action 0 makes (Col, Row) the active cell; 14 clears a block selection.
+    // The other corner of a block (Col, Row)-(Col2, Row2).
+    int Col2() const { return col2_; }
+    void setCol2(int col) { col2_ = col; }
+    int Row2() const { return row2_; }
+    void setRow2(int row) { row2_ = row; }
+    bool IsBlockSelected() const;
+    // At Row: the row hidden from view (it stays in MaxRows).
+    bool RowHidden() const;
+    void setRowHidden(bool hidden);
+    // The first column shown at the left edge.
+    int LeftCol() const;
+    // Actions: 0 makes (Col, Row) the active cell; 2 selects the block (Col, Row)-(Col2, Row2);
+    // 5 deletes the selected block's rows, or Row (a bound grid deletes their records); 14 clears
+    // the block selection.
     void setAction(int action);
+    // Opens the active cell for typing (true) or closes it.
+    bool EditMode() const;
+    void setEditMode(bool on);
+    bool EditModePermanent() const { return editModePermanent_; }
+    void setEditModePermanent(bool on) { editModePermanent_ = on; }
 
     // --- the active cell -------------------------------------------------------------------
     int ActiveCol() const;
@@ -189,8 +207,10 @@ signals:
     void KeyUp(int keyCode, int shift);
     void LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
     void Change(int col, int row);
+    void GotFocus();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -208,6 +228,10 @@ private:
     QPointer<DataSource> source_;
     int col_ = 1;
     int row_ = 1;
+    int col2_ = 1;
+    int row2_ = 1;
+    bool blockSelected_ = false;
+    bool editModePermanent_ = false;
     bool protect_ = true;
     bool redraw_ = true;
     bool virtualMode_ = false;

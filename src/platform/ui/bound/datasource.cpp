@@ -34,7 +34,9 @@ DataSource::DataSource(QObject* parent, const QString& name) : QObject(parent)
 
 DataSource::~DataSource()
 {
-    for (BoundControl* c : std::as_const(controls_))
+    // Unbinding removes each control from the list: walk a copy.
+    const QList<BoundControl*> controls = controls_;
+    for (BoundControl* c : controls)
         c->setDataSource(nullptr);
 }
 

@@ -181,6 +181,16 @@ void GridModel::fetchMore(const QModelIndex& parent)
     endInsertRows();
 }
 
+bool GridModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rows.size())
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    rows.remove(row, count);
+    endRemoveRows();
+    return true;
+}
+
 void GridModel::fetchUpTo(int count)
 {
     while (rows.size() < count && canFetchMore({}))

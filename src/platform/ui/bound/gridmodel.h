@@ -46,6 +46,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    bool removeRows(int row, int count, const QModelIndex& parent = {}) override;
 
     bool bound() const { return bool(walker_) || boundMode_; }
     void reset(db::RecordsetPtr recordset);   // null: unbound (or bound and empty)

@@ -375,6 +375,45 @@ TEST_F(BoundTest, GridEventsCarryTheCellAndKeysCanBeSwallowed)
     EXPECT_EQ(rights.first(), qMakePair(2, 3));
 }
 
+TEST_F(BoundTest, BlocksHiddenRowsAndDeletedRows)
+{
+    // An unbound grid the window fills itself.
+    ui::BoundGrid g(nullptr, "DBG_NOMENC");
+    g.setMaxCols(2);
+    g.setMaxRows(4);
+    for (int r = 1; r <= 4; ++r) {
+        g.setRow(r);
+        g.setCol(1);
+        g.setText(QString("L%1").arg(r));
+    }
+    g.SetActiveCell(1, 2);
+    EXPECT_FALSE(g.IsBlockSelected());
+    g.setRow(2);
+    g.setRow2(3);
+    g.setCol(g.LeftCol());
+    g.setCol2(g.MaxCols());
+    g.setAction(2);
+    EXPECT_TRUE(g.IsBlockSelected());
+    g.setAction(5);
+    EXPECT_EQ(g.MaxRows(), 2);
+    g.setAction(14);
+    EXPECT_FALSE(g.IsBlockSelected());
+    g.setRow(2);
+    g.setCol(1);
+    EXPECT_EQ(g.Text(), "L4");
+    g.setRowHidden(true);
+    EXPECT_TRUE(g.RowHidden());
+    EXPECT_EQ(g.MaxRows(), 2);
+
+    // A bound grid deletes the records of the rows it deletes.
+    CustomerWindow w(path);
+    w.DBG_CLI->setRow(2);
+    w.DBG_CLI->setAction(5);
+    EXPECT_EQ(w.codes(), QStringList({"C001", "C003", "C004", "C005", "C006"}));
+    EXPECT_EQ(fieldOf(path, "C002", "TCLI_CODE"), "<absent>");
+    EXPECT_TRUE(w.DBG_CLI->ChangeMade());
+}
+
 // --- printing ------------------------------------------------------------------------------
 
 struct PdfFacts {
