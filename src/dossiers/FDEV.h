@@ -1,0 +1,205 @@
+// The dossier window FDEV: the list of quote dossiers of every company, the current dossier's
+// header, customer, contact and free fields, and its numbered versions, with the commands that
+// create, save, cancel and delete dossiers and versions, hand a version to the composition and
+// show its text in the word processor.
+//
+// The controls carry the names the program's routines look them up by (translation, screen
+// calibration, unsaved-input check). Commands that belong to later parts of the window (customer
+// window, mails, PDF export, duplication, job links and statistics, reminders) are placed and
+// disabled.
+#pragma once
+
+#include "dossiers/freefields.h"
+#include "office/G_WORD.h"
+#include "platform/db/db.h"
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/boundgrid.h"
+#include "platform/ui/bound/datasource.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+#include <array>
+#include <optional>
+
+namespace dossiers {
+
+class FDEV : public QWidget {
+    Q_OBJECT
+public:
+    explicit FDEV(QWidget* parent = nullptr);
+    ~FDEV() override;
+
+    // --- data sources ---------------------------------------------------------------------
+    ui::DataSource *DBD_DOS, *DBD_DEV, *DBD_SOC, *DBD_NEWSOC, *DBD_TYP, *DBD_CLILST, *DBD_Contacts, *DBD_VEH,
+        *xDBD_ListeDoss;
+
+    // --- frames -----------------------------------------------------------------------------
+    QGroupBox *Frm_Dossier, *Frm_dev, *FRM_DevVide, *FRM_Liste, *FRM_CLI, *FRM_ListeCli, *FRM_Infos, *FRM_TBUSER,
+        *FRM_TBUSER01, *Frm_Immat, *Frm_Boutons_BarreDoss, *Frm_Boutons_Barre_Courte, *Frm_Boutons_Barre,
+        *Frm_boutons_FermerInfos;
+
+    // --- dossier header -------------------------------------------------------------------
+    ui::BoundListCombo *DBC_SOC, *DBC_TYP, *DBC_Cal, *DBC_Contact;
+    ui::BoundTextBox *FDOS_NUMDOSS, *FDOS_CAL, *FDOS_CM, *FDOS_RESUME, *CTX_STYPTRAV, *FDOS_NatVeh, *FDOS_IMMAT,
+        *FDOS_COMPLIDENT;
+    QComboBox *BXC_LibOpe, *BXC_NatVeh;
+    QLabel* CTL_LstImmat;
+
+    // --- customer block ----------------------------------------------------------------------
+    ui::BoundTextBox *CTX_DOS_CodCli, *FCLI_Contact;
+    QLineEdit *FCLI_RS, *FCLI_TEL1, *FCLI_FAX1, *FCLI_Portab1, *FCLI_Mail1, *CTX_Buffer;
+    QLabel* CTL_Valide;
+    QPushButton *Cmd_Lst_CodCli, *CMD_Mail, *CMD_Mails, *Cmd_NouvCli, *Cmd_RazBuffer, *Cmd_FermerCli;
+    ui::BoundGrid* DBG_ListeCli;
+
+    // --- free fields --------------------------------------------------------------------------
+    std::array<ui::BoundTextBox*, NbChampsLibres> CTX_USER{};
+    std::array<QLabel*, NbChampsLibres> CTL_USER{};
+    QPushButton *Cmd_Infos, *Cmd_FermerInfos;
+    ui::BoundGrid *DBG_TBUSER, *DBG_TBUSER01;
+
+    // --- versions -----------------------------------------------------------------------------
+    ui::BoundTextBox *FDEV_NSEQ, *FDEV_DATE, *FDEV_DATREL, *FDEV_MONTANT, *FDEV_TEMPS, *CTX_TXTVA, *FDEV_NOTE;
+    QLineEdit *CTX_TARMAT, *CTX_TARMO, *CTX_DEVISE, *CTX_NBRDEV;
+    QLabel *CTL_NBRDEV, *CTL_InfosDev, *CTL_MailPDF;
+
+    // --- list ------------------------------------------------------------------------------------
+    ui::BoundGrid* DBG_ListeDOSS;
+    std::array<QPushButton*, 5> Cmd_ToolBar{};
+    std::array<QPushButton*, 5> Cmd_ToolBarCli{};
+    ui::BoundGrid* DBG_Immat;
+    std::array<QRadioButton*, 2> OPT_Veh{};
+    QPushButton* Cmd_Fermer_Immat;
+
+    // --- commands -----------------------------------------------------------------------------
+    QPushButton *Cmd_DOSSADD, *Cmd_DOSSUpdate, *Cmd_DOSSAnnul, *Cmd_DOSSDelete, *Cmd_DOSSDupli;
+    QPushButton *Cmd_DevADD, *Cmd_DevUpdate, *Cmd_DevAnnul, *Cmd_DevDelete, *Cmd_DevEditer, *Cmd_DevVoir, *Cmd_MailPDF;
+    QPushButton *CMD_REFRESH, *CMD_SOCSUIV, *CMD_DernDevis, *Cmd_Quitter, *CMD_Affaire, *Cmd_Images, *CMD_StatPDR,
+        *Cmd_Relances;
+
+    // --- window-level state ------------------------------------------------------------------
+    QString SQL_ListeDoss;
+    QString Source_ListeCli;
+    QString Buffer_Cli;
+    db::RecordsetPtr RS_Cal, RS_CliListe, RS_DevListe, RS_DernDevis;
+    db::DatabasePtr DB_Ctrl;
+    bool Fl_Ctrl = false;
+    bool Fl_Chargement = false;
+    bool Fl_PremiereActivation = false;
+    bool Fl_NouvDossier = false;
+    bool Fl_Suppression = false;
+    bool Fl_RafraichirListeCli = false;
+    qint16 NSeq_Nouv = 0;
+    int Num_User = 0;
+    DefinitionsChamps Defs{};
+    std::array<db::RecordsetPtr, NbChampsLibres> RS_User{};
+    G_WORD::WordApp Obj_Word;
+
+    // --- entry points -----------------------------------------------------------------------
+    void Form_Load();
+    void Form_Activate();
+
+    // Dossier list and browsing
+    void DBD_DOS_Reposition();
+    void Refresh_ListeDoss();
+    void CMD_SOCSUIV_Click();
+    void CMD_DernDevis_Click();
+    void Cmd_ToolBar_Click(int index);
+
+    // Dossier commands
+    void Cmd_DOSSADD_Click();
+    void Cmd_DOSSUpdate_Click();
+    void Cmd_DOSSAnnul_Click();
+    void Cmd_DOSSDelete_Click();
+    void Cmd_Quitter_Click();
+
+    // Customer block
+    void Refresh_Infos_Cli();
+    void Affiche_ListeCli();
+    void CTX_DOS_CodCli_LostFocus();
+    void Recherche_Cli(const QString& buffer);
+    void DBG_ListeCli_KeyDown(int* keyCode);
+    void DBG_ListeCli_DblClick();
+    void Fermer_ListeCli();
+    void DBC_Contact_Click();
+    void Recherche_Contact(const QString& nom);
+
+    // Versions
+    void Verrouille_Version(bool locked);
+    void Cmd_DevADD_Click();
+    void Cmd_DevUpdate_Click();
+    void Cmd_DevAnnul_Click();
+    void Cmd_DevDelete_Click();
+    void CMD_REFRESH_Click();
+    void DBD_DEV_Reposition();
+    void FDEV_DATE_GotFocus();
+    bool Date_LostFocus(ui::BoundTextBox* field);
+    void FDEV_MONTANT_Change();
+
+    // Composing and viewing
+    void Cmd_DevEditer_Click();
+    void Cmd_DevVoir_Click();
+    void Affiche_InfosDev();
+
+    // Header fields
+    void FDOS_CAL_Change();
+    bool FDOS_CAL_LostFocus();
+    void Charge_LibOpe();
+    void Charge_NatVeh();
+    void DBC_TYP_Click();
+    void Charge_Immat(const QString& codeClient);
+    void Affiche_ListeImmat();
+    void DBG_Immat_DblClick();
+    void Appel_TVEH(const QString& immat, const QString& complIdent);
+
+    // Free fields
+    void Init_ChampsUser();
+    bool CTX_USER_LostFocus(int index);
+    void Affiche_ChoixUser(int index);
+    void DBG_TBUSER_DblClick(int row);
+    void Cmd_Infos_Click();
+
+    // The dossier's texts and the company the lists keep current.
+    QString societeChoisie() const;
+    bool commercialConfigure() const;
+    bool dossierAVersions() const;
+    bool listeADossiers() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void connectEvents();
+    bool saisieEnCours();        // clears DBC_Contact's flag, then Dirty
+    bool refuseSiSaisie();       // the input check with its message
+    void setField(QLineEdit* box, const QString& text);
+    void setBound(ui::BoundTextBox* box, const QString& text);
+    void viderInfosCli();
+    void rowFill(ui::RowFill& fill);
+    void chargeLabels(QComboBox* combo, const QString& table, QLineEdit* covered);
+    void placeLayout();
+    bool findDossier(const QString& soc, qint64 num);
+    std::optional<int> derniereVersionAffichee();
+
+    bool loaded_ = false;
+    bool internalMove_ = false;
+    bool closing_ = false;
+    QString lastKeptDatRel_;
+};
+
+// Opens the dossier window (shows it, or brings it forward when it is open).
+FDEV* openFDEV();
+// The open dossier window, null when none.
+FDEV* dossierWindow();
+
+}  // namespace dossiers
