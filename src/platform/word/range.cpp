@@ -64,6 +64,14 @@ int columnCount(const Reference<css::text::XTextTable>& t, int row)
     return n;
 }
 
+Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::XTextTable>& t, const QString& cell)
+{
+    auto tc = t->createCursorByCellName(ou(cell));
+    if (!tc.is())
+        throw Error(QStringLiteral("The cell %1 does not exist in this table (its cells may be merged or split).").arg(cell));
+    return tc;
+}
+
 QString wordText(const QString& officeText)
 {
     QString s = officeText;
@@ -504,7 +512,7 @@ void Range::Select() const
         const int rows = t->getRows()->getCount();
         const int r2 = d->row2 > 0 ? d->row2 : rows;
         const int c2 = d->col2 > 0 ? d->col2 : columnCount(t, r2);
-        auto tc = t->createCursorByCellName(ou(cellName(std::max(1, d->row1), std::max(1, d->col1))));
+        auto tc = tableCursorAt(t, cellName(std::max(1, d->row1), std::max(1, d->col1)));
         tc->gotoCellByName(ou(cellName(r2, c2)), true);
         Reference<css::view::XSelectionSupplier> ss(d->doc->controller(), UNO_QUERY_THROW);
         ss->select(Any(tc));

@@ -119,6 +119,9 @@ bool samePlace(const Reference<css::text::XTextRange>& a, const Reference<css::t
 Reference<css::text::XText> cellTextAt(DocState& doc, const QString& table, int row, int col)
 {
     Reference<css::text::XText> c(doc.table(table)->getCellByName(ou(cellName(row, col))), UNO_QUERY);
+    if (!c.is())
+        throw Error(QStringLiteral("The cell %1 does not exist in this table (its cells may be merged or split).")
+                        .arg(cellName(row, col)));
     return c;
 }
 
@@ -379,7 +382,7 @@ int moveCells(DocState& d, int count, bool right)
             c.cell = cellName(c.row, c.col);
         }
         requireTable(c);
-        auto tc = c.table->createCursorByCellName(ou(c.cell));
+        auto tc = tableCursorAt(c.table, c.cell);
         const bool ok = right ? tc->goRight(1, false) : tc->goLeft(1, false);
         if (!ok) {
             if (!right)
@@ -780,9 +783,10 @@ void Selection::Delete(int unit, int count)
         auto b = cellBlockOf(*d);
         if (b.valid()) {
             // A block of cells: their contents go, the cells stay.
+            auto t = d->table(b.table);
             for (int r = b.r1; r <= b.r2; ++r)
                 for (int c = b.c1; c <= b.c2; ++c)
-                    if (auto cell = cellTextAt(*d, b.table, r, c); cell.is())
+                    if (Reference<css::text::XText> cell(t->getCellByName(ou(cellName(r, c))), UNO_QUERY); cell.is())
                         cell->setString(OUString());
             return;
         }
@@ -866,7 +870,7 @@ static void insertRows(const std::shared_ptr<AppState>& app, int count, bool bel
     // Word selects the new rows: a move left then lands in the first new cell.
     auto first = cellTextAt(*d, c.tableName, at + 1, 1);
     auto last = cellTextAt(*d, c.tableName, at + count, columnCount(c.table, at + count));
-    auto tc = c.table->createCursorByCellName(ou(cellName(at + 1, 1)));
+    auto tc = tableCursorAt(c.table, cellName(at + 1, 1));
     tc->gotoCellByName(ou(cellName(at + count, columnCount(c.table, at + count))), true);
     Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
     ss->select(Any(tc));
@@ -897,7 +901,7 @@ void Selection::SelectRow()
         auto b = cellBlockOf(*d);
         requireTable(c);
         const int r1 = b.valid() ? b.r1 : c.row, r2 = b.valid() ? b.r2 : c.row;
-        auto tc = c.table->createCursorByCellName(ou(cellName(r1, 1)));
+        auto tc = tableCursorAt(c.table, cellName(r1, 1));
         tc->gotoCellByName(ou(cellName(r2, columnCount(c.table, r2))), true);
         Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
         ss->select(Any(tc));
@@ -912,7 +916,7 @@ void Selection::SelectColumn()
         auto b = cellBlockOf(*d);
         requireTable(c);
         const int c1 = b.valid() ? b.c1 : c.col, c2 = b.valid() ? b.c2 : c.col;
-        auto tc = c.table->createCursorByCellName(ou(cellName(1, c1)));
+        auto tc = tableCursorAt(c.table, cellName(1, c1));
         tc->gotoCellByName(ou(cellName(c.table->getRows()->getCount(), c2)), true);
         Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
         ss->select(Any(tc));

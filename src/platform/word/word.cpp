@@ -368,6 +368,8 @@ css::awt::Rectangle geometry(const std::shared_ptr<AppState>& app, double* ppp)
     auto d = app->activeDoc();
     d->check();
     auto w = containerWindow(*d);
+    if (!w.is())
+        throw Error(documentGone());
     *ppp = pixelsPerPoint(w);
     return w->getPosSize();
 }
@@ -377,6 +379,8 @@ void setGeometry(const std::shared_ptr<AppState>& app, std::optional<double> l, 
     auto d = app->activeDoc();
     d->check();
     auto w = containerWindow(*d);
+    if (!w.is())
+        throw Error(documentGone());
     const double ppp = pixelsPerPoint(w);
     short flags = 0;
     if (l || t)
@@ -421,6 +425,8 @@ void Application::Activate()
         auto d = need(app_)->activeDoc();
         d->check();
         auto f = d->frame();
+        if (!f.is())
+            throw Error(documentGone());
         f->activate();
         Reference<css::awt::XTopWindow> top(f->getContainerWindow(), UNO_QUERY);
         if (top.is() && need(app_)->visible)

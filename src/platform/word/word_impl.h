@@ -15,6 +15,7 @@
 #include <com/sun/star/text/XTextDocument.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 
 #include <optional>
@@ -147,6 +148,8 @@ std::shared_ptr<RangeData> textRange(const std::shared_ptr<DocState>& doc, const
 QString cellName(int row, int column);
 bool parseCellName(const QString& name, int* row, int* column);
 int columnCount(const Reference<css::text::XTextTable>& t, int row);
+// A cursor on a table's cell; Error when the table has no such cell (merged or split cells).
+Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::XTextTable>& t, const QString& cell);
 
 // Word's text of a range: paragraphs separated by "\r".
 QString wordText(const QString& officeText);
