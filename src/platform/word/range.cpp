@@ -1206,22 +1206,30 @@ void Table::Delete() const
     });
 }
 
+static bool uniformTable(const Reference<css::text::XTextTable>& t)
+{
+    // One call: the cell names tell the shape ("A1.1.1" style names mean split or merged cells).
+    std::map<int, int> perRow;
+    for (const auto& n : t->getCellNames()) {
+        int r = 0, c = 0;
+        if (!parseCellName(qs(n), &r, &c))
+            return false;
+        ++perRow[r];
+    }
+    int width = -1;
+    for (const auto& [row, count] : perRow) {
+        if (width >= 0 && count != width)
+            return false;
+        width = count;
+    }
+    return true;
+}
+
 bool Table::Uniform() const
 {
     return guarded([&] {
         need(doc_);
-        auto t = doc_->table(name_);
-        for (const auto& n : t->getCellNames()) {
-            int r = 0, c = 0;
-            if (!parseCellName(qs(n), &r, &c))
-                return false;   // split or merged cells ("A1.1.1")
-        }
-        const int rows = t->getRows()->getCount();
-        const int first = columnCount(t, 1);
-        for (int r = 2; r <= rows; ++r)
-            if (columnCount(t, r) != first)
-                return false;
-        return true;
+        return uniformTable(doc_->table(name_));
     });
 }
 
@@ -1361,10 +1369,17 @@ void Row::setHeightRule(int rule) const
     });
 }
 
+static void requireUniform(const DocState& doc, const QString& table)
+{
+    if (!uniformTable(doc.table(table)))
+        throw Error(QStringLiteral("Cannot access individual columns in this collection because the table has mixed cell widths."));
+}
+
 int Columns::Count() const
 {
     return guarded([&] {
         need(doc_);
+        requireUniform(*doc_, table_);
         if (first_ > 0)
             return last_ - first_ + 1;
         return int(doc_->table(table_)->getColumns()->getCount());
