@@ -1058,7 +1058,11 @@ int Database::Execute(const QString& sql, int /*options*/, const QVariantList& p
             d_->forgetMeta();
         }
     }
-    d_->touchAll();
+    // Table recordsets of the written table read their rows again at their next seek.
+    if (!tr.targetTable.isEmpty() && tr.targetFileIndex < 0)
+        d_->touchTable(tr.targetTable);
+    else
+        d_->touchAll();
     d_->recordsAffected = changed;
     return changed;
 }

@@ -7,6 +7,12 @@
 // suite's databases always did, while accents stay significant.
 //
 // Every failure raises db::Error, whose description names the file, table or field involved.
+//
+// In the file: dates are text, "yyyy-MM-dd" at midnight and "yyyy-MM-ddTHH:mm:ss" otherwise (string
+// order is time order); Yes/No is -1/0; text columns carry the collation described above; field
+// descriptions (type, size, default, required, zero-length, AutoNumber), index names and saved
+// queries live in hidden tables (MSys...) that TableDefs does not list. Statements are written in
+// the suite's dialect; jetsql.h translates them (and cuts them for the lists' tools).
 #pragma once
 
 #include <QByteArray>
@@ -71,11 +77,24 @@ enum IdleEnum : int { dbFreeLocks = 1 };
 // ---------------------------------------------------------------------------------------------
 
 // The one exception type of the layer. `number` follows the engine's error numbers where the
-// program tests them (3021 no current record, 3022 duplicate key, 3024 file not found,
-// 3078 table or query not found, 3163 field too small, 3265 item not found in collection,
-// 3010 table already exists, 3012 query already exists, 3020 Update without Edit,
-// 3061 parameters expected / syntax, 3075 syntax error in expression, 3260/3218 locked,
-// 3197/3046 written by another user, 3314 required field Null, 3251 operation not supported).
+// program tests them:
+//   3001 invalid argument (position, seek comparison)   3010 table already exists
+//   3012 query already exists        3019 Seek without an index   3020 Update/setValue without Edit
+//   3021 no current record           3022 duplicate key           3024 file not found
+//   3027 read-only database/recordset 3034 no transaction         3044 folder not found
+//   3051/3343/3049 file cannot be opened / not a database / damaged
+//   3058 primary key Null            3061 unknown field or wrong parameter count in a statement
+//   3065 SELECT given to Execute     3070 unknown field in a find criterion
+//   3075 syntax error (statement, criterion, date literal)       3078 table or query not found
+//   3085 unknown function            3159 invalid bookmark        3163 text longer than its field
+//   3164 field cannot be written (joined table, AutoNumber)      3167 record deleted
+//   3191 field defined twice         3204 database already exists 3219 not a table / not a SELECT
+//   3251 operation needs a table-type recordset                  3260 locked by another user
+//   3265 item not found in a collection (field, table, index field)
+//   3283/3284 primary key / index already exists                 3314 required field Null
+//   3315 zero-length text not allowed 3349 number too large for its field
+//   3420 database or recordset closed 3421 value does not convert to the field's type
+//   3464 Seek key of the wrong type  3800 not an index of the table
 class Error : public std::runtime_error {
 public:
     Error(int number, const QString& description);

@@ -339,6 +339,27 @@ private:
         else if (first.sym("(") && tok(1).is("SELECT"))
             out_.kind = Translation::Select;
 
+        // The table written to.
+        {
+            int at = -1;
+            if (out_.kind == Translation::Insert && tok(1).is("INTO"))
+                at = 2;
+            else if (out_.kind == Translation::Update)
+                at = 1;
+            else if (out_.kind == Translation::Delete)
+                for (int i = 1; i < end_ && at < 0; ++i)
+                    if (t_[i].is("FROM"))
+                        at = i + 1;
+            if (at > 0) {
+                QString name;
+                int file = -1;
+                if (tableRef(at, name, file) > 0) {
+                    out_.targetTable = name;
+                    out_.targetFileIndex = file;
+                }
+            }
+        }
+
         // The statement's own SELECT (an INSERT's source included), at the outer level.
         int depth = 0;
         for (int i = 0; i < end_; ++i) {

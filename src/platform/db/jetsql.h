@@ -59,6 +59,9 @@ struct Translation {
     // Make-table (SELECT ... INTO t [IN 'file']): the target and the SELECT alone in `sql`.
     QString intoTable;
     int intoFileIndex = -1;      // index in `files`, -1 = this database
+    // The table an INSERT, UPDATE or DELETE writes to (-1 file index: this database).
+    QString targetTable;
+    int targetFileIndex = -1;
     // The first table of FROM, for updatable recordsets.
     QString firstTable;
     int firstFileIndex = -1;

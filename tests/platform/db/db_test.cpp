@@ -297,6 +297,7 @@ TEST_F(DatabaseTest, ExecuteCountsRowsAndRefusesSelects)
     EXPECT_EQ(d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_NOM = ? WHERE TCLI_CODE = ?"), 0,
                          {QStringLiteral("O'Brien"), QStringLiteral("MAR")}),
               1);
+    EXPECT_DB_ERROR(d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_NOM = ? WHERE TCLI_CODE = ?"), 0, {QStringLiteral("x")}), 3061);
     EXPECT_EQ(d->Execute(QStringLiteral("delete * from TCLI;")), 2);
 }
 

@@ -142,6 +142,28 @@ TEST(JetTranslate, OtherFilesAreAttachedNeverPasted)
     EXPECT_EQ(t.sql, QStringLiteral("INSERT INTO TMP_STATAFF SELECT * FROM kx_f1.TAFF WHERE TAFF_Etat = 'F' COLLATE KXTEXT"));
 }
 
+TEST(JetTranslate, TheWrittenTableIsKnown)
+{
+    struct Case {
+        const char* sql;
+        const char* table;
+        int file;
+    };
+    const Case cases[] = {
+        {"INSERT INTO TMP_STATAFF SELECT * FROM TAFF", "TMP_STATAFF", -1},
+        {"INSERT INTO [TMP DEV] IN 'c:\\x\\bdloc.mdb' SELECT * FROM TDEV", "TMP DEV", 0},
+        {"UPDATE TCLI SET TCLI_NOM = 'a'", "TCLI", -1},
+        {"delete * from TMP_MAIL;", "TMP_MAIL", -1},
+        {"DELETE FROM TZPR WHERE TZPR_PROFIL = 'x'", "TZPR", -1},
+        {"select * from TCLI", "", -1},
+    };
+    for (const Case& c : cases) {
+        const Translation t = translate(QString::fromLatin1(c.sql), {});
+        EXPECT_EQ(t.targetTable, QString::fromLatin1(c.table)) << c.sql;
+        EXPECT_EQ(t.targetFileIndex, c.file) << c.sql;
+    }
+}
+
 TEST(JetTranslate, UpdatableSelectsGetTheRowId)
 {
     TranslateOptions o;

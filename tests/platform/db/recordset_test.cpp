@@ -399,6 +399,24 @@ TEST_F(QuoteDb, SeekOnFullAndPartialKeys)
     EXPECT_DB_ERROR(d->OpenRecordset(QStringLiteral("select * from TDEV"))->Seek(QStringLiteral("="), {QStringLiteral("A")}), 3251);
 }
 
+// Rows a statement adds or removes are seen by a table recordset at its next seek.
+TEST_F(QuoteDb, SeeksSeeWhatStatementsWrote)
+{
+    RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TCLI"));
+    RecordsetPtr other = d->OpenRecordset(QStringLiteral("TSOC"));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("NEW")});
+    EXPECT_TRUE(rs->NoMatch());
+    d->Execute(QStringLiteral("INSERT INTO TCLI (TCLI_CODE, TCLI_NOM) VALUES ('NEW', 'Nouveau')"));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("new")});
+    EXPECT_FALSE(rs->NoMatch());
+    EXPECT_EQ(rs->value(QStringLiteral("TCLI_NOM")).toString(), QStringLiteral("Nouveau"));
+    d->Execute(QStringLiteral("delete * from TCLI where TCLI_CODE = 'NEW'"));
+    rs->Seek(QStringLiteral("="), {QStringLiteral("NEW")});
+    EXPECT_TRUE(rs->NoMatch());
+    other->Seek(QStringLiteral("="), {QStringLiteral("B")});
+    EXPECT_FALSE(other->NoMatch());
+}
+
 TEST_F(QuoteDb, TableRecordsetsWalkIndexOrder)
 {
     TableDef& t = d->TableDefs()[QStringLiteral("TCLI")];
