@@ -51,8 +51,6 @@ void showMonthView(QWidget* parent)
         // stay silent from now on.
         calendrier().Fl_Calendrier = false;
         ui::unload(picker);
-        if (!ui::isLoaded(picker))
-            picker->deleteLater();
         return;
     }
     picker->exec();

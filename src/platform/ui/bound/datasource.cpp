@@ -3,7 +3,9 @@
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/dialogs.h"
 
+#include <QEvent>
 #include <QFileInfo>
+#include <QWidget>
 #include <QHash>
 
 #include <memory>
@@ -30,6 +32,17 @@ db::DatabasePtr openShared(const QString& path)
 DataSource::DataSource(QObject* parent, const QString& name) : QObject(parent)
 {
     setObjectName(name);
+    if (auto* w = qobject_cast<QWidget*>(parent))
+        w->window()->installEventFilter(this);
+}
+
+bool DataSource::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Close && recordset_ && !beforeMove(vbDataActionUnload)) {
+        event->ignore();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 DataSource::~DataSource()

@@ -7,6 +7,7 @@
 //  - Validate(action, save) before a move, an update or a refresh: *save tells whether bound input
 //    is pending; setting *action to 0 cancels the operation, *save to false drops the input.
 //  - Reposition() after every move (also after a refresh and after a find).
+//  - Closing the source's window writes pending input as a move does.
 //  - Error(number, description, response) when the source fails in an operation the program did
 //    not call itself (the write of a grid's row, the implicit write on a move); *response is 1
 //    on entry: left at 1 the source shows the description in a message box, 0 stays silent.
@@ -110,6 +111,11 @@ public:
     void detach(BoundControl* control);
     QList<BoundControl*> boundControls() const { return controls_; }
     bool hasPendingInput() const;
+
+protected:
+    // Closing the window the source belongs to writes the pending input first (Validate with
+    // vbDataActionUnload); a cancelled Validate or a refused write keeps the window open.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 signals:
     void Reposition();

@@ -110,6 +110,32 @@ TEST_F(BoundTest, BoundControlsFollowTheRecordAndWriteTheirInputWhenItIsLeft)
     EXPECT_FALSE(name->DataChanged());
 }
 
+TEST_F(BoundTest, ClosingTheWindowWritesThePendingInput)
+{
+    QWidget window;
+    ui::DataSource data(&window, QStringLiteral("DBD_CLI"));
+    data.setDatabaseName(path);
+    data.setRecordSource(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+    auto* town = new ui::BoundTextBox(&window, QStringLiteral("CTX_VILLE"));
+    town->setDataField(QStringLiteral("TCLI_VILLE"));
+    data.Refresh();
+    town->setDataSource(&data);
+    window.show();
+    town->setText(QStringLiteral("Villeurbanne"));
+    town->setDataChanged(true);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(fieldOf(path, "C001", "TCLI_VILLE"), "Villeurbanne");
+
+    // A Validate that cancels keeps the window open with its input.
+    window.show();
+    town->setText(QStringLiteral("Vienne"));
+    town->setDataChanged(true);
+    QObject::connect(&data, &ui::DataSource::Validate, [](int* action, bool*) { *action = ui::vbDataActionCancel; });
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(fieldOf(path, "C001", "TCLI_VILLE"), "Villeurbanne");
+}
+
 TEST_F(BoundTest, ValidateCanCancelAMoveAndABadValueIsReportedWithoutLosingTheInput)
 {
     QWidget window;
