@@ -1,5 +1,6 @@
 #include "settings/windows.h"
 
+#include "settings/FTYP.h"
 #include "settings/parameters.h"
 #include "settings/reftables.h"
 
@@ -33,5 +34,18 @@ void openFPRO(QWidget* parent) { runModal<FPRO>(parent); }
 void openFCAT(QWidget* parent) { runModal<FCAT>(parent); }
 void openFPARGDEV(QWidget* parent) { runModal<FPARGDEV>(parent); }
 void openFPERSO(QWidget* parent) { runModal<FPERSO>(parent); }
+
+void showFTYP(QWidget* parent)
+{
+    auto* w = qobject_cast<FTYP*>(ui::findWindow(QStringLiteral("FTYP")));
+    if (!w) {
+        w = new FTYP(parent);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->Form_Load();
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
 
 }  // namespace settings
