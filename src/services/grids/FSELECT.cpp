@@ -227,8 +227,14 @@ void FSELECT::Cmd_GoSelection_Click()
     try {
         data->Refresh();
     } catch (const db::Error& e) {
-        // The list keeps the statement it shows, so the next tool starts from a sound one.
+        // The list goes back to the statement it showed, so the next tool starts from a sound one
+        // and the grid shows its rows again.
         data->setRecordSource(formerStatement);
+        try {
+            data->Refresh();
+        } catch (const db::Error&) {
+            // Reported below with the first failure.
+        }
         Decoupe_SQL(formerStatement, o.SQL_Select, o.SQL_Where, o.SQL_Order);
         ui::setMousePointer(ui::vbDefault);
         ui::MsgBox(QStringLiteral("SELECTION (ERREUR ") + QString::number(e.number()) + QStringLiteral("): ")

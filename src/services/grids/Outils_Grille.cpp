@@ -248,6 +248,7 @@ void Filtre_Grille(ui::DataSource* Data, ui::BoundGrid* Grille, qint16 Mode)
         return;
     }
 
+    const QString formerStatement = Data->RecordSource();
     bool set = false;
     switch (Mode) {
     case FiltreCritere: {
@@ -284,7 +285,17 @@ void Filtre_Grille(ui::DataSource* Data, ui::BoundGrid* Grille, qint16 Mode)
             Grille->setVirtualMaxRows(-1);
         else
             Grille->setMaxRows(0);
-        Data->Refresh();
+        try {
+            Data->Refresh();
+        } catch (const db::Error&) {
+            // The list shows its former statement again; the window reports the error.
+            Data->setRecordSource(formerStatement);
+            try {
+                Data->Refresh();
+            } catch (const db::Error&) {
+            }
+            throw;
+        }
     }
     Grille->SetActiveCell(savedCol, Grille->ActiveRow());
 }

@@ -94,6 +94,8 @@ protected:
     kxtest::ScriptedDialogs boxes;
 };
 
+void sortOn(CustomerWindow& w, int column, bool descending, bool refine);
+
 // --- Decoupe_SQL -------------------------------------------------------------------------------
 
 TEST(DecoupeSQL, CutsAtTheStatementsOwnWhereAndOrderBy)
@@ -265,6 +267,34 @@ TEST_F(GridsTest, RefusedAndWrongValuesLeaveTheListAsItWas)
     select(w, 5, 1, "12,5,1", true);
     EXPECT_EQ(w.codes().size(), 6);
     EXPECT_EQ(outilsGrille().SQL_Where, "");
+}
+
+TEST_F(GridsTest, AStatementTheDatabaseRefusesIsReportedAndTheListKeepsItsOwn)
+{
+    CustomerWindow w(path);
+    const QString first = w.DBD_CLI->RecordSource();
+    w.DBG_CLI->setDataField(8, "TCLI_ABSENT");
+    boxes.expectMsgBox("SELECTION (ERREUR ").containing();
+    select(w, 8, 1, "x");
+    EXPECT_EQ(w.DBD_CLI->RecordSource(), first);
+    EXPECT_EQ(w.codes().size(), 6);
+
+    boxes.expectMsgBox("CLASSER (ERR. ").containing();
+    sortOn(w, 8, false, false);
+    EXPECT_EQ(w.DBD_CLI->RecordSource(), first);
+    EXPECT_EQ(outilsGrille().SQL_Order, "TCLI_CODE");
+
+    w.DBG_CLI->SetActiveCell(8, 3);
+    whenShown<services::FCHERCHE>([&](services::FCHERCHE& d) {
+        boxes.expectMsgBox("Recherche (ERR. ").containing();
+        d.CTX3_CHERCHE->setText("x");
+        d.Cmd_GoCherche->click();
+        EXPECT_TRUE(d.isVisible());
+        d.Cmd_FinCherche->click();
+    });
+    qint16 action = services::OutilRecherche;
+    services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+    EXPECT_EQ(w.DBG_CLI->ActiveRow(), 3);
 }
 
 TEST_F(GridsTest, AColumnWithoutDataFieldOpensNoDialog)
@@ -467,6 +497,13 @@ TEST_F(GridsTest, QuickFilterModes)
     EXPECT_TRUE(w.codes().isEmpty());
 
     services::Filtre_Grille(w.DBD_CLI, w.DBG_CLI, services::FiltreRestauration);
+    EXPECT_EQ(w.DBD_CLI->RecordSource(), first);
+    EXPECT_EQ(w.codes().size(), 6);
+
+    // A statement the database refuses goes to the window, and the list keeps its own.
+    w.DBG_CLI->setDataField(8, "TCLI_ABSENT");
+    w.DBG_CLI->SetActiveCell(8, 1);
+    EXPECT_THROW(services::Filtre_Grille(w.DBD_CLI, w.DBG_CLI, services::FiltreClassement), db::Error);
     EXPECT_EQ(w.DBD_CLI->RecordSource(), first);
     EXPECT_EQ(w.codes().size(), 6);
 }
