@@ -13,6 +13,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <unordered_map>
@@ -95,8 +96,14 @@ struct RowStore {
         return f == idx.numbers.end() ? &none : &f->second;
     }
 
+    // Bookmarks carry the serial of the rows they were taken in: after a Requery they no longer
+    // name a row.
+    std::uint32_t serial = 0;
+
     explicit RowStore(int columns) : stride(std::max(1, columns))
     {
+        static std::atomic<std::uint32_t> next{0};
+        serial = ++next;
         blockRows = std::uint32_t(backend::blocks::kSize / (sizeof(Cell) * size_t(stride)));
     }
     std::uint32_t rows() const { return count; }
@@ -474,6 +481,7 @@ struct Recordset::Impl {
         }
         cur = size() > 0 ? 0 : -1;
         onDeleted = false;
+        lastModified = -1;
     }
 
     // A table-type recordset sees what others wrote since it read its rows, as a table does.
@@ -486,17 +494,22 @@ struct Recordset::Impl {
         const bool had = !onDeleted && cur >= 0 && cur < size();
         if (had)
             rowid = currentRow()[0].i;
+        const qint64 modifiedRowid = lastModified >= 0 ? store->row(std::uint32_t(lastModified))[0].i : 0;
+        const bool hadModified = lastModified >= 0;
         const bool wasEof = cur >= size();
         load(false);
-        if (had) {
+        if (had)
             cur = -1;
-            for (int p = 0; p < size(); ++p)
-                if (store->row(store->order[size_t(p)])[0].i == rowid) {
-                    cur = p;
-                    break;
-                }
-        } else if (wasEof)
-            cur = size();
+        for (int p = 0; p < size(); ++p) {
+            const std::uint32_t r = store->order[size_t(p)];
+            const qint64 id = store->row(r)[0].i;
+            if (had && id == rowid)
+                cur = p;
+            if (hadModified && id == modifiedRowid)
+                lastModified = r;
+        }
+        if (!had)
+            cur = wasEof ? size() : -1;
     }
 
     // Compares the row at position p with the key cells (only the first keys.size() fields).
@@ -862,23 +875,30 @@ void Recordset::setAbsolutePosition(int pos)
     d_->onDeleted = false;
 }
 
+namespace {
+Bookmark makeBookmark(std::uint32_t serial, std::uint32_t row)
+{
+    const std::uint32_t parts[2] = {serial, row};
+    return Bookmark(reinterpret_cast<const char*>(parts), sizeof parts);
+}
+}  // namespace
+
 Bookmark Recordset::getBookmark() const
 {
     d_->checkRow();
-    const std::uint32_t r = d_->store->order[size_t(d_->cur)];
-    return Bookmark(reinterpret_cast<const char*>(&r), sizeof r);
+    return makeBookmark(d_->store->serial, d_->store->order[size_t(d_->cur)]);
 }
 
 void Recordset::setBookmark(const Bookmark& b)
 {
     d_->checkOpen();
-    std::uint32_t r = 0;
-    if (b.size() != sizeof r)
+    std::uint32_t parts[2] = {0, 0};
+    if (b.size() != sizeof parts)
         throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(d_->source));
-    std::memcpy(&r, b.constData(), sizeof r);
-    if (r >= d_->store->rows())
-        throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(d_->source));
-    const int pos = d_->store->positionOf(r);
+    std::memcpy(parts, b.constData(), sizeof parts);
+    if (parts[0] != d_->store->serial || parts[1] >= d_->store->rows())
+        throw Error(3159, QStringLiteral("Signet non valide pour « %1 » (liste relue depuis).").arg(d_->source));
+    const int pos = d_->store->positionOf(parts[1]);
     if (pos < 0)
         throw Error(3167, QStringLiteral("L'enregistrement de ce signet a été supprimé de « %1 ».").arg(d_->source));
     d_->cancelEdit();
@@ -891,8 +911,7 @@ Bookmark Recordset::LastModified() const
     d_->checkOpen();
     if (d_->lastModified < 0)
         throw Error(3021, QStringLiteral("Aucun enregistrement modifié dans « %1 ».").arg(d_->source));
-    const std::uint32_t r = std::uint32_t(d_->lastModified);
-    return Bookmark(reinterpret_cast<const char*>(&r), sizeof r);
+    return makeBookmark(d_->store->serial, std::uint32_t(d_->lastModified));
 }
 
 RecordsetPtr Recordset::Clone() const

@@ -555,6 +555,10 @@ TEST_F(QuoteDb, BookmarksClonesAndLastModified)
     EXPECT_DOUBLE_EQ(rs->value(QStringLiteral("TDEV_MONTANT")).toDouble(), 999.5);
     copy->setBookmark(b);
     EXPECT_DOUBLE_EQ(copy->value(QStringLiteral("TDEV_MONTANT")).toDouble(), 999.5);
+    // A list read again has new bookmarks: an old one names no row.
+    rs->Requery();
+    EXPECT_DB_ERROR(rs->setBookmark(b), 3159);
+    EXPECT_DB_ERROR(rs->LastModified(), 3021);
 }
 
 TEST_F(QuoteDb, DynasetMembershipIsFixedUntilRequery)
