@@ -68,6 +68,14 @@ void reportNumbered(const QString& prefix, const QString& sep)
     ui::MsgBox(prefix + QString::number(e.number) + sep + e.description);
 }
 
+// The window's task button lives in the main window; without one (the window opened on its own)
+// there is no button to show or hide.
+bool hasTaskButton()
+{
+    QWidget* main = ui::mainWindow();
+    return main && ui::control(main, QStringLiteral("CMD_M_DEVI_DEVIS"));
+}
+
 QString localFolder(const QString& stored) { return stored.isEmpty() ? QString() : sys::toLocalPath(stored); }
 
 }  // namespace
@@ -625,7 +633,10 @@ void FDEV::Form_Load()
     loaded_ = true;
     Fl_PremiereActivation = true;
     step([&] { services::Calibre_Ecran(this, -1); });
-    step([&] { services::Allumer_Menu(QStringLiteral("CMD_M_DEVI_DEVIS")); });
+    step([&] {
+        if (hasTaskButton())
+            services::Allumer_Menu(QStringLiteral("CMD_M_DEVI_DEVIS"));
+    });
     Fl_Chargement = true;
     Fl_Suppression = false;
     step([&] {
@@ -726,8 +737,12 @@ void FDEV::Form_Load()
         DBD_TYP->Refresh();
         DBC_SOC->setRowSource(DBD_SOC, {QString(data::TSOC::LIB), QString(data::TSOC::CODE)}, QString(data::TSOC::CODE));
         DBC_TYP->setRowSource(DBD_TYP, {QString(data::TTYP::LIB), QString(data::TTYP::CODE)}, QString(data::TTYP::CODE));
-        if (commercialConfigure())
+        if (commercialConfigure()) {
             DBD_CLILST->Refresh();
+            // The reliability column shows only where the customer file has that field.
+            if (DBD_CLILST->Recordset() && !DBD_CLILST->Recordset()->hasField(QStringLiteral("TCLI_Fiabilite")))
+                DBG_ListeCli->setDataField(5, QString());
+        }
         DBD_DOS->Refresh();
     });
     ui::setMousePointer(ui::vbDefault);
@@ -876,7 +891,8 @@ void FDEV::Cmd_Quitter_Click()
 void FDEV::closeEvent(QCloseEvent* event)
 {
     try {
-        services::Eteindre_Menu(QStringLiteral("CMD_M_DEVI_DEVIS"));
+        if (hasTaskButton())
+            services::Eteindre_Menu(QStringLiteral("CMD_M_DEVI_DEVIS"));
     } catch (...) {
     }
     try {
@@ -1411,10 +1427,11 @@ void FDEV::Cmd_DOSSDelete_Click()
             rs->MoveNext();
             if (rs->Eof())
                 rs->MoveLast();
-            const db::Bookmark b = rs->getBookmark();
+            const QString nextSoc = txt(rs->value(QString(data::TDOS::SOC)));
+            const qint64 nextNum = rs->value(QString(data::TDOS::NUMDOSS)).toLongLong();
             DBD_DOS->Refresh();
-            DBD_DOS->setBookmark(b);
             internalMove_ = false;
+            findDossier(nextSoc, nextNum);
             DBG_ListeDOSS->setFocus();
         }
     } catch (...) {

@@ -1,0 +1,556 @@
+// The dossier window on a small suite: a quote database with two companies, quote types, a few
+// dossiers and versions, and a commercial database with customers, contacts and salesmen.
+#include "dossiers/FDEV.h"
+
+#include "dossiers/context.h"
+#include "fixture.h"
+#include "office/G_WORD.h"
+#include "platform/ui/app.h"
+#include "platform/ui/windows.h"
+#include "services/G_SERV.h"
+#include "startup/APPLIDEV.h"
+#include "startup/documents.h"
+#include "startup/utilities.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QKeyEvent>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using namespace dossiers;
+
+namespace {
+
+const QString kSaisie = QStringLiteral("Enregistrez ou annulez d'abord votre saisie");
+
+QVariant when(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime()); }
+
+class FdevTest : public ::testing::Test {
+protected:
+    kxtest::QuoteFixture q;
+    db::DatabasePtr com;
+    kxtest::ScriptedDialogs boxes;
+    QPointer<FDEV> w;
+
+    void SetUp() override
+    {
+        kxtest::application();
+        startup::resetApplidev();
+        resetContexteDevis();
+        services::setBeeper([] {});
+        com = data::createCommercialDatabase(q.folder() + QStringLiteral("COMMERC.MDB"));
+        q.addCompany(QStringLiteral("ABC"), 8);
+        q.addCompany(QStringLiteral("XYZ"), 3);
+        data::addRow(*q.base, QStringLiteral("TTYP"), {{QStringLiteral("TTYP_CODE"), QStringLiteral("STD")}, {QStringLiteral("TTYP_LIB"), QStringLiteral("Standard")},
+                                                      {QStringLiteral("TTYP_TARMAT"), QStringLiteral("P")}, {QStringLiteral("TTYP_Desactive"), 0}});
+        data::addRow(*q.base, QStringLiteral("TTYP"), {{QStringLiteral("TTYP_CODE"), QStringLiteral("VID")}, {QStringLiteral("TTYP_LIB"), QStringLiteral("Vide")},
+                                                      {QStringLiteral("TTYP_Desactive"), 0}});
+        data::addRow(*q.base, QStringLiteral("TPAR"), {{QStringLiteral("TPAR_LIBUSER1"), QStringLiteral("Délai")}, {QStringLiteral("TPAR_USER1_TYP"), QStringLiteral("C")},
+                                                      {QStringLiteral("TPAR_USER1_LNG"), 15}, {QStringLiteral("TPAR_USER1_DEC"), 0},
+                                                      {QStringLiteral("TPAR_LIBUSER3"), QStringLiteral("Poids")}, {QStringLiteral("TPAR_USER3_TYP"), QStringLiteral("N")},
+                                                      {QStringLiteral("TPAR_USER3_LNG"), 15}, {QStringLiteral("TPAR_USER3_DEC"), 2}});
+        for (int n = 1; n <= 15; ++n)
+            q.base->Execute(QStringLiteral("UPDATE TPAR SET TPAR_USER%1_LNG = coalesce(TPAR_USER%1_LNG, 0), TPAR_USER%1_DEC = coalesce(TPAR_USER%1_DEC, 0)").arg(n));
+        auto cli = [&](const char* code, const char* rs, QVariant valide, QVariant pays, QVariant rem, QVariant cat) {
+            data::addRow(*com, QStringLiteral("TCLI"), {{QStringLiteral("TCLI_CODE"), QString::fromUtf8(code)}, {QStringLiteral("TCLI_RS"), QString::fromUtf8(rs)},
+                                                       {QStringLiteral("TCLI_Valide"), valide}, {QStringLiteral("TCLI_Pays"), pays},
+                                                       {QStringLiteral("TCLI_PCRemise"), rem}, {QStringLiteral("TCLI_Categ"), cat}});
+        };
+        cli("C1", "Garage Dupont", -1, QStringLiteral("F"), 5.0, QStringLiteral("A"));
+        cli("C2", "Transports Belges", -1, QStringLiteral("B"), QVariant(), QStringLiteral("B"));
+        cli("C3", "Prospect Martin", 0, QVariant(), QVariant(), QVariant());
+        data::addRow(*com, QStringLiteral("TCLI_CONTACT"), {{QStringLiteral("TCLI_CONTACT_CodCli"), QStringLiteral("C1")}, {QStringLiteral("TCLI_CONTACT_Num"), 1},
+                                                           {QStringLiteral("TCLI_CONTACT_Nom"), QStringLiteral("M. O Brien")}, {QStringLiteral("TCLI_CONTACT_Tel"), QStringLiteral("0102030405")}});
+        data::addRow(*com, QStringLiteral("TCAL"), {{QStringLiteral("TCAL_CODE"), QStringLiteral("JD")}, {QStringLiteral("TCAL_NOM"), QStringLiteral("Jean Dubois")}});
+        data::addRow(*com, QStringLiteral("TCAL"), {{QStringLiteral("TCAL_CODE"), QStringLiteral("PM")}, {QStringLiteral("TCAL_NOM"), QStringLiteral("Paul Martin")}});
+
+        // Dossiers: ABC 7 (versions 0 and 1), ABC 8 (none), XYZ 3 (version 0).
+        q.addDossier(QStringLiteral("ABC"), 7, QStringLiteral("C1"));
+        q.base->Execute(QStringLiteral("UPDATE TDOS SET TDOS_CAL = 'JD', TDOS_CONTACT = 'M. O Brien' WHERE TDOS_NUMDOSS = 7"));
+        q.addDossier(QStringLiteral("ABC"), 8, QStringLiteral("C2"));
+        q.addDossier(QStringLiteral("XYZ"), 3, QStringLiteral("C3"));
+        q.base->Execute(QStringLiteral("UPDATE TDOS SET TDOS_CAL = 'PM' WHERE TDOS_NUMDOSS <> 7"));
+        addVersion(QStringLiteral("ABC"), 7, 0, when(2024, 3, 1), QVariant(), QStringLiteral("V"), QStringLiteral("R"));
+        addVersion(QStringLiteral("ABC"), 7, 1, when(2024, 4, 2), when(2024, 6, 30), QStringLiteral("P"), QString());
+        addVersion(QStringLiteral("XYZ"), 3, 0, when(2024, 5, 3), QVariant(), QStringLiteral("R"), QStringLiteral("V"));
+
+        auto& a = startup::applidev();
+        a.Rep_Devis = q.folder();
+        a.Mdb_Devis = QStringLiteral("KORVANEX.MDB");
+        a.DB_Devis = q.base;
+        a.Rep_Com = q.folder();
+        a.Mdb_Com = QStringLiteral("COMMERC.MDB");
+        a.DB_Com = com;
+        a.RS_Cli = com->OpenRecordset(QStringLiteral("TCLI"), db::dbOpenTable);
+        a.RS_Cli->setIndex(QStringLiteral("PrimaryKey"));
+        a.Gl_TvaDef = 20;
+        a.Gl_TarMatDef = QStringLiteral("V");
+        a.Gl_TarMODef = QStringLiteral("V");
+        a.Lib_Donnees = QStringLiteral("DONNEES");
+        startup::Rep_GestDoc() = q.folder() + QStringLiteral("DOC_KORVANEX");
+        QDir().mkpath(startup::Rep_GestDoc());
+    }
+
+    void TearDown() override
+    {
+        if (w)
+            delete w.data();
+        kxtest::processEvents();
+        services::setBeeper({});
+        startup::applidev().RS_Cli.reset();
+        startup::resetApplidev();
+        startup::Rep_GestDoc().clear();
+    }
+
+    void addVersion(const QString& soc, int num, int nseq, QVariant date, QVariant datrel, QVariant tarmat, QVariant tarmo)
+    {
+        data::addRow(*q.base, QStringLiteral("TDEV"), {{QStringLiteral("TDEV_SOC"), soc}, {QStringLiteral("TDEV_NUMDOSS"), num}, {QStringLiteral("TDEV_NSEQ"), nseq},
+                                                      {QStringLiteral("TDEV_DATE"), date}, {QStringLiteral("TDEV_DATREL"), datrel},
+                                                      {QStringLiteral("TDEV_TARMAT"), tarmat.toString().isEmpty() ? QVariant() : tarmat},
+                                                      {QStringLiteral("TDEV_TARMO"), tarmo.toString().isEmpty() ? QVariant() : tarmo}});
+    }
+
+    FDEV& open()
+    {
+        w = openFDEV();
+        kxtest::processEvents();
+        return *w;
+    }
+    QString cell(int col, int row)
+    {
+        w->DBG_ListeDOSS->setCol(col);
+        w->DBG_ListeDOSS->setRow(row);
+        return w->DBG_ListeDOSS->Text();
+    }
+    bool go(const QString& soc, int num)
+    {
+        return w->DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = '%1' AND TDOS_NUMDOSS = %2").arg(soc).arg(num));
+    }
+    QString dossierNumber() { return w->FDOS_NUMDOSS->text(); }
+    QVariant sql(const QString& s) { return q.scalar(s); }
+};
+
+}  // namespace
+
+TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
+{
+    FDEV& f = open();
+    EXPECT_TRUE(f.windowTitle().startsWith(QStringLiteral("KORVANEX: Gestion des devis") + QString(20, QLatin1Char(' ')) + QStringLiteral("DONNEES")));
+    f.DBG_ListeDOSS->fetchAll();
+    ASSERT_EQ(f.DBG_ListeDOSS->MaxRows(), 3);
+    // By company, newest dossier first; the latest version's date and the customer's name.
+    EXPECT_EQ(cell(1, 1), QStringLiteral("ABC"));
+    EXPECT_EQ(cell(2, 1), QStringLiteral("8"));
+    EXPECT_EQ(cell(11, 1), QString());
+    EXPECT_EQ(cell(14, 1), QStringLiteral("Transports Belges"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("7"));
+    EXPECT_EQ(cell(11, 2), QStringLiteral("02/04/24"));
+    EXPECT_EQ(cell(14, 2), QStringLiteral("Garage Dupont"));
+    EXPECT_EQ(cell(11, 3), QStringLiteral("03/05/24"));  // the last dossier in the versions' key order
+    EXPECT_EQ(f.DBG_ListeDOSS->ColHeaderText(8), QStringLiteral("Délai"));
+    EXPECT_TRUE(f.DBG_ListeDOSS->ColHidden(9));
+
+    // The first dossier has no version: the version fields are locked.
+    EXPECT_FALSE(f.CTL_NBRDEV->isVisible());
+    EXPECT_FALSE(f.Cmd_DevEditer->isEnabled());
+    EXPECT_TRUE(f.Cmd_DevADD->isEnabled());
+    // Dossier 7 shows its last version, its customer, contact and the quote context's discount.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.CTX_NBRDEV->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    EXPECT_EQ(f.CTX_TARMAT->text(), QStringLiteral("V2"));
+    EXPECT_EQ(f.FCLI_RS->text(), QStringLiteral("Garage Dupont"));
+    EXPECT_EQ(f.FCLI_TEL1->text(), QStringLiteral("0102030405"));
+    EXPECT_TRUE(f.CTL_Valide->isVisibleTo(&f));
+    EXPECT_EQ(contexteDevis().Dev_RemCli, 5.0);
+    EXPECT_EQ(contexteDevis().Dev_CategCli, QStringLiteral("A"));
+    EXPECT_EQ(contexteDevis().Dev_NomCal, QStringLiteral("Jean Dubois"));
+    EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
+    // Disabled commands of later parts.
+    for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Affaire),
+                       static_cast<QWidget*>(f.Cmd_NouvCli), static_cast<QWidget*>(f.CMD_Mail)})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+
+    // A customer without discount rate hands over rate 0 and no category.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    EXPECT_EQ(contexteDevis().Dev_RemCli, 0.0);
+    EXPECT_EQ(contexteDevis().Dev_CategCli, QString());
+
+    // Browsing.
+    f.CMD_SOCSUIV_Click();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    f.CMD_SOCSUIV_Click();
+    EXPECT_EQ(dossierNumber(), QStringLiteral("8"));  // from the last company back to the top
+    f.CMD_DernDevis_Click();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(dossierNumber(), QStringLiteral("7"));
+}
+
+TEST_F(FdevTest, SalesmanRestrictionAndCaption)
+{
+    startup::applidev().Gl_Cal = QStringLiteral("JD");
+    FDEV& f = open();
+    EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" (JD)")));
+    f.DBG_ListeDOSS->fetchAll();
+    EXPECT_EQ(f.DBG_ListeDOSS->MaxRows(), 1);
+    EXPECT_EQ(dossierNumber(), QStringLiteral("7"));
+    EXPECT_FALSE(f.FDOS_CAL->isEnabled());
+    EXPECT_TRUE(f.SQL_ListeDoss.contains(QStringLiteral("'JD'")));
+}
+
+TEST_F(FdevTest, UnsavedInputIsRefused)
+{
+    FDEV& f = open();
+    f.FDOS_CM->setText(QStringLiteral("REF-1"));
+    f.FDOS_CM->setDataChanged(true);
+    boxes.expectMsgBox(kSaisie);
+    EXPECT_FALSE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(dossierNumber(), QStringLiteral("8"));
+    boxes.expectMsgBox(kSaisie);
+    f.Cmd_DOSSADD_Click();
+    boxes.expectMsgBox(kSaisie);
+    f.Cmd_DevADD_Click();
+    boxes.expectMsgBox(kSaisie);
+    f.Cmd_Quitter_Click();
+    EXPECT_TRUE(f.isVisible());
+    // Saved, the move goes through (dossier 8 has no version to save with it).
+    boxes.expectMsgBox(QStringLiteral("Aucun devis créé pour ce dossier ..."));
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_CM from TDOS where TDOS_NUMDOSS = 8")).toString(), QStringLiteral("REF-1"));
+    EXPECT_TRUE(go(QStringLiteral("ABC"), 7));
+}
+
+TEST_F(FdevTest, CreateSaveCancelWithTheCounter)
+{
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();
+    EXPECT_TRUE(f.DBC_SOC->isEnabled());
+    EXPECT_TRUE(f.FRM_DevVide->isVisibleTo(&f));
+    // Incomplete: refused.
+    boxes.expectMsgBox(QStringLiteral("Données incomplètes, enregistrement impossible"));
+    f.Cmd_DOSSUpdate_Click();
+    f.DBC_SOC->setCurrentIndex(f.DBC_SOC->findText(QStringLiteral("Société ABC")));
+    f.DBC_SOC->setDataChanged(true);
+    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Standard")));
+    f.DBC_TYP->setDataChanged(true);
+    f.CTX_DOS_CodCli->setText(QStringLiteral("   "));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    boxes.expectMsgBox(QStringLiteral("Données incomplètes, enregistrement impossible"));
+    f.Cmd_DOSSUpdate_Click();
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C1"));
+    f.FDOS_RESUME->setText(QStringLiteral("Révision d'O'Hara"));
+    f.FDOS_RESUME->setDataChanged(true);
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(boxes.recorded().size(), 2u);
+    EXPECT_FALSE(f.Fl_NouvDossier);
+    EXPECT_EQ(dossierNumber(), QStringLiteral("9"));
+    EXPECT_EQ(sql(QStringLiteral("select TSOC_NSEQ from TSOC where TSOC_CODE = 'ABC'")).toInt(), 9);
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_RESUME from TDOS where TDOS_SOC = 'ABC' and TDOS_NUMDOSS = 9")).toString(),
+              QStringLiteral("Révision d'O'Hara"));
+    EXPECT_TRUE(f.Frm_dev->isVisibleTo(&f));
+
+    // Cancel of a new dossier writes nothing and keeps the counter.
+    f.Cmd_DOSSADD_Click();
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C2"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    f.Cmd_DOSSAnnul_Click();
+    EXPECT_FALSE(f.Fl_NouvDossier);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 4);
+    EXPECT_EQ(sql(QStringLiteral("select TSOC_NSEQ from TSOC where TSOC_CODE = 'ABC'")).toInt(), 9);
+}
+
+TEST_F(FdevTest, ACounterAtTheEndOfItsRoomRefusesAndKeepsTheInput)
+{
+    q.base->Execute(QStringLiteral("UPDATE TSOC SET TSOC_NSEQ = 99999 WHERE TSOC_CODE = 'XYZ'"));
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();
+    f.DBC_SOC->setCurrentIndex(f.DBC_SOC->findText(QStringLiteral("Société XYZ")));
+    f.DBC_SOC->setDataChanged(true);
+    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Standard")));
+    f.DBC_TYP->setDataChanged(true);
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C1"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    boxes.expectMsgBox(QStringLiteral("Proc. Cmd_DossUpdate: ")).containing();
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_TRUE(f.Fl_NouvDossier);
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 3);
+    EXPECT_EQ(sql(QStringLiteral("select TSOC_NSEQ from TSOC where TSOC_CODE = 'XYZ'")).toInt(), 99999);
+    f.Cmd_DOSSAnnul_Click();
+}
+
+TEST_F(FdevTest, DeleteWithTextsAllOrNothing)
+{
+    q.touch(q.folder() + QStringLiteral("00007_00.ABC"));
+    q.touch(startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"));
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    // One text held read-only: nothing is deleted.
+    QFile::setPermissions(startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"), QFile::ReadOwner);
+    boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du dossier"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral("Les textes des devis de ce dossier vont être supprimés"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral("Proc. Cmd_DossDelete : ")).containing();
+    f.Cmd_DOSSDelete_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS where TDOS_NUMDOSS = 7")).toInt(), 1);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 2);
+    EXPECT_TRUE(QFileInfo::exists(q.folder() + QStringLiteral("00007_00.ABC")));
+    // No to the texts: the dossier stays.
+    QFile::setPermissions(startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"), QFile::ReadOwner | QFile::WriteOwner);
+    boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du dossier"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral("Les textes des devis de ce dossier vont être supprimés"), ui::vbNo);
+    f.Cmd_DOSSDelete_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS where TDOS_NUMDOSS = 7")).toInt(), 1);
+    // Yes: the dossier, its versions and both texts go.
+    boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du dossier"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral("Les textes des devis de ce dossier vont être supprimés"), ui::vbYes);
+    f.Cmd_DOSSDelete_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS where TDOS_NUMDOSS = 7")).toInt(), 0);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 0);
+    EXPECT_FALSE(QFileInfo::exists(q.folder() + QStringLiteral("00007_00.ABC")));
+    EXPECT_FALSE(QFileInfo::exists(startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC")));
+    EXPECT_EQ(f.DBD_DOS->Recordset()->RecordCount(), 2);
+}
+
+TEST_F(FdevTest, VersionsNumberedWithModesVatAndReminder)
+{
+    FDEV& f = open();
+    // Version 2 of dossier 7: modes of version 1 (an empty labour mode taken over), its reminder.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevADD_Click();
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("2"));
+    EXPECT_EQ(contexteDevis().Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(contexteDevis().Dev_TarMO, QString());
+    EXPECT_EQ(f.FDEV_DATREL->text(), QStringLiteral("30/06/2024"));
+    EXPECT_EQ(f.CTX_TXTVA->text(), QStringLiteral("20"));
+    // Cancelled: the reminder stays on version 1.
+    f.Cmd_DevAnnul_Click();
+    EXPECT_FALSE(sql(QStringLiteral("select TDEV_DATREL from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).isNull());
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 2);
+    // Created and saved: the reminder moves.
+    f.Cmd_DevADD_Click();
+    f.FDEV_DATE->setText(QStringLiteral("10/06/2024"));
+    f.FDEV_DATE->setDataChanged(true);
+    f.Cmd_DevUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 3);
+    EXPECT_TRUE(sql(QStringLiteral("select TDEV_DATREL from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).isNull());
+    EXPECT_FALSE(sql(QStringLiteral("select TDEV_DATREL from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 2")).isNull());
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TARMAT from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 2")).toString(), QStringLiteral("P"));
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TEMPS from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 2")).toDouble(), 0.0);
+    EXPECT_EQ(f.CTX_NBRDEV->text(), QStringLiteral("2"));
+
+    // First version of dossier 8 (a Belgian customer): modes of the type (P, and the default
+    // labour mode), VAT rate 0.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    EXPECT_FALSE(f.Cmd_DevEditer->isEnabled());
+    f.Cmd_DevADD_Click();
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    EXPECT_EQ(contexteDevis().Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(contexteDevis().Dev_TarMO, QStringLiteral("V"));
+    EXPECT_EQ(f.CTX_TARMAT->text(), QStringLiteral("V2"));
+    EXPECT_EQ(f.CTX_TXTVA->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.FDEV_DATREL->text(), QString());
+    f.Cmd_DevUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 8 and TDEV_NSEQ = 0")).toInt(), 1);
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TXTVA from TDEV where TDEV_NUMDOSS = 8")).toDouble(), 0.0);
+}
+
+TEST_F(FdevTest, Version100IsRefused)
+{
+    addVersion(QStringLiteral("XYZ"), 3, 99, when(2024, 7, 1), QVariant(), QStringLiteral("R"), QStringLiteral("R"));
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    boxes.expectMsgBox(QStringLiteral("Proc Cmd_DevAdd : ")).containing();
+    f.Cmd_DevADD_Click();
+    EXPECT_NE(f.DBD_DEV->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_TRUE(boxes.recorded().back().text.contains(QStringLiteral("99")));
+}
+
+TEST_F(FdevTest, CustomerCodeTypedAndPicked)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    // Exact code of a customer not validated.
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C3"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    boxes.expectMsgBox(QStringLiteral("Ce client n'est pas validé"));
+    f.CTX_DOS_CodCli_LostFocus();
+    EXPECT_EQ(f.FCLI_RS->text(), QStringLiteral("Prospect Martin"));
+    EXPECT_FALSE(f.FRM_ListeCli->isVisibleTo(&f));
+    // Another letter case opens the pick list on that customer.
+    f.CTX_DOS_CodCli->setText(QStringLiteral("c1"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    f.CTX_DOS_CodCli_LostFocus();
+    EXPECT_TRUE(f.FRM_ListeCli->isVisibleTo(&f));
+    EXPECT_EQ(f.DBD_CLILST->Recordset()->value(QStringLiteral("TCLI_CODE")).toString(), QStringLiteral("C1"));
+    // Type-ahead, then the pick.
+    int key = 'C';
+    f.DBG_ListeCli_KeyDown(&key);
+    key = 98;  // keypad 2
+    f.DBG_ListeCli_KeyDown(&key);
+    EXPECT_EQ(f.CTX_Buffer->text(), QStringLiteral("C2"));
+    EXPECT_EQ(f.DBD_CLILST->Recordset()->value(QStringLiteral("TCLI_CODE")).toString(), QStringLiteral("C2"));
+    f.DBG_ListeCli_DblClick();
+    EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C2"));
+    EXPECT_EQ(f.FCLI_RS->text(), QStringLiteral("Transports Belges"));
+    EXPECT_FALSE(f.FRM_ListeCli->isVisibleTo(&f));
+    boxes.expectMsgBox(QStringLiteral("Aucun devis créé pour ce dossier ..."));
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_CLIENT from TDOS where TDOS_NUMDOSS = 8")).toString(), QStringLiteral("C2"));
+}
+
+TEST_F(FdevTest, ContactsAndSalesman)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    ASSERT_EQ(f.DBC_Contact->ListCount(), 1);
+    f.FCLI_Contact->setText(QString());
+    f.FCLI_TEL1->clear();
+    f.DBC_Contact->setCurrentIndex(0);
+    f.DBC_Contact_Click();
+    EXPECT_EQ(f.FCLI_Contact->text(), QStringLiteral("M. O Brien"));
+    EXPECT_EQ(f.FCLI_TEL1->text(), QStringLiteral("0102030405"));
+    f.Cmd_DOSSAnnul_Click();
+
+    f.FDOS_CAL->setText(QStringLiteral("XX"));
+    EXPECT_EQ(contexteDevis().Dev_NomCal, QString());
+    boxes.expectMsgBox(QStringLiteral("Commercial inconnu"));
+    EXPECT_FALSE(f.FDOS_CAL_LostFocus());
+    EXPECT_EQ(f.FDOS_CAL->text(), QString());
+    f.FDOS_CAL->setText(QStringLiteral("PM"));
+    EXPECT_TRUE(f.FDOS_CAL_LostFocus());
+    EXPECT_EQ(contexteDevis().Dev_NomCal, QStringLiteral("Paul Martin"));
+    f.Cmd_DOSSAnnul_Click();
+}
+
+TEST_F(FdevTest, FreeFieldsByType)
+{
+    FDEV& f = open();
+    EXPECT_EQ(f.CTL_USER[0]->text(), QStringLiteral("Délai"));
+    EXPECT_FALSE(f.CTX_USER[1]->isVisibleTo(&f));
+    EXPECT_TRUE(f.Cmd_Infos->isEnabled());
+    QString sep = QString(services::decimalSeparator());
+    f.CTX_USER[2]->setText(QStringLiteral("1234") + sep + QStringLiteral("5"));
+    f.CTX_USER[2]->setDataChanged(true);
+    EXPECT_TRUE(f.CTX_USER_LostFocus(2));
+    EXPECT_EQ(f.CTX_USER[2]->text(), QStringLiteral("1 234") + sep + QStringLiteral("50"));
+    EXPECT_TRUE(f.CTX_USER_LostFocus(2));  // left again: the same value
+    EXPECT_EQ(f.CTX_USER[2]->text(), QStringLiteral("1 234") + sep + QStringLiteral("50"));
+    f.CTX_USER[2]->setText(QStringLiteral("abc"));
+    boxes.expectMsgBox(QStringLiteral("Valeur numérique attendue."));
+    EXPECT_FALSE(f.CTX_USER_LostFocus(2));
+    EXPECT_EQ(f.CTX_USER[2]->text(), QString());
+    f.Cmd_DOSSAnnul_Click();
+}
+
+TEST_F(FdevTest, ChoiceListsFromTheChoiceDatabase)
+{
+    auto ctrl = data::createChoiceDatabase(q.folder() + QStringLiteral("CTRLKORV.MDB"), {QStringLiteral("TDELAI")});
+    data::addRow(*ctrl, QStringLiteral("TDELAI"), {{QStringLiteral("TBUSER_Libelle"), QStringLiteral("1 mois")}});
+    data::addRow(*ctrl, QStringLiteral("TDELAI"), {{QStringLiteral("TBUSER_Libelle"), QStringLiteral("2 semaines")}});
+    ctrl->Close();
+    q.base->Execute(QStringLiteral("UPDATE TPAR SET TPAR_USER1_TAB = 'TDELAI', TPAR_LIBUSER4 = 'Zone', TPAR_USER4_TAB = 'NOPE'"));
+    boxes.expectMsgBox(QStringLiteral("Initialisation champs Userx : 3078 ")).containing();
+    FDEV& f = open();
+    EXPECT_EQ(f.CTL_USER[0]->text(), QStringLiteral("Délai (F4)"));
+    EXPECT_EQ(f.CTX_USER[0]->toolTip(), QStringLiteral("Liste de choix par F4"));
+    EXPECT_EQ(f.CTL_USER[3]->text(), QStringLiteral("Zone"));  // a table the choice database lacks: no list
+    f.Affiche_ChoixUser(0);
+    EXPECT_TRUE(f.FRM_TBUSER01->isVisibleTo(&f));
+    EXPECT_EQ(f.DBG_TBUSER01->MaxRows(), 2);
+    f.DBG_TBUSER_DblClick(2);
+    EXPECT_EQ(f.CTX_USER[0]->text(), QStringLiteral("2 semaines"));
+    f.Cmd_DOSSAnnul_Click();
+}
+
+TEST_F(FdevTest, EditerChecksQuestionsAndContext)
+{
+    q.touch(q.folder() + QStringLiteral("STD.dot"));
+    FDEV& f = open();
+    const QString refus = startup::compositionNotAvailableMessage();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    boxes.expectMsgBox(QStringLiteral("Enregistrer tout d'abord créer une première version du devis (boutons 'Créer'/'Enreg.')..."));
+    f.Cmd_DevEditer_Click();
+
+    // Version 1 of dossier 7 without a text: a new text from the type's model.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    boxes.expectMsgBox(refus).containing();
+    f.Cmd_DevEditer_Click();
+    const ContexteDevis& c = contexteDevis();
+    EXPECT_EQ(c.Dev_NumDoss, 7);
+    EXPECT_EQ(c.Dev_NSeq, QStringLiteral("1"));
+    EXPECT_EQ(c.Dev_Soc, QStringLiteral("ABC"));
+    EXPECT_EQ(c.Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(c.Dev_TarMO, QStringLiteral("V"));  // stored empty: the default
+    EXPECT_EQ(c.Dev_Fichier, QStringLiteral("00007_01.ABC"));
+    EXPECT_EQ(c.Dev_Modele, q.folder() + QStringLiteral("STD"));
+    EXPECT_TRUE(c.Dev_Nouveau);
+    EXPECT_EQ(c.Dev_RemCli, 5.0);
+
+    // An existing text: Yes keeps it, No then No opens it, No then Yes overwrites, Cancel stops.
+    q.touch(q.folder() + QStringLiteral("00007_01.ABC"));
+    struct Case { int first; std::optional<int> second; bool launched; bool nouveau; };
+    const Case cases[] = {{ui::vbYes, std::nullopt, true, false}, {ui::vbNo, ui::vbNo, true, false},
+                          {ui::vbNo, ui::vbYes, true, true}, {ui::vbCancel, std::nullopt, false, true}};
+    for (const Case& k : cases) {
+        boxes.expectMsgBox(QStringLiteral("Voulez-vous conserver le texte existant ?"), k.first);
+        if (k.second)
+            boxes.expectMsgBox(QStringLiteral("Confirmez-vous l'écrasement du texte existant ?"), *k.second);
+        if (k.launched)
+            boxes.expectMsgBox(refus).containing();
+        f.Cmd_DevEditer_Click();
+        EXPECT_EQ(c.Dev_Nouveau, k.nouveau);
+    }
+    // A text locked read-only is refused.
+    QFile::setPermissions(q.folder() + QStringLiteral("00007_01.ABC"), QFile::ReadOwner);
+    boxes.expectMsgBox(QStringLiteral("est vérrouillé en lecture seule")).containing();
+    f.Cmd_DevEditer_Click();
+    QFile::setPermissions(q.folder() + QStringLiteral("00007_01.ABC"), QFile::ReadOwner | QFile::WriteOwner);
+
+    // A customer no longer in the file.
+    com->Execute(QStringLiteral("DELETE FROM TCLI WHERE TCLI_CODE = 'C1'"));
+    boxes.expectMsgBox(QStringLiteral("Le client C1 n'existe plus\rvous devez choisir un client valide"));
+    f.Cmd_DevEditer_Click();
+    EXPECT_EQ(f.CTX_DOS_CodCli->text(), QString());
+    // Cancelled, the dossier shows its vanished customer again, and says so.
+    boxes.expectMsgBox(QStringLiteral("Le client C1 n'existe plus, choisissez un client valide"));
+    f.Cmd_DOSSAnnul_Click();
+    EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C1"));
+}
+
+TEST_F(FdevTest, EditerWithoutTheTypeModel)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    boxes.expectMsgBox(QStringLiteral("Le fichier modèle ") + q.folder() + QStringLiteral("STD.dot est introuvable."));
+    f.Cmd_DevEditer_Click();
+    EXPECT_EQ(contexteDevis().Dev_Fichier, QStringLiteral("00003_00.XYZ"));
+}
+
+TEST_F(FdevTest, TextLineAndViewOfAMissingText)
+{
+    q.touch(startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"));
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.CTL_InfosDev->text(), QStringLiteral("Fichier Word : ") + startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"));
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    EXPECT_EQ(f.CTL_InfosDev->text(), QString());
+    boxes.expectMsgBox(QStringLiteral("Le texte du devis est introuvable."));
+    f.Cmd_DevVoir_Click();
+}
+
+TEST_F(FdevTest, F12AndQuit)
+{
+    FDEV& f = open();
+    QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+    QApplication::sendEvent(&f, &f12);
+    EXPECT_EQ(contexteDevis().Etat_Fenetre, 2);
+    QApplication::sendEvent(&f, &f12);
+    EXPECT_EQ(contexteDevis().Etat_Fenetre, 0);
+    f.Cmd_Quitter_Click();
+    kxtest::processEvents();
+    EXPECT_EQ(dossierWindow(), nullptr);
+}
