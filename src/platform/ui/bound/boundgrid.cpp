@@ -515,12 +515,19 @@ bool BoundGrid::writePendingRow()
             continue;
         if (!source_ || !source_->Recordset())
             return false;
+        auto rs = source_->Recordset();
+        const int position = rs->AbsolutePosition();
         try {
-            model_->writeRow(r, *source_->Recordset());
+            model_->writeRow(r, *rs);
         } catch (const db::Error& e) {
             source_->reportError(e);
+            if (position >= 0)
+                rs->setAbsolutePosition(position);
             return false;
         }
+        // The source stays on the record it was on.
+        if (position >= 0)
+            rs->setAbsolutePosition(position);
     }
     changeMade_ = false;
     return true;
@@ -577,8 +584,20 @@ void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     }
     if (source_ && source_->Recordset() && (!previous.isValid() || previous.row() != current.row())) {
         following_ = true;
-        source_->setAbsolutePosition(current.row());
+        const bool moved = source_->setAbsolutePosition(current.row());
         following_ = false;
+        if (!moved && previous.isValid()) {
+            // The window refused the move (Validate, or input it could not write): the grid stays
+            // on the record the source is on.
+            const QPersistentModelIndex back(previous);
+            QTimer::singleShot(0, this, [this, back] {
+                if (back.isValid()) {
+                    restoring_ = true;
+                    setCurrentIndex(back);
+                    restoring_ = false;
+                }
+            });
+        }
     }
 }
 

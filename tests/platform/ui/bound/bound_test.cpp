@@ -366,6 +366,17 @@ TEST_F(BoundTest, AGridRowTheDatabaseRefusesIsReportedAndKept)
     EXPECT_EQ(w.DBD_CLI->Recordset(), before);
 }
 
+TEST_F(BoundTest, AMoveTheWindowRefusesKeepsTheGridOnTheSourcesRecord)
+{
+    CustomerWindow w(path);
+    w.DBG_CLI->SetActiveCell(2, 1);
+    QObject::connect(w.DBD_CLI, &ui::DataSource::Validate, [](int* action, bool*) { *action = ui::vbDataActionCancel; });
+    w.DBG_CLI->SetActiveCell(2, 3);
+    kxtest::processEvents();
+    EXPECT_EQ(w.DBG_CLI->ActiveRow(), 1);
+    EXPECT_EQ(w.DBD_CLI->Recordset()->value("TCLI_CODE").toString(), "C001");
+}
+
 TEST_F(BoundTest, GridEventsCarryTheCellAndKeysCanBeSwallowed)
 {
     CustomerWindow w(path);
