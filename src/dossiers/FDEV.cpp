@@ -25,6 +25,7 @@
 #include "startup/documents.h"
 #include "startup/trap.h"
 #include "startup/utilities.h"
+#include "startup/working_windows.h"
 
 #include <QCloseEvent>
 #include <QDate>
@@ -81,6 +82,11 @@ QString localFolder(const QString& stored) { return stored.isEmpty() ? QString()
 }  // namespace
 
 FDEV* dossierWindow() { return g_window.data(); }
+
+void registerFDEV()
+{
+    startup::registerWorkingWindow(QStringLiteral("FDEV"), [] { return static_cast<QWidget*>(openFDEV()); });
+}
 
 FDEV* openFDEV()
 {

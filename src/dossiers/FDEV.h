@@ -201,5 +201,7 @@ private:
 FDEV* openFDEV();
 // The open dossier window, null when none.
 FDEV* dossierWindow();
+// Registers the dossier window with the main window's working windows, under the name FDEV.
+void registerFDEV();
 
 }  // namespace dossiers
