@@ -272,8 +272,7 @@ std::shared_ptr<BookState> adopt(const std::shared_ptr<AppState>& app, const Ref
     app->active = b;
     if (app->visible) {
         auto w = b->window();
-        if (w.is())
-            w->setVisible(true);
+        office::showSettled(w, true);
     }
     return b;
 }
@@ -1433,8 +1432,7 @@ void Application::setVisible(bool visible)
             if (!b->isOpen())
                 continue;
             auto w = b->window();
-            if (w.is())
-                w->setVisible(visible);
+            office::showSettled(w, visible);
         }
     });
 }

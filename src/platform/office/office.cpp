@@ -409,6 +409,26 @@ void Process::terminate()
 
 // ---------------------------------------------------------------------------------------------
 
+void showSettled(const Reference<css::awt::XWindow>& window, bool visible)
+{
+    if (!window.is())
+        return;
+    window->setVisible(visible);
+    if (!visible)
+        return;
+    css::awt::Rectangle last = window->getPosSize();
+    int stable = 0;
+    for (int i = 0; i < 40 && stable < 3; ++i) {
+        QThread::msleep(25);
+        const css::awt::Rectangle now = window->getPosSize();
+        if (now.X == last.X && now.Y == last.Y && now.Width == last.Width && now.Height == last.Height)
+            ++stable;
+        else
+            stable = 0;
+        last = now;
+    }
+}
+
 void storeWhole(const Reference<css::frame::XModel>& model, const QString& path, const QString& filter,
                 bool asCopy, const QVector<css::beans::PropertyValue>& extra)
 {

@@ -5,6 +5,7 @@
 
 #include "platform/office/office.h"
 
+#include <com/sun/star/awt/XWindow.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
@@ -85,6 +86,10 @@ struct Process::Impl {
     // Watches a loaded document: close and dispose listeners set watch->closed.
     static void watch(const Reference<css::lang::XComponent>& doc, const std::shared_ptr<DocumentWatch>& watch);
 };
+
+// Shows a document window and waits (a second at most) until the window manager has placed it,
+// so that a placement made right after is not undone by the mapping.
+void showSettled(const Reference<css::awt::XWindow>& window, bool visible);
 
 // True when the process is running (also after the bridge went).
 bool processRunning(qint64 pid);

@@ -141,8 +141,7 @@ std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Refe
     app->active = d;
     if (app->visible) {
         auto w = containerWindow(*d);
-        if (w.is())
-            w->setVisible(true);
+        office::showSettled(w, true);
     }
     return d;
 }
@@ -353,8 +352,7 @@ void Application::setVisible(bool visible)
             if (!d->isOpen())
                 continue;
             auto w = containerWindow(*d);
-            if (w.is())
-                w->setVisible(visible);
+            office::showSettled(w, visible);
         }
     });
 }

@@ -60,10 +60,22 @@ auto* const displayEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironm
     if (!DisplayEnvironment::missing.isEmpty())                          \
         GTEST_SKIP() << DisplayEnvironment::missing.toStdString()
 
+// The window manager places windows in its own time: give it a moment before reading back.
+template <class App>
+void waitForGeometry(App& app, double left, double top, double width, double height)
+{
+    for (int i = 0; i < 120; ++i) {
+        if (std::abs(app.Left() - left) <= 2 && std::abs(app.Top() - top) <= 2 && std::abs(app.Width() - width) <= 2 &&
+            std::abs(app.Height() - height) <= 2)
+            return;
+        QThread::msleep(50);
+    }
+}
+
 template <class App>
 void waitFor(App& app, int state)
 {
-    for (int i = 0; i < 40 && app.WindowState() != state; ++i)
+    for (int i = 0; i < 120 && app.WindowState() != state; ++i)
         QThread::msleep(50);
 }
 
@@ -81,7 +93,7 @@ TEST(OfficeWindows, TheTextWindowIsShownPlacedSizedMaximisedAndMinimised)
     // The band above the composition window: positions and sizes in points.
     app.Move(30, 45);
     app.Resize(600, 300);
-    QThread::msleep(300);
+    waitForGeometry(app, 30, 45, 600, 300);
     EXPECT_NEAR(app.Left(), 30, 2);
     EXPECT_NEAR(app.Top(), 45, 2);
     EXPECT_NEAR(app.Width(), 600, 2);
@@ -112,7 +124,7 @@ TEST(OfficeWindows, TheSpreadsheetWindowIsShownPlacedAndItsStateSet)
     app.setTop(60);
     app.setWidth(900);
     app.setHeight(375);
-    QThread::msleep(300);
+    waitForGeometry(app, 0, 60, 900, 375);
     EXPECT_NEAR(app.Left(), 0, 2);
     EXPECT_NEAR(app.Top(), 60, 2);
     EXPECT_NEAR(app.Width(), 900, 2);
