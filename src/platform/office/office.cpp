@@ -102,6 +102,11 @@ Reference<css::uno::XComponentContext> localContext()
     std::call_once(once, [] {
         // The URE finds its types and services through this bootstrap file; the program needs no
         // wrapper script to set it.
+        // When the office dies, the bridge's next write to its pipe would raise SIGPIPE and end
+        // the program: the write must fail instead, and the call report the office's end.
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGPIPE, SIG_IGN);
         if (qEnvironmentVariableIsEmpty("URE_BOOTSTRAP"))
             qputenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" LIBREOFFICE_PROGRAM_DIR "/fundamentalrc");
         try {
