@@ -447,3 +447,97 @@ TEST_F(FdevTest, F12AndQuit)
     kxtest::processEvents();
     EXPECT_EQ(dossierWindow(), nullptr);
 }
+
+TEST_F(FdevTest, RemindersWindowAsksForADossier)
+{
+    ContexteDevis& c = contexteDevis();
+    c.Fl_RelDossier = true;
+    c.Dev_Soc = QStringLiteral("XYZ");
+    c.Dev_NumDoss = 3;
+    FDEV& f = open();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    EXPECT_FALSE(c.Fl_RelDossier);
+    c.Fl_RelDossier = true;
+    c.Dev_Soc = QStringLiteral("X'Z");
+    boxes.expectMsgBox(QStringLiteral("Erreur interne : dossier inaccessible"));
+    f.Form_Activate();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+}
+
+TEST_F(FdevTest, VersionDeleteWithItsTextAndEmptiedReminder)
+{
+    q.touch(q.folder() + QStringLiteral("00007_01.ABC"));
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    // An emptied reminder date is stored as no date.
+    f.FDEV_DATREL->setText(QString());
+    f.FDEV_DATREL->setDataChanged(true);
+    f.Cmd_DevUpdate_Click();
+    EXPECT_TRUE(sql(QStringLiteral("select TDEV_DATREL from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).isNull());
+    // No to the text: both stay.
+    boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du devis"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral("Le texte du devis va être supprimé"), ui::vbNo);
+    f.Cmd_DevDelete_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 2);
+    EXPECT_TRUE(QFileInfo::exists(q.folder() + QStringLiteral("00007_01.ABC")));
+    boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du devis"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral("Le texte du devis va être supprimé"), ui::vbYes);
+    f.Cmd_DevDelete_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(q.folder() + QStringLiteral("00007_01.ABC")));
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    // The freed number is given again.
+    f.Cmd_DevADD_Click();
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    f.Cmd_DevAnnul_Click();
+}
+
+TEST_F(FdevTest, VehicleLabelsAndVehicleFile)
+{
+    data::addRow(*q.base, QStringLiteral("TBUSER_NATVEH"), {{QStringLiteral("TBUSER_Ordre"), 1}, {QStringLiteral("TBUSER_Libelle"), QStringLiteral("A")}});
+    data::addRow(*q.base, QStringLiteral("TBUSER_NATVEH"), {{QStringLiteral("TBUSER_Ordre"), 2}, {QStringLiteral("TBUSER_Libelle"), QString()}});
+    data::addRow(*q.base, QStringLiteral("TBUSER_NATVEH"), {{QStringLiteral("TBUSER_Ordre"), 3}, {QStringLiteral("TBUSER_Libelle"), QStringLiteral("B")}});
+    data::addRow(*com, QStringLiteral("TVEH"), {{QStringLiteral("TVEH_IMMAT"), QStringLiteral("AB-123-CD")}, {QStringLiteral("TVEH_ComplIdent"), QStringLiteral("VF1X")},
+                                               {QStringLiteral("TVEH_MARQUE"), QStringLiteral("Renault")}, {QStringLiteral("TVEH_USER3"), QStringLiteral("1 500")}});
+    FDEV& f = open();
+    EXPECT_TRUE(f.BXC_NatVeh->isVisibleTo(&f));
+    ASSERT_EQ(f.BXC_NatVeh->count(), 3);
+    EXPECT_EQ(f.BXC_NatVeh->itemText(0), QString());
+    EXPECT_EQ(f.BXC_NatVeh->itemText(2), QStringLiteral("B"));
+    EXPECT_FALSE(f.BXC_LibOpe->isVisibleTo(&f));  // no label table
+    // The make stops at 25 characters, and Backspace still works.
+    QLineEdit* make = f.BXC_NatVeh->lineEdit();
+    make->clear();
+    for (int i = 0; i < 30; ++i) {
+        QKeyEvent k(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QApplication::sendEvent(make, &k);
+    }
+    EXPECT_EQ(make->text().size(), 25);
+    QKeyEvent bs(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(make, &bs);
+    EXPECT_EQ(make->text().size(), 24);
+
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Appel_TVEH(QStringLiteral("AB-123-CD"), QString());
+    EXPECT_EQ(f.CTX_USER[2]->text(), QStringLiteral("1 500"));
+    EXPECT_EQ(f.FDOS_NatVeh->text(), QStringLiteral("Renault"));
+    EXPECT_EQ(f.CTX_USER[3]->text(), QString());
+    f.Cmd_DOSSAnnul_Click();
+    f.Appel_TVEH(QStringLiteral("AB-1"), QString());  // fewer than 5 characters: nothing copied
+    EXPECT_EQ(f.FDOS_NatVeh->text(), QString());
+}
+
+TEST_F(FdevTest, DeactivatedTypeAsksOnlyForANewDossier)
+{
+    q.base->Execute(QStringLiteral("UPDATE TTYP SET TTYP_Desactive = -1 WHERE TTYP_CODE = 'VID'"));
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();
+    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Vide")));
+    f.DBD_TYP->FindFirst(QStringLiteral("TTYP_CODE = 'VID'"));
+    boxes.expectMsgBox(QStringLiteral("Ce modèle a été désactivé. Désirez-vous l'utiliser quand même ??"), ui::vbCancel);
+    f.DBC_TYP_Click();
+    EXPECT_EQ(f.DBC_TYP->currentIndex(), -1);
+    f.Cmd_DOSSAnnul_Click();
+    f.DBC_TYP_Click();  // an existing dossier: no question
+}
