@@ -499,6 +499,7 @@ void FDEV::connectEvents()
     // Header fields
     connect(FDOS_CAL, &QLineEdit::textChanged, this, &FDEV::FDOS_CAL_Change);
     connect(DBC_TYP, qOverload<int>(&QComboBox::activated), this, [this](int) { DBC_TYP_Click(); });
+    connect(DBC_SOC, &QComboBox::currentTextChanged, this, [this](const QString&) { DBC_SOC_Change(); });
     connect(DBC_Cal, qOverload<int>(&QComboBox::activated), this, [this](int row) {
         setBound(FDOS_CAL, DBC_Cal->columnText(row, 0));
     });
@@ -548,7 +549,7 @@ void FDEV::connectEvents()
         });
 
     // Focus and key events of the fields are watched here.
-    for (QWidget* w : std::initializer_list<QWidget*>{CTX_DOS_CodCli, FDOS_CAL, FDOS_RESUME, CTX_STYPTRAV, FDOS_IMMAT, FDEV_DATE,
+    for (QWidget* w : std::initializer_list<QWidget*>{DBC_SOC, DBC_TYP, CTX_DOS_CodCli, FDOS_CAL, FDOS_RESUME, CTX_STYPTRAV, FDOS_IMMAT, FDEV_DATE,
                                                       FDEV_DATREL, CTX_TXTVA, FDOS_CM, FDOS_NatVeh, FDOS_COMPLIDENT})
         w->installEventFilter(this);
     for (auto* b : CTX_USER)
@@ -986,7 +987,7 @@ bool FDEV::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
-        if (enter && (watched == FDOS_CAL || watched == FDOS_CM || watched == FDOS_RESUME || watched == CTX_STYPTRAV
+        if (enter && (watched == DBC_SOC || watched == DBC_TYP || watched == FDOS_CAL || watched == FDOS_CM || watched == FDOS_RESUME || watched == CTX_STYPTRAV
                       || watched == FDOS_NatVeh || watched == FDOS_IMMAT || watched == FDEV_DATE || watched == FDEV_DATREL)) {
             focusNextChild();
             return true;
@@ -1259,6 +1260,7 @@ void FDEV::Cmd_DOSSADD_Click()
     try {
         DBC_SOC->setCurrentIndex(-1);
         DBC_SOC->setEditText(QString());
+        DBC_SOC_Change();
         if (!a.Gl_Soc.isEmpty()) {
             auto t = a.DB_Devis->OpenRecordset(QString(data::TSOC::Table), db::dbOpenTable);
             t->setIndex(QStringLiteral("PrimaryKey"));
@@ -2199,6 +2201,22 @@ void FDEV::DBC_TYP_Click()
             DBC_TYP->setEditText(QString());
             DBC_TYP->setFocus();
         }
+    }
+}
+
+void FDEV::DBC_SOC_Change()
+{
+    // With a single company to choose for a new dossier, it is chosen and the entry moves on.
+    try {
+        auto dos = DBD_DOS->Recordset();
+        auto soc = DBD_SOC->Recordset();
+        if (!dos || dos->EditMode() != db::dbEditAdd || !soc || DBC_SOC->count() != 1 || DBC_SOC->currentIndex() == 0)
+            return;
+        DBC_SOC->setCurrentIndex(0);
+        DBC_SOC->setDataChanged(true);
+        if (DBC_SOC->hasFocus())
+            focusNextChild();
+    } catch (...) {
     }
 }
 

@@ -152,6 +152,7 @@ public:
     void Charge_LibOpe();
     void Charge_NatVeh();
     void DBC_TYP_Click();
+    void DBC_SOC_Change();
     void Charge_Immat(const QString& codeClient);
     void Affiche_ListeImmat();
     void DBG_Immat_DblClick();

@@ -541,3 +541,16 @@ TEST_F(FdevTest, DeactivatedTypeAsksOnlyForANewDossier)
     f.Cmd_DOSSAnnul_Click();
     f.DBC_TYP_Click();  // an existing dossier: no question
 }
+
+TEST_F(FdevTest, ASingleActiveCompanyIsChosenForANewDossier)
+{
+    q.base->Execute(QStringLiteral("UPDATE TSOC SET TSOC_Desactive = -1 WHERE TSOC_CODE = 'XYZ'"));
+    FDEV& f = open();
+    EXPECT_EQ(f.DBC_SOC->count(), 2);  // browsing: every company
+    f.Cmd_DOSSADD_Click();
+    EXPECT_EQ(f.DBC_SOC->count(), 1);
+    EXPECT_EQ(f.DBC_SOC->currentText(), QStringLiteral("Société ABC"));
+    EXPECT_EQ(f.societeChoisie(), QStringLiteral("ABC"));
+    f.Cmd_DOSSAnnul_Click();
+    EXPECT_EQ(f.DBC_SOC->count(), 2);
+}
