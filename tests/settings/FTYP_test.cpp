@@ -208,6 +208,45 @@ TEST_F(QuoteTypes, CodeChangeRenamesTheModelAndALabelChangeTouchesNoFile)
     EXPECT_EQ(codes(), (QStringList{"ABD", "XYY"}));
 }
 
+TEST_F(QuoteTypes, CodeChangeWrittenByMovingToAnotherTypeTakesItsModelAlong)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    type(w->FTYP_CODE, "ABE");
+    w->DBD_TYP->MoveNext();   // leaving the row writes the change without asking
+    EXPECT_EQ(codes(), (QStringList{"ABE", "XYZ"}));
+    EXPECT_FALSE(exists("ABC.DOT"));
+    EXPECT_EQ(readFile("ABE.DOT"), QByteArray("modele ABC"));
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(QuoteTypes, FTwelveSwitchesTheWindowStateAndKeepsIt)
+{
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->show();
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(dossiers::contexteDevis().Etat_Fenetre, 2);
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(dossiers::contexteDevis().Etat_Fenetre, 0);
+    w->Cmd_Quitter_Click();
+}
+
+TEST_F(QuoteTypes, EmptyTableSendsTheCodeFocusToCreate)
+{
+    suite->quote()->Execute("DELETE FROM TTYP");
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->FTYP_CODE_GotFocus();
+    EXPECT_EQ(w->focusWidget(), w->Cmd_ADD);
+    w->Cmd_ADD_Click();
+    EXPECT_EQ(w->focusWidget(), w->FTYP_CODE);
+    w->FTYP_CODE_GotFocus();
+    EXPECT_EQ(w->focusWidget(), w->FTYP_CODE);
+}
+
 TEST_F(QuoteTypes, CodeThatCannotNameAFileIsRefused)
 {
     ScriptedDialogs boxes;
