@@ -1433,9 +1433,8 @@ Range Cell::Range() const
         auto d = std::make_shared<RangeData>();
         d->doc = doc_;
         d->kind = RangeData::Cell;
-        d->cursor = text->createTextCursor();
-        d->cursor->gotoStart(false);
-        d->cursor->gotoEnd(true);
+        // A cursor over the whole of the cell's text, in one call.
+        d->cursor = text->createTextCursorByRange(Reference<css::text::XTextRange>(text.get()));
         d->table = table_;
         d->row1 = d->row2 = row_;
         d->col1 = d->col2 = col_;
