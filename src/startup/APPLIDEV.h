@@ -12,7 +12,9 @@
 
 #include "platform/db/db.h"
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 
 #include <array>
@@ -30,6 +32,13 @@ struct APPLIDEV {
     // Window placement, in twips
     int Haut_Menu = 0;                    // top of the work area under the main window
     int Haut_Zone = 0;                    // height of the work area, set by the splash window
+
+    // Composition entry and documents folder
+    QPointer<QWidget> Form_Compo;         // the window that launched the last composition
+    QString Rep_GestDoc;                  // documents folder: texts folder + "DOC_KORVANEX"
+
+    // The customer window works for the dossier window (it closes itself after saving)
+    bool Fl_CliDepuisDev = false;
 
     // Suite settings file (muraldis.ini)
     bool Gl_Mire = true;

@@ -1,6 +1,11 @@
 #include "startup/MENUDEV.h"
 
 #include "startup/APPLIDEV.h"
+#include "startup/FSPLASH.h"
+#include "startup/M_WINDOWS.h"
+#include "startup/documents.h"
+#include "startup/utilities.h"
+#include "startup/working_windows.h"
 #include "startup/databases.h"
 #include "startup/loaders.h"
 #include "startup/parameters.h"
@@ -15,10 +20,13 @@
 #include "platform/ui/app.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
+#include "services/G_SERV.h"
 #include "services/TRAD.h"
+#include "services/calibration.h"
 #include "services/workarea.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -103,6 +111,12 @@ MENUDEV::MENUDEV(QWidget* parent)
 
     resize(ui::twipsToPixels(DesignWidthTwips), menuBar()->sizeHint().height() + ui::twipsToPixels(DesignClientHeightTwips));
     ui::load(this);
+
+    // The splash window and the documents folder are the start-up's own steps.
+    etapes_.afficheAccueil = [](MENUDEV& main) { Affiche_Accueil(&main); };
+    etapes_.initRepDoc = [] { Init_Rep_Doc(applidev().Rep_Devis, QStringLiteral("KORVANEX")); };
+    wireMenus();
+    actualiseMenus();
 }
 
 MENUDEV::~MENUDEV() = default;
@@ -262,15 +276,230 @@ void MENUDEV::Form_Load()
         if (QFileInfo::exists(QDir(sys::programFolder()).filePath(QStringLiteral("EvolutionV95_New.mdb"))))
             Verif_MAJ();
     });
+
+    actualiseMenus();
 }
 
 void MENUDEV::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the program at once: no other window's closing handler runs.
-    event->accept();
+    if (!Form_Unload())
+        event->ignore();
+}
+
+bool MENUDEV::Form_Unload()
+{
+    // Ending the program discards every other window without its closing handler: the quote text
+    // of a running composition would be lost unsaved, so the composition asks its own question
+    // first, and the user may choose to go on working.
+    if (!compositionAllowsEnd())
+        return false;
     if (etapes_.libereCommandeWord)
         etapes_.libereCommandeWord();
     ui::endProgram(0);
+}
+
+// ---- Menus and task buttons ------------------------------------------------------------------
+
+namespace {
+
+struct MenuWindow {
+    const char* item;
+    const char* window;  // the window it opens; empty for items that open none
+};
+
+// The items that open a window, and that window: an item stays disabled until its window exists.
+const MenuWindow kMenuWindows[] = {
+    {"M_DEVI_DEVIS", "FDEV"}, {"M_FACPROF", "FACPROF"}, {"M_CLIDEV", "FCLIDEV"}, {"M_VISITE", "FVISIT"},
+    {"M_CLI_CAT", "FCAT"},    {"M_RELA", "FREL"},       {"M_RENTA", "FRENTA"},   {"M_TABL_SOCI", "FSOC"},
+    {"M_TABL_PRO", "FPRO"},   {"M_TABL_TYPE", "FTYP"},  {"M_PARAM", "FPARGDEV"}, {"M_PERSO", "FPERSO"},
+    {"M_MACROS", "FMACRO"},   {"M_INFOS", "F_EVOLUTION"},
+};
+
+int codeOf(const QAction* a) { return a->property("Index").toInt(); }
+
+bool compositionLaunchedFrom(const char* window)
+{
+    QWidget* button = ui::control(ui::mainWindow(), QStringLiteral("CMD_M_COMPO"));
+    const QPointer<QWidget>& launcher = Form_Compo();
+    return button != nullptr && !button->isHidden() && launcher
+           && launcher->objectName() == QLatin1String(window);
+}
+
+void showComposition()
+{
+    if (QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"))) {
+        compo->show();
+        compo->raise();
+        compo->activateWindow();
+    }
+}
+
+}  // namespace
+
+void MENUDEV::wireMenus()
+{
+    auto on = [this](const char* name, auto handler) {
+        if (auto* a = findChild<QAction*>(QLatin1String(name)))
+            connect(a, &QAction::triggered, this, [this, a, handler] { (this->*handler)(codeOf(a)); });
+    };
+    on("M_DEVI_DEVIS", &MENUDEV::M_DEVI_DEVIS_Click);
+    on("M_FACPROF", &MENUDEV::M_FACPROF_Click);
+    on("M_CLIDEV", &MENUDEV::M_CLIDEV_Click);
+    on("M_CLI_CAT", &MENUDEV::M_CLI_CAT_Click);
+    on("M_RELA", &MENUDEV::M_RELA_Click);
+    on("M_RENTA", &MENUDEV::M_RENTA_Click);
+    on("M_TABL_SOCI", &MENUDEV::M_TABL_SOCI_Click);
+    on("M_TABL_PRO", &MENUDEV::M_TABL_PRO_Click);
+    on("M_TABL_TYPE", &MENUDEV::M_TABL_TYPE_Click);
+    on("M_PARAM", &MENUDEV::M_PARAM_Click);
+    on("M_PERSO", &MENUDEV::M_PERSO_Click);
+    on("M_MACROS", &MENUDEV::M_MACROS_Click);
+    on("M_HELP", &MENUDEV::M_HELP_Click);
+    on("M_DEVI_QUIT", &MENUDEV::M_DEVI_QUIT_Click);
+    if (auto* a = findChild<QAction*>(QStringLiteral("M_VISITE")))
+        connect(a, &QAction::triggered, this, [this] { M_VISITE_Click(); });
+    if (auto* a = findChild<QAction*>(QStringLiteral("M_INFOS")))
+        connect(a, &QAction::triggered, this, [this] { M_INFOS_Click(); });
+
+    // Task buttons: the same as the menu item of their code.
+    auto button = [this](const char* name, auto handler, int code) {
+        if (auto* b = findChild<QPushButton*>(QLatin1String(name))) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this, [this, handler, code] { (this->*handler)(code); });
+        }
+    };
+    button("CMD_M_DEVI_DEVIS", &MENUDEV::M_DEVI_DEVIS_Click, 1100);
+    button("CMD_M_CLIDEV", &MENUDEV::M_CLIDEV_Click, 2100);
+    button("CMD_M_RELA", &MENUDEV::M_RELA_Click, 3000);
+    button("CMD_M_TABL_TYPE", &MENUDEV::M_TABL_TYPE_Click, 5300);
+    if (auto* b = findChild<QPushButton*>(QStringLiteral("CMD_M_COMPO"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this] { CMD_M_COMPO_Click(); });
+    }
+}
+
+void MENUDEV::actualiseMenus()
+{
+    for (const auto& m : kMenuWindows)
+        if (auto* a = findChild<QAction*>(QLatin1String(m.item)))
+            a->setEnabled(isWindowAvailable(QLatin1String(m.window)));
+    for (const char* name : {"M_HELP", "M_DEVI_QUIT"})
+        if (auto* a = findChild<QAction*>(QLatin1String(name)))
+            a->setEnabled(true);
+    // The drop-downs open whatever their items.
+    for (const char* name : {"M_DEVIS", "M_CLI", "M_TABLES"})
+        if (auto* menu = findChild<QMenu*>(QLatin1String(name)))
+            menu->menuAction()->setEnabled(true);
+}
+
+void MENUDEV::M_DEVI_DEVIS_Click(int)
+{
+    if (compositionLaunchedFrom("FDEV")) {
+        showComposition();
+        return;
+    }
+    // The dossier window takes long to load; its activation puts the pointer back.
+    ui::setMousePointer(ui::vbHourglass);
+    try {
+        showWorkingWindow(QStringLiteral("FDEV"), WindowMode::Modeless);
+    } catch (...) {
+        ui::setMousePointer(ui::vbDefault);
+        throw;
+    }
+}
+
+void MENUDEV::M_FACPROF_Click(int) { showWorkingWindow(QStringLiteral("FACPROF"), WindowMode::Modal); }
+
+void MENUDEV::M_CLIDEV_Click(int)
+{
+    // Opened from here the customer window does not work for the dossier window.
+    applidev().Fl_CliDepuisDev = false;
+    showWorkingWindow(QStringLiteral("FCLIDEV"), WindowMode::Modeless);
+}
+
+void MENUDEV::M_VISITE_Click() { showWorkingWindow(QStringLiteral("FVISIT"), WindowMode::Modeless); }
+void MENUDEV::M_CLI_CAT_Click(int) { showWorkingWindow(QStringLiteral("FCAT"), WindowMode::Modal); }
+void MENUDEV::M_RELA_Click(int) { showWorkingWindow(QStringLiteral("FREL"), WindowMode::Modeless); }
+void MENUDEV::M_RENTA_Click(int) { showWorkingWindow(QStringLiteral("FRENTA"), WindowMode::Modal); }
+void MENUDEV::M_TABL_SOCI_Click(int) { showWorkingWindow(QStringLiteral("FSOC"), WindowMode::Modal); }
+void MENUDEV::M_TABL_PRO_Click(int) { showWorkingWindow(QStringLiteral("FPRO"), WindowMode::Modal); }
+
+void MENUDEV::M_TABL_TYPE_Click(int)
+{
+    if (compositionLaunchedFrom("FTYP")) {
+        showComposition();
+        return;
+    }
+    showWorkingWindow(QStringLiteral("FTYP"), WindowMode::Modeless);
+}
+
+void MENUDEV::M_PARAM_Click(int) { showWorkingWindow(QStringLiteral("FPARGDEV"), WindowMode::Modal); }
+void MENUDEV::M_PERSO_Click(int) { showWorkingWindow(QStringLiteral("FPERSO"), WindowMode::Modal); }
+void MENUDEV::M_MACROS_Click(int) { showWorkingWindow(QStringLiteral("FMACRO"), WindowMode::Modal); }
+
+void MENUDEV::M_HELP_Click(int) { Envoi_Touches(QStringLiteral("{F1}")); }
+
+void MENUDEV::M_INFOS_Click()
+{
+    Verif_MAJ();
+    showWorkingWindow(QStringLiteral("F_EVOLUTION"), WindowMode::Modal);
+}
+
+void MENUDEV::M_DEVI_QUIT_Click(int) { Form_Unload(); }
+
+void MENUDEV::CMD_M_COMPO_Click() { showComposition(); }
+
+// ---- Window handlers -------------------------------------------------------------------------
+
+void MENUDEV::keyPressEvent(QKeyEvent* event)
+{
+    if (services::keyCode(*event) == services::vbKeyF12) {
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void MENUDEV::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        Form_Resize();
+    } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        const auto& base = applidev().DB_Devis;
+        services::Trace_Form(this, base ? base->Name() : QString());
+    }
+}
+
+void MENUDEV::Form_Resize()
+{
+    QList<QWidget*> others = ui::loadedWindows();
+    others.removeAll(this);
+    if (services::windowState(this) == 1) {
+        const bool oneMaximised = std::any_of(others.begin(), others.end(),
+                                              [](const QWidget* w) { return services::windowState(w) == 2; });
+        if (oneMaximised) {
+            // The user is working in a maximised window: the bar stays at hand.
+            Fl_MenuRetabli = true;
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            return;
+        }
+        for (QWidget* w : others)
+            if (services::windowState(w) != 2)
+                w->setWindowState((w->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
+        Fl_MenuRetabli = false;
+        return;
+    }
+    if (Fl_MenuRetabli) {
+        Fl_MenuRetabli = false;
+        return;
+    }
+    for (QWidget* w : others)
+        if (services::windowState(w) == 1)
+            w->setWindowState(w->windowState() & ~Qt::WindowMinimized);
 }
 
 }  // namespace startup

@@ -27,11 +27,7 @@ bool isFolder(const QString& storedFolder)
 
 }  // namespace
 
-QString& Rep_GestDoc()
-{
-    static QString folder;
-    return folder;
-}
+QString& Rep_GestDoc() { return applidev().Rep_GestDoc; }
 
 bool Init_Rep_Doc(const QString& Dossier, const QString& Produit)
 {

@@ -48,11 +48,7 @@ const QString kCompo = QStringLiteral("FCOMPO");
 
 // ---- Composition ----------------------------------------------------------------------------
 
-QPointer<QWidget>& Form_Compo()
-{
-    static QPointer<QWidget> launcher;
-    return launcher;
-}
+QPointer<QWidget>& Form_Compo() { return applidev().Form_Compo; }
 
 void setCompositionEntry(CompositionEntry e) { entry() = std::move(e); }
 const CompositionEntry& compositionEntry() { return entry(); }

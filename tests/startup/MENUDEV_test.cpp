@@ -3,6 +3,7 @@
 #include "startup/MENUDEV.h"
 
 #include "startup/APPLIDEV.h"
+#include "startup/FSPLASH.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -32,6 +33,13 @@ QString caption(const QString& version, const QString& rest)
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override { kxtest::application(); }
+    // The splash window shown by a start-up stays loaded after its main window goes.
+    void TearDown() override
+    {
+        for (QWidget* window : ui::loadedWindows())
+            ui::unload(window);
+        kxtest::processEvents();
+    }
     kxtest::TestSuite suite;
 };
 
@@ -52,7 +60,8 @@ TEST_F(MainWindowTest, StartsOnAFullSuiteWithItsCaption)
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(ui::leftTwips(box) + ui::widthTwips(box), 12915 - 75);
     EXPECT_EQ(applidev().Haut_Menu, ui::heightTwips(&w) + 1);
-    EXPECT_EQ(applidev().Haut_Zone, 0);
+    ASSERT_NE(startup::splashWindow(), nullptr);  // the splash window measured the work area
+    EXPECT_GT(applidev().Haut_Zone, 9000);
     EXPECT_EQ(services::workArea().Haut_Menu, applidev().Haut_Menu);
     EXPECT_EQ(ui::mainWindow(), &w);
     EXPECT_TRUE(applidev().DB_Loc);
@@ -143,7 +152,9 @@ TEST_F(MainWindowTest, MenuBarAndTaskButtonsAsDesigned)
         EXPECT_EQ(action->text(), text) << name.toStdString();
         EXPECT_TRUE(action->isVisible()) << name.toStdString();
         if (!action->menu()) {
-            EXPECT_FALSE(action->isEnabled()) << name.toStdString();  // nothing opens yet
+            // Only the items whose windows the program has open something; none is registered here.
+            EXPECT_EQ(action->isEnabled(), name == QLatin1String("M_HELP") || name == QLatin1String("M_DEVI_QUIT"))
+                << name.toStdString();
         }
     }
     for (const char* sep : {"M_DEVI_FILL1", "M_SEP2", "M_CLI_FILL1", "M_SEPCLI", "M_TABL_FILL", "M_SEPT2", "M_SEP3"}) {
