@@ -206,23 +206,19 @@ bool Outils_Grille(qint16& Action, ui::BoundGrid* Grille, ui::DataSource* Data)
             o.Grille_Outil = nullptr;
         }
     } clear{o};
+    // The dialogs unload themselves when they close (they are deleted later, as every unloaded
+    // window is).
     QWidget* parent = Grille->window();
     switch (Action) {
-    case OutilSelection: {
-        FSELECT dlg(parent);
-        dlg.exec();
+    case OutilSelection:
+        (new FSELECT(parent))->exec();
         break;
-    }
-    case OutilRecherche: {
-        FCHERCHE dlg(parent);
-        dlg.exec();
+    case OutilRecherche:
+        (new FCHERCHE(parent))->exec();
         break;
-    }
-    case OutilClassement: {
-        FCLASSE dlg(parent);
-        dlg.exec();
+    case OutilClassement:
+        (new FCLASSE(parent))->exec();
         break;
-    }
     default:
         break;
     }
