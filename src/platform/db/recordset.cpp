@@ -203,6 +203,7 @@ struct Recordset::Impl {
 
     int editMode = dbEditNone;
     QVector<QVariant> buf;  // values in their stored form
+    QVector<QVariant> original;  // the row as Edit read it, to tell another user's change
     QVector<char> dirty;
     qint64 lastModified = -1;
 
@@ -237,6 +238,7 @@ struct Recordset::Impl {
     {
         editMode = dbEditNone;
         buf.clear();
+        original.clear();
         dirty.clear();
     }
 
@@ -1049,6 +1051,7 @@ void Recordset::Edit()
     const Cell* cells = r.store->row(row);
     for (int i = 0; i < r.cols.size(); ++i)
         r.buf[i] = backend::cellToVariant(cells[r.cols[i].store], 0);
+    r.original = r.buf;
 }
 
 void Recordset::Update()
@@ -1128,24 +1131,39 @@ void Recordset::Update()
         const std::uint32_t row = r.store->order[size_t(r.cur)];
         const qint64 rowid = r.store->row(row)[0].i;
         if (!written.isEmpty()) {
+            // Written only if the fields still hold what Edit read: a counter another
+            // workstation moved meanwhile is never overwritten with a stale number.
             auto it = r.updateSql.constFind(mask);
             if (it == r.updateSql.constEnd()) {
-                QStringList sets;
-                for (int i : written)
+                QStringList sets, same;
+                for (int i : written) {
                     sets << nameOf(i) + QStringLiteral(" = ?");
-                it = r.updateSql.insert(mask, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
-                                                  .arg(quoteIdent(table), sets.join(QStringLiteral(", "))));
+                    same << nameOf(i) + QStringLiteral(" IS ?");
+                }
+                it = r.updateSql.insert(mask, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ? AND %3")
+                                                  .arg(quoteIdent(table), sets.join(QStringLiteral(", ")),
+                                                       same.join(QStringLiteral(" AND "))));
             }
             sqlite3_stmt* st = c.cached(*it, r.writeContext);
             {
                 StmtGuard g{st, false};
-                for (int k = 0; k < written.size(); ++k)
-                    backend::Connection::bind(st, k + 1, r.buf[written[k]]);
-                sqlite3_bind_int64(st, int(written.size()) + 1, rowid);
+                int k = 1;
+                for (int i : written)
+                    backend::Connection::bind(st, k++, r.buf[i]);
+                sqlite3_bind_int64(st, k++, rowid);
+                for (int i : written)
+                    backend::Connection::bind(st, k++, r.original.value(i));
                 c.step(st, r.writeContext);
             }
-            if (c.changes() == 0 || !r.refetch(rowid, row, false))
+            const bool changed = c.changes() > 0;
+            if (!r.refetch(rowid, row, false))
                 throw Error(3167, QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur (table '%1').").arg(table));
+            if (!changed) {
+                r.cancelEdit();
+                throw Error(3197, QStringLiteral("Un autre utilisateur a modifié cet enregistrement de la table '%1' depuis le "
+                                                 "début de votre modification ; elle n'a pas été enregistrée.")
+                                      .arg(table));
+            }
             bool keyChanged = false;
             for (int k : std::as_const(r.keyCols))
                 keyChanged = keyChanged || r.dirty[k];

@@ -815,6 +815,28 @@ TEST_F(QuoteDb, EditReadsTheRowAsItIsInTheFile)
     mine->Update();
     EXPECT_EQ(d->OpenRecordset(QStringLiteral("TSOC"))->value(QStringLiteral("TSOC_NSEQ")).toInt(), 14);
 
+    // Both read the counter, one writes first: the other is told, and its number is not written.
+    mine->Edit();
+    theirs->Edit();
+    theirs->setValue(QStringLiteral("TSOC_NSEQ"), theirs->value(QStringLiteral("TSOC_NSEQ")).toInt() + 1);
+    theirs->Update();
+    mine->setValue(QStringLiteral("TSOC_NSEQ"), mine->value(QStringLiteral("TSOC_NSEQ")).toInt() + 1);
+    EXPECT_DB_ERROR(mine->Update(), 3197);
+    EXPECT_EQ(mine->EditMode(), dbEditNone);
+    EXPECT_EQ(mine->value(QStringLiteral("TSOC_NSEQ")).toInt(), 15);  // what the file holds
+    mine->Edit();
+    mine->setValue(QStringLiteral("TSOC_NSEQ"), mine->value(QStringLiteral("TSOC_NSEQ")).toInt() + 1);
+    mine->Update();
+    EXPECT_EQ(d->OpenRecordset(QStringLiteral("TSOC"))->value(QStringLiteral("TSOC_NSEQ")).toInt(), 16);
+    // A change to another field of the row is no conflict.
+    mine->Edit();
+    theirs->Edit();
+    theirs->setValue(QStringLiteral("TSOC_LIB"), QStringLiteral("Renommée"));
+    theirs->Update();
+    mine->setValue(QStringLiteral("TSOC_NSEQ"), 17);
+    mine->Update();
+    EXPECT_EQ(mine->value(QStringLiteral("TSOC_LIB")).toString(), QStringLiteral("Renommée"));
+
     other->Execute(QStringLiteral("DELETE * FROM TSOC WHERE TSOC_CODE = 'A'"));
     EXPECT_DB_ERROR(mine->Edit(), 3167);
 }
