@@ -649,15 +649,18 @@ int compareCells(const Cell& a, const Cell& b, bool textCollation)
 
 namespace blocks {
 namespace {
+// The pool lives until the process ends and is never destroyed: recordsets kept for the
+// program's life (customers, price bands, translations) give their blocks back during exit,
+// after function-local statics would already be gone.
 std::mutex& poolMutex()
 {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::vector<char*>& pool()
 {
-    static std::vector<char*> p;
-    return p;
+    static auto* p = new std::vector<char*>;
+    return *p;
 }
 // Up to 64 MB kept between recordsets; beyond, blocks go back to the system.
 constexpr size_t kKeep = 256;
