@@ -435,8 +435,8 @@ void FTYP::Cmd_Update_Click()
 {
     const bool creation = newRowPending();
     const QString typed = FTYP_CODE->text();
-    // The code names the type's model file.
-    if (!codeFitsFileName(typed)) {
+    // The code names the type's model file; a code stored before is left as it is.
+    if ((creation || FTYP_CODE->DataChanged()) && !codeFitsFileName(typed)) {
         ui::MsgBox(services::TRAD(codeRefusedMessage(typed)));
         FTYP_CODE->setFocus();
         return;
@@ -753,6 +753,15 @@ void FTYP::keyPressEvent(QKeyEvent* event)
 
 void FTYP::closeEvent(QCloseEvent* event)
 {
+    // Closing wrote a pending code change of the shown type: its model takes the new name.
+    if (pendingRename_ && !FTYP_CODE->DataChanged() && pendingRename_->first != pendingRename_->second) {
+        try {
+            renameModel(pendingRename_->first, pendingRename_->second);
+        } catch (const std::exception& e) {
+            ui::MsgBox(QStringLiteral("Cmd_Update : ") + description(e));
+        }
+    }
+    pendingRename_.reset();
     if (!unloaded_) {
         unloaded_ = true;
         services::Eteindre_Menu(TaskButton);

@@ -4,6 +4,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
@@ -19,6 +20,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -161,6 +163,8 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     Cmd_Quitter = commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"));
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FPARGDEV::Cmd_Quitter_Click);
+    for (QRadioButton* b : OPT_TARIF_MAT + OPT_TARIF_MO + OPT_TARIF_MAT_DET)
+        b->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -185,6 +189,19 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     layout->addLayout(bar);
     layout->addWidget(CTX_TPAR_TYP_TARIF_MAT);
     layout->addWidget(CTX_TPAR_TYP_TARIF_MO);
+}
+
+bool FPARGDEV::eventFilter(QObject* watched, QEvent* e)
+{
+    // Enter in an option group moves on to the next field.
+    if (e->type() == QEvent::KeyPress && qobject_cast<QRadioButton*>(watched)) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ui::Envoi_Touches(QStringLiteral("{TAB}"));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, e);
 }
 
 void FPARGDEV::Form_Load()

@@ -75,8 +75,9 @@ FSOC::FSOC(QWidget* parent)
 bool FSOC::acceptInput()
 {
     // The company code is the extension of the company's quote text files.
+    // A code stored before is left as it is: only a code typed now is checked.
     const QString code = FSOC_CODE->text();
-    if (codeFitsFileName(code))
+    if ((!FSOC_CODE->DataChanged() && !newRowPending()) || codeFitsFileName(code))
         return true;
     ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
     return false;

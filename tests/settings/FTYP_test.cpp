@@ -160,6 +160,7 @@ TEST_F(QuoteTypes, NewTypeStartsWithTheDefaultModesAndGetsTheEmptyModel)
     TestWindow<settings::FTYP> w;
     w->Form_Load();
     w->Cmd_ADD_Click();
+    EXPECT_TRUE(w->newRowPending());
     EXPECT_TRUE(w->OPT_TARIF_MAT_DET[1]->isChecked());
     EXPECT_TRUE(w->OPT_TARIF_MO[0]->isChecked());
     type(w->FTYP_CODE, "DEF");
@@ -219,6 +220,19 @@ TEST_F(QuoteTypes, CodeChangeWrittenByMovingToAnotherTypeTakesItsModelAlong)
     EXPECT_FALSE(exists("ABC.DOT"));
     EXPECT_EQ(readFile("ABE.DOT"), QByteArray("modele ABC"));
     EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(QuoteTypes, CodeChangeWrittenByClosingTheWindowTakesItsModelAlong)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->show();
+    type(w->FTYP_CODE, "ABF");
+    w->close();
+    EXPECT_EQ(codes(), (QStringList{"ABF", "XYZ"}));
+    EXPECT_EQ(readFile("ABF.DOT"), QByteArray("modele ABC"));
+    EXPECT_TRUE(taskButton()->isHidden());
 }
 
 TEST_F(QuoteTypes, FTwelveSwitchesTheWindowStateAndKeepsIt)
