@@ -15,6 +15,7 @@
 #include "startup/trap.h"
 
 #include "data/names.h"
+#include "office/G_WORD.h"
 #include "platform/sys/help.h"
 #include "platform/sys/system.h"
 #include "platform/ui/app.h"
@@ -112,7 +113,18 @@ MENUDEV::MENUDEV(QWidget* parent)
     resize(ui::twipsToPixels(DesignWidthTwips), menuBar()->sizeHint().height() + ui::twipsToPixels(DesignClientHeightTwips));
     ui::load(this);
 
-    // The splash window and the documents folder are the start-up's own steps.
+    // The Word command object, the splash window and the documents folder: the start-up's own
+    // steps, which tests may replace.
+    etapes_.creeCommandeWord = [] {
+        G_WORD::GWORD::Settings settings;
+        settings.Num_Appli = applidev().Num_Appli;
+        settings.wordRapide = [] { return applidev().Gl_WordRapide; };
+        G_WORD::createGlWord(std::move(settings));
+    };
+    etapes_.libereCommandeWord = [] {
+        if (G_WORD::hasGlWord())
+            G_WORD::releaseGlWord();
+    };
     etapes_.afficheAccueil = [](MENUDEV& main) { Affiche_Accueil(&main); };
     etapes_.initRepDoc = [] { Init_Rep_Doc(applidev().Rep_Devis, QStringLiteral("KORVANEX")); };
     wireMenus();

@@ -3,6 +3,7 @@
 #include "startup/MENUDEV.h"
 
 #include "startup/APPLIDEV.h"
+#include "office/G_WORD.h"
 #include "startup/FSPLASH.h"
 #include "startup/documents.h"
 #include "startup/suite.h"
@@ -373,6 +374,16 @@ TEST_F(MenusTest, ClosingAsksTheRunningCompositionFirst)
     EXPECT_THROW(w->M_DEVI_QUIT_Click(7000), ui::ProgramEnded);
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(released, 1);
+}
+
+TEST_F(MenusTest, TheWordCommandObjectLivesAsLongAsTheMainWindow)
+{
+    kxtest::ScriptedDialogs boxes;
+    kxtest::EndProgramGuard guard;
+    auto w = start();
+    EXPECT_TRUE(G_WORD::hasGlWord());
+    EXPECT_THROW(w->M_DEVI_QUIT_Click(7000), ui::ProgramEnded);
+    EXPECT_FALSE(G_WORD::hasGlWord());
 }
 
 TEST_F(MenusTest, HelpSendsF1)
