@@ -359,6 +359,13 @@ void FDEV::buildControls()
     OPT_Veh[0]->setObjectName(QStringLiteral("OPT_Veh(0)"));
     OPT_Veh[1]->setObjectName(QStringLiteral("OPT_Veh(1)"));
     Cmd_Fermer_Immat = place(button(Frm_Immat, "Cmd_Fermer_Immat", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 10600, 200, 1200, 300);
+    const char* immatTips[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
+                               "Restauration de la liste initiale"};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray n = QStringLiteral("Cmd_Op_Immat(%1)").arg(i).toLatin1();
+        Cmd_Op_Immat[i] = place(button(Frm_Immat, n.constData(), QString::fromUtf8(tools[i]).left(3), QString::fromUtf8(immatTips[i])),
+                                5000 + 600 * i, 200, 560, 300);
+    }
     Frm_Immat->setVisible(false);
 
     // Columns of the lists.
@@ -525,6 +532,11 @@ void FDEV::connectEvents()
         if (Frm_Immat->isVisible())
             DBG_Immat->setFocus();
     });
+    for (int i = 0; i < 4; ++i)
+        connect(Cmd_Op_Immat[i], &QPushButton::clicked, this, [this, i] {
+            services::Filtre_Grille(DBD_VEH, DBG_Immat, qint16(i));
+            DBG_Immat->setFocus();
+        });
     connect(Cmd_Fermer_Immat, &QPushButton::clicked, this, [this] {
         Frm_Immat->setVisible(false);
         Frm_Immat->lower();

@@ -74,6 +74,7 @@ public:
     std::array<QPushButton*, 5> Cmd_ToolBarCli{};
     ui::BoundGrid* DBG_Immat;
     std::array<QRadioButton*, 2> OPT_Veh{};
+    std::array<QPushButton*, 4> Cmd_Op_Immat{};
     QPushButton* Cmd_Fermer_Immat;
 
     // --- commands -----------------------------------------------------------------------------

@@ -524,6 +524,17 @@ TEST_F(FdevTest, VehicleLabelsAndVehicleFile)
     EXPECT_EQ(f.FDOS_NatVeh->text(), QStringLiteral("Renault"));
     EXPECT_EQ(f.CTX_USER[3]->text(), QString());
     f.Cmd_DOSSAnnul_Click();
+    // The vehicle list: all vehicles, a pick copies the registration, the chassis number and the
+    // vehicle's data.
+    f.Affiche_ListeImmat();
+    EXPECT_TRUE(f.Frm_Immat->isVisibleTo(&f));
+    EXPECT_TRUE(f.OPT_Veh[0]->isChecked());
+    f.DBG_Immat_DblClick();
+    EXPECT_FALSE(f.Frm_Immat->isVisibleTo(&f));
+    EXPECT_EQ(f.FDOS_IMMAT->text(), QStringLiteral("AB-123-CD"));
+    EXPECT_EQ(f.FDOS_COMPLIDENT->text(), QStringLiteral("VF1X"));
+    EXPECT_EQ(f.CTX_USER[2]->text(), QStringLiteral("1 500"));
+    f.Cmd_DOSSAnnul_Click();
     f.Appel_TVEH(QStringLiteral("AB-1"), QString());  // fewer than 5 characters: nothing copied
     EXPECT_EQ(f.FDOS_NatVeh->text(), QString());
 }
