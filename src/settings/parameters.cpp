@@ -204,6 +204,21 @@ bool FPARGDEV::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
+void FPARGDEV::done(int result)
+{
+    // However the window closes, it leaves the loaded windows: the next opening reads the record
+    // again.
+    if (!unloading_) {
+        unloading_ = true;
+        if (ui::isLoaded(this))
+            ui::unload(this);
+    }
+    if (isVisible())
+        QDialog::done(result);
+    else
+        setResult(result);
+}
+
 void FPARGDEV::Form_Load()
 {
     loadWindow(this, DBD_PAR);
@@ -361,6 +376,19 @@ FPERSO::FPERSO(QWidget* parent) : QDialog(parent)
     bar->addWidget(Cmd_Update);
     bar->addWidget(Cmd_Quitter);
     layout->addLayout(bar);
+}
+
+void FPERSO::done(int result)
+{
+    if (!unloading_) {
+        unloading_ = true;
+        if (ui::isLoaded(this))
+            ui::unload(this);
+    }
+    if (isVisible())
+        QDialog::done(result);
+    else
+        setResult(result);
 }
 
 void FPERSO::Form_Load()

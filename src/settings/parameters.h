@@ -48,6 +48,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
+
+private:
+    bool unloading_ = false;
 };
 
 class FPERSO : public QDialog {
@@ -79,8 +83,10 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void done(int result) override;
 
 private:
+    bool unloading_ = false;
     void applyRow(int index, const struct FreeFieldRow& row);
     struct FreeFieldRow rowOf(int index) const;
 };

@@ -5,6 +5,7 @@
 #include "settings/reftables.h"
 
 #include "platform/ui/windows.h"
+#include "startup/working_windows.h"
 
 #include <QPointer>
 
@@ -46,6 +47,30 @@ void showFTYP(QWidget* parent)
     w->show();
     w->raise();
     w->activateWindow();
+}
+
+namespace {
+
+// Made and loaded, not shown: the main window shows it in its mode.
+template <typename W>
+QWidget* made()
+{
+    auto* w = new W;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->Form_Load();
+    return w;
+}
+
+}  // namespace
+
+void registerSettingsWindows()
+{
+    startup::registerWorkingWindow(QStringLiteral("FSOC"), [] { return made<FSOC>(); });
+    startup::registerWorkingWindow(QStringLiteral("FPRO"), [] { return made<FPRO>(); });
+    startup::registerWorkingWindow(QStringLiteral("FCAT"), [] { return made<FCAT>(); });
+    startup::registerWorkingWindow(QStringLiteral("FPARGDEV"), [] { return made<FPARGDEV>(); });
+    startup::registerWorkingWindow(QStringLiteral("FPERSO"), [] { return made<FPERSO>(); });
+    startup::registerWorkingWindow(QStringLiteral("FTYP"), [] { return made<FTYP>(); });
 }
 
 }  // namespace settings

@@ -16,4 +16,8 @@ void openFPERSO(QWidget* parent = nullptr);    // Tables > Personnalisation
 // forward; returns at once.
 void showFTYP(QWidget* parent = nullptr);
 
+// Registers the settings windows (FSOC, FPRO, FCAT, FPARGDEV, FPERSO, FTYP) with the main window,
+// whose menu items and task button open them by name. Called once at start-up.
+void registerSettingsWindows();
+
 }  // namespace settings
