@@ -7,6 +7,8 @@
 // KORVANEX_SCREENSHOT=<file.png>: once the main window shows, save a picture of the screen to that
 // file and quit (used to check a start on a machine without a display).
 
+#include "dossiers/FDEV.h"
+#include "settings/windows.h"
 #include "startup/APPLIDEV.h"
 #include "startup/MENUDEV.h"
 
@@ -55,6 +57,10 @@ void saveScreenAndQuit(QWidget* window, const QString& file)
 
 int main(int argc, char* argv[])
 {
+    // The program places its windows and the office's: it runs on X11 (XWayland on a Wayland
+    // desktop), where windows may be placed.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KORVANEX"));
     ui::installProgramRuntime();
@@ -68,6 +74,10 @@ int main(int argc, char* argv[])
         startup::resetApplidev();
     };
     ui::atProgramEnd(release);
+
+    // The working windows the main window's menus and task buttons open.
+    dossiers::registerFDEV();
+    settings::registerSettingsWindows();
 
     auto* menu = new startup::MENUDEV;
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,5 +1,7 @@
 #include "dossiers/demotexts.h"
 
+#include "platform/sys/paths.h"
+
 #include "dossiers/records.h"
 #include "platform/word/word.h"
 
@@ -28,7 +30,8 @@ QStringList writeQuoteTexts(const QString& textsFolder, db::Database& quote)
         QString model;
         int format = word::wdFormatDocument;
         for (const char* ext : {".dot", ".dotm", ".dotx"}) {
-            const QString candidate = textsFolder + rs->value(3).toString() + QLatin1String(ext);
+            // Models are named after the type code in capitals ("STD.DOT"): match without case.
+            const QString candidate = sys::toLocalPath(textsFolder + rs->value(3).toString() + QLatin1String(ext));
             if (QFileInfo::exists(candidate)) {
                 model = candidate;
                 format = QLatin1String(ext) == QLatin1String(".dot") ? word::wdFormatDocument : word::wdFormatXMLDocument;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "platform/ui/bound/boundgrid.h"
 
 #include <QPointer>
 #include <QString>
@@ -66,6 +67,12 @@ QString Lib_DepuisCode(const QString& Code, const QStringList& Codes, const QStr
 // number first in every case (a text that is not one raises services::ConversionError).
 QString Format_Qte(const QVariant& Valeur);
 QString Format_Qte(const QVariant& Valeur, int NbrDec);
+
+// Deletes the grid's active row (or the selected block's rows), then leaves the grid on the
+// nearest following visible row, else the nearest preceding one; a grid left without a visible
+// row gets a new empty row. The grid ends marked as changed, in edit mode on the first unlocked
+// column. Always true.
+bool Spread_SupprimeLigne(ui::BoundGrid& Grid);
 
 // 1 when the document is a read-only file (its owner may not write it), an empty value
 // otherwise. A hidden file (name beginning with ".") does not count, as it would carry further

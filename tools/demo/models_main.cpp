@@ -1,6 +1,9 @@
 // korvanex-demo-models FOLDER: writes the Word models of a demo suite made by korvanex-demo into
-// its texts folder: VIDE.DOT and one model per quote type of its quote database. Needs the office.
+// its texts folder (VIDE.DOT and one model per quote type of its quote database), then one quote
+// text per version made from its type's model, so that the dossier window shows real texts.
+// Needs the office.
 #include "demo/demo_suite.h"
+#include "dossiers/demotexts.h"
 #include "platform/db/db.h"
 #include "platform/sys/error.h"
 #include "platform/word/word.h"
@@ -20,7 +23,8 @@ int main(int argc, char** argv)
     if (args.size() != 2 || args[1].startsWith('-')) {
         err << "usage: korvanex-demo-models FOLDER\n"
                "Writes VIDE.DOT and one Word model per quote type into the texts folder of the demo suite\n"
-               "in FOLDER (made by korvanex-demo). Existing models of those names are replaced.\n";
+               "in FOLDER (made by korvanex-demo), then a quote text per version that has none.\n"
+               "Existing models of those names are replaced.\n";
         return 2;
     }
     try {
@@ -38,7 +42,11 @@ int main(int argc, char** argv)
             for (; !rs->Eof(); rs->MoveNext())
                 types.append({rs->value(0).toString(), rs->value(1).toString()});
         }
-        const QStringList written = settings::writeQuoteModels(layout.dataFolder, types);
+        QStringList written = settings::writeQuoteModels(layout.dataFolder, types);
+        {
+            auto base = db::DBEngine::OpenDatabase(quote);
+            written += dossiers::writeQuoteTexts(layout.dataFolder, *base);
+        }
         for (const QString& path : written)
             out << QDir::toNativeSeparators(path) << "\n";
         return 0;
