@@ -80,6 +80,21 @@ void loadWindow(QDialog* window, ui::DataSource* source)
     }
 }
 
+// However a parameter window closes, it leaves the loaded windows: the next opening reads the
+// record again.
+void closeAndUnload(QDialog* window, bool& unloading, int result)
+{
+    if (!unloading) {
+        unloading = true;
+        if (ui::isLoaded(window))
+            ui::unload(window);
+    }
+    if (window->isVisible())
+        window->QDialog::done(result);
+    else
+        window->setResult(result);
+}
+
 }  // namespace
 
 void reloadCurrencyParameters(db::Database& base, bool withTariffModes)
@@ -204,20 +219,7 @@ bool FPARGDEV::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void FPARGDEV::done(int result)
-{
-    // However the window closes, it leaves the loaded windows: the next opening reads the record
-    // again.
-    if (!unloading_) {
-        unloading_ = true;
-        if (ui::isLoaded(this))
-            ui::unload(this);
-    }
-    if (isVisible())
-        QDialog::done(result);
-    else
-        setResult(result);
-}
+void FPARGDEV::done(int result) { closeAndUnload(this, unloading_, result); }
 
 void FPARGDEV::Form_Load()
 {
@@ -378,18 +380,7 @@ FPERSO::FPERSO(QWidget* parent) : QDialog(parent)
     layout->addLayout(bar);
 }
 
-void FPERSO::done(int result)
-{
-    if (!unloading_) {
-        unloading_ = true;
-        if (ui::isLoaded(this))
-            ui::unload(this);
-    }
-    if (isVisible())
-        QDialog::done(result);
-    else
-        setResult(result);
-}
+void FPERSO::done(int result) { closeAndUnload(this, unloading_, result); }
 
 void FPERSO::Form_Load()
 {
