@@ -296,16 +296,6 @@ QString filterFor(int format, const QString& path, const QString& own)
     }
 }
 
-double pixelsPerPoint(const Reference<css::awt::XWindow>& w)
-{
-    Reference<css::awt::XDevice> dev(w, UNO_QUERY);
-    if (dev.is()) {
-        const auto info = dev->getInfo();
-        if (info.PixelPerMeterX > 0)
-            return info.PixelPerMeterX * 0.0254 / 72.0;
-    }
-    return 96.0 / 72.0;
-}
 
 QDate nullDate(const BookState& b)
 {
@@ -1474,40 +1464,26 @@ void Application::setWindowState(int state)
 }
 
 namespace {
-css::awt::Rectangle geometry(const std::shared_ptr<AppState>& app, double* ppp)
+Reference<css::awt::XWindow> placedWindow(const std::shared_ptr<AppState>& app)
 {
     auto b = app->activeBook();
     b->check();
     auto w = b->window();
     if (!w.is())
         throw Error(workbookGone());
-    *ppp = pixelsPerPoint(w);
-    return w->getPosSize();
+    return w;
 }
 void setGeometry(const std::shared_ptr<AppState>& app, std::optional<double> l, std::optional<double> t,
                  std::optional<double> wd, std::optional<double> h)
 {
-    auto b = app->activeBook();
-    b->check();
-    auto w = b->window();
-    if (!w.is())
-        throw Error(workbookGone());
-    const double ppp = pixelsPerPoint(w);
-    short flags = 0;
-    if (l || t)
-        flags |= css::awt::PosSize::POS;
-    if (wd || h)
-        flags |= css::awt::PosSize::SIZE;
-    const auto r = w->getPosSize();
-    w->setPosSize(l ? qRound(*l * ppp) : r.X, t ? qRound(*t * ppp) : r.Y, wd ? qRound(*wd * ppp) : r.Width,
-                  h ? qRound(*h * ppp) : r.Height, flags);
+    office::placeWindow(placedWindow(app), l, t, wd, h);
 }
 }   // namespace
 
-double Application::Left() const { return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.X / p; }); }
-double Application::Top() const { return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Y / p; }); }
-double Application::Width() const { return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Width / p; }); }
-double Application::Height() const { return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Height / p; }); }
+double Application::Left() const { return guarded([&] { return office::windowPoints(placedWindow(need(app_))).left; }); }
+double Application::Top() const { return guarded([&] { return office::windowPoints(placedWindow(need(app_))).top; }); }
+double Application::Width() const { return guarded([&] { return office::windowPoints(placedWindow(need(app_))).width; }); }
+double Application::Height() const { return guarded([&] { return office::windowPoints(placedWindow(need(app_))).height; }); }
 void Application::setLeft(double v) { guarded([&] { setGeometry(need(app_), v, {}, {}, {}); }); }
 void Application::setTop(double v) { guarded([&] { setGeometry(need(app_), {}, v, {}, {}); }); }
 void Application::setWidth(double v) { guarded([&] { setGeometry(need(app_), {}, {}, v, {}); }); }

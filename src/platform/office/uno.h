@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace office {
 
@@ -90,6 +91,21 @@ struct Process::Impl {
 // Shows a document window and waits (a second at most) until the window manager has placed it,
 // so that a placement made right after is not undone by the mapping.
 void showSettled(const Reference<css::awt::XWindow>& window, bool visible);
+
+// Points to the window's pixels (the office places windows in pixels, the program in points).
+double pixelsPerPoint(const Reference<css::awt::XWindow>& window);
+
+// The window's rectangle in points.
+struct PointRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+PointRect windowPoints(const Reference<css::awt::XWindow>& window);
+
+// Places the window, in points, keeping the sides not given. The window manager applies it in its
+// own time, so this waits (two seconds at most, asking again while it does not hold) until the
+// window reads back what was asked: the next setter then starts from the new place, not the old one.
+void placeWindow(const Reference<css::awt::XWindow>& window, std::optional<double> left, std::optional<double> top,
+                 std::optional<double> width, std::optional<double> height);
 
 // True when the process is running (also after the bridge went).
 bool processRunning(qint64 pid);

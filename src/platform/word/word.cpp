@@ -91,16 +91,6 @@ Reference<css::awt::XWindow> containerWindow(const DocState& d)
     return frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
 }
 
-double pixelsPerPoint(const Reference<css::awt::XWindow>& w)
-{
-    Reference<css::awt::XDevice> dev(w, UNO_QUERY);
-    if (dev.is()) {
-        const auto info = dev->getInfo();
-        if (info.PixelPerMeterX > 0)
-            return info.PixelPerMeterX * 0.0254 / 72.0;
-    }
-    return 96.0 / 72.0;
-}
 
 std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Reference<css::lang::XComponent>& comp,
                                 const QString& path, bool asNew)
@@ -361,51 +351,37 @@ int Application::WindowState() const { return ActiveWindow().WindowState(); }
 void Application::setWindowState(int state) { ActiveWindow().setWindowState(state); }
 
 namespace {
-css::awt::Rectangle geometry(const std::shared_ptr<AppState>& app, double* ppp)
+Reference<css::awt::XWindow> placedWindow(const std::shared_ptr<AppState>& app)
 {
     auto d = app->activeDoc();
     d->check();
     auto w = containerWindow(*d);
     if (!w.is())
         throw Error(documentGone());
-    *ppp = pixelsPerPoint(w);
-    return w->getPosSize();
+    return w;
 }
 void setGeometry(const std::shared_ptr<AppState>& app, std::optional<double> l, std::optional<double> t,
                  std::optional<double> wd, std::optional<double> h)
 {
-    auto d = app->activeDoc();
-    d->check();
-    auto w = containerWindow(*d);
-    if (!w.is())
-        throw Error(documentGone());
-    const double ppp = pixelsPerPoint(w);
-    short flags = 0;
-    if (l || t)
-        flags |= css::awt::PosSize::POS;
-    if (wd || h)
-        flags |= css::awt::PosSize::SIZE;
-    const auto r = w->getPosSize();
-    w->setPosSize(l ? qRound(*l * ppp) : r.X, t ? qRound(*t * ppp) : r.Y, wd ? qRound(*wd * ppp) : r.Width,
-                  h ? qRound(*h * ppp) : r.Height, flags);
+    office::placeWindow(placedWindow(app), l, t, wd, h);
 }
 }   // namespace
 
 double Application::Left() const
 {
-    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.X / p; });
+    return guarded([&] { return office::windowPoints(placedWindow(need(app_))).left; });
 }
 double Application::Top() const
 {
-    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Y / p; });
+    return guarded([&] { return office::windowPoints(placedWindow(need(app_))).top; });
 }
 double Application::Width() const
 {
-    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Width / p; });
+    return guarded([&] { return office::windowPoints(placedWindow(need(app_))).width; });
 }
 double Application::Height() const
 {
-    return guarded([&] { double p; auto r = geometry(need(app_), &p); return r.Height / p; });
+    return guarded([&] { return office::windowPoints(placedWindow(need(app_))).height; });
 }
 void Application::setLeft(double v) { guarded([&] { setGeometry(need(app_), v, {}, {}, {}); }); }
 void Application::setTop(double v) { guarded([&] { setGeometry(need(app_), {}, v, {}, {}); }); }

@@ -64,7 +64,7 @@ auto* const displayEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironm
 template <class App>
 void waitForGeometry(App& app, double left, double top, double width, double height)
 {
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 300; ++i) {
         if (std::abs(app.Left() - left) <= 2 && std::abs(app.Top() - top) <= 2 && std::abs(app.Width() - width) <= 2 &&
             std::abs(app.Height() - height) <= 2)
             return;
@@ -75,7 +75,7 @@ void waitForGeometry(App& app, double left, double top, double width, double hei
 template <class App>
 void waitFor(App& app, int state)
 {
-    for (int i = 0; i < 120 && app.WindowState() != state; ++i)
+    for (int i = 0; i < 300 && app.WindowState() != state; ++i)
         QThread::msleep(50);
 }
 
