@@ -415,38 +415,61 @@ QVariant Range::Value() const
     });
 }
 
+namespace {
+
+// How a value goes into a cell: a number as a number, a date as its serial (shown with a date
+// format), anything else as text. Never as a formula.
+enum class CellKind { Empty, Number, Date, Text };
+
+CellKind kindOf(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return CellKind::Number;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return value.isNull() ? CellKind::Empty : CellKind::Date;
+    default:
+        return !value.isValid() || value.isNull() ? CellKind::Empty : CellKind::Text;
+    }
+}
+
+double dateSerial(const BookState& b, const QVariant& value)
+{
+    const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
+    return nullDate(b).daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+}   // namespace
+
 void Range::setValue(const QVariant& value) const
 {
     guarded([&] {
         auto cell = firstCell(book_, sheetName_, row1_, col1_);
         Reference<css::beans::XPropertySet> props(cell, UNO_QUERY_THROW);
-        switch (value.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Bool:
+        switch (kindOf(value)) {
+        case CellKind::Number:
             cell->setValue(value.toDouble());
             break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime: {
-            const QDateTime dt = value.typeId() == QMetaType::QDate ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
-            const double serial = nullDate(*book_).daysTo(dt.date()) + dt.time().msecsSinceStartOfDay() / 86400000.0;
-            cell->setValue(serial);
+        case CellKind::Date:
+            cell->setValue(dateSerial(*book_, value));
             props->setPropertyValue("NumberFormat", Any(standardFormat(*book_, css::util::NumberFormat::DATE)));
             break;
-        }
-        default:
-            if (!value.isValid() || value.isNull()) {
-                Reference<css::sheet::XSheetOperation>(cell, UNO_QUERY_THROW)->clearContents(
-                    css::sheet::CellFlags::VALUE | css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA |
-                    css::sheet::CellFlags::DATETIME);
-                break;
-            }
+        case CellKind::Empty:
+            Reference<css::sheet::XSheetOperation>(cell, UNO_QUERY_THROW)->clearContents(
+                css::sheet::CellFlags::VALUE | css::sheet::CellFlags::STRING | css::sheet::CellFlags::FORMULA |
+                css::sheet::CellFlags::DATETIME);
+            break;
+        case CellKind::Text:
             // A text stays text, "=..." included: data never becomes a formula.
             Reference<css::text::XText>(cell, UNO_QUERY_THROW)->setString(ou(value.toString()));
+            break;
         }
     });
 }
@@ -539,27 +562,37 @@ void Range::setValues(const QVector<QVector<QVariant>>& rows) const
         Reference<css::sheet::XCellRangeData> data(
             sheet->getCellRangeByPosition(col1_, row1_, col1_ + width - 1, row1_ + rows.size() - 1), UNO_QUERY_THROW);
         Sequence<Sequence<Any>> arr(rows.size());
+        QVector<QPair<int, int>> dates;   // cells that take a date format after the bulk write
         for (int i = 0; i < rows.size(); ++i) {
             Sequence<Any> row(width);
             for (int c = 0; c < width; ++c) {
                 const QVariant v = c < rows[i].size() ? rows[i][c] : QVariant();
-                bool isNumber = false;
-                switch (v.typeId()) {
-                case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-                case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
-                    isNumber = true;
+                switch (kindOf(v)) {
+                case CellKind::Number:
+                    row.getArray()[c] <<= v.toDouble();
                     break;
-                default:
+                case CellKind::Date:
+                    row.getArray()[c] <<= dateSerial(*book_, v);
+                    dates.append({i, c});
+                    break;
+                case CellKind::Empty:
+                    row.getArray()[c] <<= OUString();
+                    break;
+                case CellKind::Text:
+                    row.getArray()[c] <<= ou(v.toString());
                     break;
                 }
-                if (isNumber)
-                    row.getArray()[c] <<= v.toDouble();
-                else
-                    row.getArray()[c] <<= ou(v.toString());
             }
             arr.getArray()[i] = row;
         }
         data->setDataArray(arr);
+        if (!dates.isEmpty()) {
+            const Any dateFormat(standardFormat(*book_, css::util::NumberFormat::DATE));
+            for (const auto& [r, c] : dates) {
+                Reference<css::beans::XPropertySet> cell(sheet->getCellByPosition(col1_ + c, row1_ + r), UNO_QUERY_THROW);
+                cell->setPropertyValue("NumberFormat", dateFormat);
+            }
+        }
     });
 }
 

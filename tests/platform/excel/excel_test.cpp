@@ -200,6 +200,15 @@ TEST_F(ExcelTest, SheetsNamesVisibilityAndCells)
     EXPECT_EQ(values[1][0], QVariant(QString("A1")));
     EXPECT_EQ(values[1][1], QVariant(2.0));
     EXPECT_FALSE(values[2][2].isValid());
+    // A bulk write (a list exported to a workbook) keeps dates as dates, data as text, and leaves
+    // empty values empty.
+    nom.Range("E1").setValues({{QDate(2024, 12, 17), QString("=B2*2"), QVariant(), 7}});
+    EXPECT_EQ(nom.Range("E1").Value(), QVariant(QDateTime(QDate(2024, 12, 17), QTime(0, 0))));
+    EXPECT_EQ(nom.Range("F1").Value(), QVariant(QString("=B2*2")));
+    EXPECT_EQ(nom.Range("F1").Formula(), QString());
+    EXPECT_FALSE(nom.Range("G1").Value().isValid());
+    EXPECT_EQ(nom.Range("H1").Value(), QVariant(7.0));
+    nom.Range("E1:H1").ClearContents();
     nom.Range("B3").Select();
     EXPECT_EQ(app.ActiveCell().Address(), QString("$B$3"));
     EXPECT_EQ(app.ActiveCell().Worksheet().Name(), QString("Articles"));
