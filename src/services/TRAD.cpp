@@ -1,5 +1,7 @@
 #include "services/TRAD.h"
 
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 
@@ -128,9 +130,24 @@ void translateTipAndTag(QWidget* w, bool withTip = true)
     translateProperty([&] { return ui::tag(w); }, [&](const QString& s) { ui::setTag(w, s); });
 }
 
+// A list combo's rows and the list it opens are data, never translated; the combo takes only the
+// translation font.
+bool insideListCombo(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w; p != nullptr && p != window; p = p->parentWidget())
+        if (qobject_cast<const ui::BoundListCombo*>(p))
+            return true;
+    return false;
+}
+
 void translateControl(QWidget* w)
 {
-    if (auto* label = qobject_cast<QLabel*>(w)) {
+    if (auto* bound = qobject_cast<ui::BoundGrid*>(w)) {
+        // The bound grids keep their column headers themselves: each header, empty or not.
+        for (int col = 1; col <= bound->MaxCols(); ++col)
+            bound->setColHeaderText(col, translate(bound->ColHeaderText(col), false));
+        translateProperty([&] { return w->toolTip(); }, [&](const QString& s) { w->setToolTip(s); });
+    } else if (auto* label = qobject_cast<QLabel*>(w)) {
         translateProperty([&] { return label->text(); }, [&](const QString& s) { label->setText(s); });
         translateTipAndTag(w);
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
@@ -189,7 +206,8 @@ void Traduit_Form(QWidget* Feuille)
             f.setFamily(t.Gl_Font);
             w->setFont(f);
         }
-        translateControl(w);
+        if (!insideListCombo(w, Feuille))
+            translateControl(w);
     }
     // Menu items, drop-down titles included; a separator keeps its dash.
     const auto actions = Feuille->findChildren<QAction*>();

@@ -6,6 +6,8 @@
 #include "support/scripted_dialogs.h"
 
 #include "data/databases.h"
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/windows.h"
 
 #include <QAction>
@@ -146,6 +148,15 @@ TEST_F(TranslationTest, TranslatesAWindowItsControlsAndMenus)
     auto* model = new QStandardItemModel(0, 2, grid);
     model->setHorizontalHeaderLabels({QStringLiteral("Code"), QString()});
     grid->setModel(model);
+    // A bound grid keeps its headers itself; a list combo's tip and rows are not translated.
+    auto* bound = new ui::BoundGrid(central, QStringLiteral("SPR_LISTE"));
+    bound->setMaxCols(3);
+    bound->setColHeaderText(1, QStringLiteral("Société"));
+    bound->setColHeaderText(2, QStringLiteral("  Code "));
+    bound->setToolTip(QStringLiteral("Fiche client"));
+    auto* combo = new ui::BoundListCombo(central, QStringLiteral("CMB_SOC"));
+    combo->AddItem(QStringLiteral("Code\tSociété"));
+    combo->setToolTip(QStringLiteral("Fiche client"));
 
     services::Traduit_Form(&window);
 
@@ -162,6 +173,14 @@ TEST_F(TranslationTest, TranslatesAWindowItsControlsAndMenus)
     EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Code EN"));
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString());
     EXPECT_EQ(button->font().family(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(bound->ColHeaderText(1), QStringLiteral("Company"));
+    EXPECT_EQ(bound->ColHeaderText(2), QStringLiteral("  Code EN "));
+    EXPECT_EQ(bound->ColHeaderText(3), QString());
+    EXPECT_EQ(bound->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Company"));
+    EXPECT_EQ(bound->toolTip(), QStringLiteral("Customer card"));
+    EXPECT_EQ(combo->toolTip(), QStringLiteral("Fiche client"));
+    EXPECT_EQ(combo->itemText(0), QStringLiteral("Code"));
+    EXPECT_EQ(combo->font().family(), QStringLiteral("Liberation Serif"));
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
