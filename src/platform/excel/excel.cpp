@@ -89,15 +89,10 @@ QString workbookGone()
 }
 QString noSuchMember() { return QStringLiteral("Subscript out of range."); }
 
-// The office's own text when it means something to a user, never an internal source location.
 QString describe(const OUString& message, const QString& otherwise)
 {
-    const QString m = qs(message).trimmed();
-    if (m.isEmpty())
-        return otherwise;
-    if (m.contains(QLatin1String("/source/")) || QRegularExpression(QStringLiteral("^at [./\\w]+:\\d+$")).match(m).hasMatch())
-        return QStringLiteral("The spreadsheet could not carry out the command (%1).").arg(m.section(QLatin1Char('/'), -1));
-    return m;
+    return office::userMessage(message, otherwise,
+                               QStringLiteral("The spreadsheet could not carry out the command (%1)."));
 }
 
 template <class F>
@@ -191,13 +186,7 @@ struct BookState {
             throw Error(workbookGone());
         return c;
     }
-    Reference<css::awt::XWindow> window() const
-    {
-        auto c = model->getCurrentController();
-        if (!c.is() || !c->getFrame().is())
-            return {};
-        return c->getFrame()->getContainerWindow();
-    }
+    Reference<css::awt::XWindow> window() const { return office::containerWindow(model); }
 };
 
 bool AppState::isOpen(const BookState& b) { return b.isOpen(); }
@@ -223,17 +212,6 @@ std::shared_ptr<AppState> need(const std::shared_ptr<AppState>& a)
     return a;
 }
 
-const char* documentFilterOf(const QString& loaded)
-{
-    if (loaded == QLatin1String("MS Excel 97 Vorlage/Template"))
-        return "MS Excel 97";
-    if (loaded == QLatin1String("Calc MS Excel 2007 XML Template"))
-        return "Calc MS Excel 2007 XML";
-    if (loaded == QLatin1String("calc8_template"))
-        return "calc8";
-    return nullptr;
-}
-
 std::shared_ptr<BookState> adopt(const std::shared_ptr<AppState>& app, const Reference<css::lang::XComponent>& comp,
                                  const QString& path, bool asNew)
 {
@@ -251,16 +229,10 @@ std::shared_ptr<BookState> adopt(const std::shared_ptr<AppState>& app, const Ref
         Reference<css::util::XCloseable>(comp, UNO_QUERY_THROW)->close(true);
         throw Error(QStringLiteral("The file is not a workbook."));
     }
-    QString loaded;
-    for (const auto& a : b->model->getArgs())
-        if (a.Name == "FilterName") {
-            OUString f;
-            a.Value >>= f;
-            loaded = qs(f);
-        }
+    const QString loaded = office::loadedFilter(b->model);
     if (asNew) {
-        const char* f = documentFilterOf(loaded);
-        b->filter = f ? QString::fromLatin1(f) : (loaded.isEmpty() ? QStringLiteral("MS Excel 97") : loaded);
+        const QString f = office::documentFilterOfTemplate(loaded);
+        b->filter = !f.isEmpty() ? f : (loaded.isEmpty() ? QStringLiteral("MS Excel 97") : loaded);
         b->fromTemplate = true;
     } else {
         b->filter = loaded.isEmpty() ? QStringLiteral("MS Excel 97") : loaded;
@@ -1465,14 +1437,11 @@ int Application::WindowState() const
     return guarded([&] {
         auto b = need(app_)->activeBook();
         b->check();
-        Reference<css::awt::XTopWindow2> top(b->window(), UNO_QUERY);
-        if (!top.is())
-            return int(xlNormal);
-        if (top->getIsMinimized())
-            return int(xlMinimized);
-        if (top->getIsMaximized())
-            return int(xlMaximized);
-        return int(xlNormal);
+        switch (office::windowState(b->window())) {
+        case office::WindowState::Minimized: return int(xlMinimized);
+        case office::WindowState::Maximized: return int(xlMaximized);
+        default: return int(xlNormal);
+        }
     });
 }
 
@@ -1481,18 +1450,9 @@ void Application::setWindowState(int state)
     guarded([&] {
         auto b = need(app_)->activeBook();
         b->check();
-        Reference<css::awt::XTopWindow2> top(b->window(), UNO_QUERY);
-        if (!top.is())
-            return;
-        if (state == xlMaximized) {
-            top->setIsMinimized(false);
-            top->setIsMaximized(true);
-        } else if (state == xlMinimized) {
-            top->setIsMinimized(true);
-        } else {
-            top->setIsMinimized(false);
-            top->setIsMaximized(false);
-        }
+        office::setWindowState(b->window(), state == xlMaximized   ? office::WindowState::Maximized
+                                            : state == xlMinimized ? office::WindowState::Minimized
+                                                                   : office::WindowState::Normal);
     });
 }
 

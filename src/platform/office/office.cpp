@@ -3,6 +3,7 @@
 
 #include <com/sun/star/awt/DeviceInfo.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
+#include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/bridge/XBridge.hpp>
@@ -11,6 +12,8 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -28,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -494,6 +498,90 @@ void placeWindow(const Reference<css::awt::XWindow>& w, std::optional<double> l,
             w->setPosSize(x, y, cx, cy, flags);
         }
     }
+}
+
+QString loadedFilter(const Reference<css::frame::XModel>& model)
+{
+    for (const auto& a : model->getArgs()) {
+        if (a.Name == "FilterName") {
+            OUString f;
+            a.Value >>= f;
+            return qs(f);
+        }
+    }
+    return {};
+}
+
+QString documentFilterOfTemplate(const QString& filter)
+{
+    static const std::pair<const char*, const char*> templates[] = {
+        {"MS Word 97 Vorlage", "MS Word 97"},
+        {"MS Word 2007 XML Template", "MS Word 2007 XML"},
+        {"MS Word 2007 XML Template VBA", "MS Word 2007 XML"},
+        {"MS Word 2007 XML VBA", "MS Word 2007 XML"},
+        {"writer8_template", "writer8"},
+        {"MS Excel 97 Vorlage/Template", "MS Excel 97"},
+        {"Calc MS Excel 2007 XML Template", "Calc MS Excel 2007 XML"},
+        {"calc8_template", "calc8"},
+    };
+    for (const auto& [from, to] : templates)
+        if (filter == QLatin1String(from))
+            return QString::fromLatin1(to);
+    return {};
+}
+
+Reference<css::awt::XWindow> containerWindow(const Reference<css::frame::XModel>& model)
+{
+    if (!model.is())
+        return {};
+    auto controller = model->getCurrentController();
+    if (!controller.is())
+        return {};
+    auto frame = controller->getFrame();
+    return frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
+}
+
+WindowState windowState(const Reference<css::awt::XWindow>& window)
+{
+    Reference<css::awt::XTopWindow2> top(window, UNO_QUERY);
+    if (!top.is())
+        return WindowState::Normal;
+    if (top->getIsMinimized())
+        return WindowState::Minimized;
+    if (top->getIsMaximized())
+        return WindowState::Maximized;
+    return WindowState::Normal;
+}
+
+void setWindowState(const Reference<css::awt::XWindow>& window, WindowState state)
+{
+    Reference<css::awt::XTopWindow2> top(window, UNO_QUERY);
+    if (!top.is())
+        return;
+    switch (state) {
+    case WindowState::Maximized:
+        top->setIsMinimized(false);
+        top->setIsMaximized(true);
+        break;
+    case WindowState::Minimized:
+        top->setIsMinimized(true);
+        break;
+    case WindowState::Normal:
+        top->setIsMinimized(false);
+        top->setIsMaximized(false);
+        break;
+    }
+}
+
+QString userMessage(const OUString& message, const QString& whenEmpty, const QString& whenInternal)
+{
+    const QString m = qs(message).trimmed();
+    if (m.isEmpty())
+        return whenEmpty;
+    static const QRegularExpression internal(QStringLiteral("^at [./\\w]+:\\d+$"));
+    if (internal.match(m).hasMatch() || m.contains(QLatin1String("/source/")))
+        return whenInternal.arg(m.section(QLatin1Char('/'), -1));
+    return m;
 }
 
 void storeWhole(const Reference<css::frame::XModel>& model, const QString& path, const QString& filter,

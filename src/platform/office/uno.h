@@ -107,6 +107,27 @@ PointRect windowPoints(const Reference<css::awt::XWindow>& window);
 void placeWindow(const Reference<css::awt::XWindow>& window, std::optional<double> left, std::optional<double> top,
                  std::optional<double> width, std::optional<double> height);
 
+// The filter the office loaded the document with ("MS Word 97", "MS Excel 97 Vorlage/Template" ...);
+// "" when it does not say.
+QString loadedFilter(const Reference<css::frame::XModel>& model);
+
+// A document made on a model is stored in the model's format, as a document: the document filter
+// of a template filter ("MS Word 97 Vorlage" gives "MS Word 97"); "" for any other filter.
+QString documentFilterOfTemplate(const QString& filter);
+
+// The window of the document's frame; null once the document has no view (closed).
+Reference<css::awt::XWindow> containerWindow(const Reference<css::frame::XModel>& model);
+
+// A top window's state, as the window manager holds it.
+enum class WindowState { Normal, Minimized, Maximized };
+WindowState windowState(const Reference<css::awt::XWindow>& window);
+void setWindowState(const Reference<css::awt::XWindow>& window, WindowState state);
+
+// What to tell the user of an office error: its own message when it means something; WhenEmpty
+// when it gives none; WhenInternal (its %1 taking the file name) for an internal source location,
+// which means nothing to a user.
+QString userMessage(const OUString& message, const QString& whenEmpty, const QString& whenInternal);
+
 // True when the process is running (also after the bridge went).
 bool processRunning(qint64 pid);
 

@@ -43,34 +43,15 @@ QString noSuchMember() { return QStringLiteral("The requested member of the coll
 
 QString describe(const OUString& message, bool runtime)
 {
-    const QString m = qs(message).trimmed();
-    if (m.isEmpty())
-        return runtime ? documentGone() : QStringLiteral("Word could not carry out the command.");
-    static const QRegularExpression internal(QStringLiteral("^at [./\\w]+:\\d+$"));
-    if (internal.match(m).hasMatch() || m.contains(QLatin1String("/source/")))
-        return QStringLiteral("Word could not carry out the command at the cursor's place (%1).")
-            .arg(m.section(QLatin1Char('/'), -1));
-    return m;
+    return office::userMessage(message,
+                               runtime ? documentGone() : QStringLiteral("Word could not carry out the command."),
+                               QStringLiteral("Word could not carry out the command at the cursor's place (%1)."));
 }
 
 namespace detail {
 
 namespace {
 std::atomic<int> untitledCounter{0};
-
-const char* documentFilterOf(const QString& loaded)
-{
-    // A new document made on a model is stored in the model's format, as a document.
-    if (loaded == QLatin1String("MS Word 97 Vorlage"))
-        return "MS Word 97";
-    if (loaded == QLatin1String("MS Word 2007 XML Template"))
-        return "MS Word 2007 XML";
-    if (loaded == QLatin1String("writer8_template"))
-        return "writer8";
-    if (loaded == QLatin1String("MS Word 2007 XML VBA") || loaded == QLatin1String("MS Word 2007 XML Template VBA"))
-        return "MS Word 2007 XML";
-    return nullptr;
-}
 
 QString filterOfFormat(int format, const QString& own)
 {
@@ -87,10 +68,8 @@ QString filterOfFormat(int format, const QString& own)
 
 Reference<css::awt::XWindow> containerWindow(const DocState& d)
 {
-    auto frame = d.frame();
-    return frame.is() ? frame->getContainerWindow() : Reference<css::awt::XWindow>();
+    return office::containerWindow(d.model);
 }
-
 
 std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Reference<css::lang::XComponent>& comp,
                                 const QString& path, bool asNew)
@@ -109,17 +88,10 @@ std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Refe
         Reference<css::util::XCloseable>(comp, UNO_QUERY_THROW)->close(true);
         throw Error(QStringLiteral("The file is not a text document."));
     }
-    QString loaded;
-    for (const auto& a : d->model->getArgs()) {
-        if (a.Name == "FilterName") {
-            OUString f;
-            a.Value >>= f;
-            loaded = qs(f);
-        }
-    }
+    const QString loaded = office::loadedFilter(d->model);
     if (asNew) {
-        const char* docFilter = documentFilterOf(loaded);
-        d->filter = docFilter ? QString::fromLatin1(docFilter) : (loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded);
+        const QString docFilter = office::documentFilterOfTemplate(loaded);
+        d->filter = !docFilter.isEmpty() ? docFilter : (loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded);
         d->untitled = QStringLiteral("Document%1").arg(++untitledCounter);
     } else {
         d->filter = loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded;
@@ -806,14 +778,11 @@ int Window::WindowState() const
     return guarded([&] {
         auto d = need(app_)->activeDoc();
         d->check();
-        Reference<css::awt::XTopWindow2> top(containerWindow(*d), UNO_QUERY);
-        if (!top.is())
-            return int(wdWindowStateNormal);
-        if (top->getIsMinimized())
-            return int(wdWindowStateMinimize);
-        if (top->getIsMaximized())
-            return int(wdWindowStateMaximize);
-        return int(wdWindowStateNormal);
+        switch (office::windowState(containerWindow(*d))) {
+        case office::WindowState::Minimized: return int(wdWindowStateMinimize);
+        case office::WindowState::Maximized: return int(wdWindowStateMaximize);
+        default: return int(wdWindowStateNormal);
+        }
     });
 }
 
@@ -822,22 +791,9 @@ void Window::setWindowState(int state)
     guarded([&] {
         auto d = need(app_)->activeDoc();
         d->check();
-        Reference<css::awt::XTopWindow2> top(containerWindow(*d), UNO_QUERY);
-        if (!top.is())
-            return;
-        switch (state) {
-        case wdWindowStateMaximize:
-            top->setIsMinimized(false);
-            top->setIsMaximized(true);
-            break;
-        case wdWindowStateMinimize:
-            top->setIsMinimized(true);
-            break;
-        default:
-            top->setIsMinimized(false);
-            top->setIsMaximized(false);
-            break;
-        }
+        office::setWindowState(containerWindow(*d), state == wdWindowStateMaximize   ? office::WindowState::Maximized
+                                                    : state == wdWindowStateMinimize ? office::WindowState::Minimized
+                                                                                     : office::WindowState::Normal);
     });
 }
 

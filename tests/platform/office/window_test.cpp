@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -36,10 +39,22 @@ public:
         qputenv("DISPLAY", display);
         // The office must show real windows here, whatever the test platform of Qt.
         qputenv("KORVANEX_OFFICE_HEADLESS", "0");
+        // The window manager runs its start-up command once it manages the display: the windows
+        // opened after that are placed by it.
+        const QString ready = wmDir.filePath(QStringLiteral("ready"));
         wm.setProgram(openbox);
+        wm.setArguments({"--sm-disable", "--startup", QStringLiteral("touch %1").arg(ready)});
         wm.start();
-        wm.waitForStarted(10000);
-        QThread::msleep(1000);
+        if (!wm.waitForStarted(10000)) {
+            missing = QStringLiteral("the window manager did not start");
+            return;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFileInfo::exists(ready) && clock.elapsed() < 60000)
+            QThread::msleep(50);
+        if (!QFileInfo::exists(ready))
+            missing = QStringLiteral("the window manager did not take the display within a minute");
     }
     void TearDown() override
     {
@@ -52,6 +67,7 @@ public:
     }
     static inline QString missing;
     QProcess server, wm;
+    QTemporaryDir wmDir;
 };
 
 auto* const displayEnv = ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
