@@ -186,6 +186,25 @@ TEST(GWORDWithoutWord, EachOperationReportsUnderItsOwnTitleOrStaysSilent)
     }
 }
 
+// Word cannot be started on this workstation (no office where it is looked for): the box says why,
+// and the window's Word stays what it was, which the window tests.
+TEST(GWORDWithoutWord, AWordThatCannotBeStartedIsReportedAndLeavesTheObjectAsItWas)
+{
+    QTemporaryDir noOffice;
+    qputenv("KORVANEX_OFFICE_PROGRAM_DIR", noOffice.path().toUtf8());
+    GWORD g;
+    WordApp w;
+    {
+        kxtest::ScriptedDialogs boxes;
+        boxes.expectMsgBox(QStringLiteral("The office could not be started (%1/soffice).").arg(noOffice.path()))
+            .withTitle(QStringLiteral("Erreur Word (Creation_Objet)"))
+            .withStyle(ui::vbOKOnly);
+        EXPECT_FALSE(g.W_CreationObjet(w));
+    }
+    qunsetenv("KORVANEX_OFFICE_PROGRAM_DIR");
+    EXPECT_TRUE(w.isNothing());
+}
+
 TEST(GWORDWithoutWord, ClosingTheDocumentAsksTheUserNotToCloseWordThemselves)
 {
     GWORD g;

@@ -185,12 +185,20 @@ Registry& registry()
     return r;
 }
 
+// The office's program folder: the one the program was built against, unless the workstation's
+// KORVANEX_OFFICE_PROGRAM_DIR names another installation.
+QString programDir()
+{
+    const QString set = qEnvironmentVariable("KORVANEX_OFFICE_PROGRAM_DIR");
+    return set.isEmpty() ? QStringLiteral(LIBREOFFICE_PROGRAM_DIR) : set;
+}
+
 QString sofficeBinary()
 {
-    const QString bin = QStringLiteral(LIBREOFFICE_PROGRAM_DIR "/soffice.bin");
+    const QString bin = programDir() + QStringLiteral("/soffice.bin");
     if (QFileInfo::exists(bin))
         return bin;
-    return QStringLiteral(LIBREOFFICE_PROGRAM_DIR "/soffice");
+    return programDir() + QStringLiteral("/soffice");
 }
 
 }   // namespace

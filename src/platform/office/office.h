@@ -8,6 +8,9 @@
 // the two processes of the running program; each is started on first use and started again after
 // it died.
 //
+// The office is the one installed with the build (LibreOffice's program folder), or the one whose
+// program folder the environment variable KORVANEX_OFFICE_PROGRAM_DIR names.
+//
 // Every failure raises office::Error with a description a user can act on.
 #pragma once
 
