@@ -634,10 +634,8 @@ bool GWORD::W_DebutDocument(WordApp& w)
 
 void GWORD::W_AtteindreNoteBasPgSuiv(WordApp& w)
 {
-    // Next footnote (Word's GoTo item 4). The program's texts carry no footnotes.
-    constexpr int wdGoToFootnote = 4;
     requireWord(w);
-    w.Selection().GoTo(wdGoToFootnote, word::wdGoToNext);
+    w.Selection().GoTo(word::wdGoToFootnote, word::wdGoToNext);
 }
 
 void GWORD::W_DebutLigne(WordApp& w)

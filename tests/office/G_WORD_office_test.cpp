@@ -291,6 +291,29 @@ TEST_F(GWORDOffice, OpeningAMissingFileIsReported)
     EXPECT_EQ(w.Documents().Count(), 0);
 }
 
+// The next footnote: the caret goes before each reference mark in turn, then stays after the last.
+TEST_F(GWORDOffice, NextFootnoteGoesToEachReferenceInTurn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/NOTES.rtf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n"
+            "\\pard\\plain Premier alpha{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} Note un.}} "
+            "puis beta{\\super\\chftn{\\footnote\\pard\\plain{\\super\\chftn} Note deux.}} fin\\par\n}\n");
+    f.close();
+    kxtest::ScriptedDialogs boxes;
+    ASSERT_TRUE(g->W_FichierOuvrir(w, path));
+    ASSERT_TRUE(g->W_DebutDocument(w));
+    const char* before[] = {"alpha", "beta", "beta"};   // the last go-to finds no further note
+    for (const char* word : before) {
+        g->W_AtteindreNoteBasPgSuiv(w);
+        ASSERT_TRUE(g->W_CarGauche(w, int(qstrlen(word)), 1));
+        EXPECT_EQ(g->W_LitTexte(w), QString::fromLatin1(word));
+        ASSERT_TRUE(g->W_CarDroite(w, 1, 0));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bookmarks
 

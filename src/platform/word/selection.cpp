@@ -5,6 +5,9 @@
 
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
@@ -600,6 +603,69 @@ int Selection::EndKey(int unit, int extend) { return guarded([&] { return homeOr
 int Selection::StartOf(int unit, int extend) { return HomeKey(unit, extend); }
 int Selection::EndOf(int unit, int extend) { return EndKey(unit, extend); }
 
+namespace {
+
+// The caret goes before the reference mark of a footnote of the main text (its tables included):
+// the first or last one, or the count-th after or before the selection's start.
+void goToFootnote(DocState& d, int which, int count)
+{
+    Reference<css::text::XFootnotesSupplier> fs(d.model, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> notes(fs->getFootnotes(), UNO_QUERY_THROW);
+    Reference<css::text::XTextRangeCompare> cmp(d.body(), UNO_QUERY_THROW);
+    // Reference marks in document order.
+    std::vector<Reference<css::text::XTextRange>> marks;
+    for (sal_Int32 i = 0; i < notes->getCount(); ++i) {
+        Reference<css::text::XTextContent> note(notes->getByIndex(i), UNO_QUERY);
+        if (!note.is())
+            continue;
+        auto mark = note->getAnchor()->getStart();
+        try {
+            cmp->compareRegionStarts(mark, d.body()->getStart());
+        } catch (const css::lang::IllegalArgumentException&) {
+            continue;   // not in the main text
+        }
+        auto at = std::find_if(marks.begin(), marks.end(),
+                               [&](const auto& m) { return cmp->compareRegionStarts(mark, m) > 0; });
+        marks.insert(at, mark);
+    }
+    if (marks.empty())
+        return;
+    auto vc = d.vc();
+    auto here = vc->getStart();
+    const int n = std::max(count, 1);
+    Reference<css::text::XTextRange> target;
+    switch (which) {
+    case wdGoToFirst: target = marks[std::min<size_t>(n, marks.size()) - 1]; break;
+    case wdGoToLast: target = marks.back(); break;
+    case wdGoToNext: {
+        int seen = 0;
+        for (const auto& m : marks)
+            if (cmp->compareRegionStarts(here, m) > 0 && ++seen == n) {
+                target = m;
+                break;
+            }
+        break;
+    }
+    case wdGoToPrevious: {
+        int seen = 0;
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+            if (cmp->compareRegionStarts(*it, here) > 0 && ++seen == n) {
+                target = *it;
+                break;
+            }
+        break;
+    }
+    default:
+        throw Error(QStringLiteral("Bad parameter: which %1.").arg(which));
+    }
+    if (target.is()) {
+        d.pending = {};
+        gotoVc(d, vc, target, false);
+    }
+}
+
+}   // namespace
+
 Range Selection::GoTo(int what, int which, int count, const QString& name)
 {
     return guarded([&] {
@@ -608,6 +674,10 @@ Range Selection::GoTo(int what, int which, int count, const QString& name)
             Document doc;
             doc.doc_ = d;
             doc.Bookmarks().Item(name).Select();
+            return Range();
+        }
+        if (what == wdGoToFootnote) {
+            goToFootnote(*d, which, count);
             return Range();
         }
         if (what != wdGoToTable)

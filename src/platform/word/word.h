@@ -84,7 +84,7 @@ enum WdViewType : int {
 };
 enum WdWindowState : int { wdWindowStateNormal = 0, wdWindowStateMaximize = 1, wdWindowStateMinimize = 2 };
 
-enum WdGoToItem : int { wdGoToPage = 1, wdGoToTable = 2, wdGoToBookmark = -1 };
+enum WdGoToItem : int { wdGoToPage = 1, wdGoToTable = 2, wdGoToFootnote = 4, wdGoToBookmark = -1 };
 enum WdGoToDirection : int { wdGoToFirst = 1, wdGoToLast = -1, wdGoToNext = 2, wdGoToPrevious = 3, wdGoToAbsolute = 1 };
 
 enum WdSaveFormat : int {
@@ -414,7 +414,8 @@ public:
     int EndKey(int unit = wdLine, int extend = wdMove);
     int StartOf(int unit = wdWord, int extend = wdMove);
     int EndOf(int unit = wdWord, int extend = wdMove);
-    // Next/previous/first/last table (What wdGoToTable); the selection stays when there is none.
+    // Next/previous/first/last table (What wdGoToTable) or footnote reference of the main text
+    // (wdGoToFootnote: the caret before the reference mark); the selection stays when there is none.
     class Range GoTo(int what, int which, int count = 1, const QString& name = {});
 
     // Typing: replaces a non-empty selection, takes the pending format, leaves the caret after
