@@ -20,6 +20,7 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 
 namespace services {
@@ -74,6 +75,32 @@ void scaleFont(QWidget* w, double r)
     else if (f.pixelSize() > 0)
         f.setPixelSize(std::max(1, scaled(f.pixelSize() * r)));
     w->setFont(f);
+}
+
+// The list of a list combo: each of its columns and the list's own width.
+void scaleListColumns(ui::BoundListCombo* combo, double r)
+{
+    auto* list = qobject_cast<QTableView*>(combo->view());
+    if (list == nullptr)
+        return;
+    for (int column = 0; column < combo->ColumnCount(); ++column)
+        list->setColumnWidth(column, std::max(0, scaled(list->columnWidth(column) * r)));
+    if (list->minimumWidth() > 0)
+        list->setMinimumWidth(std::max(1, scaled(list->minimumWidth() * r)));
+}
+
+// The rows of a list combo's list: their font and their height.
+void scaleListRows(ui::BoundListCombo* combo, double r)
+{
+    QAbstractItemView* view = combo->view();
+    if (view == nullptr)
+        return;
+    scaleFont(view, r);
+    if (auto* list = qobject_cast<QTableView*>(view)) {
+        QHeaderView* rows = list->verticalHeader();
+        rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), rows->defaultSectionSize()));
+        rows->setDefaultSectionSize(std::max(1, scaled(rows->defaultSectionSize() * r)));
+    }
 }
 
 void scaleGrid(QTableView* grid, int notedWidth, double r)
@@ -161,9 +188,12 @@ void scaleControl(QWidget* c, double r)
         if (!isTextBox(c) || hasScrollBars(c))
             ui::setHeightTwips(c, scaled(ui::heightTwips(c) * r));
     }
-    // 5. Width.
-    if (!line && !fpButton)
+    // 5. Width; a list combo's list columns and the list itself widen with it.
+    if (!line && !fpButton) {
         ui::setWidthTwips(c, scaled(ui::widthTwips(c) * r));
+        if (auto* combo = qobject_cast<ui::BoundListCombo*>(c))
+            scaleListColumns(combo, r);
+    }
     // 6. Fonts of text boxes, labels, command buttons, frames and combos.
     int notedHeight = 0;
     const bool frame = qobject_cast<QGroupBox*>(c) != nullptr
@@ -174,8 +204,7 @@ void scaleControl(QWidget* c, double r)
         notedHeight = ui::heightTwips(c);
         scaleFont(c, r);
         if (isListCombo(c))
-            if (auto* view = qobject_cast<QComboBox*>(c)->view())
-                scaleFont(view, r);
+            scaleListRows(qobject_cast<ui::BoundListCombo*>(c), r);
     }
     // 7. A single-line text box keeps its bottom edge if its font changed its height.
     if (isTextBox(c) && !hasScrollBars(c) && notedHeight > 0)

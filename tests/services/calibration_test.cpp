@@ -4,9 +4,12 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/datasource.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 
+#include <QComboBox>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -240,6 +243,31 @@ TEST_F(CalibrationTest, AGridWhoseColumnsFillItIsFilledToItsNewWidth)
     EXPECT_NEAR(ui::pixelsToTwips(grid->columnWidth(0)) + ui::pixelsToTwips(grid->columnWidth(1))
                     + ui::pixelsToTwips(grid->columnWidth(2)),
                 2790 * k, 45);
+}
+
+TEST_F(CalibrationTest, AListCombosListWidensWithItsColumns)
+{
+    startOn(15360, 11520);
+    QWidget* w = makeWindow();
+    auto* combo = new ui::BoundListCombo(w, QStringLiteral("DBC_SOC"));
+    combo->setObjectName(QStringLiteral("DBC_SOC"));
+    ui::moveTwips(combo, 1500, 900, 1500, 315);
+    combo->AddItem(QStringLiteral("SOC1\tSociété un"));
+    combo->AddItem(QStringLiteral("SOC2\tSociété deux"));
+    combo->setColWidth(0, 900);
+    combo->setColWidth(1, 2400);
+    combo->setListWidth(3300);
+    auto* list = qobject_cast<QTableView*>(combo->view());
+    ASSERT_NE(list, nullptr);
+    const int rowHeight = list->verticalHeader()->defaultSectionSize();
+    const double r = 12915.0 / 9000;
+    EXPECT_EQ(Calibre_Ecran(w, -1), 0);
+    EXPECT_TWIPS(ui::widthTwips(combo), 1500 * r);
+    EXPECT_TWIPS(ui::heightTwips(combo), 315) << "a combo keeps its height";
+    EXPECT_TWIPS(ui::pixelsToTwips(list->columnWidth(0)), 900 * r);
+    EXPECT_TWIPS(ui::pixelsToTwips(list->columnWidth(1)), 2400 * r);
+    EXPECT_TWIPS(ui::pixelsToTwips(list->minimumWidth()), 3300 * r);
+    EXPECT_NEAR(list->verticalHeader()->defaultSectionSize(), rowHeight * r, 1);
 }
 
 }  // namespace
