@@ -8,12 +8,14 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include "platform/sys/help.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
 #include "services/workarea.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -245,6 +247,27 @@ TEST_F(MainWindowTest, AFailingStepIsReportedAndTheStartGoesOn)
     w.setRevision(1);
     w.Form_Load();
     EXPECT_EQ(w.windowTitle(), caption(QStringLiteral("01"), QStringLiteral("SOC1")));
+}
+
+TEST_F(MainWindowTest, HelpFileAndStaleEvolutionFileAreLookedForInTheProgramFolder)
+{
+    suite.createApplications({4});
+    const QString help = suite.path(QStringLiteral("PROG/KORVANEX.chm"));
+    const QString inProgram = suite.path(QStringLiteral("PROG/EvolutionV95_New.mdb"));
+    const QString inWorking = suite.path(QStringLiteral("KORVANEX/EvolutionV95_New.mdb"));
+    for (const QString& p : {help, inProgram, inWorking}) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    kxtest::ScriptedDialogs boxes;
+    MENUDEV w;
+    w.Form_Load();
+    EXPECT_EQ(sys::helpFile(), help);
+    // The downloaded copy goes from the program's folder only.
+    EXPECT_FALSE(QFile::exists(inProgram));
+    EXPECT_TRUE(QFile::exists(inWorking));
+    EXPECT_TRUE(boxes.recorded().empty());
+    sys::setHelpFile(QString());
 }
 
 TEST_F(MainWindowTest, AnOldQuoteDatabaseIsUpdatedAndTheProgramEnds)
