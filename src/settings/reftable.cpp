@@ -351,10 +351,11 @@ void RefTableWindow::Cmd_Liste_Click()
 void RefTableWindow::done(int result)
 {
     if (!closing_) {
+        // Closing writes the pending input of the current row, as leaving the row does; input
+        // the database refused (the source said why) keeps the window open, so nothing is lost.
+        if (DBD->Recordset() && !DBD->beforeMove(ui::vbDataActionUnload))
+            return;
         closing_ = true;
-        // Closing writes the pending input of the current row, as leaving the row does.
-        if (DBD->Recordset())
-            DBD->beforeMove(ui::vbDataActionUnload);
         ui::unload(this);
     }
     if (isVisible())

@@ -5,6 +5,7 @@
 
 #include "data/rows.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -254,6 +255,114 @@ TEST_F(RefTables, FTenSaves)
     type(w->FSOC_LIB, "Par F10");
     QTest::keyClick(w->FSOC_LIB, Qt::Key_F10);
     EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), QStringList{"Par F10"});
+    w->Cmd_Quitter_Click();
+}
+
+TEST_F(RefTables, ChoosingARowInTheListWritesTheEditAndAMoveOntoATakenCodeIsReportedByTheSource)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    addCompany(*suite.quote(), "CCC", "Gamma", 3);
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    w->show();
+    type(w->FSOC_LIB, "Alpha bis");
+    w->DBG->SetActiveCell(1, 3);   // the user picks the third row of the list
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("CCC"));
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 3 / 3"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), (QStringList{"Alpha bis", "Beta", "Gamma"}));
+
+    // A code another row holds: the source reports the refusal under its own name and stays.
+    type(w->FSOC_CODE, "BBB");
+    boxes.expectMsgBox("DBD_SOC : ").containing();
+    w->navFirst->click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 3 / 3"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), (QStringList{"AAA", "BBB", "CCC"}));
+
+    // Closing cannot write it either: the window stays, with the input.
+    boxes.expectMsgBox("DBD_SOC : ").containing();
+    w->Cmd_Quitter_Click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_TRUE(ui::isLoaded(w.get()));
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("BBB"));
+    boxes.expectMsgBox("DBD_SOC : ").containing();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_TRUE(ui::isLoaded(w.get()));
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("BBB"));
+    w->Cmd_Annul_Click();
+    w->Cmd_Quitter_Click();
+    EXPECT_FALSE(ui::isLoaded(w.get()));
+}
+
+TEST_F(RefTables, ClosingWritesThePendingInputWithoutAsking)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    ScriptedDialogs boxes;   // no box expected
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    w->show();
+    w->Cmd_ADD_Click();
+    type(w->FSOC_CODE, "NEW");
+    type(w->FSOC_LIB, "Nouvelle");
+    w->Cmd_Quitter_Click();
+    EXPECT_FALSE(ui::isLoaded(w.get()));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), (QStringList{"AAA", "NEW"}));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB", "TSOC_CODE"), (QStringList{"Alpha", "Nouvelle"}));
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(RefTables, RefreshReadsTheTableAgainFromItsFirstRow)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);   // written meanwhile by another workstation
+    w->CMD_REFRESH_Click();
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 2"));
+    EXPECT_EQ(w->focusWidget(), w->FSOC_CODE);
+    EXPECT_EQ(w->DBG->totalRows(), 2);
+}
+
+TEST_F(RefTables, DeletingACompanyThatHasDossiersLeavesTheDossiersTheirCode)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    data::addRow(*suite.quote(), "TDOS", {{"TDOS_SOC", "AAA"}, {"TDOS_NUMDOSS", 1}});
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    w->Cmd_Delete_Click();
+    EXPECT_TRUE(suite.column(*suite.quote(), "TSOC", "TSOC_CODE").isEmpty());
+    EXPECT_EQ(suite.column(*suite.quote(), "TDOS", "TDOS_SOC"), QStringList{"AAA"});
+}
+
+TEST_F(RefTables, EnterMovesToTheNextField)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QWidget* order[] = {w->FSOC_CODE, w->FSOC_LIB, w->FSOC_NSEQ};
+    for (int i = 0; i < 2; ++i) {
+        order[i]->setFocus();
+        kxtest::processEvents();
+        QTest::keyClick(order[i], Qt::Key_Return);
+        kxtest::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), order[i + 1]) << i;
+    }
+    EXPECT_EQ(w->FSOC_LIB->text(), QStringLiteral("Alpha"));
     w->Cmd_Quitter_Click();
 }
 
