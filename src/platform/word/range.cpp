@@ -356,6 +356,7 @@ bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<cs
 void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
             const Reference<css::text::XTextRange>& to, bool extend)
 {
+    doc.lineBelow.reset();
     if (extend) {
         vc->gotoRange(to, true);
         return;
@@ -515,6 +516,7 @@ void Range::Select() const
         auto tc = tableCursorAt(t, cellName(std::max(1, d->row1), std::max(1, d->col1)));
         tc->gotoCellByName(ou(cellName(r2, c2)), true);
         Reference<css::view::XSelectionSupplier> ss(d->doc->controller(), UNO_QUERY_THROW);
+        d->doc->lineBelow.reset();
         ss->select(Any(tc));
     });
 }
@@ -543,6 +545,7 @@ void Range::Copy() const
         Select();
         clipboard() = ts->getTransferable();
         if (block.is()) {
+            d->doc->lineBelow.reset();
             ss->select(Any(block));
         } else {
             gotoVc(*d->doc, vc, saved->getStart(), false);

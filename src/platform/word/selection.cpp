@@ -467,8 +467,27 @@ static int moveVertically(const std::shared_ptr<AppState>& app, int unit, int co
     auto d = docOf(app);
     d->pending = {};
     auto vc = d->vc();
+    const auto below = d->lineBelow;
+    d->lineBelow.reset();
     switch (unit) {
     case wdLine: {
+        if (down && extend == wdExtend && count > 0) {
+            // Whole rows down to the table's last row: the selection takes in the line below the
+            // table as well (the office would keep it inside the table).
+            auto b = cellBlockOf(*d);
+            if (b.valid()) {
+                auto t = d->table(b.table);
+                const int rows = t->getRows()->getCount();
+                if (b.r2 == rows && b.c1 == 1 && b.c2 >= columnCount(t, rows)) {
+                    d->lineBelow = DocState::LineBelow{b.table, b.r1, b.r2, b.c1, b.c2};
+                    return 1;
+                }
+            }
+        }
+        if (below && !down && extend == wdExtend && count > 0) {
+            // Back up from the line below the table: the rows alone stay selected.
+            return 1;
+        }
         Reference<css::view::XViewCursor> v(vc, UNO_QUERY_THROW);
         int n = 0;
         for (; n < count; ++n)
@@ -845,12 +864,98 @@ void Selection::setText(const QString& text)
 
 void Selection::TypeParagraph() { TypeText(QStringLiteral("\r")); }
 
+namespace {
+
+// Deletes whole rows of a table that end at its last row (the table itself when they are all of
+// it) and the paragraph below the table, as Word deletes a selection of them; the caret then stands
+// where the rows were.
+void deleteRowsAndLineBelow(DocState& d, const CellBlock& b)
+{
+    auto t = d.table(b.table);
+    auto body = d.body();
+    // The elements of the main text around the table: the one before it and the two after it.
+    Reference<css::container::XEnumerationAccess> ea(body, UNO_QUERY_THROW);
+    auto e = ea->createEnumeration();
+    Reference<css::uno::XInterface> self(t, UNO_QUERY);
+    Any before, after, next;
+    bool found = false;
+    while (e->hasMoreElements()) {
+        Any el = e->nextElement();
+        if (!found) {
+            if (Reference<css::uno::XInterface>(el, UNO_QUERY) == self)
+                found = true;
+            else
+                before = el;
+            continue;
+        }
+        if (!after.hasValue())
+            after = el;
+        else {
+            next = el;
+            break;
+        }
+    }
+    if (!found)
+        throw Error(QStringLiteral("The table is not in the main text."));
+    Reference<css::text::XTextRange> line(after, UNO_QUERY);        // a paragraph
+    Reference<css::text::XTextRange> prevPara(before, UNO_QUERY);
+    Reference<css::text::XTextTable> prevTable(before, UNO_QUERY);
+    Reference<css::text::XTextRange> nextPara(next, UNO_QUERY);
+    Reference<css::text::XTextTable> nextTable(next, UNO_QUERY);
+
+    const int rows = t->getRows()->getCount();
+    const bool whole = b.r1 == 1 && b.r2 == rows;
+    if (whole)
+        body->removeTextContent(Reference<css::text::XTextContent>(t, UNO_QUERY_THROW));
+    else
+        t->getRows()->removeByIndex(b.r1 - 1, b.r2 - b.r1 + 1);
+    d.forgetTableOrder();
+
+    auto vc = d.vc();
+    if (line.is()) {
+        Reference<css::text::XTextCursor> c;
+        if (whole && prevPara.is() && !prevTable.is()) {
+            // Joined to the paragraph before the table, which keeps its own format.
+            c = body->createTextCursorByRange(prevPara->getEnd());
+            c->gotoRange(line->getEnd(), true);
+        } else if (nextPara.is() && !nextTable.is()) {
+            c = body->createTextCursorByRange(line->getStart());
+            c->gotoRange(nextPara->getStart(), true);
+        } else if (!nextTable.is()) {
+            // The last paragraph of the text keeps its mark, as Word's does.
+            c = body->createTextCursorByRange(line->getStart());
+            c->gotoRange(line->getEnd(), true);
+        }
+        if (c.is()) {
+            c->setString(OUString());
+            gotoVc(d, vc, c->getStart(), false);
+            return;
+        }
+        gotoVc(d, vc, line->getStart(), false);
+        return;
+    }
+    if (!whole) {
+        auto last = t->getRows()->getCount();
+        Reference<css::text::XText> cell(t->getCellByName(ou(cellName(last, 1))), UNO_QUERY);
+        if (cell.is())
+            gotoVc(d, vc, cell->getStart(), false);
+    }
+}
+
+}   // namespace
+
 void Selection::Delete(int unit, int count)
 {
     guarded([&] {
         auto d = docOf(app_);
         d->pending = {};
         auto b = cellBlockOf(*d);
+        if (b.valid() && d->lineBelow && d->lineBelow->table == b.table && d->lineBelow->r1 == b.r1
+            && d->lineBelow->r2 == b.r2 && d->lineBelow->c1 == b.c1 && d->lineBelow->c2 == b.c2) {
+            d->lineBelow.reset();
+            deleteRowsAndLineBelow(*d, b);
+            return;
+        }
         if (b.valid()) {
             // A block of cells: their contents go, the cells stay.
             auto t = d->table(b.table);
@@ -943,6 +1048,7 @@ static void insertRows(const std::shared_ptr<AppState>& app, int count, bool bel
     auto tc = tableCursorAt(c.table, cellName(at + 1, 1));
     tc->gotoCellByName(ou(cellName(at + count, columnCount(c.table, at + count))), true);
     Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+    d->lineBelow.reset();
     ss->select(Any(tc));
     Q_UNUSED(first);
     Q_UNUSED(last);
@@ -974,6 +1080,7 @@ void Selection::SelectRow()
         auto tc = tableCursorAt(c.table, cellName(r1, 1));
         tc->gotoCellByName(ou(cellName(r2, columnCount(c.table, r2))), true);
         Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+        d->lineBelow.reset();
         ss->select(Any(tc));
     });
 }
@@ -989,6 +1096,7 @@ void Selection::SelectColumn()
         auto tc = tableCursorAt(c.table, cellName(1, c1));
         tc->gotoCellByName(ou(cellName(c.table->getRows()->getCount(), c2)), true);
         Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+        d->lineBelow.reset();
         ss->select(Any(tc));
     });
 }

@@ -179,6 +179,7 @@ void DocState::dispatch(const char* command, const QVector<css::beans::PropertyV
 {
     auto& p = process->impl();
     p.check();
+    lineBelow.reset();
     auto helper = css::frame::DispatchHelper::create(p.remote);
     Sequence<css::beans::PropertyValue> seq(args.size());
     for (int i = 0; i < args.size(); ++i)

@@ -107,6 +107,14 @@ struct DocState {
     std::map<QString, int> tableSerial;   // stable keys for Information(10)
     int nextSerial = 1;
     bool activeAtStart = false;   // the layer made a selection whose active end is its start
+    // Word extends a block of whole rows ending at the table's last row one line down over the
+    // paragraph below the table; the office keeps a cell selection inside its table, so the layer
+    // remembers that the selection also holds that line (any other move or selection forgets it).
+    struct LineBelow {
+        QString table;
+        int r1 = 0, r2 = 0, c1 = 0, c2 = 0;
+    };
+    mutable std::optional<LineBelow> lineBelow;
     // Document order of the main text's tables, known for this set of table names (walking the
     // whole text each time would cost a call per paragraph).
     mutable QStringList tableNamesSeen, tableOrder;

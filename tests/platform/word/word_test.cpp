@@ -852,3 +852,59 @@ TEST(WordHandles, EmptyHandlesReportAnErrorInsteadOfCrashing)
     EXPECT_THROW(Table().Cell(1, 1), Error);
     EXPECT_THROW(Documents().Count(), Error);
 }
+
+// A sub-total row is a one-row table followed by a separating paragraph: selecting its row,
+// extending a line down and deleting removes the row and that line, as Word does; rows that end
+// elsewhere than at the table's last row only lose their contents.
+TEST_F(WordTest, ARowSelectedWithTheLineBelowItIsDeletedWithThatLine)
+{
+    auto doc = blank();
+    auto sel = app.Selection();
+    sel.TypeText("avant");
+    sel.TypeParagraph();
+    sel.TypeParagraph();
+    sel.TypeParagraph();
+    sel.TypeParagraph();
+    sel.TypeText("apres");
+    sel.HomeKey(wdStory);
+    sel.MoveDown(wdParagraph, 1);
+    auto articles = doc.Tables().Add(sel.Range(), 2, 2);
+    articles.setTexts({{"A1", "10"}, {"A2", "20"}});
+    sel.EndKey(wdStory);
+    sel.MoveUp(wdParagraph, 2);
+    auto subtotal = doc.Tables().Add(sel.Range(), 1, 2);
+    subtotal.Cell(1, 1).Range().setText("*** Sous total");
+    subtotal.Cell(1, 2).Range().setText("30");
+    ASSERT_EQ(doc.Tables().Count(), 2);
+    const QString before = doc.Range().Text();
+    ASSERT_TRUE(before.contains("Sous total")) << qPrintable(before);
+
+    // Not the table's last row: the contents go, the rows stay.
+    articles.Cell(1, 1).Select();
+    sel.SelectRow();
+    sel.MoveDown(wdLine, 1, wdExtend);
+    EXPECT_EQ(doc.Tables().Count(), 2);
+
+    // Extending down and back up leaves the rows alone selected: a delete clears them.
+    subtotal.Cell(1, 1).Select();
+    sel.SelectRow();
+    sel.MoveDown(wdLine, 1, wdExtend);
+    sel.MoveUp(wdLine, 1, wdExtend);
+    sel.Delete();
+    EXPECT_EQ(doc.Tables().Count(), 2);
+    EXPECT_EQ(subtotal.Cell(1, 1).Range().Text(), QString("\r\a"));
+
+    subtotal.Cell(1, 1).Range().setText("*** Sous total");
+    subtotal.Cell(1, 1).Select();
+    sel.SelectRow();
+    sel.MoveDown(wdLine, 1, wdExtend);
+    sel.Delete(wdCharacter, 1);
+    ASSERT_EQ(doc.Tables().Count(), 1);
+    EXPECT_EQ(doc.Tables().Item(1).Cell(2, 2).Range().Text(), QString("20\r\a"));
+    const QString after = doc.Range().Text();
+    EXPECT_FALSE(after.contains("Sous total"));
+    // The table and exactly one paragraph went: the text before and after them is whole.
+    EXPECT_TRUE(after.startsWith("avant\r")) << qPrintable(after);
+    EXPECT_TRUE(after.endsWith("apres\r")) << qPrintable(after);
+    EXPECT_EQ(after.count('\r'), before.count('\r') - 2 - 1) << qPrintable(after);
+}
