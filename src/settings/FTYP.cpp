@@ -655,6 +655,12 @@ void FTYP::CMD_AnnuleDUPLI_Click()
 void FTYP::Cmd_Compo_Click()
 {
     const QString code = FTYP_CODE->text();
+    // No type shown (an empty table, or a new type whose code is not typed yet): there is no
+    // model to compose, and an empty code would name a file ".DOT".
+    if (code.isEmpty()) {
+        FTYP_CODE->setFocus();
+        return;
+    }
     if (!codeFitsFileName(code)) {
         ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
         return;

@@ -17,6 +17,7 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPointer>
 #include <QFile>
@@ -427,6 +428,102 @@ TEST_F(QuoteTypes, ComposingWhileACompositionRunsShowsBothRefusals)
     boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
     w->Cmd_Compo_Click();
     ui::unload(&running);
+}
+
+TEST_F(QuoteTypes, ComposingWithoutATypeMakesNoFile)
+{
+    suite->quote()->Execute("DELETE FROM TTYP");
+    ScriptedDialogs boxes;   // no box expected
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->Cmd_Compo_Click();
+    w->Cmd_ADD_Click();   // a new type whose code is not typed yet
+    w->Cmd_Compo_Click();
+    EXPECT_FALSE(exists(".DOT"));
+    EXPECT_TRUE(dossiers::contexteDevis().Dev_Fichier.isEmpty());
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(QuoteTypes, DoubleClickOnARowComposesThatType)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->show();
+    boxes.expectMsgBox(startup::compositionNotAvailableMessage());
+    boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
+    w->DBG_TYPE->SetActiveCell(1, 2);
+    emit w->DBG_TYPE->DblClick(1, 2);
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(dossiers::contexteDevis().Dev_Fichier, "XYZ.DOT");
+    EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
+}
+
+TEST_F(QuoteTypes, RefreshReadsTheTypesAgainAndStaysOnTheShownType)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->DBD_TYP->MoveLast();
+    addType("AAA", "Ajouté ailleurs", "V", "V");   // written meanwhile by another workstation
+    w->CMD_REFRESH_Click();
+    EXPECT_EQ(w->FTYP_CODE->text(), "XYZ");
+    EXPECT_EQ(w->DBG_TYPE->totalRows(), 3);
+    EXPECT_EQ(w->focusWidget(), w->FTYP_CODE);
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(QuoteTypes, AbandonedDuplicationWritesNothing)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    boxes.expectMsgBox("Confirmez la duplication du modèle ABC", ui::vbCancel);
+    w->Cmd_Dupli_Click();
+    EXPECT_FALSE(w->FRM_DUPLI->isVisibleTo(w.get()));
+    EXPECT_EQ(w->focusWidget(), w->FTYP_CODE);
+
+    boxes.expectMsgBox("Confirmez la duplication du modèle ABC", ui::vbOK);
+    w->Cmd_Dupli_Click();
+    w->CTX_CODEDUPLI->setText("");
+    w->CMD_OKDupli_Click();   // no new code: nothing happens
+    EXPECT_EQ(w->focusWidget(), w->CTX_CODEDUPLI);
+    w->CTX_CODEDUPLI->setText("NEW");
+    w->CMD_AnnuleDUPLI_Click();
+    EXPECT_FALSE(w->FRM_DUPLI->isVisibleTo(w.get()));
+    EXPECT_EQ(codes(), (QStringList{"ABC", "XYZ"}));
+    EXPECT_FALSE(exists("NEW.DOT"));
+
+    // The panel keeps the code typed before.
+    boxes.expectMsgBox("Confirmez la duplication du modèle ABC", ui::vbOK);
+    w->Cmd_Dupli_Click();
+    EXPECT_EQ(w->CTX_CODEDUPLI->text(), "NEW");
+    boxes.expectMsgBox(settings::codeRefusedMessage("A/B"));
+    w->CTX_CODEDUPLI->setText("A/B");
+    w->CMD_OKDupli_Click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(codes(), (QStringList{"ABC", "XYZ"}));
+}
+
+TEST_F(QuoteTypes, EnterMovesOnFromTheCodeTheLabelAndThePriceChoices)
+{
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    w->FTYP_CODE->setFocus();
+    kxtest::processEvents();
+    QTest::keyClick(w->FTYP_CODE, Qt::Key_Return);
+    kxtest::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->FTYP_LIB);
+    EXPECT_EQ(w->FTYP_CODE->text(), "ABC");
+
+    w->OPT_TARIF_MAT_DET[0]->setFocus();
+    kxtest::processEvents();
+    QTest::keyClick(w->OPT_TARIF_MAT_DET[0], Qt::Key_Return);
+    kxtest::processEvents();
+    EXPECT_NE(QApplication::focusWidget(), w->OPT_TARIF_MAT_DET[0]);
+    w->Cmd_Quitter_Click();
 }
 
 TEST_F(QuoteTypes, QuitRefusesUnsavedInput)
