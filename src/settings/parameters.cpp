@@ -228,8 +228,13 @@ void FPARGDEV::Form_Load()
 
 bool FPARGDEV::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The window is modal: it becomes the program's active window once, when it is shown.
+    // Coming back to it from another program or from a message box shows the options as the
+    // user left them, not as the record holds them.
+    if (e->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
         Form_Activate();
+    }
     return QDialog::event(e);
 }
 
@@ -389,8 +394,13 @@ void FPERSO::Form_Load()
 
 bool FPERSO::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate)
+    // The window is modal: it becomes the program's active window once, when it is shown.
+    // Coming back to it from another program or from a message box shows the options as the
+    // user left them, not as the record holds them.
+    if (e->type() == QEvent::WindowActivate && !activated_) {
+        activated_ = true;
         Form_Activate();
+    }
     return QDialog::event(e);
 }
 

@@ -52,6 +52,7 @@ protected:
 
 private:
     bool unloading_ = false;
+    bool activated_ = false;
 };
 
 class FPERSO : public QDialog {
@@ -87,6 +88,7 @@ protected:
 
 private:
     bool unloading_ = false;
+    bool activated_ = false;
     void applyRow(int index, const struct FreeFieldRow& row);
     struct FreeFieldRow rowOf(int index) const;
 };

@@ -11,6 +11,7 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -111,6 +112,30 @@ TEST_F(Parameters, SalePriceChoosesPriceOneAndTheSaveStoresIt)
     w->Cmd_Quitter_Click();   // nothing pending: no question
     EXPECT_EQ(startup::applidev().Gl_TarMatDef, "V");
     EXPECT_EQ(startup::applidev().Gl_TarMODef, "R");
+}
+
+TEST_F(Parameters, ComingBackToTheWindowKeepsTheOptionsChosen)
+{
+    SettingsSuite suite;
+    addParameters(*suite.quote(), "V", "V");
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FPARGDEV> w;
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    kxtest::processEvents();
+    ASSERT_TRUE(w->OPT_TARIF_MAT_DET[0]->isChecked());
+    w->OPT_TARIF_MAT_DET[1]->click();
+    // The user looks at another window, then comes back and saves.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    kxtest::processEvents();
+    QApplication::setActiveWindow(w.get());
+    kxtest::processEvents();
+    EXPECT_TRUE(w->OPT_TARIF_MAT_DET[1]->isChecked());
+    EXPECT_TRUE(w->Cmd_Update_Click());
+    EXPECT_EQ(stored(suite, "TPAR_TYP_TARIF_MAT").toString(), "P");
 }
 
 TEST_F(Parameters, MaterialOptionAloneIsNotUnsavedInputAndIsDropped)
