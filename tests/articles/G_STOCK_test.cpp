@@ -119,6 +119,82 @@ TEST_F(StockLink, BatchesWithoutTheirTableStopAfterTheOtherTablesAndLaterCallsSa
     EXPECT_TRUE(articles::Ouvre_Stock());
 }
 
+TEST_F(StockLink, EachMissingTableGivesItsOwnMessageAndStopsTheOpening)
+{
+    struct Case {
+        const char* table;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"TARTI", "L'ouverture du fichier ARTICLES n'a pu se faire normalement"},
+        {"TFAM", "L'ouverture du fichier des familles d'articles n'a pu se faire normalement"},
+        {"TFAM_DETAIL", "L'ouverture du fichier des familles d'articles n'a pu se faire normalement"},
+        {"TMVTS", "L'ouverture du fichier des mouvements de stock n'a pu se faire normalement"},
+    };
+    for (const Case& c : cases) {
+        articles::resetStock();
+        startup::resetApplidev();
+        QTemporaryDir own;
+        auto& a = startup::applidev();
+        a.Rep_Stock = own.path() + "/";
+        a.Mdb_Stock = "BRELANCO.MDB";
+        {
+            auto stockBase = data::createStockDatabase(own.path() + "/BRELANCO.MDB");
+            stockBase->TableDefs().Delete(c.table);
+        }
+        ScriptedDialogs boxes;
+        boxes.expectMsgBox("   err.: ").containing();
+        boxes.expectMsgBox(c.message);
+        EXPECT_FALSE(articles::Ouvre_Stock()) << c.table;
+        EXPECT_EQ(boxes.pending(), 0u) << c.table;
+        // The link counts as open once the articles are: a later call does not try again.
+        // Without the articles it tries again, and says so again.
+        const bool articlesOpen = QString(c.table) != "TARTI";
+        if (!articlesOpen) {
+            boxes.expectMsgBox("   err.: ").containing();
+            boxes.expectMsgBox(c.message);
+        }
+        EXPECT_EQ(articles::Ouvre_Stock(), articlesOpen) << c.table;
+        EXPECT_EQ(boxes.pending(), 0u) << c.table;
+        a.DB_Stock.reset();
+        articles::resetStock();
+    }
+}
+
+TEST_F(StockLink, AStockDatabaseThatCannotBeOpenedIsReported)
+{
+    auto& a = startup::applidev();
+    a.Rep_Stock = dir.path() + "/absent/";
+    a.Mdb_Stock = "BRELANCO.MDB";
+    ScriptedDialogs boxes;
+    boxes.expectMsgBox("   err.: ").containing();
+    boxes.expectMsgBox("L'ouverture de la base BRELANCO n'a pu se faire normalement");
+    EXPECT_FALSE(articles::Ouvre_Stock());
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_FALSE(articles::stock().RS_Arti);
+
+    // The connection opened at start-up stays in use when the new opening fails.
+    a.DB_Stock = base;
+    boxes.expectMsgBox("   err.: ").containing();
+    EXPECT_TRUE(articles::Ouvre_Stock());
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(a.DB_Stock, base);
+}
+
+TEST_F(StockLink, BatchesManagedOpenTheirTable)
+{
+    configure();
+    parameters(3, true);
+    ScriptedDialogs boxes;
+    ASSERT_TRUE(articles::Ouvre_Stock());
+    const auto& s = articles::stock();
+    EXPECT_TRUE(s.Gl_GestLots);
+    ASSERT_TRUE(s.RS_Artis);
+    EXPECT_EQ(s.RS_Artis->Index(), "PrimaryKey");
+    EXPECT_EQ(startup::applidev().Gl_NbrDec, 3);
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
 TEST_F(StockLink, MissingFamilySegmentsGiveTheFamiliesMessage)
 {
     configure();
