@@ -307,7 +307,9 @@ void FDEV::buildControls()
     CTX_TARMAT->setReadOnly(true);
     CTX_TARMO->setReadOnly(true);
     place(label(Frm_dev, "CTL_NOTE", QStringLiteral("Particularités de la version")), 60, 2040, 3000, 255);
-    FDEV_NOTE = place(bound(Frm_dev, "FDEV_NOTE", DBD_DEV, QString(data::TDEV::NOTE), 0), 60, 2300, 3950, 900);
+    FDEV_NOTE = place(new NoteBox(Frm_dev, QStringLiteral("FDEV_NOTE")), 60, 2300, 3950, 900);
+    FDEV_NOTE->setDataField(QString(data::TDEV::NOTE));
+    FDEV_NOTE->setDataSource(DBD_DEV);
     CMD_Affaire = place(button(Frm_dev, "CMD_Affaire", QStringLiteral("Affaire"), QString()), 60, 3300, 1000, 330);
     CTL_InfosDev = place(label(Frm_dev, "CTL_InfosDev", QString()), 60, 3700, 3950, 255);
     CTL_InfosDev->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -520,6 +522,19 @@ void FDEV::connectEvents()
     // The make keeps its 25 characters: typing stops there, Backspace still works.
     BXC_NatVeh->lineEdit()->setMaxLength(25);
     BXC_LibOpe->lineEdit()->setMaxLength(50);
+    for (QComboBox* c : {BXC_LibOpe, BXC_NatVeh}) {
+        // A label combo stands over its text box and is bound to the same field: it shows the
+        // dossier's value, and what the user types in it is the dossier's input.
+        ui::BoundTextBox* covered = c == BXC_LibOpe ? FDOS_RESUME : FDOS_NatVeh;
+        c->setInsertPolicy(QComboBox::NoInsert);
+        connect(covered, &QLineEdit::textChanged, c, [c](const QString& t) {
+            if (c->currentText() != t)
+                c->setEditText(t);
+        });
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, covered](const QString& t) { setBound(covered, t); });
+        c->installEventFilter(this);
+        c->lineEdit()->installEventFilter(this);
+    }
     connect(DBG_Immat, &ui::BoundGrid::DblClick, this, [this](int, int) { DBG_Immat_DblClick(); });
     connect(DBG_Immat, &ui::BoundGrid::Click, this, [this](int, int) { services::Marque_Colonne(DBG_Immat); });
     connect(OPT_Veh[0], &QRadioButton::clicked, this, [this] {
@@ -562,7 +577,7 @@ void FDEV::connectEvents()
 
     // Focus and key events of the fields are watched here.
     for (QWidget* w : std::initializer_list<QWidget*>{DBC_SOC, DBC_TYP, CTX_DOS_CodCli, FDOS_CAL, FDOS_RESUME, CTX_STYPTRAV, FDOS_IMMAT, FDEV_DATE,
-                                                      FDEV_DATREL, CTX_TXTVA, FDOS_CM, FDOS_NatVeh, FDOS_COMPLIDENT})
+                                                      FDEV_DATREL, CTX_TXTVA, FDOS_CM, FDOS_NatVeh, FDOS_COMPLIDENT, FDEV_MONTANT, FDEV_TEMPS})
         w->installEventFilter(this);
     for (auto* b : CTX_USER)
         b->installEventFilter(this);
@@ -576,6 +591,14 @@ bool FDEV::saisieEnCours()
 {
     DBC_Contact->setDataChanged(false);
     return services::Dirty(this);
+}
+
+bool FDEV::saisieEnAttente()
+{
+    auto dos = DBD_DOS->Recordset();
+    auto dev = DBD_DEV->Recordset();
+    return Fl_NouvDossier || (dos && dos->EditMode() != db::dbEditNone) || (dev && dev->EditMode() != db::dbEditNone)
+           || saisieEnCours();
 }
 
 bool FDEV::refuseSiSaisie()
@@ -802,10 +825,15 @@ void FDEV::Form_Activate()
     step([&] {
         if (!a.Gl_Cal.isEmpty()) {
             SQL_ListeDoss = QStringLiteral("select * from TDOS WHERE TDOS.TDOS_CAL = %1 ").arg(db::quoteText(a.Gl_Cal));
-            DBD_DOS->setRecordSource(SQL_ListeDoss);
-            internalMove_ = true;
-            DBD_DOS->Refresh();
-            internalMove_ = false;
+            // The window comes back active after each message box it shows: re-reading the list
+            // then would drop a dossier or version being entered, so the list is re-read only
+            // when nothing is pending.
+            if (!saisieEnAttente()) {
+                DBD_DOS->setRecordSource(SQL_ListeDoss);
+                internalMove_ = true;
+                DBD_DOS->Refresh();
+                internalMove_ = false;
+            }
         }
     });
     internalMove_ = false;
@@ -999,13 +1027,27 @@ bool FDEV::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         }
+        const bool labelCombo = watched == BXC_LibOpe || watched == BXC_LibOpe->lineEdit() || watched == BXC_NatVeh
+                                || watched == BXC_NatVeh->lineEdit();
         if (enter && (watched == DBC_SOC || watched == DBC_TYP || watched == FDOS_CAL || watched == FDOS_CM || watched == FDOS_RESUME || watched == CTX_STYPTRAV
-                      || watched == FDOS_NatVeh || watched == FDOS_IMMAT || watched == FDEV_DATE || watched == FDEV_DATREL)) {
+                      || watched == FDOS_NatVeh || watched == FDOS_IMMAT || watched == FDEV_DATE || watched == FDEV_DATREL || labelCombo)) {
             focusNextChild();
             return true;
         }
-        if (enter && watched == CTX_TXTVA)
+        if (enter && watched == CTX_TXTVA) {
+            // The VAT rate is the version's last field: Enter goes to the version's save button,
+            // and no further.
             Cmd_DevUpdate->setFocus();
+            return true;
+        }
+        if ((watched == FDEV_MONTANT || watched == FDEV_TEMPS) && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+            // Down moves on as Enter does, Up moves back.
+            if (key == Qt::Key_Down)
+                focusNextChild();
+            else
+                focusPreviousChild();
+            return true;
+        }
     } else if (type == QEvent::FocusIn) {
         if (watched == FDEV_DATE)
             FDEV_DATE_GotFocus();
@@ -1062,8 +1104,11 @@ void FDEV::rowFill(ui::RowFill& fill)
         if (commercialConfigure() && RS_CliListe) {
             RS_CliListe->Seek(QStringLiteral("="), {txt(fill.field(QString(data::TDOS::CLIENT)))});
             db::DBEngine::Idle(db::dbFreeLocks);
-            if (!RS_CliListe->NoMatch())
+            if (!RS_CliListe->NoMatch()) {
                 fill.setValue(14, txt(RS_CliListe->value(QString(data::TCLI::RS))));
+                // The customer's discount category, read from the same record.
+                fill.setValue(4, txt(RS_CliListe->value(QStringLiteral("TCLI_Categ"))));
+            }
         }
     } catch (const std::exception&) {
         // A row whose computed columns cannot be read shows them empty.
@@ -1697,8 +1742,8 @@ void FDEV::Verrouille_Version(bool locked)
 {
     for (QPushButton* b : {Cmd_DevDelete, Cmd_DevUpdate, Cmd_DevAnnul, Cmd_DevEditer, Cmd_DevVoir})
         b->setEnabled(!locked);
-    for (QLineEdit* f : {static_cast<QLineEdit*>(FDEV_NOTE), static_cast<QLineEdit*>(FDEV_NSEQ), static_cast<QLineEdit*>(FDEV_DATE),
-                         static_cast<QLineEdit*>(FDEV_DATREL), static_cast<QLineEdit*>(FDEV_TEMPS), static_cast<QLineEdit*>(CTX_TXTVA)})
+    FDEV_NOTE->setLocked(locked);
+    for (QLineEdit* f : {FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, FDEV_TEMPS, CTX_TXTVA})
         f->setReadOnly(locked);
 }
 
@@ -1708,7 +1753,7 @@ void FDEV::Cmd_DevADD_Click()
     auto& ctx = contexteDevis();
     try {
         if (!dossierAVersions())
-            for (ui::BoundTextBox* f : {FDEV_NOTE, FDEV_TEMPS, FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, CTX_TXTVA})
+            for (ui::BoundTextBox* f : {static_cast<ui::BoundTextBox*>(FDEV_NOTE), FDEV_TEMPS, FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, CTX_TXTVA})
                 f->setDataChanged(false);
         if (refuseSiSaisie())
             return;
@@ -2121,6 +2166,11 @@ void FDEV::Cmd_DevVoir_Click()
 void FDEV::Affiche_InfosDev()
 {
     CTL_InfosDev->clear();
+    // The line sits just above the version's button bar, the mail link 60 twips above it.
+    const int top = ui::pixelsToTwips(Frm_dev->height()) - ui::pixelsToTwips(Frm_Boutons_Barre_Courte->height())
+                    - ui::pixelsToTwips(CTL_InfosDev->height());
+    CTL_InfosDev->move(CTL_InfosDev->x(), ui::twipsToPixels(top));
+    CTL_MailPDF->move(CTL_MailPDF->x(), ui::twipsToPixels(top - 60));
     CTL_MailPDF->setVisible(false);
     try {
         auto dv = DBD_DEV->Recordset();
@@ -2129,8 +2179,11 @@ void FDEV::Affiche_InfosDev()
         const QString nom = nomTexteDevis(dv->value(QString(data::TDEV::NUMDOSS)).toLongLong(), dv->value(QString(data::TDEV::NSEQ)).toInt(),
                                           txt(dv->value(QString(data::TDEV::SOC))));
         const QString place = startup::Rech_Doc(startup::applidev().Rep_Devis, nom);
-        if (QFileInfo(sys::toLocalPath(place)).isFile())
+        if (QFileInfo(sys::toLocalPath(place)).isFile()) {
             CTL_InfosDev->setText(QStringLiteral("Fichier Word : ") + place);
+            // The mail link shows beside a text; it stays disabled until mailing a text exists.
+            CTL_MailPDF->setVisible(true);
+        }
     } catch (...) {
         CTL_InfosDev->clear();
     }
@@ -2189,6 +2242,9 @@ void FDEV::chargeLabels(QComboBox* combo, const QString& table, QLineEdit* cover
         combo->setVisible(true);
         combo->setCurrentIndex(-1);
         combo->setEditText(covered->text());
+        // The box under the combo takes no focus of its own: whatever gives it the focus (a pick,
+        // a tab) gives it to the combo that covers it.
+        covered->setFocusProxy(combo);
     }
     rs->Close();
 }

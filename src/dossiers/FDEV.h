@@ -10,6 +10,7 @@
 #pragma once
 
 #include "dossiers/freefields.h"
+#include "dossiers/notebox.h"
 #include "office/G_WORD.h"
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundcontrols.h"
@@ -64,7 +65,8 @@ public:
     ui::BoundGrid *DBG_TBUSER, *DBG_TBUSER01;
 
     // --- versions -----------------------------------------------------------------------------
-    ui::BoundTextBox *FDEV_NSEQ, *FDEV_DATE, *FDEV_DATREL, *FDEV_MONTANT, *FDEV_TEMPS, *CTX_TXTVA, *FDEV_NOTE;
+    ui::BoundTextBox *FDEV_NSEQ, *FDEV_DATE, *FDEV_DATREL, *FDEV_MONTANT, *FDEV_TEMPS, *CTX_TXTVA;
+    NoteBox* FDEV_NOTE;
     QLineEdit *CTX_TARMAT, *CTX_TARMO, *CTX_DEVISE, *CTX_NBRDEV;
     QLabel *CTL_NBRDEV, *CTL_InfosDev, *CTL_MailPDF;
 
@@ -184,6 +186,7 @@ private:
     void connectEvents();
     bool saisieEnCours();        // clears DBC_Contact's flag, then Dirty
     bool refuseSiSaisie();       // the input check with its message
+    bool saisieEnAttente();      // a dossier or version being entered, or unsaved input
     void setField(QLineEdit* box, const QString& text);
     void setBound(ui::BoundTextBox* box, const QString& text);
     void viderInfosCli();

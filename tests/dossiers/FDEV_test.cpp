@@ -9,6 +9,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
+#include "services/grids/F_CALENDAR.h"
 #include "startup/APPLIDEV.h"
 #include "startup/documents.h"
 #include "startup/utilities.h"
@@ -43,6 +44,7 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(cell(2, 2), QStringLiteral("7"));
     EXPECT_EQ(cell(11, 2), QStringLiteral("02/04/24"));
     EXPECT_EQ(cell(14, 2), QStringLiteral("Garage Dupont"));
+    EXPECT_EQ(cell(4, 2), QStringLiteral("A"));  // the customer's discount category
     EXPECT_EQ(cell(11, 3), QStringLiteral("03/05/24"));  // the last dossier in the versions' key order
     EXPECT_EQ(f.DBG_ListeDOSS->ColHeaderText(8), QStringLiteral("Délai"));
     EXPECT_TRUE(f.DBG_ListeDOSS->ColHidden(9));
@@ -266,6 +268,9 @@ TEST_F(FdevTest, CustomerCodeTypedAndPicked)
 {
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    // Leaving the code unchanged checks nothing.
+    f.CTX_DOS_CodCli_LostFocus();
+    EXPECT_FALSE(f.FRM_ListeCli->isVisibleTo(&f));
     // Exact code of a customer not validated.
     f.CTX_DOS_CodCli->setText(QStringLiteral("C3"));
     f.CTX_DOS_CodCli->setDataChanged(true);
@@ -429,8 +434,13 @@ TEST_F(FdevTest, TextLineAndViewOfAMissingText)
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     EXPECT_EQ(f.CTL_InfosDev->text(), QStringLiteral("Fichier Word : ") + startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"));
+    // The line sits just above the version's button bar; the mail link shows beside a text, disabled.
+    EXPECT_EQ(f.CTL_InfosDev->geometry().bottom() + 1, f.Frm_Boutons_Barre_Courte->y());
+    EXPECT_TRUE(f.CTL_MailPDF->isVisibleTo(&f));
+    EXPECT_FALSE(f.CTL_MailPDF->isEnabled());
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
     EXPECT_EQ(f.CTL_InfosDev->text(), QString());
+    EXPECT_FALSE(f.CTL_MailPDF->isVisibleTo(&f));
     boxes.expectMsgBox(QStringLiteral("Le texte du devis est introuvable."));
     f.Cmd_DevVoir_Click();
 }
@@ -517,11 +527,17 @@ TEST_F(FdevTest, VehicleLabelsAndVehicleFile)
     QKeyEvent bs(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
     QApplication::sendEvent(make, &bs);
     EXPECT_EQ(make->text().size(), 24);
+    // What is typed in the combo is the dossier's make, unsaved until the dossier is saved.
+    EXPECT_EQ(f.FDOS_NatVeh->text(), QString(24, QLatin1Char('x')));
+    EXPECT_TRUE(f.FDOS_NatVeh->DataChanged());
+    f.Cmd_DOSSAnnul_Click();
+    EXPECT_EQ(f.BXC_NatVeh->currentText(), QString());
 
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     f.Appel_TVEH(QStringLiteral("AB-123-CD"), QString());
     EXPECT_EQ(f.CTX_USER[2]->text(), QStringLiteral("1 500"));
     EXPECT_EQ(f.FDOS_NatVeh->text(), QStringLiteral("Renault"));
+    EXPECT_EQ(f.BXC_NatVeh->currentText(), QStringLiteral("Renault"));  // the combo over it follows
     EXPECT_EQ(f.CTX_USER[3]->text(), QString());
     f.Cmd_DOSSAnnul_Click();
     // The vehicle list: all vehicles, a pick copies the registration, the chassis number and the
@@ -537,6 +553,19 @@ TEST_F(FdevTest, VehicleLabelsAndVehicleFile)
     f.Cmd_DOSSAnnul_Click();
     f.Appel_TVEH(QStringLiteral("AB-1"), QString());  // fewer than 5 characters: nothing copied
     EXPECT_EQ(f.FDOS_NatVeh->text(), QString());
+
+    // A pick in the combo goes into the dossier and is saved with it; the combo then shows each
+    // dossier's own make.
+    f.Cmd_DOSSAnnul_Click();
+    f.BXC_NatVeh->setCurrentIndex(2);
+    emit f.BXC_NatVeh->activated(2);
+    EXPECT_EQ(f.FDOS_NatVeh->text(), QStringLiteral("B"));
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_NATVEH from TDOS where TDOS_NUMDOSS = 7")).toString(), QStringLiteral("B"));
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    EXPECT_EQ(f.BXC_NatVeh->currentText(), QString());
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.BXC_NatVeh->currentText(), QStringLiteral("B"));
 }
 
 TEST_F(FdevTest, DeactivatedTypeAsksOnlyForANewDossier)
@@ -564,4 +593,188 @@ TEST_F(FdevTest, ASingleActiveCompanyIsChosenForANewDossier)
     EXPECT_EQ(f.societeChoisie(), QStringLiteral("ABC"));
     f.Cmd_DOSSAnnul_Click();
     EXPECT_EQ(f.DBC_SOC->count(), 2);
+}
+
+TEST_F(FdevTest, SalesmanWorkstationKeepsANewDossierAcrossActivations)
+{
+    startup::applidev().Gl_Cal = QStringLiteral("JD");
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();
+    EXPECT_EQ(f.FDOS_CAL->text(), QStringLiteral("JD"));
+    f.DBC_SOC->setCurrentIndex(f.DBC_SOC->findText(QStringLiteral("Société XYZ")));
+    f.DBC_SOC->setDataChanged(true);
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C2"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    // The window comes back active (after a message box, say): the dossier being entered stays.
+    f.Form_Activate();
+    EXPECT_TRUE(f.Fl_NouvDossier);
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C2"));
+    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Standard")));
+    f.DBC_TYP->setDataChanged(true);
+    // Whatever stands in the salesman field, the workstation's salesman is written.
+    f.FDOS_CAL->setText(QStringLiteral("PM"));
+    f.FDOS_CAL->setDataChanged(true);
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_CAL from TDOS where TDOS_SOC = 'XYZ' and TDOS_NUMDOSS = 4")).toString(), QStringLiteral("JD"));
+    // The unsorted restricted list stays on the dossier just saved.
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    EXPECT_EQ(dossierNumber(), QStringLiteral("4"));
+    EXPECT_EQ(f.focusWidget(), f.Cmd_DevADD);
+    // With nothing pending, an activation reads the restricted list again.
+    f.Form_Activate();
+    f.DBG_ListeDOSS->fetchAll();
+    EXPECT_EQ(f.DBG_ListeDOSS->MaxRows(), 2);
+}
+
+TEST_F(FdevTest, ANoteOfSeveralLines)
+{
+    q.base->Execute(QStringLiteral("UPDATE TDEV SET TDEV_NOTE = ? WHERE TDEV_NUMDOSS = 7 AND TDEV_NSEQ = 1"), 0,
+                    {QStringLiteral("Ligne 1\r\nLigne 2")});
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.FDEV_NOTE->note(), QStringLiteral("Ligne 1\nLigne 2"));
+    EXPECT_FALSE(f.FDEV_NOTE->DataChanged());
+    f.FDEV_NOTE->editor()->appendPlainText(QStringLiteral("Ligne 3"));  // as typed
+    EXPECT_TRUE(f.FDEV_NOTE->DataChanged());
+    boxes.expectMsgBox(kSaisie);
+    EXPECT_FALSE(go(QStringLiteral("ABC"), 8));
+    f.Cmd_DevUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_NOTE from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).toString(),
+              QStringLiteral("Ligne 1\r\nLigne 2\r\nLigne 3"));
+    // A dossier without version: the note is locked with the other version fields.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    EXPECT_TRUE(f.FDEV_NOTE->editor()->isReadOnly());
+    EXPECT_EQ(f.FDEV_NOTE->note(), QString());
+}
+
+TEST_F(FdevTest, DeletingTheOnlyDossierAndCancellingAFirstVersion)
+{
+    q.base->Execute(QStringLiteral("DELETE FROM TDOS WHERE TDOS_SOC = 'ABC'"));
+    q.base->Execute(QStringLiteral("DELETE FROM TDEV WHERE TDEV_SOC = 'ABC'"));
+    q.base->Execute(QStringLiteral("DELETE FROM TDEV WHERE TDEV_SOC = 'XYZ'"));
+    FDEV& f = open();
+    // One dossier, shown in full at the first activation.
+    EXPECT_EQ(dossierNumber(), QStringLiteral("3"));
+    EXPECT_EQ(f.FCLI_RS->text(), QStringLiteral("Prospect Martin"));
+    EXPECT_FALSE(f.FDEV_NSEQ->isVisibleTo(&f));
+
+    // A first version cancelled: nothing written, its fields empty and locked.
+    f.Cmd_DevADD_Click();
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    EXPECT_FALSE(f.FDEV_DATE->text().isEmpty());
+    EXPECT_TRUE(f.Cmd_DevUpdate->isEnabled());
+    f.Cmd_DevAnnul_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV")).toInt(), 0);
+    EXPECT_EQ(f.FDEV_DATE->text(), QString());
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QString());
+    EXPECT_TRUE(f.FDEV_DATE->isReadOnly());
+    EXPECT_FALSE(f.Cmd_DevUpdate->isEnabled());
+    EXPECT_FALSE(f.Cmd_DevEditer->isEnabled());
+
+    // Deleting it: versions without texts ask only for the dossier's confirmation.
+    boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du dossier"), ui::vbYes);
+    f.Cmd_DOSSDelete_Click();
+    EXPECT_EQ(boxes.recorded().size(), 1u);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 0);
+    EXPECT_TRUE(f.FRM_DevVide->isVisibleTo(&f));
+    EXPECT_FALSE(f.Frm_dev->isVisibleTo(&f));
+    EXPECT_EQ(f.CTX_DOS_CodCli->text(), QString());
+    EXPECT_EQ(f.focusWidget(), f.Cmd_DOSSADD);
+    // An empty list: delete only beeps.
+    f.Cmd_DOSSDelete_Click();
+    EXPECT_EQ(boxes.recorded().size(), 1u);
+}
+
+TEST_F(FdevTest, CreateWithoutQuoteTypes)
+{
+    q.base->Execute(QStringLiteral("DELETE FROM TTYP"));
+    FDEV& f = open();
+    boxes.expectMsgBox(QStringLiteral("Vous devez préalablement créer vos modèles (Types de devis)"));
+    f.Cmd_DOSSADD_Click();
+    EXPECT_FALSE(f.Fl_NouvDossier);
+    EXPECT_NE(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+}
+
+TEST_F(FdevTest, SecondCurrencyAmountWithEitherSeparator)
+{
+    startup::applidev().Gl_CoefDev = 2;
+    startup::applidev().Gl_LibDev2 = QStringLiteral("USD");
+    FDEV& f = open();
+    EXPECT_TRUE(f.CTX_DEVISE->isVisibleTo(&f));
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    const QString sep = QString(services::decimalSeparator());
+    for (const char* typed : {"10,5", "10.5"}) {
+        f.FDEV_MONTANT->setText(QString::fromLatin1(typed));
+        EXPECT_EQ(f.CTX_DEVISE->text(), QStringLiteral("21") + sep + QStringLiteral("00 USD")) << typed;
+    }
+    f.FDEV_MONTANT->setText(QString());  // an empty amount leaves the converted one
+    EXPECT_EQ(f.CTX_DEVISE->text(), QStringLiteral("21") + sep + QStringLiteral("00 USD"));
+    f.Cmd_DevAnnul_Click();
+}
+
+TEST_F(FdevTest, WithoutSecondCurrencyTheConvertedAmountIsHidden)
+{
+    FDEV& f = open();
+    EXPECT_FALSE(f.CTX_DEVISE->isVisibleTo(&f));
+}
+
+TEST_F(FdevTest, FreeFieldKeysAndDates)
+{
+    q.base->Execute(QStringLiteral("UPDATE TPAR SET TPAR_LIBUSER5 = 'Livraison', TPAR_USER5_TYP = 'D', TPAR_USER5_LNG = 10"));
+    FDEV& f = open();
+    auto press = [](QWidget* target, int key) {
+        QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &k);
+    };
+    // "C&ompl." goes to the first defined field among 3 to 15 (field 4 is not defined).
+    f.Cmd_Infos_Click();
+    EXPECT_EQ(f.focusWidget(), f.CTX_USER[2]);
+    EXPECT_FALSE(f.CTX_USER[3]->isVisibleTo(&f));
+    // Enter runs through the visible fields and from the last back to the first.
+    press(f.CTX_USER[2], Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.CTX_USER[4]);
+    press(f.CTX_USER[4], Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.CTX_USER[2]);
+    // Field 1 without field 2 goes to the operation; Esc sends the frame back to its button.
+    press(f.CTX_USER[0], Qt::Key_Return);
+    EXPECT_EQ(f.focusWidget(), f.FDOS_RESUME);
+    press(f.CTX_USER[0], Qt::Key_Escape);
+    EXPECT_EQ(f.focusWidget(), f.Cmd_Infos);
+
+    // Dates are rewritten, and a text that is no date is refused and emptied.
+    f.CTX_USER[4]->setText(QStringLiteral("1/2/24"));
+    EXPECT_TRUE(f.CTX_USER_LostFocus(4));
+    EXPECT_EQ(f.CTX_USER[4]->text(), QStringLiteral("01/02/2024"));
+    f.CTX_USER[4]->setText(QStringLiteral("demain"));
+    boxes.expectMsgBox(QStringLiteral("Date incorrecte."));
+    EXPECT_FALSE(f.CTX_USER_LostFocus(4));
+    EXPECT_EQ(f.CTX_USER[4]->text(), QString());
+    // While the date picker opens, a text that is no date is left for it.
+    services::calendrier().Fl_Calendrier = true;
+    f.CTX_USER[4]->setText(QStringLiteral("3"));
+    EXPECT_FALSE(f.CTX_USER_LostFocus(4));
+    EXPECT_EQ(f.CTX_USER[4]->text(), QStringLiteral("3"));
+    services::calendrier().Fl_Calendrier = false;
+    f.Cmd_DOSSAnnul_Click();
+
+    // Only one field among 3 to 15: Enter stays in it.
+    q.base->Execute(QStringLiteral("UPDATE TPAR SET TPAR_LIBUSER5 = NULL"));
+    delete w.data();
+    kxtest::processEvents();
+    FDEV& g = open();
+    g.Cmd_Infos_Click();
+    press(g.CTX_USER[2], Qt::Key_Return);
+    EXPECT_EQ(g.focusWidget(), g.CTX_USER[2]);
+}
+
+TEST_F(FdevTest, VatRateEnterGoesToTheSaveButtonAndStays)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.CTX_TXTVA->setFocus();
+    QKeyEvent k(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.CTX_TXTVA, &k);
+    kxtest::processEvents();
+    EXPECT_EQ(f.focusWidget(), f.Cmd_DevUpdate);
 }
