@@ -501,7 +501,8 @@ bool FPERSO::Cmd_Update_Click()
     named.removeAll(QString());
     if (!named.isEmpty()) {
         QStringList tables;
-        const QString choices = sys::toLocalPath(startup::applidev().Rep_Devis + QStringLiteral("CTRLKORV.MDB"));
+        const QString choices =
+            sys::toLocalPath(startup::applidev().Rep_Devis + QString::fromLatin1(data::files::ChoiceDatabase));
         if (QFileInfo::exists(choices)) {
             try {
                 auto base = db::DBEngine::OpenDatabase(choices, false, true);

@@ -344,6 +344,49 @@ TEST_F(Parameters, FreeFieldWindowAppliesTheRulesAgainstTheDossierFieldSizes)
     EXPECT_TRUE(again->CTX_USER_LNG[0]->isEnabled());
 }
 
+TEST_F(Parameters, FreeFieldRulesRunWhenTheUserLeavesABox)
+{
+    SettingsSuite suite;
+    addParameters(*suite.quote(), "V", "V");
+    suite.quote()->Execute("UPDATE TPAR SET TPAR_LIBUSER2 = 'Poids', TPAR_USER2_TYP = 'N', TPAR_USER2_LNG = 15, "
+                           "TPAR_USER2_DEC = 2, TPAR_USER2_TAB = 'TPOIDS'");
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FPERSO> w;
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    kxtest::processEvents();
+    EXPECT_FALSE(w->CTX_USER_LNG[1]->isEnabled());   // shown as its stored type gives
+
+    // Emptying the label and leaving it clears the row.
+    type(w->CTX_USER_LIB[1], "");
+    w->CTX_USER_TYP[1]->setFocus();
+    kxtest::processEvents();
+    EXPECT_EQ(w->CTX_USER_TYP[1]->text(), "");
+    EXPECT_EQ(w->CTX_USER_DEC[1]->text(), "0");
+    EXPECT_EQ(w->CTX_USER_LNG[1]->text(), "0");
+    EXPECT_EQ(w->CTX_USER_TAB[1]->text(), "");
+
+    // A number: leaving the type forces the length and goes to the decimals.
+    type(w->CTX_USER_LIB[1], "Poids");
+    type(w->CTX_USER_TYP[1], "n");
+    w->CTX_USER_TAB[1]->setFocus();
+    kxtest::processEvents();
+    EXPECT_EQ(w->CTX_USER_TYP[1]->text(), "N");
+    EXPECT_EQ(w->CTX_USER_LNG[1]->text(), "15");
+    EXPECT_EQ(QApplication::focusWidget(), w->CTX_USER_DEC[1]);
+
+    // Empty decimals become 0 on leaving.
+    type(w->CTX_USER_DEC[1], "");
+    w->CTX_USER_TAB[1]->setFocus();
+    kxtest::processEvents();
+    EXPECT_EQ(w->CTX_USER_DEC[1]->text(), "0");
+    EXPECT_TRUE(w->Cmd_Update_Click());
+    EXPECT_EQ(stored(suite, "TPAR_USER2_DEC").toInt(), 0);
+    EXPECT_TRUE(stored(suite, "TPAR_USER2_TAB").toString().isEmpty());
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
 TEST_F(Parameters, ChoiceTableMustExistInTheChoiceDatabase)
 {
     SettingsSuite suite;
