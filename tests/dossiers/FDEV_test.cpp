@@ -778,3 +778,53 @@ TEST_F(FdevTest, VatRateEnterGoesToTheSaveButtonAndStays)
     kxtest::processEvents();
     EXPECT_EQ(f.focusWidget(), f.Cmd_DevUpdate);
 }
+
+TEST_F(FdevTest, AVersionTakenMeanwhileByAnotherWorkstationIsRefused)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevADD_Click();
+    ASSERT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("2"));
+    // Another workstation saves its version 2 of the same dossier first.
+    addVersion(QStringLiteral("ABC"), 7, 2, when(2024, 6, 1), when(2024, 9, 1), QStringLiteral("R"), QStringLiteral("R"));
+    boxes.expectMsgBox(QStringLiteral("Proc. Cmd_DevUpdate : ")).containing();
+    f.Cmd_DevUpdate_Click();
+    // Nothing of ours is written: the new version stays pending, the other one keeps its reminder,
+    // and so does version 1.
+    EXPECT_EQ(f.DBD_DEV->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 3);
+    EXPECT_FALSE(sql(QStringLiteral("select TDEV_DATREL from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 2")).isNull());
+    EXPECT_FALSE(sql(QStringLiteral("select TDEV_DATREL from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).isNull());
+    f.Cmd_DevAnnul_Click();
+}
+
+TEST_F(FdevTest, PickListEdgeCases)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    // A code after the last customer: the list opens, without a validation message.
+    f.CTX_DOS_CodCli->setText(QStringLiteral("ZZZ"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    f.CTX_DOS_CodCli_LostFocus();
+    EXPECT_TRUE(f.FRM_ListeCli->isVisibleTo(&f));
+    EXPECT_TRUE(boxes.recorded().empty());
+    // Leaving the code while the list is shown checks nothing.
+    f.CTX_DOS_CodCli_LostFocus();
+    EXPECT_TRUE(boxes.recorded().empty());
+    // A customer deleted meanwhile: the message, and the list stays open.
+    ASSERT_TRUE(f.DBD_CLILST->FindFirst(QStringLiteral("TCLI_CODE = 'C3'")));
+    com->Execute(QStringLiteral("DELETE FROM TCLI WHERE TCLI_CODE = 'C3'"));
+    boxes.expectMsgBox(QStringLiteral("Le client C3 vient d'être supprimé !"));
+    f.DBG_ListeCli_DblClick();
+    EXPECT_TRUE(f.FRM_ListeCli->isVisibleTo(&f));
+    EXPECT_EQ(f.DBD_CLILST->RecordSource(), f.Source_ListeCli);
+    // Esc closes it and empties the type-ahead buffer.
+    int key = 'C';
+    f.DBG_ListeCli_KeyDown(&key);
+    key = 27;
+    f.DBG_ListeCli_KeyDown(&key);
+    EXPECT_FALSE(f.FRM_ListeCli->isVisibleTo(&f));
+    EXPECT_EQ(f.Buffer_Cli, QString());
+    EXPECT_EQ(f.CTX_Buffer->text(), QString());
+    f.Cmd_DOSSAnnul_Click();
+}
