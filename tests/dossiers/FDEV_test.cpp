@@ -828,3 +828,52 @@ TEST_F(FdevTest, PickListEdgeCases)
     EXPECT_EQ(f.CTX_Buffer->text(), QString());
     f.Cmd_DOSSAnnul_Click();
 }
+
+TEST_F(FdevTest, FreeFieldSetUpByDefinition)
+{
+    auto ctrl = data::createChoiceDatabase(q.folder() + QStringLiteral("CTRLKORV.MDB"), {QStringLiteral("TDELAI")});
+    ctrl->Close();
+    q.base->Execute(QStringLiteral(
+        "UPDATE TPAR SET TPAR_USER1_TAB = 'TDELAI', "
+        "TPAR_LIBUSER5 = 'Zone', TPAR_USER5_TYP = 'C', TPAR_USER5_LNG = 30, TPAR_USER5_TAB = 'tdelai', "
+        "TPAR_LIBUSER6 = 'Livraison', TPAR_USER6_TYP = 'D', TPAR_USER6_LNG = 10, "
+        "TPAR_LIBUSER7 = 'Divers', TPAR_USER7_TYP = 'C', TPAR_USER7_LNG = 0, "
+        "TPAR_LIBUSER8 = 'Libre', "
+        "TPAR_USER9_TYP = 'C', TPAR_USER9_TAB = 'TDELAI'"));
+    FDEV& f = open();
+    const int designed = f.CTX_USER[7]->width();  // a label without type keeps the designed box
+    struct Case { int index; const char* caption; bool red; bool visible; int maxLength; int width; };
+    const Case cases[] = {
+        {0, "Délai (F4)", false, true, 15, f.CTX_USER[0]->width()},  // fields 1 and 2 keep black
+        {2, "Poids", false, true, 15, designed * 10 / 15},           // number: two thirds
+        {4, "Zone (F4)", true, true, 30, designed * 30 / 15},         // text of 30: twice as wide
+        {5, "Livraison", false, true, 10, designed * 10 / 15},        // date of 10
+        {6, "Divers", false, true, 15, designed},                     // length 0 reads 15
+        {7, "Libre", false, true, 50, designed},                      // no type: as designed
+        {8, " (F4)", true, false, 15, designed},                      // no label: hidden
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index + 1);
+        EXPECT_EQ(f.CTL_USER[c.index]->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(f.CTL_USER[c.index]->styleSheet().contains(QStringLiteral("255, 0, 0")), c.red);
+        EXPECT_EQ(f.CTX_USER[c.index]->isVisibleTo(&f), c.visible);
+        EXPECT_EQ(f.CTX_USER[c.index]->maxLength(), c.maxLength);
+        EXPECT_NEAR(f.CTX_USER[c.index]->width(), c.width, 1);
+    }
+    EXPECT_EQ(f.CTX_USER[4]->toolTip(), QStringLiteral("Liste de choix par F4"));
+    EXPECT_TRUE(f.Cmd_Infos->isEnabled());
+}
+
+TEST_F(FdevTest, WithoutAnyFieldFrom3To15TheFreeFieldsFrameCannotOpen)
+{
+    q.base->Execute(QStringLiteral("UPDATE TPAR SET TPAR_LIBUSER3 = NULL, TPAR_USER3_TYP = NULL, TPAR_LIBUSER2 = 'Suite'"));
+    FDEV& f = open();
+    EXPECT_FALSE(f.Cmd_Infos->isEnabled());
+    EXPECT_EQ(f.DBG_ListeDOSS->ColHeaderText(9), QStringLiteral("Suite"));
+    EXPECT_FALSE(f.DBG_ListeDOSS->ColHidden(9));
+    // Esc in field 1 then keeps the focus there.
+    f.CTX_USER[0]->setFocus();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(f.CTX_USER[0], &esc);
+    EXPECT_EQ(f.focusWidget(), f.CTX_USER[0]);
+}
