@@ -14,6 +14,7 @@
 #include "services/grids/data_routines.h"
 #include "services/workarea.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -123,7 +124,11 @@ bool FCHERCHE::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     } else if (event->type() == QEvent::FocusOut && watched == CTX3_CHERCHE && isVisible()) {
-        CTX3_CHERCHE_LostFocus();
+        // The focus leaving for another field of the dialog; not the dialog losing the activation
+        // (another program, a message box), which would check the value again and again.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            CTX3_CHERCHE_LostFocus();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -106,7 +106,9 @@ bool FSELECT::eventFilter(QObject* watched, QEvent* event)
 
 QString FSELECT::callerTag() const
 {
-    // The window loaded just before this dialog: the window whose list the tools work on.
+    // The window whose list the tools work on, whose tag the grid tools filled.
+    if (outilsGrille().Grille_Outil)
+        return ui::tag(callingWindow(outilsGrille().Grille_Outil));
     const QList<QWidget*> windows = ui::loadedWindows();
     const qsizetype me = windows.indexOf(const_cast<FSELECT*>(this));
     if (me > 0)

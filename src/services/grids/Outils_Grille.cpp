@@ -17,6 +17,13 @@
 
 namespace services {
 
+QWidget* callingWindow(const ui::BoundGrid* grid)
+{
+    if (grid)
+        return grid->window();
+    return ui::lastLoadedWindow();
+}
+
 OUTILS_GRILLE& outilsGrille()
 {
     static OUTILS_GRILLE state;
@@ -165,8 +172,9 @@ bool Outils_Grille(qint16& Action, ui::BoundGrid* Grille, ui::DataSource* Data)
     if (Data)
         Decoupe_SQL(Data->RecordSource(), o.SQL_Select, o.SQL_Where, o.SQL_Order);
     // The calling window keeps the condition its list started with, for the selection dialog's
-    // way back.
-    if (QWidget* w = ui::lastLoadedWindow(); w && ui::tag(w).trimmed().isEmpty())
+    // way back. It is the grid's own window, also when another window was loaded after it: the
+    // condition of one window's list must never become another window's way back.
+    if (QWidget* w = callingWindow(Grille); w && ui::tag(w).trimmed().isEmpty())
         ui::setTag(w, o.SQL_Where.trimmed().isEmpty() ? QStringLiteral("***") : o.SQL_Where);
 
     if (Action == OutilImpression) {

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace ui {
 class BoundGrid;
 class DataSource;
@@ -31,6 +33,9 @@ struct OUTILS_GRILLE {
 };
 
 OUTILS_GRILLE& outilsGrille();
+// The window whose tag holds the starting condition of Grid's list: the grid's own window (the
+// most recently loaded window when there is no grid).
+QWidget* callingWindow(const ui::BoundGrid* grid);
 // Back to the state of a program that has used no tool (tests start each case from it).
 void resetOutilsGrille();
 

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFrame>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -195,6 +196,41 @@ TEST_F(CalendarTest, ADatePickedForAGridLandsInTheActiveCellAndIsWrittenWithTheR
     EXPECT_EQ(w.DBG_CLI->Text(), "05/03/2024");
     w.DBG_CLI->SetActiveCell(4, 1);
     EXPECT_EQ(kxtest::fieldOf(path, "C003", "TCLI_DATCRE").left(10), "2024-03-05");
+}
+
+TEST_F(CalendarTest, F4WhileADateCellIsTypedInPutsThePickedDateInTheCell)
+{
+    // The visits list's way: F4 sets the request on key-down, the picker opens on key-up.
+    QTemporaryDir dir;
+    const QString path = kxtest::makeCustomerDatabase(dir.path());
+    kxtest::CustomerWindow w(path);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    auto* g = w.DBG_CLI;
+    g->setFocus();
+    g->SetActiveCell(4, 2);
+    QObject::connect(g, &ui::BoundGrid::KeyDown, [](int* key, int) {
+        if (*key == 115) {
+            calendrier().Fl_Calendrier = true;
+            *key = 0;
+        }
+    });
+    QObject::connect(g, &ui::BoundGrid::KeyUp, [](int key, int) {
+        if (key == 115 && calendrier().Fl_Calendrier)
+            services::Affiche_Calendrier();
+    });
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "1");
+    whenPickerShown("F_CALENDAR", [](services::DatePicker& p) { enterDate(p, QDate(2024, 3, 5)); });
+    QTest::keyClick(editor, Qt::Key_F4);
+    EXPECT_FALSE(calendrier().Fl_Calendrier);
+    EXPECT_EQ(editor->text(), "05/03/2024");
+    g->SetActiveCell(4, 1);
+    kxtest::processEvents();
+    EXPECT_EQ(kxtest::fieldOf(path, "C002", "TCLI_DATCRE").left(10), "2024-03-05");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -333,6 +334,23 @@ TEST_F(GridsTest, TwoGridsOfOneWindowShareOneStartingCondition)
     EXPECT_EQ(grid2->totalRows(), 3);
 }
 
+TEST_F(GridsTest, TheStartingConditionIsTheGridsOwnWindowsEvenWhenAnotherWasLoadedAfterIt)
+{
+    CustomerWindow dossiers(path, "select * from TCLI where TCLI_ACTIF order by TCLI_CODE");
+    CustomerWindow reminders(path, "select * from TCLI where TCLI_VILLE = 'Paris' order by TCLI_CODE");
+    ASSERT_EQ(ui::lastLoadedWindow(), &reminders);
+    select(dossiers, 3, 1, "Lyon");
+    EXPECT_EQ(dossiers.codes(), QStringList({"C001", "C003"}));
+    EXPECT_EQ(ui::tag(&dossiers), "TCLI_ACTIF");
+    EXPECT_EQ(ui::tag(&reminders), "");
+    // Each list goes back to its own start.
+    select(reminders, 2, 0, "");
+    EXPECT_EQ(reminders.codes(), QStringList({"C002", "C005"}));
+    EXPECT_EQ(ui::tag(&reminders), "TCLI_VILLE = 'Paris'");
+    select(dossiers, 3, 1, "");
+    EXPECT_EQ(dossiers.codes(), QStringList({"C001", "C003", "C005"}));
+}
+
 // --- search dialog -------------------------------------------------------------------------
 
 TEST_F(GridsTest, SearchGoesForwardReportsTheEndAndStartsAgain)
@@ -410,6 +428,15 @@ TEST_F(GridsTest, SearchRefusesAValueOfTheWrongKind)
         EXPECT_TRUE(d.CTX3_CHERCHE_LostFocus());
         EXPECT_EQ(d.CTX3_CHERCHE->text(), "0");
         d.CTX3_CHERCHE->setText("douze");
+        // Another program taking the activation checks nothing; leaving the field does.
+        const auto shown = boxes.recorded().size();
+        QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(d.CTX3_CHERCHE, &away);
+        EXPECT_EQ(boxes.recorded().size(), shown);
+        boxes.expectMsgBox("Saisie d'une valeur numérique attendue.");
+        QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(d.CTX3_CHERCHE, &tab);
+        EXPECT_EQ(boxes.recorded().size(), shown + 1);
         boxes.expectMsgBox("Saisie d'une valeur numérique attendue.");
         EXPECT_FALSE(d.CTX3_CHERCHE_LostFocus());
         boxes.expectMsgBox("Saisie d'une valeur numérique attendue.");

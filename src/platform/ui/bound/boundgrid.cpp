@@ -4,6 +4,7 @@
 #include "platform/ui/bound/gridmodel.h"
 
 #include <QApplication>
+#include <QChildEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,6 +25,9 @@ PrintService& printService()
 {
     static PrintService service = [](BoundGrid& grid) {
         QPrinter printer(QPrinter::HighResolution);
+        // The preview and its page setup open on the grid's orientation.
+        printer.setPageOrientation(grid.printSettings().orientation == 2 ? QPageLayout::Landscape
+                                                                        : QPageLayout::Portrait);
         QPrintPreviewDialog preview(&printer, grid.window());
         QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &grid,
                          [&grid](QPrinter* p) { grid.printTo(*p); });
@@ -59,6 +63,9 @@ BoundGrid::BoundGrid(QWidget* parent, const QString& name) : QTableView(parent)
     connect(verticalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         emit Click(0, section + 1);
     });
+    // A cell editor is a child of the viewport: once it is ready (polished, after the view has
+    // given it its delegate), the grid watches its keys, so the window sees them as the grid's.
+    viewport()->installEventFilter(this);
 }
 
 BoundGrid::~BoundGrid() = default;
@@ -647,39 +654,135 @@ int virtualKeyOf(const QKeyEvent* event)
     }
 }
 
-void BoundGrid::keyPressEvent(QKeyEvent* event)
+int keyAsciiOf(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 0;
+    default: break;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        // Not every platform fills the text of Ctrl+letter.
+        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            return 1 + (event->key() - Qt::Key_A);
+        return 0;
+    }
+    const QString text = event->text();
+    if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
+        return 0;
+    return text.at(0).unicode();
+}
+
+bool BoundGrid::raiseKeyDownAndPress(QKeyEvent* event, QString* replaced)
 {
     int vk = virtualKeyOf(event);
     if (vk != 0) {
         emit KeyDown(&vk, shiftStateOf(event));
-        if (vk == 0) {
-            event->accept();
-            return;
-        }
+        if (vk == 0)
+            return true;
     }
-    const QString text = event->text();
-    if (text.size() == 1 && text.at(0).unicode() >= 32) {
-        int ascii = text.at(0).unicode();
+    const int typed = keyAsciiOf(event);
+    if (typed != 0) {
+        int ascii = typed;
         emit KeyPress(&ascii);
-        if (ascii == 0) {
-            event->accept();
-            return;
-        }
-        if (ascii != text.at(0).unicode()) {
-            QKeyEvent replaced(event->type(), event->key(), event->modifiers(), QString(QChar(ascii)));
-            QTableView::keyPressEvent(&replaced);
-            return;
-        }
+        if (ascii == 0)
+            return true;
+        if (ascii != typed)
+            *replaced = QString(QChar(ascii));
     }
-    QTableView::keyPressEvent(event);
+    return false;
+}
+
+namespace {
+
+// The key event a window put in place of another: the character it gave, and for the control
+// characters the key that types them, so that the editor or the view acts on it.
+QKeyEvent replacedKey(const QKeyEvent* event, const QString& text)
+{
+    int key = event->key();
+    switch (text.at(0).unicode()) {
+    case 13: key = Qt::Key_Return; break;
+    case 8: key = Qt::Key_Backspace; break;
+    case 27: key = Qt::Key_Escape; break;
+    default: break;
+    }
+    return QKeyEvent(event->type(), key, event->modifiers() & ~Qt::ControlModifier, text, event->isAutoRepeat(),
+                     event->count());
+}
+
+}  // namespace
+
+void BoundGrid::keyPressEvent(QKeyEvent* event)
+{
+    // A key the cell editor did not take comes up to the grid: it was raised already.
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromEditor = focus && focus != this && viewport()->isAncestorOf(focus);
+    if (forwardingKey_ || fromEditor) {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    QString replaced;
+    if (raiseKeyDownAndPress(event, &replaced)) {
+        event->accept();
+        return;
+    }
+    // The view may open an editor and hand it the key: the editor must not raise it again.
+    forwardingKey_ = true;
+    if (!replaced.isNull()) {
+        QKeyEvent other = replacedKey(event, replaced);
+        QTableView::keyPressEvent(&other);
+    } else {
+        QTableView::keyPressEvent(event);
+    }
+    forwardingKey_ = false;
 }
 
 void BoundGrid::keyReleaseEvent(QKeyEvent* event)
 {
+    QWidget* focus = QApplication::focusWidget();
+    const bool fromEditor = focus && focus != this && viewport()->isAncestorOf(focus);
     const int vk = virtualKeyOf(event);
-    if (vk != 0)
+    if (vk != 0 && !fromEditor)
         emit KeyUp(vk, shiftStateOf(event));
     QTableView::keyReleaseEvent(event);
+}
+
+bool BoundGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport()) {
+        if (event->type() == QEvent::ChildPolished) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child && child->isWidgetType())
+                child->installEventFilter(this);
+        }
+        return QTableView::eventFilter(watched, event);
+    }
+    auto* editor = qobject_cast<QWidget*>(watched);
+    if (editor && editor != viewport() && viewport()->isAncestorOf(editor)) {
+        if (event->type() == QEvent::KeyPress && !forwardingKey_) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QString replaced;
+            if (raiseKeyDownAndPress(key, &replaced))
+                return true;
+            if (!replaced.isNull()) {
+                QKeyEvent other = replacedKey(key, replaced);
+                forwardingKey_ = true;
+                QCoreApplication::sendEvent(editor, &other);
+                forwardingKey_ = false;
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyRelease) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const int vk = virtualKeyOf(key);
+            if (vk != 0)
+                emit KeyUp(vk, shiftStateOf(key));
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void BoundGrid::mousePressEvent(QMouseEvent* event)

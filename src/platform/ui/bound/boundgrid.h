@@ -201,11 +201,15 @@ signals:
     void Click(int col, int row);
     void DblClick(int col, int row);
     void RightClick(int col, int row);
-    // Windows virtual-key code (0 swallows the key), shift state 1 Shift, 2 Ctrl, 4 Alt.
+    // The key events come from the grid and from the editor of a cell being typed in alike.
+    // KeyDown: Windows virtual-key code (0 swallows the key), shift state 1 Shift, 2 Ctrl, 4 Alt.
+    // KeyPress: the character code (Enter 13, Backspace 8, Escape 27 and Ctrl+letter 1-26
+    // included); 0 swallows the key, another code replaces it.
     void KeyDown(int* keyCode, int shift);
     void KeyPress(int* keyAscii);
     void KeyUp(int keyCode, int shift);
     void LeaveCell(int col, int row, int newCol, int newRow, bool* cancel);
+    // A cell changed by the user (typed, ticked); never raised by what the program writes.
     void Change(int col, int row);
     void GotFocus();
 
@@ -217,9 +221,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class GridModel;
+    friend class GridDelegate;
+    // KeyDown then KeyPress for a key pressed in the grid or in a cell editor; true when the
+    // window swallowed the key. *replaced receives the character the window put in its place.
+    bool raiseKeyDownAndPress(QKeyEvent* event, QString* replaced);
     void onReposition();
     void onRecordsetReplaced();
     void applyColumn(int col);
@@ -239,6 +248,7 @@ private:
     bool changeMade_ = false;
     bool following_ = false;   // moving the source to follow the active row
     bool restoring_ = false;
+    bool forwardingKey_ = false;   // a key the grid already raised, on its way to the editor
     PrintSettings print_;
 };
 
@@ -250,5 +260,8 @@ PrintService installPrintService(PrintService service);   // returns the former 
 // Windows virtual-key code and shift state of a Qt key event (0 when the key has none).
 int virtualKeyOf(const QKeyEvent* event);
 int shiftStateOf(const QKeyEvent* event);
+// The character code a key types (Enter 13, Backspace 8, Escape 27, Ctrl+letter 1-26); 0 for keys
+// that type nothing (arrows, function keys, Tab).
+int keyAsciiOf(const QKeyEvent* event);
 
 }  // namespace ui

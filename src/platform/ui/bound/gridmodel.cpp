@@ -407,7 +407,10 @@ void GridModel::setCell(int row, int col, const QVariant& value, bool byUser)
             grid_->setChangeMade(true);
     }
     emit dataChanged(index(row, col), index(row, col));
-    emit grid_->Change(col + 1, row + 1);
+    // Change tells the window of the user's own edits; what the program writes raises nothing,
+    // so a handler may write other cells of the row without being called again.
+    if (byUser)
+        emit grid_->Change(col + 1, row + 1);
 }
 
 void GridModel::writeRow(int row, db::Recordset& rs)

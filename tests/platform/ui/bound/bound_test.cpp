@@ -412,6 +412,78 @@ TEST_F(BoundTest, GridEventsCarryTheCellAndKeysCanBeSwallowed)
     EXPECT_EQ(rights.first(), qMakePair(2, 3));
 }
 
+TEST_F(BoundTest, KeysTypedInACellEditorAreTheGridsKeysAndChangeIsTheUsersOnly)
+{
+    CustomerWindow w(path);
+    auto* g = w.DBG_CLI;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    g->setFocus();
+    g->SetActiveCell(2, 2);
+    QList<int> downs, presses, ups;
+    QObject::connect(g, &ui::BoundGrid::KeyDown, [&](int* key, int) {
+        downs.append(*key);
+        if (*key == 115)   // F4 belongs to the window
+            *key = 0;
+    });
+    QObject::connect(g, &ui::BoundGrid::KeyPress, [&](int* ascii) {
+        presses.append(*ascii);
+        if (*ascii >= '0' && *ascii <= '9')   // the window refuses digits in this column
+            *ascii = 0;
+        else if (*ascii == 'z')
+            *ascii = 's';
+    });
+    QObject::connect(g, &ui::BoundGrid::KeyUp, [&](int key, int) { ups.append(key); });
+    QList<QPair<int, int>> changes;
+    QObject::connect(g, &ui::BoundGrid::Change, [&](int c, int r) { changes.append({c, r}); });
+
+    // What the program writes raises no Change.
+    g->setRow(3);
+    g->setCol(3);
+    g->setText(QStringLiteral("Lille"));
+    EXPECT_TRUE(changes.isEmpty());
+
+    // Enter on the grid itself is a character too.
+    QTest::keyClick(g, Qt::Key_Return);
+    EXPECT_EQ(presses, QList<int>({13}));
+    presses.clear();
+    downs.clear();
+    ups.clear();
+
+    QTest::keyClick(g, Qt::Key_F2);
+    downs.clear();
+    ups.clear();
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(static_cast<QWidget*>(line), static_cast<QWidget*>(g));
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("Du1z"));
+    EXPECT_EQ(line->text(), "Dus");
+    QTest::keyClick(line, Qt::Key_F4);
+    EXPECT_EQ(line->text(), "Dus");
+    // Each key raised once, though the editor leaves some of them to the grid.
+    EXPECT_EQ(presses, QList<int>({'D', 'u', '1', 'z'}));
+    EXPECT_EQ(downs, QList<int>({68, 85, 49, 90, 115}));
+    EXPECT_EQ(ups, QList<int>({68, 85, 49, 90, 115}));
+    QTest::keyClick(line, Qt::Key_Return);
+    kxtest::processEvents();   // the editor hands its text over once the key is done
+    EXPECT_EQ(presses.last(), 13);
+    EXPECT_EQ(presses.count(13), 1);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first(), qMakePair(2, 2));
+    g->setRow(2);
+    g->setCol(2);
+    EXPECT_EQ(g->Text(), "Dus");
+
+    // A key the first typed character opens the editor with is raised once too.
+    presses.clear();
+    g->SetActiveCell(3, 4);
+    QTest::keyClick(g, Qt::Key_P);
+    EXPECT_EQ(presses, QList<int>({'p'}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(presses, QList<int>({'p', 27}));
+}
+
 TEST_F(BoundTest, BlocksHiddenRowsAndDeletedRows)
 {
     // An unbound grid the window fills itself.
