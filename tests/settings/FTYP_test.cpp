@@ -236,6 +236,20 @@ TEST_F(QuoteTypes, CodeChangeWrittenByClosingTheWindowTakesItsModelAlong)
     EXPECT_TRUE(taskButton()->isHidden());
 }
 
+TEST_F(QuoteTypes, FTenSavesFromAField)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    type(w->FTYP_LIB, "Par F10");
+    QTest::keyClick(w->FTYP_LIB, Qt::Key_F10);
+    EXPECT_EQ(suite->column(*suite->quote(), "TTYP", "TTYP_LIB", "TTYP_CODE"), (QStringList{"Par F10", "Sans modèle"}));
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+    w->Cmd_Quitter_Click();
+}
+
 TEST_F(QuoteTypes, FTwelveSwitchesTheWindowStateAndKeepsIt)
 {
     TestWindow<settings::FTYP> w;

@@ -404,6 +404,10 @@ TEST_F(RefTables, OptionsKeepTheFocusOnTheCodeWhileItIsEmptyAndShowTheListOnDema
     EXPECT_TRUE(w->DBG->isVisible());
     emit w->DBG->DblClick(1, 1);
     EXPECT_FALSE(w->DBG->isVisible());
+    w->Cmd_Liste_Click();
+    EXPECT_TRUE(w->DBG->isVisible());
+    QTest::keyClick(w->DBG, Qt::Key_Return);   // Enter in the list hides it too
+    EXPECT_FALSE(w->DBG->isVisible());
     w->Cmd_Quitter_Click();
 }
 
