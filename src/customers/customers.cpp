@@ -32,7 +32,9 @@ bool Contact::isEmpty() const
 db::DatabasePtr customerDatabase()
 {
     const auto& a = startup::applidev();
-    if (!a.Rep_Com.isEmpty() && a.DB_Com)
+    // A configured commercial database that is not open gives none: the customers are never
+    // written into the quote database beside those of the commercial database.
+    if (!a.Rep_Com.isEmpty())
         return a.DB_Com;
     return a.DB_Devis;
 }

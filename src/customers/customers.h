@@ -13,7 +13,8 @@
 namespace customers {
 
 // The database that holds the customers, contacts, categories and payment conditions: the
-// commercial database when configured, else the quote database (null when neither is open).
+// commercial database when configured (its folder is known), else the quote database; null when
+// that database is not open.
 db::DatabasePtr customerDatabase();
 
 // One contact of a customer (TCLI_CONTACT without its key).

@@ -52,6 +52,20 @@ TEST_P(Customers, LiveWhereTheCommercialDatabaseSays)
     EXPECT_EQ(base, GetParam() ? a.DB_Com : a.DB_Devis);
 }
 
+TEST(CustomerDatabase, AConfiguredCommercialDatabaseThatIsNotOpenGivesNone)
+{
+    startup::resetApplidev();
+    QTemporaryDir dir;
+    auto& a = startup::applidev();
+    a.Rep_Devis = dir.path() + "/";
+    a.Mdb_Devis = "KORVANEX.MDB";
+    a.DB_Devis = data::createQuoteDatabase(a.Rep_Devis + a.Mdb_Devis);
+    a.Rep_Com = dir.path() + "/";
+    a.Mdb_Com = "COMMERCIAL.MDB";
+    EXPECT_FALSE(customers::customerDatabase());
+    startup::resetApplidev();
+}
+
 TEST_P(Customers, FirstContactIsCopiedOntoTheCustomerRow)
 {
     auto base = customers::customerDatabase();
