@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -269,15 +270,32 @@ TEST_F(GWORDOffice, AQuoteTextIsSavedInItsModelsFormatReopenedAndClosedWithoutSa
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
+// A save that fails (a folder that does not exist, a text marked read-only) is reported under the
+// operation's title and gives false; the target keeps what it held.
 TEST_F(GWORDOffice, AFailedSaveIsReportedAndGivesFalse)
 {
     QTemporaryDir dir;
+    const QString readOnly = dir.path() + QStringLiteral("/00012_01.SOC");
+    {
+        QFile f(readOnly);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("texte validé");
+    }
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     blankWith(QStringLiteral("Texte du devis"));
-    kxtest::ScriptedDialogs boxes;
-    boxes.expectMsgBox(QString()).containing().withTitle(QStringLiteral("Erreur Word (FichierEnregistrerSous)")).withStyle(ui::vbOKOnly);
-    EXPECT_FALSE(g->W_FichierEnregistrerSous(w, dir.path() + QStringLiteral("/absent/00012_00.SOC")));
+    for (const QString& target : {dir.path() + QStringLiteral("/absent/00012_00.SOC"), readOnly}) {
+        SCOPED_TRACE(target.toStdString());
+        kxtest::ScriptedDialogs boxes;
+        boxes.expectMsgBox(QString()).containing().withTitle(QStringLiteral("Erreur Word (FichierEnregistrerSous)")).withStyle(ui::vbOKOnly);
+        EXPECT_FALSE(g->W_FichierEnregistrerSous(w, target));
+        boxes.verifyAllShown();
+        EXPECT_TRUE(g->W_EstDocModifie(w));
+    }
     EXPECT_FALSE(QFileInfo::exists(dir.path() + QStringLiteral("/absent")));
-    EXPECT_TRUE(g->W_EstDocModifie(w));
+    QFile f(readOnly);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("texte validé"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);   // no half file left
 }
 
 TEST_F(GWORDOffice, OpeningAMissingFileIsReported)
@@ -701,7 +719,12 @@ TEST_F(GWORDOffice, AnOfficeLostMidWayIsReportedByEachOperation)
     newQuote();
     ASSERT_TRUE(g->W_Existe_Signet(w, QStringLiteral("OBJET")));
     ASSERT_EQ(::kill(static_cast<pid_t>(w.processId()), SIGKILL), 0);
-    QThread::msleep(500);
+    // Until the office's end is seen, its documents still count as open.
+    QElapsedTimer clock;
+    clock.start();
+    while (w.Documents().Count() != 0 && clock.elapsed() < 60000)
+        QThread::msleep(20);
+    ASSERT_EQ(w.Documents().Count(), 0);
 
     kxtest::ScriptedDialogs boxes;
     boxes.expectMsgBox(QString()).containing().withTitle(QStringLiteral("Erreur Word (Insertion)"));

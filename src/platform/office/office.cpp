@@ -599,7 +599,9 @@ void storeWhole(const Reference<css::frame::XModel>& model, const QString& path,
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
         throw Error(QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder)));
-    if (target.exists() && !target.isWritable())
+    // A file marked read-only is never written over, whoever runs the program (as Word respects
+    // the read-only mark of a file): its owner's write permission decides, as for the user.
+    if (target.exists() && (!target.isWritable() || !(target.permissions() & QFileDevice::WriteOwner)))
         throw Error(QStringLiteral("The file %1 is read-only.").arg(QDir::toNativeSeparators(target.absoluteFilePath())));
     const QString temp = QDir(folder).filePath(
         QStringLiteral(".%1.%2.tmp").arg(target.fileName(), QUuid::createUuid().toString(QUuid::Id128).left(8)));

@@ -128,9 +128,8 @@ TEST_F(WordTest, SaveReportsFailuresAndLeavesNoHalfFile)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old content");
     }
-    QFile::setPermissions(locked, QFileDevice::ReadOwner);
-    if (QFileInfo(locked).isWritable())
-        GTEST_SKIP() << "running as a user who can write read-only files";
+    // Marked read-only: refused whoever runs the tests, an administrator included.
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
     try {
         doc.SaveAs(locked);
         ADD_FAILURE() << "saved over a read-only file";
