@@ -539,12 +539,12 @@ void FDEV::connectEvents()
     connect(DBG_Immat, &ui::BoundGrid::Click, this, [this](int, int) { services::Marque_Colonne(DBG_Immat); });
     connect(OPT_Veh[0], &QRadioButton::clicked, this, [this] {
         Charge_Immat(QString());
-        if (Frm_Immat->isVisible())
+        if (Frm_Immat->isVisibleTo(this))
             DBG_Immat->setFocus();
     });
     connect(OPT_Veh[1], &QRadioButton::clicked, this, [this] {
         Charge_Immat(CTX_DOS_CodCli->text());
-        if (Frm_Immat->isVisible())
+        if (Frm_Immat->isVisibleTo(this))
             DBG_Immat->setFocus();
     });
     for (int i = 0; i < 4; ++i)
@@ -995,13 +995,13 @@ bool FDEV::eventFilter(QObject* watched, QEvent* event)
             }
             if (enter) {
                 if (i == 0) {
-                    (CTX_USER[1]->isVisible() ? static_cast<QWidget*>(CTX_USER[1]) : FDOS_RESUME)->setFocus();
+                    (CTX_USER[1]->isVisibleTo(this) ? static_cast<QWidget*>(CTX_USER[1]) : FDOS_RESUME)->setFocus();
                 } else if (i == 1) {
                     FDOS_RESUME->setFocus();
                 } else {
                     int first = -1, last = -1;
                     for (int k = 2; k < NbChampsLibres; ++k)
-                        if (CTX_USER[k]->isVisible()) {
+                        if (CTX_USER[k]->isVisibleTo(this)) {
                             if (first < 0)
                                 first = k;
                             last = k;
@@ -1012,7 +1012,7 @@ bool FDEV::eventFilter(QObject* watched, QEvent* event)
                         CTX_USER[first]->setFocus();
                     } else {
                         for (int k = i + 1; k < NbChampsLibres; ++k)
-                            if (CTX_USER[k]->isVisible()) {
+                            if (CTX_USER[k]->isVisibleTo(this)) {
                                 CTX_USER[k]->setFocus();
                                 break;
                             }
@@ -1154,7 +1154,7 @@ void FDEV::DBD_DOS_Reposition()
         std::optional<int> garde;
         try {
             auto dv = DBD_DEV->Recordset();
-            if (FDEV_NSEQ->isVisible() && dv && dv->RecordCount() > 0 && !dv->Eof() && !dv->Bof()
+            if (FDEV_NSEQ->isVisibleTo(this) && dv && dv->RecordCount() > 0 && !dv->Eof() && !dv->Bof()
                 && txt(dv->value(QString(data::TDEV::SOC))) == soc && dv->value(QString(data::TDEV::NUMDOSS)).toLongLong() == num)
                 garde = dv->value(QString(data::TDEV::NSEQ)).toInt();
         } catch (const std::exception&) {
@@ -1338,7 +1338,7 @@ void FDEV::Cmd_DOSSADD_Click()
 void FDEV::Cmd_DOSSUpdate_Click()
 {
     auto& a = startup::applidev();
-    if (Frm_dev->isVisible())
+    if (Frm_dev->isVisibleTo(this))
         Cmd_DevUpdate_Click();
     FRM_Infos->lower();
     if (!a.Gl_Cal.isEmpty() && FDOS_CAL->text() != a.Gl_Cal)
@@ -1620,7 +1620,7 @@ void FDEV::CTX_DOS_CodCli_LostFocus()
     auto& a = startup::applidev();
     try {
         auto lst = DBD_CLILST->Recordset();
-        if (!lst || (lst->Bof() && lst->Eof()) || FRM_ListeCli->isVisible()) {
+        if (!lst || (lst->Bof() && lst->Eof()) || FRM_ListeCli->isVisibleTo(this)) {
             ui::Beep();
             return;
         }
@@ -2514,7 +2514,7 @@ void FDEV::Cmd_Infos_Click()
     Frm_boutons_FermerInfos->move(Frm_boutons_FermerInfos->x(), FRM_Infos->height() - Frm_boutons_FermerInfos->height());
     FRM_Infos->raise();
     for (int i = 2; i < NbChampsLibres; ++i)
-        if (CTX_USER[i]->isVisible()) {
+        if (CTX_USER[i]->isVisibleTo(this)) {
             CTX_USER[i]->setFocus();
             break;
         }

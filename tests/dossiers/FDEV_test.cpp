@@ -877,3 +877,21 @@ TEST_F(FdevTest, WithoutAnyFieldFrom3To15TheFreeFieldsFrameCannotOpen)
     QApplication::sendEvent(f.CTX_USER[0], &esc);
     EXPECT_EQ(f.focusWidget(), f.CTX_USER[0]);
 }
+
+TEST_F(FdevTest, HiddenByTheCompositionTheWindowKeepsItsVersion)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.DBD_DEV->MoveFirst();
+    ASSERT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    // The composition hides the dossier window while it runs; the window's own state stays.
+    f.hide();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    // And the dossier save still saves the version first.
+    f.FDEV_NOTE->editor()->setPlainText(QStringLiteral("Vu en atelier"));
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_NOTE from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 0")).toString(),
+              QStringLiteral("Vu en atelier"));
+    f.show();
+}
