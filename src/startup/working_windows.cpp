@@ -19,7 +19,9 @@ QMap<QString, WindowFactory>& factories()
     return map;
 }
 
-// Ends a local event loop when its window is hidden or destroyed.
+// Ends a local event loop when its window is hidden by the program or destroyed. A close the
+// window refuses (it asks whether to save, the user keeps working) and a hide that comes from
+// the window system (the window is minimised with the main window) leave the caller held.
 class CloseWatcher final : public QObject {
 public:
     CloseWatcher(QWidget* window, QEventLoop* loop) : window_(window), loop_(loop)
@@ -33,7 +35,7 @@ public:
     }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+        if (event->type() == QEvent::Hide && !event->spontaneous())
             loop_->quit();
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/windows.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -73,6 +74,46 @@ TEST_F(WorkingWindowsTest, AModalWindowHoldsTheCallerUntilItCloses)
         EXPECT_FALSE(ui::isLoaded(back)) << "closed by the time the caller goes on";
         kxtest::processEvents();
     }
+}
+
+// A window that refuses its first close, as a window does whose user keeps working when asked
+// whether to save.
+class RefusingWindow : public QWidget {
+public:
+    int refusals = 1;
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (refusals > 0) {
+            --refusals;
+            event->ignore();
+            return;
+        }
+        QWidget::closeEvent(event);
+    }
+};
+
+TEST_F(WorkingWindowsTest, ARefusedCloseKeepsTheCallerHeld)
+{
+    QPointer<RefusingWindow> window;
+    bool stillHeld = false;
+    startup::registerWorkingWindow(QStringLiteral("FSOC"), [&]() -> QWidget* {
+        window = new RefusingWindow;
+        window->setObjectName(QStringLiteral("FSOC"));
+        QTimer::singleShot(0, window, [&] {
+            window->close();  // refused
+            QTimer::singleShot(0, window, [&] {
+                stillHeld = window->isVisible();
+                window->close();  // accepted
+            });
+        });
+        return window;
+    });
+    startup::showWorkingWindow(QStringLiteral("FSOC"), WindowMode::Modal);
+    EXPECT_TRUE(stillHeld) << "the caller went on while the window was still open";
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->isVisible());
 }
 
 }  // namespace
