@@ -153,15 +153,26 @@ void copyTemplate(db::Database& from, db::Database& to, const QString& name)
     auto rows = from.OpenRecordset(name, db::dbOpenTable, db::dbReadOnly);
     if (rows->Eof())
         return;
-    auto target = to.OpenRecordset(name, db::dbOpenTable);
-    const int n = rows->FieldCount();
-    for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-        target->AddNew();
-        for (int i = 0; i < n; ++i)
-            target->setValue(i, rows->value(i));
-        target->Update();
+    // The rows of a template in one write, not one write to the disk per row.
+    to.BeginTrans();
+    try {
+        auto target = to.OpenRecordset(name, db::dbOpenTable);
+        const int n = rows->FieldCount();
+        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
+            target->AddNew();
+            for (int i = 0; i < n; ++i)
+                target->setValue(i, rows->value(i));
+            target->Update();
+        }
+        target->Close();
+        to.CommitTrans();
+    } catch (...) {
+        try {
+            to.Rollback();
+        } catch (const db::Error&) {
+        }
+        throw;
     }
-    target->Close();
     rows->Close();
 }
 

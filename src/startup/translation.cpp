@@ -43,19 +43,32 @@ void loadTranslations(const QString& translationFile, qint16 language)
     auto source = db::DBEngine::OpenDatabase(translationFile, false, true);
     auto rows = source->OpenRecordset(QStringLiteral("SELECT T_VALEUR, %1 FROM TTRAD ORDER BY T_VALEUR").arg(column),
                                       db::dbOpenSnapshot, db::dbReadOnly);
-    auto target = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_TRAD"), db::dbOpenTable);
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const QVariant translation = rows->value(1);
-        if (translation.isNull() || translation.toString().isEmpty())
-            continue;
-        const QString french = textOrEmpty(rows->value(0));
-        target->AddNew();
-        target->setValue(QStringLiteral("T_ABREGE"), french.left(20));
-        target->setValue(QStringLiteral("T_VALEUR"), french);
-        target->setValue(QStringLiteral("T_TRAD"), translation.toString());
-        target->Update();
+    // One write for the whole copy, as the single append statement it stands for: row by row,
+    // each row would be a write of its own to the disk, and a suite's few thousand texts would
+    // hold the start for many seconds. A failed copy leaves the table empty.
+    g.DB_Loc->BeginTrans();
+    try {
+        auto target = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_TRAD"), db::dbOpenTable);
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const QVariant translation = rows->value(1);
+            if (translation.isNull() || translation.toString().isEmpty())
+                continue;
+            const QString french = textOrEmpty(rows->value(0));
+            target->AddNew();
+            target->setValue(QStringLiteral("T_ABREGE"), french.left(20));
+            target->setValue(QStringLiteral("T_VALEUR"), french);
+            target->setValue(QStringLiteral("T_TRAD"), translation.toString());
+            target->Update();
+        }
+        target->Close();
+        g.DB_Loc->CommitTrans();
+    } catch (...) {
+        try {
+            g.DB_Loc->Rollback();
+        } catch (const db::Error&) {
+        }
+        throw;
     }
-    target->Close();
     rows->Close();
     source->Close();
 
