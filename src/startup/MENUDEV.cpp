@@ -339,11 +339,8 @@ bool compositionLaunchedFrom(const char* window)
 
 void showComposition()
 {
-    if (QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"))) {
-        compo->show();
-        compo->raise();
-        compo->activateWindow();
-    }
+    if (QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO")))
+        bringForward(compo);
 }
 
 }  // namespace

@@ -57,6 +57,15 @@ void registerWorkingWindow(const QString& name, WindowFactory factory)
 
 bool isWindowAvailable(const QString& name) { return factories().contains(name.toUpper()); }
 
+void bringForward(QWidget* window)
+{
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 QWidget* showWorkingWindow(const QString& name, WindowMode mode)
 {
     QPointer<QWidget> window = ui::findWindow(name);
@@ -70,9 +79,7 @@ QWidget* showWorkingWindow(const QString& name, WindowMode mode)
         ui::load(window);
     }
     if (mode == WindowMode::Modeless) {
-        window->show();
-        window->raise();
-        window->activateWindow();
+        bringForward(window);
         return window;
     }
     if (auto* dialog = qobject_cast<QDialog*>(window.data())) {

@@ -23,6 +23,10 @@ using WindowFactory = std::function<QWidget*()>;
 void registerWorkingWindow(const QString& name, WindowFactory factory);
 bool isWindowAvailable(const QString& name);
 
+// Shows a loaded window in front, active; a minimised one comes back to its size first (a task
+// button or a menu item that brings a window back must make it seen).
+void bringForward(QWidget* window);
+
 // Shows the window Name in the given mode: brings it forward when it is loaded, otherwise makes,
 // loads and shows it. Returns the window (null when it is not registered, or when a modal window
 // has closed by the time this returns).

@@ -278,6 +278,10 @@ TEST_F(MenusTest, TheRunningCompositionComesForwardInPlaceOfItsLaunchingWindow)
     compo->hide();
     compoButton->click();
     EXPECT_TRUE(compo->isVisible());
+    // Minimised, it comes back to its size.
+    compo->setWindowState(Qt::WindowMinimized);
+    compoButton->click();
+    EXPECT_EQ(services::windowState(compo), 0);
     // "Types de devis" shows the quote-type window.
     item(*w, "M_TABL_TYPE")->trigger();
     EXPECT_EQ(made_, QStringList{QStringLiteral("FTYP")});

@@ -53,6 +53,10 @@ TEST_F(WorkingWindowsTest, AModelessWindowIsMadeOnceThenBroughtForward)
     first->hide();
     EXPECT_EQ(startup::showWorkingWindow(QStringLiteral("FREL"), WindowMode::Modeless), first);
     EXPECT_TRUE(first->isVisible());
+    // A minimised window comes back to its size.
+    first->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(startup::showWorkingWindow(QStringLiteral("FREL"), WindowMode::Modeless), first);
+    EXPECT_FALSE(first->windowState() & Qt::WindowMinimized);
     EXPECT_EQ(made, 1);
 }
 
