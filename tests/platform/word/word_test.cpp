@@ -191,6 +191,10 @@ TEST_F(WordTest, PdfOfAPageRange)
     doc.ExportAsFixedFormat(part, wdExportFormatPDF, false, wdExportOptimizeForPrint, wdExportFromTo, 2, 3);
     EXPECT_EQ(fixture::pdfPageCount(all), pages);
     EXPECT_EQ(fixture::pdfPageCount(part), 2);
+    // A last page beyond the end (the dossier window's default range is 1 to 99) stops at the end.
+    const QString rest = dir.filePath("REST.PDF");
+    doc.ExportAsFixedFormat(rest, wdExportFormatPDF, false, wdExportOptimizeForPrint, wdExportFromTo, 2, 99);
+    EXPECT_EQ(fixture::pdfPageCount(rest), pages - 1);
     // Hidden text is left out of the PDF, as it is of the print.
     QProcess text;
     text.start("pdftotext", {all, "-"});
