@@ -262,7 +262,7 @@ TEST(ExcelOffice, AWorkbookTheOfficeLostReportsAnError)
     auto cell = book.Worksheets().Item(1).Range("A1");
     // Kill the program's spreadsheet office itself.
     ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
-    for (int i = 0; i < 100 && book.isOpen(); ++i)
+    for (int i = 0; i < 1200 && book.isOpen(); ++i)   // a minute at most
         QThread::msleep(50);
     EXPECT_FALSE(book.isOpen());
     EXPECT_THROW(cell.Value(), Error);

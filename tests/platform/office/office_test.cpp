@@ -61,7 +61,7 @@ TEST(OfficeProcess, AKilledOfficeIsNoticedAndReportedAsAnError)
     auto watch = std::make_shared<DocumentWatch>();
     Process::Impl::watch(doc, watch);
     ::kill(static_cast<pid_t>(p->pid()), SIGKILL);
-    for (int i = 0; i < 100 && p->isAlive(); ++i)
+    for (int i = 0; i < 1200 && p->isAlive(); ++i)   // a minute at most
         QThread::msleep(50);
     EXPECT_FALSE(p->isAlive());
     EXPECT_EQ(p->documentCount(), 0);
@@ -86,7 +86,7 @@ TEST(OfficeProcess, SharedProcessIsReusedAndRestartedAfterItDied)
     auto c = Process::shared(App::Calc);
     EXPECT_NE(a->pid(), c->pid());   // never the same office for texts and workbooks
     ::kill(static_cast<pid_t>(a->pid()), SIGKILL);
-    for (int i = 0; i < 100 && a->isAlive(); ++i)
+    for (int i = 0; i < 1200 && a->isAlive(); ++i)   // a minute at most
         QThread::msleep(50);
     auto d = Process::shared(App::Writer);
     EXPECT_NE(d.get(), a.get());

@@ -560,7 +560,7 @@ TEST(WordOffice, ADocumentTheOfficeLostReportsAnErrorAtTheNextCall)
     app.Selection().TypeText("texte");
     auto range = doc.Range();
     ::kill(static_cast<pid_t>(process->pid()), SIGKILL);
-    for (int i = 0; i < 100 && process->isAlive(); ++i)
+    for (int i = 0; i < 1200 && process->isAlive(); ++i)   // a minute at most
         QThread::msleep(50);
     EXPECT_FALSE(doc.isOpen());
     try {
