@@ -652,6 +652,38 @@ TEST_F(GWORDOffice, HeaderAndFooterViewsAreShownAndLeft)
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
+// Odd and even pages with headers of their own: the header of an odd page counts as shown, the
+// header of an even page does not (the composition then asks for the header again).
+TEST_F(GWORDOffice, AnEvenPagesHeaderDoesNotCountAsTheHeaderShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/PAGES.rtf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\\facingp\n"
+            "{\\headerr \\pard\\plain Impaire\\par}{\\headerl \\pard\\plain Paire\\par}\n"
+            "\\pard\\plain Page un\\par\\page\\pard\\plain Page deux\\par\n}\n");
+    f.close();
+    kxtest::ScriptedDialogs boxes;
+    ASSERT_TRUE(g->W_FichierOuvrir(w, path));
+    ASSERT_EQ(g->W_SelInfo(w, word::wdNumberOfPagesInDocument).toInt(), 2);
+    struct Case {
+        bool end;
+        const char* header;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, "Impaire", true}, Case{true, "Paire", false}}) {
+        SCOPED_TRACE(c.header);
+        ASSERT_TRUE(c.end ? g->W_FinDocument(w) : g->W_DebutDocument(w));
+        ASSERT_TRUE(g->W_AffichageEntete(w, 1));
+        ASSERT_TRUE(g->W_FinDocument(w, 1));
+        EXPECT_TRUE(g->W_LitTexte(w).contains(QLatin1String(c.header)));
+        EXPECT_EQ(g->W_AffichageEntete(w), c.shown);
+        ASSERT_TRUE(g->W_AffichageEntete(w, 0));
+    }
+    EXPECT_TRUE(boxes.recorded().empty());
+}
+
 TEST_F(GWORDOffice, WindowCommandsAreAccepted)
 {
     newQuote();
