@@ -895,3 +895,28 @@ TEST_F(FdevTest, HiddenByTheCompositionTheWindowKeepsItsVersion)
               QStringLiteral("Vu en atelier"));
     f.show();
 }
+
+TEST_F(FdevTest, BrowsingButtonsLeaveANewDossierAndARestrictedList)
+{
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();
+    f.CMD_SOCSUIV_Click();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    f.CMD_DernDevis_Click();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_EQ(f.focusWidget(), f.CTX_DOS_CodCli);
+    f.Cmd_DOSSAnnul_Click();
+    delete w.data();
+    kxtest::processEvents();
+
+    // A salesman's list without the latest dossier: "Derniers Devis >" leaves the current one.
+    startup::applidev().Gl_Cal = QStringLiteral("PM");
+    q.base->Execute(QStringLiteral("UPDATE TDEV SET TDEV_DATE = ? WHERE TDEV_NUMDOSS = 3"), 0, {when(2024, 4, 2)});
+    FDEV& g = open();
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    g.CMD_DernDevis_Click();  // ABC's highest dossier with a version is 7, not in this list
+    EXPECT_EQ(g.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    g.CMD_DernDevis_Click();  // the same latest date: XYZ 3
+    EXPECT_EQ(g.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    EXPECT_EQ(dossierNumber(), QStringLiteral("3"));
+}
