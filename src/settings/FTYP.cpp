@@ -272,7 +272,14 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
         *response = 0;
         ui::setMousePointer(ui::vbDefault);
     });
-    connect(DBD_TYP, &ui::DataSource::Validate, this, [this](int*, bool* save) {
+    connect(DBD_TYP, &ui::DataSource::Validate, this, [this](int* action, bool* save) {
+        // Moving or closing writes the input as saving does: a typed code that cannot name the
+        // model file is refused here too, and the move does not happen.
+        if (*save && (newRowPending() || FTYP_CODE->DataChanged()) && !codeFitsFileName(FTYP_CODE->text())) {
+            ui::MsgBox(services::TRAD(codeRefusedMessage(FTYP_CODE->text())));
+            *action = ui::vbDataActionCancel;
+            return;
+        }
         auto rs = DBD_TYP->Recordset();
         if (newPending_ && *save && rs && rs->EditMode() != db::dbEditAdd)
             rs->AddNew();

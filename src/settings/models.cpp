@@ -3,6 +3,7 @@
 #include "platform/sys/error.h"
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
+#include "settings/common.h"
 #include "startup/APPLIDEV.h"
 
 #include <QFile>
@@ -12,7 +13,14 @@ namespace settings {
 
 namespace {
 
-QString modelName(const QString& code) { return code + QStringLiteral(".DOT"); }
+// The model's file name; a code that cannot name a file in the texts folder (one stored before
+// the codes were checked) reaches no file at all.
+QString modelName(const QString& code)
+{
+    if (code.isEmpty() || !codeFitsFileName(code))
+        throw sys::Error(codeRefusedMessage(code));
+    return code + QStringLiteral(".DOT");
+}
 
 QString resolved(const QString& name)
 {
@@ -35,7 +43,7 @@ QString modelPath(const QString& code)
 
 bool modelExists(const QString& code)
 {
-    return !code.isEmpty() && QFileInfo(resolved(modelName(code))).isFile();
+    return !code.isEmpty() && codeFitsFileName(code) && QFileInfo(resolved(modelName(code))).isFile();
 }
 
 QString emptyModelPath()

@@ -1,7 +1,8 @@
 // The quote types' Word models in the texts folder: "<code>.DOT" for each type, "VIDE.DOT" the
 // empty model every new one starts from. Names are matched without regard to case (".DOT" and
 // ".dot" alike). Every failure raises sys::Error with a description the user can read; a copy is
-// written whole or not at all.
+// written whole or not at all. A code that cannot name a file (a path separator, "..", a
+// character a file name cannot hold) reaches no file: it is refused, and its model never exists.
 #pragma once
 
 #include <QString>

@@ -114,7 +114,12 @@ void RefTableWindow::finish(QWidget* codeField, QWidget* fieldsPanel, int listCo
     connect(f10, &QShortcut::activated, this, &RefTableWindow::Cmd_Update_Click);
 
     // Events of the data source.
-    connect(DBD, &ui::DataSource::Validate, this, [this](int*, bool* save) {
+    connect(DBD, &ui::DataSource::Validate, this, [this](int* action, bool* save) {
+        // Moving or closing writes the input as saving does, with the same check.
+        if (*save && !acceptInput()) {
+            *action = ui::vbDataActionCancel;
+            return;
+        }
         ui::setMousePointer(ui::vbHourglass);
         // A new row whose first write was refused is still a new row: the next write must add
         // it, never put the typed input over the row that was current before.

@@ -293,6 +293,48 @@ TEST_F(QuoteTypes, CodeThatCannotNameAFileIsRefused)
     EXPECT_EQ(QDir(suite->folder()).entryList(QDir::Files).filter(".DOT", Qt::CaseInsensitive).size(), 2);
 }
 
+TEST_F(QuoteTypes, CodeThatCannotNameAFileIsRefusedWhenMovingOrClosingToo)
+{
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->show();
+    type(w->FTYP_CODE, "../");
+    boxes.expectMsgBox(settings::codeRefusedMessage("../"));
+    w->DBD_TYP->MoveNext();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(w->FTYP_CODE->text(), "../");   // the input stays, on the same type
+    boxes.expectMsgBox(settings::codeRefusedMessage("../"));
+    w->close();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_TRUE(ui::isLoaded(w.get()));
+    EXPECT_EQ(codes(), (QStringList{"ABC", "XYZ"}));
+    EXPECT_EQ(readFile("ABC.DOT"), QByteArray("modele ABC"));
+    EXPECT_FALSE(QFile::exists(suite->folder() + "../.DOT"));
+    w->Cmd_Annul_Click();
+    w->Cmd_Quitter_Click();
+}
+
+TEST_F(QuoteTypes, AStoredCodeThatCannotNameAFileReachesNoFile)
+{
+    data::addRow(*suite->quote(), "TTYP", {{"TTYP_CODE", "../"}, {"TTYP_LIB", "Ancien"}});
+    writeFile("VIDE.DOT", "vide");
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    ASSERT_EQ(w->FTYP_CODE->text(), "../");   // first in code order
+    EXPECT_EQ(w->codeColour(1), QColor(255, 0, 0));
+    boxes.expectMsgBox(settings::codeRefusedMessage("../"));
+    w->Cmd_Compo_Click();
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    boxes.expectMsgBox("Souhaitez vous aussi détruire le modèle Word ?", ui::vbYes);
+    boxes.expectMsgBox("Cmd_Delete : " + settings::codeRefusedMessage("../"));
+    w->Cmd_Delete_Click();   // the row goes, no file outside the texts folder is touched
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(codes(), (QStringList{"ABC", "XYZ"}));
+    EXPECT_FALSE(QFile::exists(suite->folder() + "../.DOT"));
+}
+
 struct TariffCase {
     const char* mat;
     int checked;   // 0 cost, 1 sale, 2 Prix 1, 3 Prix 2

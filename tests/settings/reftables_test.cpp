@@ -140,6 +140,17 @@ TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
         w->Cmd_Annul_Click();
     }
     EXPECT_TRUE(suite.column(*suite.quote(), "TSOC", "TSOC_CODE").isEmpty());
+
+    // Leaving the row writes as saving does, with the same check.
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    w->CMD_REFRESH_Click();
+    type(w->FSOC_CODE, "A/A");
+    boxes.expectMsgBox(settings::codeRefusedMessage("A/A"));
+    w->navNext->click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 2"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), (QStringList{"AAA", "BBB"}));
 }
 
 TEST_F(RefTables, CancelDropsTheNewRowAndTheChange)
