@@ -527,6 +527,20 @@ TEST_F(GridsTest, QuickFilterModes)
     EXPECT_EQ(w.DBD_CLI->RecordSource(), first);
     EXPECT_EQ(w.codes().size(), 6);
 
+    // An empty answer (or a cancelled box) keeps the rows whose field is not Null; an empty
+    // search goes to the first such row.
+    w.DBG_CLI->SetActiveCell(5, 1);
+    boxes.expectInputBox("Critère de sélection (Chiffre) : ", std::nullopt);
+    services::Filtre_Grille(w.DBD_CLI, w.DBG_CLI, services::FiltreCritere);
+    EXPECT_EQ(w.codes(), QStringList({"C001", "C002", "C003", "C004", "C005"}));
+    services::Filtre_Grille(w.DBD_CLI, w.DBG_CLI, services::FiltreRestauration);
+    w.DBG_CLI->SetActiveCell(4, 1);
+    boxes.expectInputBox("Expression à rechercher (Création) : ", QString());
+    w.DBG_CLI->SetActiveCell(4, 3);
+    services::Filtre_Grille(w.DBD_CLI, w.DBG_CLI, services::FiltreRecherche);
+    EXPECT_EQ(w.DBG_CLI->ActiveRow(), 1);
+    EXPECT_EQ(w.DBG_CLI->ActiveCol(), 4);
+
     // A statement the database refuses goes to the window, and the list keeps its own.
     w.DBG_CLI->setDataField(8, "TCLI_ABSENT");
     w.DBG_CLI->SetActiveCell(8, 1);

@@ -69,7 +69,9 @@ QVariant parseTyped(const QString& text, int fieldType, const QString& fieldName
         refuse();
     }
     if (fieldType == db::dbDate) {
-        static const QRegularExpression re(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})$"));
+        // A date as the controls show it, with the time of day when it has one.
+        static const QRegularExpression re(
+            QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
         const auto m = re.match(t);
         if (!m.hasMatch())
             refuse();
@@ -77,9 +79,12 @@ QVariant parseTyped(const QString& text, int fieldType, const QString& fieldName
         if (m.captured(3).size() == 2)
             y += y < 30 ? 2000 : 1900;   // the workstation's two-digit year window
         const QDate d(y, m.captured(2).toInt(), m.captured(1).toInt());
-        if (!d.isValid())
+        QTime time(0, 0);
+        if (m.hasCaptured(4))
+            time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+        if (!d.isValid() || !time.isValid())
             refuse();
-        return QDateTime(d, QTime(0, 0));
+        return QDateTime(d, time);
     }
     if (isNumberType(fieldType)) {
         QString n = t;

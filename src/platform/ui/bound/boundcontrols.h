@@ -51,7 +51,8 @@ private:
 // the workstation's decimal separator, Yes/No as -1/0.
 QString displayText(const QVariant& value, int fieldType);
 // Reads Text typed by the user as a value of FieldType: empty gives Null (an empty text for a text
-// field), numbers with either decimal separator, dates dd/mm/yyyy (or yy). Throws db::Error 3421.
+// field), numbers with either decimal separator, dates dd/mm/yyyy (or yy) with an optional time of
+// day (hh:mm or hh:mm:ss, as the controls show it). Throws db::Error 3421.
 QVariant parseTyped(const QString& text, int fieldType, const QString& fieldName);
 
 class BoundTextBox : public QLineEdit, public BoundControl {

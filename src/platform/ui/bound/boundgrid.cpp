@@ -7,10 +7,13 @@
 #include <QChildEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -37,6 +40,38 @@ PrintService& printService()
     return service;
 }
 
+// The cell editors by cell type: a number cell takes digits, a sign and one decimal separator (either
+// one: the value is read with both), an integer cell digits and a sign, a date cell digits and
+// slashes. Text and columns of other types take anything.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(BoundGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line)
+            return editor;
+        QString pattern;
+        switch (grid_->CellTypeOf(index.column() + 1)) {
+        case CellTypeFloat:
+        case CellTypeNumber: pattern = QStringLiteral("[-+]?[0-9 ]*([.,][0-9]*)?"); break;
+        case CellTypeInteger: pattern = QStringLiteral("[-+]?[0-9 ]*"); break;
+        case CellTypeDate:
+            pattern = QStringLiteral("[0-9]{0,2}(/[0-9]{0,2}(/[0-9]{0,4}( [0-9]{0,2}(:[0-9]{0,2}(:[0-9]{0,2})?)?)?)?)?");
+            break;
+        default: break;
+        }
+        if (!pattern.isEmpty())
+            line->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), line));
+        return editor;
+    }
+
+private:
+    BoundGrid* grid_;
+};
+
 }  // namespace
 
 PrintService installPrintService(PrintService service)
@@ -53,6 +88,7 @@ BoundGrid::BoundGrid(QWidget* parent, const QString& name) : QTableView(parent)
     setObjectName(name);
     model_ = new GridModel(this);
     setModel(model_);
+    setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -484,6 +484,73 @@ TEST_F(BoundTest, KeysTypedInACellEditorAreTheGridsKeysAndChangeIsTheUsersOnly)
     EXPECT_EQ(presses, QList<int>({'p', 27}));
 }
 
+TEST_F(BoundTest, CellEditorsTakeOnlyWhatTheirCellTypeReads)
+{
+    CustomerWindow w(path);
+    auto* g = w.DBG_CLI;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    g->setFocus();
+    const struct {
+        int col;
+        QString typed, kept;
+    } cases[] = {
+        {5, "12a,5", "12,5"},           // float: a separator once, no letters
+        {5, "-1.5.2", "-1.52"},
+        {6, "3.5x", "35"},              // integer
+        {4, "1a5/03/2024", "15/03/2024"},
+        {2, "O'Brien & 2", "O'Brien & 2"},   // text takes anything
+    };
+    for (const auto& c : cases) {
+        g->SetActiveCell(c.col, 2);
+        QTest::keyClick(g, Qt::Key_F2);
+        auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(line, nullptr) << c.col;
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        QTest::keyClicks(line, c.typed);
+        EXPECT_EQ(line->text(), c.kept) << c.typed.toStdString();
+        QTest::keyClick(line, Qt::Key_Escape);
+        kxtest::processEvents();
+    }
+}
+
+TEST(BoundValues, TypedTextIsReadAsTheFieldsType)
+{
+    const struct {
+        QString text;
+        int type;
+        QVariant value;   // invalid: refused
+    } cases[] = {
+        {"15/03/2024", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+        {"15/03/24", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+        {"31/12/30", db::dbDate, QDateTime(QDate(1930, 12, 31), QTime(0, 0))},
+        {"15/03/2024 10:30:05", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5))},
+        {"15/03/2024 10:30", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(10, 30))},
+        {"31/02/2024", db::dbDate, QVariant()},
+        {"15/03/2024 25:00", db::dbDate, QVariant()},
+        {"1 250,5", db::dbDouble, 1250.5},
+        {"1250.5", db::dbDouble, 1250.5},
+        {"12,5,1", db::dbDouble, QVariant()},
+        {"oui", db::dbBoolean, -1},
+        {"peut-être", db::dbBoolean, QVariant()},
+    };
+    for (const auto& c : cases) {
+        if (!c.value.isValid()) {
+            EXPECT_THROW(ui::parseTyped(c.text, c.type, "F"), db::Error) << c.text.toStdString();
+            continue;
+        }
+        const QVariant v = ui::parseTyped(c.text, c.type, "F");
+        if (c.type == db::dbDate)
+            EXPECT_EQ(v.toDateTime(), c.value.toDateTime()) << c.text.toStdString();
+        else
+            EXPECT_EQ(v.toDouble(), c.value.toDouble()) << c.text.toStdString();
+    }
+    // A date with a time shows as it is read back.
+    const QDateTime at(QDate(2024, 3, 15), QTime(10, 30, 5));
+    EXPECT_EQ(ui::parseTyped(ui::displayText(at, db::dbDate), db::dbDate, "F").toDateTime(), at);
+}
+
 TEST_F(BoundTest, BlocksHiddenRowsAndDeletedRows)
 {
     // An unbound grid the window fills itself.
