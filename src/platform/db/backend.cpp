@@ -368,6 +368,14 @@ Connection::~Connection()
 
 QString Connection::fileName() const { return QFileInfo(path_).fileName(); }
 
+QString Connection::fileNameOf(const QString& schema) const
+{
+    for (const Attached& a : attached_)
+        if (a.alias.compare(schema, Qt::CaseInsensitive) == 0)
+            return QFileInfo(a.file).fileName();
+    return fileName();
+}
+
 void Connection::exec(const QString& sql, const QString& context)
 {
     char* err = nullptr;
@@ -523,18 +531,27 @@ void Connection::fail(int rc, const QString& context) const
     case SQLITE_IOERR:
         throw Error(3043, QStringLiteral("Erreur de lecture ou d'écriture sur la base '%1' (%2).").arg(path_, msg));
     case SQLITE_CONSTRAINT: {
+        const QString written = writeSchema_.isEmpty() ? file : fileNameOf(writeSchema_);
         static const QRegularExpression sizeRe(QStringLiteral("kxsize:([^\\s,]+)"));
         const auto m = sizeRe.match(msg);
         if (m.hasMatch())
             throw Error(3163, QStringLiteral("Le champ '%1' est trop petit pour la donnée à écrire (base '%2').")
-                                  .arg(m.captured(1), file));
+                                  .arg(m.captured(1), written));
+        static const QRegularExpression typeRe(QStringLiteral("kxtype:([^\\s,]+)"));
+        if (const auto t = typeRe.match(msg); t.hasMatch())
+            throw Error(3421, QStringLiteral("La valeur écrite ne convient pas au type du champ '%1' (base '%2').")
+                                  .arg(t.captured(1), written));
+        static const QRegularExpression rangeRe(QStringLiteral("kxrange:([^\\s,]+)"));
+        if (const auto r = rangeRe.match(msg); r.hasMatch())
+            throw Error(3349, QStringLiteral("La valeur écrite dépasse la capacité du champ '%1' (base '%2').")
+                                  .arg(r.captured(1), written));
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             throw Error(3022, QStringLiteral("Écriture refusée : elle créerait un doublon dans l'index (%1) de la base '%2'.")
-                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed(), file));
+                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed(), written));
         if (rc == SQLITE_CONSTRAINT_NOTNULL)
             throw Error(3314, QStringLiteral("Le champ '%1' doit être renseigné (base '%2').")
-                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed(), file));
-        throw Error(3317, QStringLiteral("Écriture refusée par une règle de la base '%1' (%2).").arg(file, msg));
+                                  .arg(msg.section(QLatin1Char(':'), 1).trimmed(), written));
+        throw Error(3317, QStringLiteral("Écriture refusée par une règle de la base '%1' (%2).").arg(written, msg));
     }
     default:
         break;
@@ -545,9 +562,12 @@ void Connection::fail(int rc, const QString& context) const
     QRegularExpressionMatch m;
     if ((m = noTable.match(msg)).hasMatch()) {
         QString t = m.captured(1);
-        if (t.startsWith(QLatin1String("main.")))
-            t = t.mid(5);
-        throw Error(3078, QStringLiteral("La table ou la requête '%1' est introuvable dans la base '%2'.").arg(t, file));
+        QString in = file;
+        if (const int dot = t.indexOf(QLatin1Char('.')); dot > 0) {
+            in = fileNameOf(t.left(dot));
+            t = t.mid(dot + 1);
+        }
+        throw Error(3078, QStringLiteral("La table ou la requête '%1' est introuvable dans la base '%2'.").arg(t, in));
     }
     if ((m = noColumn.match(msg)).hasMatch())
         throw Error(3061, QStringLiteral("Le champ '%1' est inconnu dans l'instruction « %2 » (base '%3').")

@@ -78,6 +78,12 @@ public:
     // its end, as SQLite refuses to detach a file a transaction holds.
     QString attach(const QString& file);
     void releaseAttachments();
+    // The file name (without folder) behind a schema name: this file for "main", the attached
+    // file for an alias, so that messages name the file the user knows.
+    QString fileNameOf(const QString& schema) const;
+    // While a statement writes into an attached file, errors about the written rows (size, type,
+    // duplicate key, required field) name that file; empty: this file.
+    void setWriteSchema(const QString& schema) { writeSchema_ = schema; }
     bool inTransaction() const;
 
     // Bumped at every write made through this connection, so that recordsets can tell their
@@ -95,6 +101,7 @@ private:
     struct Attached { QString alias; QString file; };
     QVector<Attached> attached_;
     int attachCounter_ = 0;
+    QString writeSchema_;
     quint64 generation_ = 0;
 };
 

@@ -187,6 +187,40 @@ QString columnDef(const Field& f)
         s += QStringLiteral(" CONSTRAINT %1 CHECK (length(%2) <= %3)")
                  .arg(quoteIdent(QStringLiteral("kxsize:") + f.Name), q)
                  .arg(f.Size);
+    // Statements write values as they are given: a text that is no number, a number too large
+    // for a whole-number field or anything but a date in a date field is refused, as the
+    // recordsets refuse it, instead of lying in the file where later reads would misread it.
+    const QString typeCheck = QStringLiteral(" CONSTRAINT %1 CHECK (%2)").arg(quoteIdent(QStringLiteral("kxtype:") + f.Name));
+    auto range = [&](qint64 lo, qint64 hi) {
+        return QStringLiteral(" CONSTRAINT %1 CHECK (%2 BETWEEN %3 AND %4)")
+            .arg(quoteIdent(QStringLiteral("kxrange:") + f.Name), q)
+            .arg(lo)
+            .arg(hi);
+    };
+    switch (f.Type) {
+    case dbBoolean:
+    case dbByte:
+    case dbInteger:
+    case dbLong:
+    case dbCurrency:
+    case dbSingle:
+    case dbDouble:
+        s += typeCheck.arg(QStringLiteral("typeof(%1) IN ('integer', 'real', 'null')").arg(q));
+        if (f.Type == dbByte)
+            s += range(0, 255);
+        else if (f.Type == dbInteger)
+            s += range(-32768, 32767);
+        else if (f.Type == dbLong)
+            s += range(-2147483648LL, 2147483647LL);
+        break;
+    case dbDate:
+        s += typeCheck.arg(QStringLiteral("%1 IS NULL OR (typeof(%1) = 'text' AND %1 GLOB "
+                                          "'[0-9][0-9][0-9][0-9]-[0-1][0-9]-[0-3][0-9]*')")
+                               .arg(q));
+        break;
+    default:
+        break;
+    }
     return s;
 }
 
@@ -931,7 +965,6 @@ int Database::Impl::makeTable(const jetsql::Translation& tr, const QVariantList&
         backend::Connection::bindAll(st, params);
         const int n = sqlite3_column_count(st);
         bool stepped = false, hasRow = false;
-        int autoCount = 0;
         for (int i = 0; i < n; ++i) {
             const QString name = QString::fromUtf8(sqlite3_column_name(st, i));
             const char* dbn = sqlite3_column_database_name(st, i);
@@ -963,11 +996,17 @@ int Database::Impl::makeTable(const jetsql::Translation& tr, const QVariantList&
                                               t == SQLITE_TEXT || t == SQLITE_NULL ? 255 : 0);
                 }
             }
+            // A made table takes each field's type and size, nothing more: no default, no
+            // required rule, and a counter becomes a plain Long holding the copied numbers (a
+            // dossier copied through a work table must not carry its counter back with it).
             f.Name = name;
             f.Required = false;
             f.DefaultValue = QVariant();
-            if (f.isAutoIncrement() && ++autoCount > 1)
-                f.Attributes &= ~dbAutoIncrField;
+            if (f.isAutoIncrement()) {
+                f.Attributes = (f.Attributes & ~dbAutoIncrField) | dbFixedField;
+                f.Type = dbLong;
+                f.Size = defaultSize(dbLong);
+            }
             for (const Field& other : std::as_const(fields))
                 if (other.Name.compare(f.Name, Qt::CaseInsensitive) == 0)
                     f.Name = QStringLiteral("%1.%2").arg(QString::fromUtf8(tbl ? tbl : "Expr"), name);
@@ -1036,9 +1075,17 @@ int Database::Execute(const QString& sql, int /*options*/, const QVariantList& p
     d_->checkWritable();
     struct Release {
         backend::Connection& c;
-        ~Release() { c.releaseAttachments(); }
+        ~Release()
+        {
+            c.setWriteSchema({});
+            c.releaseAttachments();
+        }
     } release{cn};
     const jetsql::Translation tr = d_->translate(sql, false);
+    if (tr.kind == jetsql::Translation::MakeTable && tr.intoFileIndex >= 0)
+        cn.setWriteSchema(tr.fileAliases[tr.intoFileIndex]);
+    else if (tr.targetFileIndex >= 0)
+        cn.setWriteSchema(tr.fileAliases[tr.targetFileIndex]);
     if (tr.sql.isEmpty())
         throw Error(3129, QStringLiteral("Instruction vide pour la base '%1'.").arg(cn.fileName()));
     int changed = 0;

@@ -209,6 +209,11 @@ public:
 
     // Runs an action statement written in the suite's SQL dialect (see jetsql.h). `params` bind
     // the statement's `?` markers, in order. Returns the number of rows changed.
+    // A make-table statement (SELECT ... INTO t) gives t the fields' types and sizes only: no key,
+    // index, default or required rule, and a counter becomes a plain Long.
+    // Every value written must suit its field: a text within its size, a number for a number
+    // field (within its range for whole numbers), a date for a date field; otherwise 3163, 3421
+    // or 3349 naming the field, and nothing of the statement is written.
     int Execute(const QString& sql, int options = 0, const QVariantList& params = {});
     int RecordsAffected() const;
 

@@ -266,9 +266,14 @@ public:
         int end = int(t_.size());
         while (end > 0 && t_[end - 1].sym(";"))
             --end;
-        for (int i = 0; i < end; ++i)
+        for (int i = 0; i < end; ++i) {
             if (t_[i].sym(";"))
                 throw syntaxError(QStringLiteral("une seule instruction à la fois"), sql_);
+            // The store's own LIKE has other wildcards ("*" would be a plain star): refused
+            // rather than answered wrongly, as the finds refuse it.
+            if (t_[i].is("LIKE"))
+                throw syntaxError(QStringLiteral("Like n'est pas pris en charge"), sql_);
+        }
         end_ = end;
         analyse();
         out_.sql = emitRange(0, end_).trimmed();

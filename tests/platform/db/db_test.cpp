@@ -325,6 +325,43 @@ TEST_F(DatabaseTest, ErrorsNameTheFileTableOrField)
         EXPECT_EQ(e.number(), 3024);
         EXPECT_TRUE(e.description().contains(QStringLiteral("c:/suite/absent.mdb"))) << e.description().toStdString();
     }
+
+    // A statement reaching another file: its errors name that file and the table as written.
+    DatabasePtr other = create(QStringLiteral("AUTRE.MDB"));
+    TableDef t = other->CreateTableDef(QStringLiteral("TSOC"));
+    t.AppendField(field(QStringLiteral("TSOC_CODE"), dbText, 3));
+    t.AppendField(field(QStringLiteral("TSOC_NSEQ"), dbLong));
+    t.AppendIndex(index(QStringLiteral("PrimaryKey"), {QStringLiteral("TSOC_CODE")}, true));
+    other->TableDefs().Append(t);
+    other->Execute(QStringLiteral("INSERT INTO TSOC VALUES ('ABC', 1)"));
+    const QString in = QStringLiteral(" IN '%1'").arg(other->Name());
+    struct Case {
+        QString sql;
+        int number;
+        QStringList named;
+    };
+    const Case cases[] = {
+        {QStringLiteral("INSERT INTO TCLI (TCLI_CODE) SELECT TSOC_LIB FROM TSOC") + in, 3061, {"TSOC_LIB"}},
+        {QStringLiteral("INSERT INTO TCLI (TCLI_CODE) SELECT TSOC_CODE FROM TABSENT") + in, 3078, {"'TABSENT'", "AUTRE.MDB"}},
+        {QStringLiteral("INSERT INTO TSOC") + in + QStringLiteral(" (TSOC_CODE) VALUES ('ABCD')"), 3163, {"TSOC_CODE", "AUTRE.MDB"}},
+        {QStringLiteral("INSERT INTO TSOC") + in + QStringLiteral(" (TSOC_CODE) VALUES ('abc')"), 3022, {"TSOC", "AUTRE.MDB"}},
+        {QStringLiteral("INSERT INTO TSOC") + in + QStringLiteral(" (TSOC_CODE, TSOC_NSEQ) VALUES ('X', 'un')"), 3421,
+         {"TSOC_NSEQ", "AUTRE.MDB"}},
+        {QStringLiteral("INSERT INTO TCLI (TCLI_CODE) SELECT TSOC_CODE & '-long-code' FROM TSOC") + in, 3163,
+         {"TCLI_CODE", "test.mdb"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        try {
+            d->Execute(c.sql);
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.number) << e.description().toStdString();
+            for (const QString& n : c.named)
+                EXPECT_TRUE(e.description().contains(n)) << e.description().toStdString();
+            EXPECT_FALSE(e.description().contains(QStringLiteral("kx_"))) << e.description().toStdString();
+        }
+    }
 }
 
 TEST_F(DatabaseTest, ReadOnlyDatabasesRefuseWrites)

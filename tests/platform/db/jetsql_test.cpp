@@ -112,6 +112,28 @@ TEST(JetTranslate, ConcatenationTreatsNullAsEmptyAndKeepsPrecedence)
     }
 }
 
+// What the suite's dialect has and the store would read otherwise is refused, never guessed.
+TEST(JetTranslate, ConstructsOutsideTheDialectAreRefused)
+{
+    const char* refused[] = {
+        "select * from TCLI where TCLI_CODE Like 'A*'",       // the store's LIKE has other wildcards
+        "delete * from TCLI; delete * from TDOS",             // one statement at a time
+        "select * from T where d = #2/30/2024#",              // no such date
+        "select * from T where a = 'open",                    // unterminated literal
+    };
+    for (const char* sql : refused) {
+        try {
+            tr(QString::fromUtf8(sql));
+            ADD_FAILURE() << "translated: " << sql;
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), 3075) << sql;
+        }
+    }
+    // The same words inside literals and names are data.
+    EXPECT_EQ(tr(QStringLiteral("select * from T where a = 'x Like y;' and [Like] = 1")),
+              QStringLiteral("select * from T where a = 'x Like y;' COLLATE KXTEXT and \"Like\" = 1"));
+}
+
 TEST(JetTranslate, OtherFilesAreAttachedNeverPasted)
 {
     TranslateOptions o;

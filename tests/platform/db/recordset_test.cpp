@@ -187,7 +187,9 @@ TEST_F(QuoteDb, TheProgramsStatementsGiveTheExpectedRows)
     }
 }
 
-TEST_F(QuoteDb, MakeTableKeepsTypesSizesAndCounters)
+// A made table keeps each field's type and size; a counter becomes a plain Long that holds the
+// copied numbers, so that rows copied back from it never collide with the source's counter.
+TEST_F(QuoteDb, MakeTableKeepsTypesAndSizesAndTurnsCountersIntoLongs)
 {
     addTable(QStringLiteral("TMP_MAIL"),
              {field(QStringLiteral("TMAIL_NUM"), dbLong, 0, dbAutoIncrField), field(QStringLiteral("TMAIL_SUJET"), dbText, 80),
@@ -203,15 +205,24 @@ TEST_F(QuoteDb, MakeTableKeepsTypesSizesAndCounters)
     const TableDef& t = work->TableDefs()[QStringLiteral("TMP_MAIL")];
     EXPECT_EQ(t.field(QStringLiteral("TMAIL_SUJET")).Size, 80);
     EXPECT_EQ(t.field(QStringLiteral("TMAIL_Date")).Type, dbDate);
-    EXPECT_TRUE(t.field(QStringLiteral("TMAIL_NUM")).isAutoIncrement());
-    RecordsetPtr rs = work->OpenRecordset(QStringLiteral("TMP_MAIL"));
+    EXPECT_FALSE(t.field(QStringLiteral("TMAIL_NUM")).isAutoIncrement());
+    EXPECT_EQ(t.field(QStringLiteral("TMAIL_NUM")).Type, dbLong);
+    EXPECT_TRUE(t.Indexes().isEmpty());
+    RecordsetPtr rs = work->OpenRecordset(QStringLiteral("select * from TMP_MAIL order by TMAIL_Date"));
     ASSERT_EQ(rs->RecordCount(), 1);
     EXPECT_EQ(rs->value(QStringLiteral("TMAIL_Date")).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+    EXPECT_EQ(rs->value(QStringLiteral("TMAIL_NUM")).toInt(), 1);
     rs->AddNew();
     rs->setValue(QStringLiteral("TMAIL_SUJET"), QStringLiteral("Suivant"));
     rs->Update();
     rs->MoveLast();
-    EXPECT_EQ(rs->value(QStringLiteral("TMAIL_NUM")).toInt(), 2);
+    EXPECT_TRUE(rs->value(QStringLiteral("TMAIL_NUM")).isNull());
+    // The copy's rows go back into the source: the counter numbers them afresh.
+    work->Execute(QStringLiteral("UPDATE TMP_MAIL SET TMAIL_NUM = Null"));
+    work->Close();
+    EXPECT_EQ(d->Execute(QStringLiteral("INSERT INTO TMP_MAIL SELECT * FROM TMP_MAIL IN '%1'").arg(target)), 2);
+    EXPECT_EQ(rows(d->OpenRecordset(QStringLiteral("select * from TMP_MAIL order by TMAIL_NUM")), {QStringLiteral("TMAIL_NUM")}),
+              (QStringList{"1", "2", "3"}));
 
     EXPECT_EQ(d->Execute(QStringLiteral("SELECT TDOS.* INTO TMP_DOS From TDOS WHERE (((TDOS.TDOS_SOC) Is Null));")), 0);
     const TableDef& copy = d->TableDefs()[QStringLiteral("TMP_DOS")];
@@ -722,6 +733,67 @@ TEST_F(QuoteDb, DefaultsSizesRequiredAndEmptyTexts)
     EXPECT_EQ(again->value(QStringLiteral("TMP_LIB")).toString(), QString());
     EXPECT_FALSE(again->value(QStringLiteral("TMP_LIB")).isNull());
     EXPECT_EQ(again->value(QStringLiteral("TMP_NUM")).toInt(), 2);
+}
+
+// Statements write their values as given: each must suit its field, or the statement is refused
+// whole with an error naming the field (a text in a date field would later read as no date).
+TEST_F(QuoteDb, StatementsWriteOnlyValuesTheirFieldsHold)
+{
+    addTable(QStringLiteral("TVAL"),
+             {field(QStringLiteral("V_BYTE"), dbByte), field(QStringLiteral("V_INT"), dbInteger),
+              field(QStringLiteral("V_LONG"), dbLong), field(QStringLiteral("V_DBL"), dbDouble),
+              field(QStringLiteral("V_CUR"), dbCurrency), field(QStringLiteral("V_BOOL"), dbBoolean),
+              field(QStringLiteral("V_DATE"), dbDate)},
+             {});
+    struct Case {
+        const char* column;
+        QVariant value;  // bound to the statement's marker
+        int error;       // 0: written
+    };
+    const Case cases[] = {
+        {"V_BYTE", 255, 0},
+        {"V_BYTE", 256, 3349},
+        {"V_BYTE", -1, 3349},
+        {"V_INT", -32768, 0},
+        {"V_INT", 70000, 3349},
+        {"V_LONG", qint64(2147483647), 0},
+        {"V_LONG", qint64(99999999999), 3349},
+        {"V_LONG", QStringLiteral("12"), 0},
+        {"V_LONG", QStringLiteral("douze"), 3421},
+        {"V_DBL", 2.5, 0},
+        {"V_DBL", QStringLiteral("2,5"), 3421},
+        {"V_CUR", QStringLiteral(""), 3421},
+        {"V_BOOL", true, 0},
+        {"V_BOOL", QStringLiteral("oui"), 3421},
+        {"V_DATE", QDate(2024, 2, 29), 0},
+        {"V_DATE", QDateTime(QDate(2024, 2, 29), QTime(8, 15)), 0},
+        {"V_DATE", QStringLiteral("pas une date"), 3421},
+        {"V_DATE", true, 3421},
+        {"V_DATE", 45000, 3421},
+        {"V_DATE", QVariant(), 0},
+    };
+    for (const Case& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        SCOPED_TRACE(column.toStdString() + " <- " + c.value.toString().toStdString());
+        try {
+            EXPECT_EQ(d->Execute(QStringLiteral("INSERT INTO TVAL (%1) VALUES (?)").arg(column), 0, {c.value}), 1);
+            EXPECT_EQ(c.error, 0);
+        } catch (const Error& e) {
+            EXPECT_EQ(e.number(), c.error) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(column)) << e.description().toStdString();
+        }
+    }
+    // Literals written in the statement are held to the same rules.
+    EXPECT_DB_ERROR(d->Execute(QStringLiteral("INSERT INTO TVAL (V_DATE) VALUES ('31/02/2024')")), 3421);
+    EXPECT_EQ(d->Execute(QStringLiteral("INSERT INTO TVAL (V_DATE, V_BOOL) VALUES (#2/29/2024#, False)")), 1);
+    // One row that does not fit refuses the whole statement: 12 x 10000 is too large, 3 x 10000 is not.
+    const int before = d->OpenRecordset(QStringLiteral("TVAL"))->RecordCount();
+    EXPECT_DB_ERROR(d->Execute(QStringLiteral("INSERT INTO TVAL (V_INT) SELECT TSOC_NSEQ * 10000 FROM TSOC")), 3349);
+    RecordsetPtr all = d->OpenRecordset(QStringLiteral("TVAL"));
+    all->MoveLast();
+    EXPECT_EQ(all->RecordCount(), before);
+    EXPECT_DB_ERROR(d->Execute(QStringLiteral("UPDATE TVAL SET V_LONG = 'x' & V_LONG")), 3421);
+    EXPECT_EQ(d->OpenRecordset(QStringLiteral("select * from TVAL where V_LONG = 12"))->RecordCount(), 1);
 }
 
 TEST_F(QuoteDb, ValuesKeepNullTypesAndDates)
