@@ -33,7 +33,9 @@ QString quoteNumber(double value)
 {
     if (!std::isfinite(value))
         return QStringLiteral("Null");
-    return QString::number(value, 'g', 15);
+    // The shortest text that reads back as the same number: a value read from a row and written
+    // into a condition finds that row again.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 QString quoteNumber(qint64 value) { return QString::number(value); }

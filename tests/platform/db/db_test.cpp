@@ -440,6 +440,25 @@ TEST(Quoting, LiteralsStayData)
     EXPECT_EQ(quoteDate(QDate()), QStringLiteral("Null"));
 }
 
+// A number read from a row and quoted into a condition finds that very row again, in a statement
+// and in a find, however many digits it needs.
+TEST_F(DatabaseTest, QuotedNumbersFindTheirOwnRows)
+{
+    DatabasePtr d = makeCustomers();
+    for (const double v : {0.1 + 0.2, 1.0 / 3.0, 1e-7, 123456789.125, -2.5e20, 1500.5}) {
+        SCOPED_TRACE(quoteNumber(v).toStdString());
+        d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_CA = ? WHERE TCLI_CODE = 'MAR'"), 0, {v});
+        RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TCLI order by TCLI_CODE"));
+        rs->MoveLast();
+        const QString literal = quoteNumber(rs->value(QStringLiteral("TCLI_CA")).toDouble());
+        EXPECT_EQ(d->OpenRecordset(QStringLiteral("select * from TCLI where TCLI_CA = ") + literal)->RecordCount(),
+                  v == 1500.5 ? 2 : 1);
+        rs->MoveFirst();
+        rs->FindFirst(QStringLiteral("TCLI_CA = ") + literal + QStringLiteral(" AND TCLI_CODE = 'MAR'"));
+        EXPECT_FALSE(rs->NoMatch());
+    }
+}
+
 TEST_F(DatabaseTest, QuotedValuesCannotChangeAStatement)
 {
     DatabasePtr d = makeCustomers();
