@@ -10,6 +10,7 @@
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/grids/F_CALENDAR.h"
+#include "services/grids/data_routines.h"
 #include "startup/APPLIDEV.h"
 #include "startup/documents.h"
 #include "startup/utilities.h"
@@ -919,4 +920,23 @@ TEST_F(FdevTest, BrowsingButtonsLeaveANewDossierAndARestrictedList)
     g.CMD_DernDevis_Click();  // the same latest date: XYZ 3
     EXPECT_EQ(g.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
     EXPECT_EQ(dossierNumber(), QStringLiteral("3"));
+}
+
+TEST_F(FdevTest, F8SavesTheDossierAndF10TheVersionFromTheirFields)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    auto press = [](QWidget* target, int key) {
+        QKeyEvent k(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &k);
+    };
+    f.FDEV_NOTE->editor()->setPlainText(QStringLiteral("Remise en main propre"));
+    press(f.FDEV_NOTE->editor(), Qt::Key_F10);
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_NOTE from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).toString(),
+              QStringLiteral("Remise en main propre"));
+    f.FDOS_CM->setText(QStringLiteral("CM-7"));
+    f.FDOS_CM->setDataChanged(true);
+    press(f.FDOS_CM, Qt::Key_F8);
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_CM from TDOS where TDOS_NUMDOSS = 7")).toString(), QStringLiteral("CM-7"));
+    EXPECT_FALSE(services::Dirty(&f));
 }
