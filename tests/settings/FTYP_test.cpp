@@ -173,6 +173,27 @@ TEST_F(QuoteTypes, NewTypeStartsWithTheDefaultModesAndGetsTheEmptyModel)
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 
+TEST_F(QuoteTypes, WithoutTheEmptyModelTheTypeIsSavedAndTheMissingModelReported)
+{
+    QFile::remove(suite->file("VIDE.DOT"));
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->Cmd_ADD_Click();
+    type(w->FTYP_CODE, "NEW");
+    boxes.expectMsgBox("Cmd_Update : Le fichier VIDE.DOT est introuvable ou illisible");
+    w->Cmd_Update_Click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(codes(), (QStringList{"ABC", "NEW", "XYZ"}));
+    EXPECT_FALSE(exists("NEW.DOT"));
+
+    // Composing it cannot make its model either: the composition is not started.
+    boxes.expectMsgBox("Cmd_Compo : Le fichier VIDE.DOT est introuvable ou illisible");
+    w->Cmd_Compo_Click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_FALSE(exists("NEW.DOT"));
+}
+
 TEST_F(QuoteTypes, RefusedRowTouchesNoFile)
 {
     ScriptedDialogs boxes;
