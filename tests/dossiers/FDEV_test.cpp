@@ -940,3 +940,34 @@ TEST_F(FdevTest, F8SavesTheDossierAndF10TheVersionFromTheirFields)
     EXPECT_EQ(sql(QStringLiteral("select TDOS_CM from TDOS where TDOS_NUMDOSS = 7")).toString(), QStringLiteral("CM-7"));
     EXPECT_FALSE(services::Dirty(&f));
 }
+
+TEST_F(FdevTest, ListRestoredAfterAnEmptySelectionAndRefreshRefusals)
+{
+    startup::applidev().Gl_Cal = QStringLiteral("PM");
+    FDEV& f = open();
+    // A selection of the grid tools that finds nothing leaves the salesman's list, not all dossiers.
+    f.DBD_DOS->setRecordSource(QStringLiteral("select * from TDOS where TDOS_CLIENT = 'NONE'"));
+    f.DBD_DOS->Refresh();
+    f.Refresh_ListeDoss();
+    f.DBG_ListeDOSS->fetchAll();
+    EXPECT_EQ(f.DBG_ListeDOSS->MaxRows(), 2);
+    EXPECT_EQ(f.DBD_DOS->RecordSource(), f.SQL_ListeDoss);
+
+    // "Ac&tu." refuses unsaved input, and a new dossier being entered.
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    f.FDOS_CM->setText(QStringLiteral("X"));
+    f.FDOS_CM->setDataChanged(true);
+    boxes.expectMsgBox(kSaisie);
+    f.CMD_REFRESH_Click();
+    f.Cmd_DOSSAnnul_Click();
+    f.Cmd_DOSSADD_Click();  // the salesman is already put in: unsaved input too
+    boxes.expectMsgBox(kSaisie);
+    f.CMD_REFRESH_Click();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    f.Cmd_DOSSAnnul_Click();
+    // Otherwise it reads the dossiers again and comes back to the current one.
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    f.CMD_REFRESH_Click();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    EXPECT_EQ(dossierNumber(), QStringLiteral("3"));
+}
