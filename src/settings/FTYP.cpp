@@ -56,25 +56,6 @@ QString description(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption, const QString& tip)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-ui::BoundTextBox* boundBox(QWidget* parent, ui::DataSource* source, const char* name, const char* field, int limit)
-{
-    auto* box = new ui::BoundTextBox(parent, QString::fromLatin1(name));
-    box->setDataField(QString::fromLatin1(field));
-    if (limit > 0)
-        box->setMaxLength(limit);
-    box->setDataSource(source);
-    return box;
-}
-
 ui::BoundCheckBox* boundCheck(QWidget* parent, ui::DataSource* source, const QString& name, const QString& field,
                               const QString& caption)
 {
@@ -83,14 +64,6 @@ ui::BoundCheckBox* boundCheck(QWidget* parent, ui::DataSource* source, const QSt
     box->setDataField(field);
     box->setDataSource(source);
     return box;
-}
-
-QRadioButton* option(QWidget* parent, const char* name, int index, const QString& caption)
-{
-    auto* b = new QRadioButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty("Index", index);
-    return b;
 }
 
 }  // namespace
@@ -107,12 +80,12 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
 
     auto* fields = new QWidget(this);
     auto* top = new QGridLayout(fields);
-    FTYP_CODE = boundBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
-    FTYP_LIB = boundBox(fields, DBD_TYP, "FTYP_LIB", "TTYP_LIB", 30);
+    FTYP_CODE = boundTextBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
+    FTYP_LIB = boundTextBox(fields, DBD_TYP, "FTYP_LIB", "TTYP_LIB", 30);
     CHK_Desactive = boundCheck(fields, DBD_TYP, QStringLiteral("CHK_Desactive"), QStringLiteral("TTYP_Desactive"),
                                QStringLiteral("Modèle Désactivé"));
-    CTX_TARMAT = boundBox(fields, DBD_TYP, "CTX_TARMAT", "TTYP_TARMAT", 0);
-    CTX_TARMO = boundBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
+    CTX_TARMAT = boundTextBox(fields, DBD_TYP, "CTX_TARMAT", "TTYP_TARMAT", 0);
+    CTX_TARMO = boundTextBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
     CTX_TARMAT->setVisible(false);
     CTX_TARMO->setVisible(false);
     top->addWidget(new QLabel(QStringLiteral("Code"), fields), 0, 0);
@@ -131,12 +104,12 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     matFrame->setObjectName(QStringLiteral("FRM_TARIF_MAT"));
     auto* moFrame = new QGroupBox(QStringLiteral("Tarification main d'oeuvre habituelle"), this);
     moFrame->setObjectName(QStringLiteral("FRM_TARIF_MO"));
-    OPT_TARIF_MAT = {option(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("au prix de revient")),
-                     option(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("au prix de vente"))};
-    OPT_TARIF_MAT_DET = {option(matFrame, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
-                         option(matFrame, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
-    OPT_TARIF_MO = {option(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("au prix de revient")),
-                    option(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("au prix de vente"))};
+    OPT_TARIF_MAT = {optionButton(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("au prix de revient")),
+                     optionButton(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("au prix de vente"))};
+    OPT_TARIF_MAT_DET = {optionButton(matFrame, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
+                         optionButton(matFrame, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
+    OPT_TARIF_MO = {optionButton(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("au prix de revient")),
+                    optionButton(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("au prix de vente"))};
     auto* matGroup = new QButtonGroup(this);   // the four material options are one group
     auto* moGroup = new QButtonGroup(this);
     QRadioButton* matButtons[] = {OPT_TARIF_MAT[0], OPT_TARIF_MAT[1], OPT_TARIF_MAT_DET[0], OPT_TARIF_MAT_DET[1]};
@@ -183,7 +156,7 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
                                  QStringLiteral("En gras"));
     CHK_TitreSouligne = boundCheck(descr, DBD_TYP, QStringLiteral("CHK_TitreSouligne"),
                                    QStringLiteral("TTYP_TitreSouligne"), QStringLiteral("Souligné"));
-    CTX_TitreCorps = boundBox(descr, DBD_TYP, "CTX_TitreCorps", "TTYP_TitreCorps", 3);
+    CTX_TitreCorps = boundTextBox(descr, DBD_TYP, "CTX_TitreCorps", "TTYP_TitreCorps", 3);
     dl->addWidget(BXK_LibEnTitre, 5, 0, 1, 2);
     dl->addWidget(CHK_TitreEnGras, 5, 2);
     dl->addWidget(CHK_TitreSouligne, 5, 3);

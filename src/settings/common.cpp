@@ -4,6 +4,8 @@
 #include "platform/ui/bound/boundcontrols.h"
 #include "startup/APPLIDEV.h"
 
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace settings {
@@ -59,6 +61,35 @@ QString codeRefusedMessage(const QString& code)
     return QStringLiteral("Le code \"%1\" ne peut pas servir de nom de fichier : il ne doit contenir ni \"..\", "
                           "ni aucun des caractères \\ / : * ? \" < > |")
         .arg(code);
+}
+
+ui::BoundTextBox* boundTextBox(QWidget* parent, ui::DataSource* source, const QString& name, const QString& field,
+                               int limit)
+{
+    auto* box = new ui::BoundTextBox(parent, name);
+    box->setDataField(field);
+    if (limit > 0)
+        box->setMaxLength(limit);
+    if (source)
+        box->setDataSource(source);
+    return box;
+}
+
+QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QRadioButton* optionButton(QWidget* parent, const QString& name, int index, const QString& caption)
+{
+    auto* b = new QRadioButton(caption, parent);
+    b->setObjectName(name);
+    b->setProperty("Index", index);
+    return b;
 }
 
 BoundMemo::BoundMemo(QWidget* parent, const QString& name) : QPlainTextEdit(parent)

@@ -33,33 +33,6 @@ namespace {
 
 QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-ui::BoundTextBox* boundBox(QWidget* parent, ui::DataSource* source, const QString& name, const QString& field,
-                           int limit)
-{
-    auto* box = new ui::BoundTextBox(parent, name);
-    box->setDataField(field);
-    if (limit > 0)
-        box->setMaxLength(limit);
-    box->setDataSource(source);
-    return box;
-}
-
-QPushButton* commandButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-QRadioButton* option(QWidget* parent, const char* name, int index, const QString& caption)
-{
-    auto* b = new QRadioButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setProperty("Index", index);
-    return b;
-}
-
 // The first record of TPAR, opened anew so that it shows what was just written.
 db::RecordsetPtr parameterRecord(db::Database& base)
 {
@@ -125,10 +98,10 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     DBD_PAR = new ui::DataSource(this, QStringLiteral("DBD_PAR"));
     DBD_PAR->setRecordSource(QString::fromLatin1(data::TPAR::Table));
 
-    CTX_PAR_LIBDEV1 = boundBox(this, DBD_PAR, "CTX_PAR_LIBDEV1", data::TPAR::LIBDEV1, 10);
-    CTX_PAR_LIBDEV2 = boundBox(this, DBD_PAR, "CTX_PAR_LIBDEV2", data::TPAR::LIBDEV2, 10);
-    CTX_PAR_COEFFDEV = boundBox(this, DBD_PAR, "CTX_PAR_COEFFDEV", data::TPAR::COEFFDEV, 0);
-    CTX_PAR_TxTVADef = boundBox(this, DBD_PAR, "CTX_PAR_TxTVADef", data::TPAR::TxTVADef, 0);
+    CTX_PAR_LIBDEV1 = boundTextBox(this, DBD_PAR, "CTX_PAR_LIBDEV1", data::TPAR::LIBDEV1, 10);
+    CTX_PAR_LIBDEV2 = boundTextBox(this, DBD_PAR, "CTX_PAR_LIBDEV2", data::TPAR::LIBDEV2, 10);
+    CTX_PAR_COEFFDEV = boundTextBox(this, DBD_PAR, "CTX_PAR_COEFFDEV", data::TPAR::COEFFDEV, 0);
+    CTX_PAR_TxTVADef = boundTextBox(this, DBD_PAR, "CTX_PAR_TxTVADef", data::TPAR::TxTVADef, 0);
     services::installTextInput(CTX_PAR_LIBDEV1);
     services::installTextInput(CTX_PAR_LIBDEV2);
     services::installNumericInput(CTX_PAR_COEFFDEV, 1);
@@ -141,13 +114,13 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     auto* matGroup = new QButtonGroup(this);
     auto* detGroup = new QButtonGroup(this);
     auto* moGroup = new QButtonGroup(this);
-    OPT_TARIF_MAT = {option(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("- au prix de revient")),
-                     option(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("- au prix de vente"))};
+    OPT_TARIF_MAT = {optionButton(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("- au prix de revient")),
+                     optionButton(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("- au prix de vente"))};
     auto* detPanel = new QWidget(matFrame);
-    OPT_TARIF_MAT_DET = {option(detPanel, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
-                         option(detPanel, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
-    OPT_TARIF_MO = {option(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("- au prix de revient")),
-                    option(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("- au prix de vente"))};
+    OPT_TARIF_MAT_DET = {optionButton(detPanel, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
+                         optionButton(detPanel, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
+    OPT_TARIF_MO = {optionButton(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("- au prix de revient")),
+                    optionButton(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("- au prix de vente"))};
     for (int i = 0; i < 2; ++i) {
         matGroup->addButton(OPT_TARIF_MAT[i], i);
         detGroup->addButton(OPT_TARIF_MAT_DET[i], i);
@@ -166,12 +139,12 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     moLayout->addWidget(OPT_TARIF_MO[0]);
     moLayout->addWidget(OPT_TARIF_MO[1]);
 
-    CTX_NOMFICH_EXCEL = boundBox(this, DBD_PAR, "CTX_NOMFICH_EXCEL", data::TPAR::NOMFICH_EXCEL, 15);
-    CTX_PATH_EXCEL = boundBox(this, DBD_PAR, "CTX_PATH_EXCEL", data::TPAR::PATH_EXCEL, 50);
+    CTX_NOMFICH_EXCEL = boundTextBox(this, DBD_PAR, "CTX_NOMFICH_EXCEL", data::TPAR::NOMFICH_EXCEL, 15);
+    CTX_PATH_EXCEL = boundTextBox(this, DBD_PAR, "CTX_PATH_EXCEL", data::TPAR::PATH_EXCEL, 50);
     services::installTextInput(CTX_NOMFICH_EXCEL);
     services::installTextInput(CTX_PATH_EXCEL);
-    CTX_TPAR_TYP_TARIF_MAT = boundBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MAT", data::TPAR::TYP_TARIF_MAT, 0);
-    CTX_TPAR_TYP_TARIF_MO = boundBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MO", data::TPAR::TYP_TARIF_MO, 0);
+    CTX_TPAR_TYP_TARIF_MAT = boundTextBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MAT", data::TPAR::TYP_TARIF_MAT, 0);
+    CTX_TPAR_TYP_TARIF_MO = boundTextBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MO", data::TPAR::TYP_TARIF_MO, 0);
     CTX_TPAR_TYP_TARIF_MAT->setVisible(false);
     CTX_TPAR_TYP_TARIF_MO->setVisible(false);
     Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."));
@@ -354,11 +327,11 @@ FPERSO::FPERSO(QWidget* parent) : QDialog(parent)
         const int n = i + 1;
         grid->addWidget(new QLabel(QString::number(n), frame), n, 0);
         ui::BoundTextBox* boxes[5] = {
-            boundBox(frame, DBD_PAR, "CTX_USER_LIB", data::TPAR::LIBUSER(n), 15),
-            boundBox(frame, DBD_PAR, "CTX_USER_TYP", data::TPAR::USER_TYP(n), 1),
-            boundBox(frame, DBD_PAR, "CTX_USER_DEC", data::TPAR::USER_DEC(n), 2),
-            boundBox(frame, DBD_PAR, "CTX_USER_LNG", data::TPAR::USER_LNG(n), 2),
-            boundBox(frame, DBD_PAR, "CTX_USER_TAB", data::TPAR::USER_TAB(n), 10),
+            boundTextBox(frame, DBD_PAR, "CTX_USER_LIB", data::TPAR::LIBUSER(n), 15),
+            boundTextBox(frame, DBD_PAR, "CTX_USER_TYP", data::TPAR::USER_TYP(n), 1),
+            boundTextBox(frame, DBD_PAR, "CTX_USER_DEC", data::TPAR::USER_DEC(n), 2),
+            boundTextBox(frame, DBD_PAR, "CTX_USER_LNG", data::TPAR::USER_LNG(n), 2),
+            boundTextBox(frame, DBD_PAR, "CTX_USER_TAB", data::TPAR::USER_TAB(n), 10),
         };
         CTX_USER_LIB << boxes[0];
         CTX_USER_TYP << boxes[1];

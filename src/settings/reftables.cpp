@@ -15,15 +15,6 @@ namespace settings {
 
 namespace {
 
-ui::BoundTextBox* textBox(QWidget* parent, const char* name, const char* field, int limit)
-{
-    auto* box = new ui::BoundTextBox(parent, QString::fromLatin1(name));
-    box->setDataField(QString::fromLatin1(field));
-    if (limit > 0)
-        box->setMaxLength(limit);
-    return box;
-}
-
 void column(ui::BoundGrid* grid, int col, const QString& field, const QString& header)
 {
     grid->setDataField(col, field);
@@ -42,9 +33,9 @@ FSOC::FSOC(QWidget* parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    FSOC_CODE = textBox(panel, "FSOC_CODE", "TSOC_CODE", 3);
-    FSOC_LIB = textBox(panel, "FSOC_LIB", "TSOC_LIB", 20);
-    FSOC_NSEQ = textBox(panel, "FSOC_NSEQ", "TSOC_NSEQ", 5);
+    FSOC_CODE = boundTextBox(panel, nullptr, "FSOC_CODE", "TSOC_CODE", 3);
+    FSOC_LIB = boundTextBox(panel, nullptr, "FSOC_LIB", "TSOC_LIB", 20);
+    FSOC_NSEQ = boundTextBox(panel, nullptr, "FSOC_NSEQ", "TSOC_NSEQ", 5);
     CHK_Desactive = new ui::BoundCheckBox(panel, QStringLiteral("CHK_Desactive"));
     CHK_Desactive->setText(QStringLiteral("Société  Désactivée"));
     CHK_Desactive->setDataField(QStringLiteral("TSOC_Desactive"));
@@ -110,10 +101,10 @@ FPRO::FPRO(QWidget* parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    FPRO_CODE = textBox(panel, "FPRO_CODE", "TPRO_CODE", 10);
+    FPRO_CODE = boundTextBox(panel, nullptr, "FPRO_CODE", "TPRO_CODE", 10);
     FPRO_LIB = new BoundMemo(panel, QStringLiteral("FPRO_LIB"));
     FPRO_LIB->setDataField(QStringLiteral("TPRO_LIB"));
-    FPRO_PU = textBox(panel, "FPRO_PU", "TPRO_PU", 10);
+    FPRO_PU = boundTextBox(panel, nullptr, "FPRO_PU", "TPRO_PU", 10);
     form->addRow(QStringLiteral("Code option"), FPRO_CODE);
     form->addRow(QStringLiteral("Description"), FPRO_LIB);
     form->addRow(QStringLiteral("Prix unitaire"), FPRO_PU);
@@ -159,8 +150,8 @@ FCAT::FCAT(QWidget* parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    CTX_CAT_CODE = textBox(panel, "CTX_CAT_CODE", "TCAT_CODE", 3);
-    CTX_CAT_LIBELLE = textBox(panel, "CTX_CAT_LIBELLE", "TCAT_LIBELLE", 20);
+    CTX_CAT_CODE = boundTextBox(panel, nullptr, "CTX_CAT_CODE", "TCAT_CODE", 3);
+    CTX_CAT_LIBELLE = boundTextBox(panel, nullptr, "CTX_CAT_LIBELLE", "TCAT_LIBELLE", 20);
     form->addRow(QStringLiteral("Code"), CTX_CAT_CODE);
     form->addRow(QStringLiteral("Libellé"), CTX_CAT_LIBELLE);
     CTX_CAT_CODE->setDataSource(DBD);
