@@ -623,6 +623,30 @@ void FDEV::viderInfosCli()
         b->clear();
 }
 
+void FDEV::viderInfosContact()
+{
+    for (QLineEdit* b : {FCLI_TEL1, FCLI_FAX1, FCLI_Portab1, FCLI_Mail1})
+        b->clear();
+}
+
+void FDEV::chargeContacts(const QString& codeClient)
+{
+    DBD_Contacts->setRecordSource(QStringLiteral("select * from TCLI_CONTACT where TCLI_CONTACT_CodCli = %1 order by TCLI_CONTACT_Num; ")
+                                      .arg(db::quoteText(codeClient)));
+    if (!DBD_Contacts->Database())
+        return;
+    DBD_Contacts->Refresh();
+    DBC_Contact->ReFill();
+}
+
+void FDEV::chargeSocietes(bool actives)
+{
+    // A new dossier chooses among the active companies; a dossier shown may be of any company.
+    DBD_SOC->setRecordSource(actives ? QStringLiteral("select * from TSOC where TSOC_Desactive=false;") : QStringLiteral("select * from TSOC;"));
+    DBD_SOC->Refresh();
+    DBC_SOC->ReFill();
+}
+
 bool FDEV::commercialConfigure() const { return !startup::applidev().Rep_Com.isEmpty() && startup::applidev().DB_Com; }
 
 bool FDEV::listeADossiers() const
@@ -1309,9 +1333,7 @@ void FDEV::Cmd_DOSSADD_Click()
         return;
     }
     try {
-        DBD_SOC->setRecordSource(QStringLiteral("select * from TSOC where TSOC_Desactive=false;"));
-        DBD_SOC->Refresh();
-        DBC_SOC->ReFill();
+        chargeSocietes(true);
     } catch (...) {
     }
     try {
@@ -1378,9 +1400,7 @@ void FDEV::Cmd_DOSSUpdate_Click()
     if (nouveau) {
         Fl_NouvDossier = false;
         try {
-            DBD_SOC->setRecordSource(QStringLiteral("select * from TSOC;"));
-            DBD_SOC->Refresh();
-            DBC_SOC->ReFill();
+            chargeSocietes(false);
         } catch (...) {
             report(QStringLiteral("Proc. Cmd_DossUpdate: "));
         }
@@ -1422,9 +1442,7 @@ void FDEV::Cmd_DOSSAnnul_Click()
         }
     });
     step([&] {
-        DBD_SOC->setRecordSource(QStringLiteral("select * from TSOC;"));
-        DBD_SOC->Refresh();
-        DBC_SOC->ReFill();
+        chargeSocietes(false);
     });
     Fl_NouvDossier = false;
     step([&] {
@@ -1540,12 +1558,7 @@ void FDEV::Refresh_Infos_Cli()
     }
     step([&] {
         FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
-        DBD_Contacts->setRecordSource(QStringLiteral("select * from TCLI_CONTACT where TCLI_CONTACT_CodCli = %1 order by TCLI_CONTACT_Num; ")
-                                          .arg(db::quoteText(txt(a.RS_Cli->value(QString(data::TCLI::CODE))))));
-        if (DBD_Contacts->Database()) {
-            DBD_Contacts->Refresh();
-            DBC_Contact->ReFill();
-        }
+        chargeContacts(txt(a.RS_Cli->value(QString(data::TCLI::CODE))));
     });
     step([&] {
         const QVariant rem = a.RS_Cli->value(QStringLiteral("TCLI_Pcremise"));
@@ -1562,8 +1575,7 @@ void FDEV::Refresh_Infos_Cli()
 
 void FDEV::Recherche_Contact(const QString& nom)
 {
-    for (QLineEdit* b : {FCLI_TEL1, FCLI_FAX1, FCLI_Portab1, FCLI_Mail1})
-        b->clear();
+    viderInfosContact();
     auto rs = DBD_Contacts->Recordset();
     if (!rs || (rs->Bof() && rs->Eof()))
         return;
@@ -1627,18 +1639,14 @@ void FDEV::CTX_DOS_CodCli_LostFocus()
         const QString code = CTX_DOS_CodCli->text();
         if (code.isEmpty() || !CTX_DOS_CodCli->DataChanged() || !a.RS_Cli)
             return;
-        for (QLineEdit* b : {FCLI_RS, FCLI_TEL1, FCLI_FAX1, FCLI_Portab1, FCLI_Mail1})
-            b->clear();
+        viderInfosCli();
         setBound(FCLI_Contact, QString());
         a.RS_Cli->Seek(QStringLiteral(">="), {code});
         db::DBEngine::Idle(db::dbFreeLocks);
         const bool found = !a.RS_Cli->NoMatch() && !a.RS_Cli->Eof();
         if (found && txt(a.RS_Cli->value(QString(data::TCLI::CODE))) == code) {
             FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
-            DBD_Contacts->setRecordSource(QStringLiteral("select * from TCLI_CONTACT where TCLI_CONTACT_CodCli = %1 order by TCLI_CONTACT_Num; ")
-                                              .arg(db::quoteText(code)));
-            DBD_Contacts->Refresh();
-            DBC_Contact->ReFill();
+            chargeContacts(code);
             const QVariant v = a.RS_Cli->value(QStringLiteral("TCLI_VALIDE"));
             if (v.isNull() || v.toInt() == 0)
                 ui::MsgBox(TRAD(QStringLiteral("Ce client n'est pas validé")));
@@ -1718,13 +1726,9 @@ void FDEV::DBG_ListeCli_DblClick()
             ui::MsgBox(TRAD(QStringLiteral("Le client ")) + code + TRAD(QStringLiteral(" vient d'être supprimé !")));
         } else {
             FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
-            DBD_Contacts->setRecordSource(QStringLiteral("select * from TCLI_CONTACT where TCLI_CONTACT_CodCli = %1 order by TCLI_CONTACT_Num; ")
-                                              .arg(db::quoteText(code)));
-            DBD_Contacts->Refresh();
-            DBC_Contact->ReFill();
+            chargeContacts(code);
             setBound(FCLI_Contact, QString());
-            for (QLineEdit* b : {FCLI_TEL1, FCLI_FAX1, FCLI_Portab1, FCLI_Mail1})
-                b->clear();
+            viderInfosContact();
             FRM_ListeCli->setVisible(false);
             CTX_DOS_CodCli->setFocus();
         }

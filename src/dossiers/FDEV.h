@@ -189,7 +189,10 @@ private:
     bool saisieEnAttente();      // a dossier or version being entered, or unsaved input
     void setField(QLineEdit* box, const QString& text);
     void setBound(ui::BoundTextBox* box, const QString& text);
-    void viderInfosCli();
+    void viderInfosCli();      // the customer's name and the contact's details
+    void viderInfosContact();  // the contact's details
+    void chargeContacts(const QString& codeClient);
+    void chargeSocietes(bool actives);
     void rowFill(ui::RowFill& fill);
     void chargeLabels(QComboBox* combo, const QString& table, QLineEdit* covered);
     void placeLayout();
