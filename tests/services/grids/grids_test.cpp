@@ -314,6 +314,35 @@ TEST_F(GridsTest, AColumnWithoutDataFieldOpensNoDialog)
     EXPECT_EQ(outilsGrille().Grille_Outil, nullptr);
 }
 
+TEST_F(GridsTest, AnUnknownActionFillsTheToolVariablesButOpensNoDialog)
+{
+    CustomerWindow w(path, "select * from TCLI where TCLI_ACTIF order by TCLI_RS");
+    w.DBG_CLI->SetActiveCell(3, 2);
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            opened = true;
+            m->close();
+        }
+    });
+    qint16 action = 7;
+    EXPECT_TRUE(services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI));
+    kxtest::processEvents();
+    EXPECT_FALSE(opened);
+    const auto& o = outilsGrille();
+    EXPECT_EQ(o.Col_Outil, 3);
+    EXPECT_EQ(o.Champ_Outil, "TCLI_VILLE");
+    EXPECT_EQ(o.Titre_Outil, "Ville");
+    EXPECT_EQ(o.Type_Outil, ui::CellTypeEdit);
+    EXPECT_EQ(o.SQL_Select, "SELECT * FROM TCLI");
+    EXPECT_EQ(o.SQL_Where, "TCLI_ACTIF");
+    EXPECT_EQ(o.SQL_Order, "TCLI_RS");
+    EXPECT_EQ(o.Grille_Outil, nullptr);
+    EXPECT_EQ(o.Data_Outil, nullptr);
+    EXPECT_EQ(ui::tag(&w), "TCLI_ACTIF");
+    EXPECT_EQ(w.DBD_CLI->RecordSource(), "select * from TCLI where TCLI_ACTIF order by TCLI_RS");
+}
+
 TEST_F(GridsTest, TwoGridsOfOneWindowShareOneStartingCondition)
 {
     CustomerWindow w(path, "select * from TCLI where TCLI_ACTIF order by TCLI_CODE");
