@@ -384,8 +384,9 @@ TEST(StructureUpdate, ItemsApplyToAnOldDatabase)
         for (const data::FieldDef& f : want->fields) {
             ASSERT_TRUE(got.hasField(f.name)) << f.name.toStdString();
             EXPECT_EQ(got.field(f.name).Type, f.type) << f.name.toStdString();
-            if (f.type != db::dbMemo)
+            if (f.type != db::dbMemo) {
                 EXPECT_EQ(got.field(f.name).Size, f.declaredSize()) << f.name.toStdString();
+            }
             // The dossier's counter is copied as a plain number, never as a second counter.
             EXPECT_EQ(got.field(f.name).isAutoIncrement(), f.autoNumber) << f.name.toStdString();
         }
