@@ -439,6 +439,10 @@ TEST_F(FdevTest, TextLineAndViewOfAMissingText)
     EXPECT_EQ(f.CTL_InfosDev->geometry().bottom() + 1, f.Frm_Boutons_Barre_Courte->y());
     EXPECT_TRUE(f.CTL_MailPDF->isVisibleTo(&f));
     EXPECT_FALSE(f.CTL_MailPDF->isEnabled());
+    // A text in both folders: the texts folder's is the one shown.
+    q.touch(q.folder() + QStringLiteral("00007_01.ABC"));
+    f.Affiche_InfosDev();
+    EXPECT_EQ(f.CTL_InfosDev->text(), QStringLiteral("Fichier Word : ") + q.folder() + QStringLiteral("00007_01.ABC"));
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
     EXPECT_EQ(f.CTL_InfosDev->text(), QString());
     EXPECT_FALSE(f.CTL_MailPDF->isVisibleTo(&f));
@@ -970,4 +974,19 @@ TEST_F(FdevTest, ListRestoredAfterAnEmptySelectionAndRefreshRefusals)
     f.CMD_REFRESH_Click();
     EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
     EXPECT_EQ(dossierNumber(), QStringLiteral("3"));
+}
+
+TEST_F(FdevTest, AnEmptyDossierTable)
+{
+    q.base->Execute(QStringLiteral("DELETE FROM TDOS"));
+    FDEV& f = open();
+    EXPECT_FALSE(f.listeADossiers());
+    EXPECT_TRUE(f.Frm_dev->isVisibleTo(&f));
+    EXPECT_FALSE(f.FRM_DevVide->isVisibleTo(&f));
+    // The version commands have nothing to act on.
+    f.Cmd_DevADD_Click();
+    f.Cmd_DevDelete_Click();
+    f.Cmd_DOSSDelete_Click();
+    EXPECT_TRUE(boxes.recorded().empty());
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 2);
 }
