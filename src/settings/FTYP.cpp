@@ -507,6 +507,10 @@ void FTYP::Cmd_Delete_Click()
             return;
         }
         const int position = rs->AbsolutePosition();
+        // Input typed on the type being deleted goes with it: nothing is left to write when the
+        // list is read again.
+        pendingRename_.reset();
+        DBD_TYP->UpdateControls();
         rs->Delete();
         if (ui::MsgBox(services::TRAD(QStringLiteral("Souhaitez vous aussi détruire le modèle Word ?")), ui::vbYesNo) ==
             ui::vbYes)

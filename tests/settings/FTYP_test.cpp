@@ -12,6 +12,7 @@
 #include "dossiers/context.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
+#include "services/grids/data_routines.h"
 #include "startup/APPLIDEV.h"
 #include "startup/utilities.h"
 #include "support/qt_app.h"
@@ -472,6 +473,25 @@ TEST_F(QuoteTypes, DeletionWithAndWithoutTheModel)
     EXPECT_TRUE(codes().isEmpty());
     EXPECT_FALSE(exists("ABC.DOT"));
     EXPECT_EQ(w->focusWidget(), w->Cmd_ADD);
+}
+
+TEST_F(QuoteTypes, DeletingATypeWhileItsLabelIsBeingEditedDropsTheEdit)
+{
+    addType("MID", "Milieu", "V", "V");
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->DBD_TYP->FindFirst("TTYP_CODE = 'MID'");
+    type(w->FTYP_LIB, "Pas fini");
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    boxes.expectMsgBox("Souhaitez vous aussi détruire le modèle Word ?", ui::vbNo);
+    w->Cmd_Delete_Click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(codes(), (QStringList{"ABC", "XYZ"}));
+    EXPECT_EQ(w->FTYP_CODE->text(), "XYZ");   // the next type
+    EXPECT_EQ(w->FTYP_LIB->text(), "Sans modèle");
+    EXPECT_EQ(w->DBG_TYPE->totalRows(), 2);
+    EXPECT_FALSE(services::Dirty(w.get()));
 }
 
 TEST_F(QuoteTypes, ComposingAMissingModelMakesItThenReportsTheRefusedStart)

@@ -203,6 +203,29 @@ TEST_F(RefTables, DeleteAsksAndMovesToTheNextOrLastRow)
     EXPECT_TRUE(w->FSOC_CODE->text().isEmpty());
 }
 
+TEST_F(RefTables, DeletingARowWhileItIsBeingEditedDropsTheEdit)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    w->show();
+    type(w->FSOC_LIB, "Pas fini");
+    boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
+    w->Cmd_Delete_Click();
+    EXPECT_EQ(boxes.pending(), 0u);
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("BBB"));
+    EXPECT_EQ(w->FSOC_LIB->text(), QStringLiteral("Beta"));
+    w->CMD_REFRESH_Click();
+    w->Cmd_Quitter_Click();
+    EXPECT_FALSE(ui::isLoaded(w.get()));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_CODE"), QStringList{"BBB"});
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), QStringList{"Beta"});
+    EXPECT_EQ(boxes.recorded().size(), 1u);
+}
+
 TEST_F(RefTables, DeletingAPendingNewRowLeavesTheStoredRowsAlone)
 {
     SettingsSuite suite;
