@@ -817,6 +817,7 @@ bool BoundGrid::eventFilter(QObject* watched, QEvent* event)
             if (vk != 0)
                 emit KeyUp(vk, shiftStateOf(key));
         }
+        return false;   // the editor and its delegate go on with the key
     }
     return QTableView::eventFilter(watched, event);
 }
