@@ -884,9 +884,14 @@ void FDEV::Form_Activate()
     step([&] {
         auto& ctx = contexteDevis();
         if (ctx.Fl_RelDossier) {
-            if (!findDossier(ctx.Dev_Soc, ctx.Dev_NumDoss))
-                ui::MsgBox(TRAD(QStringLiteral("Erreur interne : dossier inaccessible")));
+            // The request is taken once; cleared first, as the box below activates the window again.
             ctx.Fl_RelDossier = false;
+            // Moving to another dossier would write a dossier or version being entered as it
+            // stands (a new dossier without its number): the user saves or cancels it first.
+            if (saisieEnAttente())
+                ui::MsgBox(TRAD(kSaisie));
+            else if (!findDossier(ctx.Dev_Soc, ctx.Dev_NumDoss))
+                ui::MsgBox(TRAD(QStringLiteral("Erreur interne : dossier inaccessible")));
         }
     });
     services::Trace_Form(this, a.Mdb_Devis);

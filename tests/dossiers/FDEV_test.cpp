@@ -478,6 +478,22 @@ TEST_F(FdevTest, RemindersWindowAsksForADossier)
     boxes.expectMsgBox(QStringLiteral("Erreur interne : dossier inaccessible"));
     f.Form_Activate();
     EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    EXPECT_FALSE(c.Fl_RelDossier);
+
+    // A dossier being entered is neither written nor dropped by the request.
+    f.Cmd_DOSSADD_Click();
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C2"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    c.Fl_RelDossier = true;
+    c.Dev_Soc = QStringLiteral("ABC");
+    c.Dev_NumDoss = 7;
+    boxes.expectMsgBox(kSaisie);
+    f.Form_Activate();
+    EXPECT_FALSE(c.Fl_RelDossier);
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C2"));
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 3);
+    f.Cmd_DOSSAnnul_Click();
 }
 
 TEST_F(FdevTest, VersionDeleteWithItsTextAndEmptiedReminder)
