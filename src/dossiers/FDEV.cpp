@@ -1236,6 +1236,13 @@ void FDEV::Refresh_ListeDoss()
 
 void FDEV::Cmd_ToolBar_Click(int index)
 {
+    // The list takes the focus, which it refuses while input is pending; its tools re-read the
+    // list, which would drop a dossier or version being entered.
+    if (saisieEnAttente()) {
+        ui::MsgBox(TRAD(kSaisie));
+        FDOS_RESUME->setFocus();
+        return;
+    }
     DBG_ListeDOSS->setFocus();
     qint16 action = qint16(index);
     services::Outils_Grille(action, DBG_ListeDOSS, DBD_DOS);

@@ -113,6 +113,9 @@ TEST_F(FdevTest, UnsavedInputIsRefused)
     boxes.expectMsgBox(kSaisie);
     f.Cmd_Quitter_Click();
     EXPECT_TRUE(f.isVisible());
+    boxes.expectMsgBox(kSaisie);
+    f.Cmd_ToolBar_Click(0);  // the list's tools wait too
+    EXPECT_EQ(f.FDOS_CM->text(), QStringLiteral("REF-1"));
     // Saved, the move goes through (dossier 8 has no version to save with it).
     boxes.expectMsgBox(QStringLiteral("Aucun devis créé pour ce dossier ..."));
     f.Cmd_DOSSUpdate_Click();
