@@ -439,6 +439,20 @@ void FDEV::connectEvents()
             FDOS_RESUME->setFocus();
         }
     });
+    connect(DBD_DEV, &ui::DataSource::Validate, this, [this](int* action, bool* save) {
+        if (*action == ui::vbDataActionUpdate || *action == ui::vbDataActionAddNew)
+            return;
+        if (*action == ui::vbDataActionUnload && saisieEnCours()) {
+            *action = ui::vbDataActionCancel;
+            ui::MsgBox(TRAD(kSaisie));
+            return;
+        }
+        // A new version is written by its save command only, with its keys and its number: when
+        // the versions are re-read under it (the dossier cancelled, say), it is dropped.
+        auto dv = DBD_DEV->Recordset();
+        if (dv && dv->EditMode() == db::dbEditAdd)
+            *save = false;
+    });
     connect(DBD_DEV, &ui::DataSource::Error, this, [](int number, const QString& description, int* response) {
         ui::MsgBox(TRAD(QStringLiteral("Le fichier des devis a été défaillant")));
         ui::MsgBox(QStringLiteral("DBD_DEV : ") + description);

@@ -1009,3 +1009,22 @@ TEST_F(FdevTest, AnEmptyDossierTable)
     EXPECT_TRUE(boxes.recorded().empty());
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 2);
 }
+
+TEST_F(FdevTest, ANewVersionIsWrittenOnlyByItsSave)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevADD_Click();
+    f.FDEV_NOTE->editor()->setPlainText(QStringLiteral("brouillon"));
+    // Cancelling the dossier re-reads its versions: the pending one goes, nothing is written.
+    f.Cmd_DOSSAnnul_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV")).toInt(), 3);
+    EXPECT_NE(f.DBD_DEV->Recordset()->EditMode(), db::dbEditAdd);
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    // Closing the window with a version being entered is refused like any unsaved input.
+    f.Cmd_DevADD_Click();
+    boxes.expectMsgBox(kSaisie);
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV")).toInt(), 3);
+    f.Cmd_DevAnnul_Click();
+}
