@@ -433,7 +433,11 @@ void FDEV::connectEvents()
     connect(DBD_DOS, &ui::DataSource::Validate, this, [this](int* action, bool*) {
         if (internalMove_ || *action == ui::vbDataActionUpdate || *action == ui::vbDataActionAddNew)
             return;
-        if (saisieEnCours()) {
+        // A new dossier is left only by its save or its cancel: moving off it, even with nothing
+        // typed, would leave the window entering a new dossier over an existing one, whose next
+        // save would give that dossier a new number.
+        const bool quitteNouveau = Fl_NouvDossier && *action != ui::vbDataActionUnload;
+        if (quitteNouveau || saisieEnCours()) {
             *action = ui::vbDataActionCancel;
             ui::MsgBox(TRAD(kSaisie));
             FDOS_RESUME->setFocus();

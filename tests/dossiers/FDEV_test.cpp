@@ -1028,3 +1028,23 @@ TEST_F(FdevTest, ANewVersionIsWrittenOnlyByItsSave)
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV")).toInt(), 3);
     f.Cmd_DevAnnul_Click();
 }
+
+TEST_F(FdevTest, LeavingANewDossierForAnotherIsRefused)
+{
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();  // nothing typed yet
+    boxes.expectMsgBox(kSaisie);
+    EXPECT_FALSE(go(QStringLiteral("ABC"), 7));
+    EXPECT_TRUE(f.Fl_NouvDossier);
+    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
+    // Completed and saved, it takes a new number; dossier 7 keeps its own.
+    f.DBC_SOC->setCurrentIndex(f.DBC_SOC->findText(QStringLiteral("Société ABC")));
+    f.DBC_SOC->setDataChanged(true);
+    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Standard")));
+    f.DBC_TYP->setDataChanged(true);
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C1"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS where TDOS_SOC = 'ABC' and TDOS_NUMDOSS in (7, 9)")).toInt(), 2);
+    EXPECT_EQ(dossierNumber(), QStringLiteral("9"));
+}
