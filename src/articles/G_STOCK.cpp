@@ -149,4 +149,18 @@ bool Ouvre_Stock()
     return true;
 }
 
+db::RecordsetPtr RS_Lien()
+{
+    auto& s = state();
+    if (s.RS_Lien)
+        return s.RS_Lien;
+    auto& a = startup::applidev();
+    if (!a.DB_Stock)
+        return nullptr;
+    s.RS_Lien = openTable(*a.DB_Stock, QStringLiteral("TLIEN"));
+    if (s.RS_Lien)
+        onPrimaryKey(s.RS_Lien);
+    return s.RS_Lien;
+}
+
 }  // namespace articles

@@ -19,6 +19,7 @@ struct STOCK {
     db::RecordsetPtr RS_FamDet;  // TFAM_DETAIL on "PrimaryKey"
     db::RecordsetPtr RS_Mvts;    // TMVTS, no index
     db::RecordsetPtr RS_Artis;   // TARTIS on "PrimaryKey" when batches are managed
+    db::RecordsetPtr RS_Lien;    // TLIEN on "PrimaryKey", opened by whoever needs it first
     QString Gl_LabImp1, Gl_LabImp2;
     bool Gl_GestLots = false;
     bool Gl_MultiEmpl = false;
@@ -32,5 +33,10 @@ void resetStock();
 // Opens the stock link; true when it is open (now or from an earlier call). Without a configured
 // stock database it says "Cette fonction ne peut pas fonctionner sans BRELANCO" at each call.
 bool Ouvre_Stock();
+
+// The bill-of-materials links, kept for the program's run and shared by the nomenclature and the
+// composition: opened on the stock database the first time one of them asks (the stock link must
+// be open). Unset, after the error was shown, when the table cannot be opened.
+db::RecordsetPtr RS_Lien();
 
 }  // namespace articles

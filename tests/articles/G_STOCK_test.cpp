@@ -205,4 +205,41 @@ TEST_F(StockLink, MissingFamilySegmentsGiveTheFamiliesMessage)
     EXPECT_FALSE(articles::Ouvre_Stock());
 }
 
+TEST_F(StockLink, TheBillOfMaterialsLinksOpenOnceOnTheirKeyAndAreKept)
+{
+    configure();
+    data::addRow(*base, "TLIEN", {{"TLIEN_PERE", "CADRE"}, {"TLIEN_VARPERE", "00"}, {"TLIEN_FILS", "TUBE"},
+                                  {"TLIEN_VARFILS", "00"}, {"TLIEN_NUMORD", 1}, {"TLIEN_QTEUNI", 4.0}});
+    data::addRow(*base, "TLIEN", {{"TLIEN_PERE", "BATI"}, {"TLIEN_VARPERE", "00"}, {"TLIEN_FILS", "CADRE"},
+                                  {"TLIEN_VARFILS", "00"}, {"TLIEN_NUMORD", 1}, {"TLIEN_QTEUNI", 2.0}});
+    ScriptedDialogs boxes;
+    // Nothing to open them on before the stock link is open.
+    EXPECT_FALSE(articles::RS_Lien());
+    ASSERT_TRUE(articles::Ouvre_Stock());
+    const db::RecordsetPtr links = articles::RS_Lien();
+    ASSERT_TRUE(links);
+    EXPECT_EQ(links->Index(), "PrimaryKey");
+    links->Seek(">=", {"C"});
+    ASSERT_FALSE(links->NoMatch());
+    EXPECT_EQ(links->value("TLIEN_PERE").toString(), "CADRE");
+    EXPECT_EQ(links->value("TLIEN_FILS").toString(), "TUBE");
+    // Kept: the next caller gets the same recordset, where the first left it.
+    EXPECT_EQ(articles::RS_Lien(), links);
+    EXPECT_EQ(boxes.recorded().size(), 0u);
+}
+
+TEST_F(StockLink, MissingBillOfMaterialsLinksAreReportedAndTriedAgainLater)
+{
+    configure();
+    base->TableDefs().Delete("TLIEN");
+    ScriptedDialogs boxes;
+    ASSERT_TRUE(articles::Ouvre_Stock());
+    boxes.expectMsgBox("   err.: ").containing();
+    EXPECT_FALSE(articles::RS_Lien());
+    EXPECT_EQ(boxes.pending(), 0u);
+    boxes.expectMsgBox("   err.: ").containing();
+    EXPECT_FALSE(articles::RS_Lien());
+    EXPECT_EQ(boxes.pending(), 0u);
+}
+
 }  // namespace
