@@ -289,6 +289,13 @@ void FDEV::buildControls()
     CTX_NBRDEV->setReadOnly(true);
     place(label(Frm_dev, "CTL_DATE", QStringLiteral("Date")), 2450, 240, 500, 255);
     FDEV_DATE = place(bound(Frm_dev, "FDEV_DATE", DBD_DEV, QString(data::TDEV::DATE), 10), 2950, 240, 1050, 300);
+    const char* navCaptions[4][2] = {{"|<", "Première version"}, {"<", "Version précédente"}, {">", "Version suivante"},
+                                     {">|", "Dernière version"}};
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray n = QStringLiteral("Nav_Dev(%1)").arg(i).toLatin1();
+        Nav_Dev[i] = place(button(Frm_dev, n.constData(), QString::fromLatin1(navCaptions[i][0]), QString::fromUtf8(navCaptions[i][1])),
+                           2700 + 330 * i, 600, 320, 300);
+    }
     place(label(Frm_dev, "CTL_DATREL", QStringLiteral("A Relancer le")), 60, 600, 1300, 255);
     FDEV_DATREL = place(bound(Frm_dev, "FDEV_DATREL", DBD_DEV, QString(data::TDEV::DATREL), 10), 1400, 600, 1200, 300);
     place(label(Frm_dev, "CTL_MONTANT", QStringLiteral("Mt H.T.")), 60, 960, 900, 255);
@@ -476,6 +483,8 @@ void FDEV::connectEvents()
     connect(Cmd_DevEditer, &QPushButton::clicked, this, &FDEV::Cmd_DevEditer_Click);
     connect(Cmd_DevVoir, &QPushButton::clicked, this, &FDEV::Cmd_DevVoir_Click);
     connect(CMD_REFRESH, &QPushButton::clicked, this, &FDEV::CMD_REFRESH_Click);
+    for (int i = 0; i < 4; ++i)
+        connect(Nav_Dev[i], &QPushButton::clicked, this, [this, i] { Nav_Dev_Click(i); });
     connect(CMD_SOCSUIV, &QPushButton::clicked, this, &FDEV::CMD_SOCSUIV_Click);
     connect(CMD_DernDevis, &QPushButton::clicked, this, &FDEV::CMD_DernDevis_Click);
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FDEV::Cmd_Quitter_Click);
@@ -1776,6 +1785,8 @@ void FDEV::Verrouille_Version(bool locked)
 {
     for (QPushButton* b : {Cmd_DevDelete, Cmd_DevUpdate, Cmd_DevAnnul, Cmd_DevEditer, Cmd_DevVoir})
         b->setEnabled(!locked);
+    for (QPushButton* b : Nav_Dev)
+        b->setEnabled(!locked);
     FDEV_NOTE->setLocked(locked);
     for (QLineEdit* f : {FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, FDEV_TEMPS, CTX_TXTVA})
         f->setReadOnly(locked);
@@ -2073,6 +2084,41 @@ bool FDEV::Date_LostFocus(ui::BoundTextBox* field)
     ui::MsgBox(TRAD(QStringLiteral("Date incorrecte.")));
     field->setFocus();
     return false;
+}
+
+void FDEV::Nav_Dev_Click(int index)
+{
+    // Browsing the dossier's versions; a version being entered or changed is saved or cancelled
+    // first, as for the dossiers.
+    if (!dossierAVersions())
+        return;
+    if (refuseSiSaisie())
+        return;
+    auto dv = DBD_DEV->Recordset();
+    if (dv->EditMode() == db::dbEditAdd) {
+        ui::MsgBox(TRAD(kSaisie));
+        return;
+    }
+    try {
+        switch (index) {
+        case 0:
+            DBD_DEV->MoveFirst();
+            break;
+        case 1:
+        case 2: {
+            // The arrows stop on the first and the last version.
+            const int pos = dv->AbsolutePosition() + (index == 1 ? -1 : 1);
+            if (pos >= 0 && pos < dv->RecordCount())
+                DBD_DEV->setAbsolutePosition(pos);
+            break;
+        }
+        default:
+            DBD_DEV->MoveLast();
+            break;
+        }
+    } catch (...) {
+        report(QStringLiteral("Proc. DBD_DEV_Reposition : "));
+    }
 }
 
 void FDEV::FDEV_MONTANT_Change()

@@ -69,6 +69,8 @@ public:
     NoteBox* FDEV_NOTE;
     QLineEdit *CTX_TARMAT, *CTX_TARMO, *CTX_DEVISE, *CTX_NBRDEV;
     QLabel *CTL_NBRDEV, *CTL_InfosDev, *CTL_MailPDF;
+    // The version source's navigation arrows: first, previous, next, last.
+    std::array<QPushButton*, 4> Nav_Dev{};
 
     // --- list ------------------------------------------------------------------------------------
     ui::BoundGrid* DBG_ListeDOSS;
@@ -143,6 +145,7 @@ public:
     void FDEV_DATE_GotFocus();
     bool Date_LostFocus(ui::BoundTextBox* field);
     void FDEV_MONTANT_Change();
+    void Nav_Dev_Click(int index);
 
     // Composing and viewing
     void Cmd_DevEditer_Click();

@@ -1048,3 +1048,35 @@ TEST_F(FdevTest, LeavingANewDossierForAnotherIsRefused)
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS where TDOS_SOC = 'ABC' and TDOS_NUMDOSS in (7, 9)")).toInt(), 2);
     EXPECT_EQ(dossierNumber(), QStringLiteral("9"));
 }
+
+TEST_F(FdevTest, BrowsingTheVersionsOfADossier)
+{
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    ASSERT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    f.Nav_Dev_Click(0);
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.CTX_TARMAT->text(), QStringLiteral("V1"));
+    EXPECT_EQ(f.CTX_TARMO->text(), QStringLiteral("R"));
+    f.Nav_Dev_Click(1);  // stays on the first
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    // Moving again to the dossier shown keeps its version; another dossier shows its last.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    f.Nav_Dev_Click(2);  // stays on the last
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    // A changed version is saved or cancelled first.
+    f.FDEV_NOTE->editor()->setPlainText(QStringLiteral("modifiée"));
+    boxes.expectMsgBox(kSaisie);
+    f.Nav_Dev_Click(0);
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+    f.Cmd_DevAnnul_Click();
+    f.Nav_Dev_Click(0);
+    EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
+    // Without versions the arrows are off.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
+    EXPECT_FALSE(f.Nav_Dev[0]->isEnabled());
+}
