@@ -1080,3 +1080,28 @@ TEST_F(FdevTest, BrowsingTheVersionsOfADossier)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
     EXPECT_FALSE(f.Nav_Dev[0]->isEnabled());
 }
+
+TEST_F(FdevTest, TheOperationCombo)
+{
+    data::addRow(*q.base, QStringLiteral("TBUSER_LIBOPE"), {{QStringLiteral("TBUSER_Ordre"), 1}, {QStringLiteral("TBUSER_Libelle"), QStringLiteral("Révision")}});
+    q.base->Execute(QStringLiteral("UPDATE TDOS SET TDOS_RESUME = 'Carrosserie' WHERE TDOS_NUMDOSS = 7"));
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    ASSERT_TRUE(f.BXC_LibOpe->isVisibleTo(&f));
+    EXPECT_EQ(f.BXC_LibOpe->currentText(), QStringLiteral("Carrosserie"));
+    // The operation box under the combo gives its focus to the combo.
+    f.FDOS_RESUME->setFocus();
+    EXPECT_EQ(f.focusWidget(), f.BXC_LibOpe);
+    // Typed in the combo, the operation is the dossier's; Enter moves on to the sub-type.
+    f.BXC_LibOpe->lineEdit()->setText(QString());
+    for (QChar c : QStringLiteral("Vidange")) {
+        QKeyEvent k(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(f.BXC_LibOpe->lineEdit(), &k);
+    }
+    EXPECT_EQ(f.FDOS_RESUME->text(), QStringLiteral("Vidange"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(f.BXC_LibOpe->lineEdit(), &enter);
+    EXPECT_EQ(f.focusWidget(), f.CTX_STYPTRAV);
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select TDOS_RESUME from TDOS where TDOS_NUMDOSS = 7")).toString(), QStringLiteral("Vidange"));
+}
