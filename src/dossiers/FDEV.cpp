@@ -702,7 +702,7 @@ QString FDEV::societeChoisie() const
 
 bool FDEV::findDossier(const QString& soc, qint64 num)
 {
-    const QString crit = QStringLiteral("TDOS_SOC = %1 AND TDOS_NUMDOSS = %2").arg(db::quoteText(soc)).arg(num);
+    const QString crit = QStringLiteral("TDOS_SOC = %1 AND TDOS_NUMDOSS = %2").arg(db::quoteText(soc), QString::number(num));
     internalMove_ = true;
     DBD_DOS->FindFirst(crit);
     internalMove_ = false;
@@ -1329,7 +1329,7 @@ void FDEV::CMD_DernDevis_Click()
         const qint64 num = RS_DernDevis->value(QStringLiteral("NUMDOSS")).toLongLong();
         auto rs = DBD_DOS->Recordset();
         const db::Bookmark avant = rs && !rs->Eof() && !rs->Bof() ? rs->getBookmark() : db::Bookmark();
-        DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = %1 AND TDOS_NUMDOSS = %2").arg(db::quoteText(soc)).arg(num));
+        DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = %1 AND TDOS_NUMDOSS = %2").arg(db::quoteText(soc), QString::number(num)));
         if (rs && rs->NoMatch() && !avant.isEmpty())
             rs->setBookmark(avant);
     } catch (const std::exception& e) {

@@ -476,11 +476,20 @@ TEST_F(FdevTest, RemindersWindowAsksForADossier)
     EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
     EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
     EXPECT_FALSE(c.Fl_RelDossier);
+    // A company code holding what looks like a placeholder is looked for as it stands.
+    q.addCompany(QStringLiteral("A%2"), 3);
+    q.addDossier(QStringLiteral("A%2"), 3);
+    f.DBD_DOS->Refresh();
+    c.Fl_RelDossier = true;
+    c.Dev_Soc = QStringLiteral("A%2");
+    f.Form_Activate();
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("A%2"));
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_NUMDOSS")).toInt(), 3);
     c.Fl_RelDossier = true;
     c.Dev_Soc = QStringLiteral("X'Z");
     boxes.expectMsgBox(QStringLiteral("Erreur interne : dossier inaccessible"));
     f.Form_Activate();
-    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("XYZ"));
+    EXPECT_EQ(f.DBD_DOS->Recordset()->value(QStringLiteral("TDOS_SOC")).toString(), QStringLiteral("A%2"));
     EXPECT_FALSE(c.Fl_RelDossier);
 
     // A dossier being entered is neither written nor dropped by the request.
@@ -495,7 +504,7 @@ TEST_F(FdevTest, RemindersWindowAsksForADossier)
     EXPECT_FALSE(c.Fl_RelDossier);
     EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
     EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C2"));
-    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 3);
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 4);
     f.Cmd_DOSSAnnul_Click();
 }
 

@@ -871,7 +871,7 @@ void Recordset::setAbsolutePosition(int pos)
 {
     d_->checkOpen();
     if (pos < 0 || pos >= d_->size())
-        throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).").arg(pos).arg(d_->source).arg(d_->size()));
+        throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).").arg(QString::number(pos), d_->source, QString::number(d_->size())));
     d_->cancelEdit();
     d_->cur = pos;
     d_->onDeleted = false;
