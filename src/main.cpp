@@ -11,10 +11,12 @@
 #include "settings/windows.h"
 #include "startup/APPLIDEV.h"
 #include "startup/MENUDEV.h"
+#include "startup/M_WINDOWS.h"
 
 #include "platform/db/db.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
+#include "platform/word/word.h"
 #include "services/TRAD.h"
 
 #include <QApplication>
@@ -74,6 +76,9 @@ int main(int argc, char* argv[])
         startup::resetApplidev();
     };
     ui::atProgramEnd(release);
+
+    // A title that none of the program's windows carries may be the text window of the office.
+    startup::setOfficeWindowRaiser(word::bringWindowForward);
 
     // The working windows the main window's menus and task buttons open.
     dossiers::registerFDEV();

@@ -363,6 +363,15 @@ std::shared_ptr<Process> Process::shared(App app)
     return p;
 }
 
+std::shared_ptr<Process> Process::running(App app)
+{
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    std::weak_ptr<Process>& slot = app == App::Writer ? r.writer : r.calc;
+    auto p = slot.lock();
+    return p && p->isAlive() ? p : nullptr;
+}
+
 App Process::app() const { return d->app; }
 bool Process::headless() const { return d->headless; }
 qint64 Process::pid() const { return d->pid; }

@@ -47,6 +47,8 @@ public:
     // The program's process for this application: started on first use, restarted when the one
     // kept has died or was ended.
     static std::shared_ptr<Process> shared(App app);
+    // The program's process for this application when one is running; never starts one.
+    static std::shared_ptr<Process> running(App app);
     // A private process, for tests that need their own office.
     static std::shared_ptr<Process> start(App app, const StartOptions& options = {});
 

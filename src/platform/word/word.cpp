@@ -11,6 +11,9 @@
 #include <com/sun/star/document/XDocumentProperties.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
+#include <com/sun/star/frame/XTitle.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -1020,6 +1023,43 @@ void View::PreviousHeaderFooter()
             pc->jumpToPage(static_cast<sal_Int16>(page - 1));
         d->dispatch(header ? ".uno:JumpToHeader" : ".uno:JumpToFooter");
     });
+}
+
+bool bringWindowForward(const QString& titleFragment)
+{
+    auto process = office::Process::running(office::App::Writer);
+    if (!process)
+        return false;
+    const bool anyText = QStringLiteral("Microsoft Word").contains(titleFragment.trimmed(), Qt::CaseInsensitive) &&
+                         !titleFragment.trimmed().isEmpty();
+    try {
+        Reference<css::frame::XFramesSupplier> desktop(process->impl().desktop, UNO_QUERY);
+        if (!desktop.is())
+            return false;
+        Reference<css::container::XIndexAccess> frames(desktop->getFrames(), UNO_QUERY);
+        if (!frames.is())
+            return false;
+        for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+            Reference<css::frame::XFrame> frame(frames->getByIndex(i), UNO_QUERY);
+            if (!frame.is())
+                continue;
+            Reference<css::awt::XWindow2> window(frame->getContainerWindow(), UNO_QUERY);
+            if (!window.is() || !window->isVisible())
+                continue;
+            Reference<css::frame::XTitle> titled(frame, UNO_QUERY);
+            const QString title = titled.is() ? office::qs(titled->getTitle()) : QString();
+            if (!anyText && !title.contains(titleFragment, Qt::CaseInsensitive))
+                continue;
+            frame->activate();
+            Reference<css::awt::XTopWindow> top(window, UNO_QUERY);
+            if (top.is())
+                top->toFront();
+            return true;
+        }
+    } catch (const css::uno::Exception&) {
+        // The office went while its windows were being looked through: nothing to bring forward.
+    }
+    return false;
 }
 
 }   // namespace word

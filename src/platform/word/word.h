@@ -606,4 +606,10 @@ private:
     std::shared_ptr<detail::AppState> app_;
 };
 
+// Brings forward the first text window of the running office whose title contains the fragment,
+// without regard to case. The office's windows are not titled as the program's callers expect
+// ("Microsoft Word", "Word"): a fragment of that name stands for any text window. False, and no
+// office started, when none is found.
+bool bringWindowForward(const QString& titleFragment);
+
 }   // namespace word

@@ -543,6 +543,16 @@ TEST_F(WordTest, EachApplicationHasItsOwnDocumentsAndQuitClosesOnlyThose)
     theirs.Close();
 }
 
+TEST_F(WordTest, AShownTextWindowIsBroughtForwardByTheTitleTheCallersGive)
+{
+    blank();
+    EXPECT_FALSE(word::bringWindowForward("Microsoft Word"));   // a hidden text is not shown
+    app.setVisible(true);
+    for (const char* title : {"Microsoft Word", "Word", "microsoft word"})
+        EXPECT_TRUE(word::bringWindowForward(title)) << title;
+    EXPECT_FALSE(word::bringWindowForward("Classeur des prix"));
+}
+
 TEST(WordOffice, QuitEndsAnOfficeWithNothingLeftOpen)
 {
     auto process = office::Process::start(office::App::Writer);
