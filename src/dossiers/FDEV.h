@@ -185,8 +185,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The controls and their wiring, area by area (FDEV_layout.cpp calls them in this order).
     void buildControls();
+    void buildDossierHeader();
+    void buildCustomerBlock();
+    void buildHeaderFields();
+    void buildFreeFields();
+    void buildDossierBar();
+    void buildVersionFrame();
+    void buildListFrame();
+    void buildCustomerList();
+    void buildVehicleList();
     void connectEvents();
+    void connectListEvents();
+    void connectVersionEvents();
+    void connectDossierEvents();
+    void connectFreeFieldEvents();
+    void connectCustomerEvents();
+    void connectVehicleEvents();
     bool saisieEnCours();        // clears DBC_Contact's flag, then Dirty
     bool refuseSiSaisie();       // the input check with its message
     bool saisieEnAttente();      // a dossier or version being entered, or unsaved input
