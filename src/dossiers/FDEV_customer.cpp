@@ -146,7 +146,7 @@ void FDEV::Refresh_Infos_Cli()
     auto& a = app::applidev();
     if (a.Rep_Com.isEmpty())
         return;
-    auto& ctx = app::contexteDevis();
+    auto& ctx = contexte_;
     auto step = [](auto&& action) {
         try {
             action();

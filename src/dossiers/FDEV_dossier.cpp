@@ -319,7 +319,7 @@ void FDEV::Cmd_DOSSDelete_Click()
     try {
         const QString soc = txt(rs->value(QString(data::TDOS::SOC)));
         const qint64 num = rs->value(QString(data::TDOS::NUMDOSS)).toLongLong();
-        app::contexteDevis().Dev_Fichier = motifTextesDossier(num, soc);
+        contexte_.Dev_Fichier = motifTextesDossier(num, soc);
         const QStringList textes = textesDuDossier(localFolder(a.Rep_Devis), localFolder(startup::Rep_GestDoc()), num, soc);
         if (!textes.isEmpty()
             && ui::MsgBox(TRAD(QStringLiteral("Les textes des devis de ce dossier vont être supprimés")), ui::vbYesNo) != ui::vbYes) {
@@ -370,7 +370,7 @@ void FDEV::Cmd_DOSSDelete_Click()
 
 void FDEV::FDOS_CAL_Change()
 {
-    auto& ctx = app::contexteDevis();
+    auto& ctx = contexte_;
     ctx.Dev_NomCal.clear();
     try {
         if (commercialConfigure() && RS_Cal && !(RS_Cal->Bof() && RS_Cal->Eof())) {

@@ -155,7 +155,7 @@ void FDEV::Verrouille_Version(bool locked)
 void FDEV::Cmd_DevADD_Click()
 {
     auto& a = app::applidev();
-    auto& ctx = app::contexteDevis();
+    auto& ctx = contexte_;
     try {
         if (!dossierAVersions())
             for (ui::BoundTextBox* f : {static_cast<ui::BoundTextBox*>(FDEV_NOTE), FDEV_TEMPS, FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, CTX_TXTVA})
@@ -215,7 +215,7 @@ void FDEV::Cmd_DevADD_Click()
 void FDEV::Cmd_DevUpdate_Click()
 {
     auto& a = app::applidev();
-    auto& ctx = app::contexteDevis();
+    auto& ctx = contexte_;
     if (!listeADossiers()) {
         ui::Beep();
         return;
@@ -326,7 +326,7 @@ void FDEV::Cmd_DevDelete_Click()
     try {
         auto dv = DBD_DEV->Recordset();
         const QString nom = nomTexteDevis(FDOS_NUMDOSS->text(), FDEV_NSEQ->text(), societeChoisie());
-        app::contexteDevis().Dev_Fichier = nom;
+        contexte_.Dev_Fichier = nom;
         const QString place = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, nom));
         QStringList textes;
         if (QFileInfo(place).isFile()) {
@@ -499,7 +499,7 @@ void FDEV::FDEV_MONTANT_Change()
 void FDEV::Cmd_DevEditer_Click()
 {
     auto& a = app::applidev();
-    auto& ctx = app::contexteDevis();
+    auto& ctx = contexte_;
     try {
         if (!dossierAVersions()) {
             ui::MsgBox(QStringLiteral("Enregistrer tout d'abord créer une première version du devis (boutons 'Créer'/'Enreg.')..."));
@@ -530,9 +530,17 @@ void FDEV::Cmd_DevEditer_Click()
             return;
         auto dv = DBD_DEV->Recordset();
         auto dos = DBD_DOS->Recordset();
-        preparerContexte(ctx, FDOS_NUMDOSS->text(), FDEV_NSEQ->text(), societeChoisie(), txt(dv->value(QString(data::TDEV::TARMAT))),
-                         txt(dv->value(QString(data::TDEV::TARMO))), a.Gl_TarMatDef, a.Gl_TarMODef, a.Rep_Devis,
-                         txt(dos->value(QString(data::TDOS::TYPE))));
+        VersionToCompose version;
+        version.numDossText = FDOS_NUMDOSS->text();
+        version.nseqText = FDEV_NSEQ->text();
+        version.soc = societeChoisie();
+        version.tarMat = txt(dv->value(QString(data::TDEV::TARMAT)));
+        version.tarMO = txt(dv->value(QString(data::TDEV::TARMO)));
+        version.defaultMat = a.Gl_TarMatDef;
+        version.defaultMO = a.Gl_TarMODef;
+        version.textsFolder = a.Rep_Devis;
+        version.quoteType = txt(dos->value(QString(data::TDOS::TYPE)));
+        preparerContexte(ctx, version);
         const QString place = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, ctx.Dev_Fichier));
         if (QFileInfo(place).isFile()) {
             if (!startup::Est_LectureSeule(place).isNull()) {
@@ -551,7 +559,7 @@ void FDEV::Cmd_DevEditer_Click()
             }
         }
         if (!ctx.Dev_Nouveau) {
-            app::Lance_Composition();
+            app::Lance_Composition(this, ctx);
             return;
         }
         if (!QFileInfo(sys::toLocalPath(ctx.Dev_Modele + QStringLiteral(".dot"))).isFile()) {
@@ -559,7 +567,7 @@ void FDEV::Cmd_DevEditer_Click()
                        + TRAD(QStringLiteral(" est introuvable.")));
             return;
         }
-        app::Lance_Composition();
+        app::Lance_Composition(this, ctx);
     } catch (...) {
         report(QStringLiteral("Proc Editer: "));
     }
@@ -568,7 +576,7 @@ void FDEV::Cmd_DevEditer_Click()
 void FDEV::Cmd_DevVoir_Click()
 {
     auto& a = app::applidev();
-    auto& ctx = app::contexteDevis();
+    auto& ctx = contexte_;
     try {
         if (!dossierAVersions()) {
             ui::Beep();

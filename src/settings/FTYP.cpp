@@ -689,7 +689,9 @@ void FTYP::Cmd_Compo_Click()
         ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
         return;
     }
-    auto& ctx = app::contexteDevis();
+    // A model is composed on its own: no dossier, no version, no customer; the composition gets
+    // the type's tariff modes and its model's file name, nothing left by another window.
+    app::ContexteDevis ctx;
     ctx.Dev_TarMat = CTX_TARMAT->text();
     ctx.Dev_TarMO = CTX_TARMO->text();
     ctx.Dev_Fichier = code + QStringLiteral(".DOT");
@@ -704,7 +706,7 @@ void FTYP::Cmd_Compo_Click()
         }
         DBG_TYPE->refillRows();
     }
-    if (!app::Lance_Composition())
+    if (!app::Lance_Composition(this, ctx))
         ui::MsgBox(services::TRAD(QStringLiteral("Le processus de composition n'a pu démarrer")));
 }
 
