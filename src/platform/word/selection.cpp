@@ -101,13 +101,6 @@ Reference<css::text::XTextCursor> modelCursor(const Reference<css::text::XTextVi
     return vc->getText()->createTextCursorByRange(asRange(vc));
 }
 
-QString officeText(const QString& s)
-{
-    QString out = s;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    out.replace(QLatin1Char('\v'), QLatin1Char('\n'));
-    return out;
-}
 
 bool samePlace(const Reference<css::text::XTextRange>& a, const Reference<css::text::XTextRange>& b)
 {

@@ -162,6 +162,28 @@ Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::
 // Word's text of a range: paragraphs separated by "\r".
 QString wordText(const QString& officeText);
 
+// The office's text of Word's: "\r\n" typed by the program is one paragraph break; "\v" is a
+// line break.
+QString officeText(const QString& wordText);
+// A cell's text; Error when the table has no such cell.
+Reference<css::text::XText> cellText(const DocState& doc, const QString& table, int row, int col);
+
+// A handle's document or range, checked to be still open.
+inline const std::shared_ptr<DocState>& need(const std::shared_ptr<DocState>& d)
+{
+    if (!d)
+        throw Error(QStringLiteral("Object variable not set: no document."));
+    d->check();
+    return d;
+}
+inline const std::shared_ptr<RangeData>& need(const std::shared_ptr<RangeData>& r)
+{
+    if (!r)
+        throw Error(QStringLiteral("Object variable not set: no range."));
+    r->doc->check();
+    return r;
+}
+
 // Integer positions (see word.h) of a place in the main text; -1 outside it.
 int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
 Reference<css::text::XTextRange> placeAt(DocState& doc, int position);
