@@ -424,6 +424,88 @@ void BM_TextsAndSetTextsOfEveryTable(benchmark::State& state)
 }
 BENCHMARK(BM_TextsAndSetTextsOfEveryTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// ---------------------------------------------------------------------------------------------
+// The same through the row writer, the structural sub-total test and the snapshot.
+
+QVector<CellText> lineCells(int n)
+{
+    QVector<CellText> cells;
+    const QStringList texts = lineTexts(n);
+    for (int c = 0; c < kColumns; ++c) {
+        CellText cell;
+        cell.text = texts[c];
+        cell.hidden = c == 0;   // the code, masked
+        cells << cell;
+    }
+    return cells;
+}
+
+// The checks of an insertion with the layer's structural calls: the caret's row ends its table,
+// and its table is not a sub-total table.
+bool checksByStructure()
+{
+    auto sel = app().Selection();
+    if (!sel.Information(wdWithInTable).toBool())
+        return false;
+    Table t = sel.Tables().Item(1);
+    const bool atEnd = sel.Rows().Item(1).Index() == t.Rows().Count();
+    return atEnd && !t.isSubtotal();
+}
+
+void BM_RowWriter(benchmark::State& state, bool checked)
+{
+    const int line = int(state.range(0));
+    auto doc = freshQuote();
+    placeForLine(doc, line);
+    const bool append = line >= kBlocks * kLinesPerBlock;
+    int row = 0;
+    Table t = lineTable(doc, line, &row);
+    int n = 0;
+    Counter c;
+    for (auto _ : state) {
+        if (checked)
+            benchmark::DoNotOptimize(checksByStructure());
+        const int written = t.writeRow(lineCells(1000 + ++n), append ? 0 : row);
+        if (!append)
+            row = written + 1;   // the next line goes above the same line again
+    }
+    report(state, c);
+    doc.Close();
+}
+void BM_RowWriterLine(benchmark::State& state) { BM_RowWriter(state, false); }
+void BM_RowWriterCheckedLine(benchmark::State& state) { BM_RowWriter(state, true); }
+BENCHMARK(BM_RowWriterLine)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RowWriterCheckedLine)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_Snapshot(benchmark::State& state)
+{
+    auto doc = freshQuote();
+    const QStringList marks{QStringLiteral("SMTBRUT"), QStringLiteral("STOT10")};
+    Counter c;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(doc.snapshot(marks));
+    report(state, c);
+    doc.Close();
+}
+BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SnapshotWriteBack(benchmark::State& state)
+{
+    auto doc = freshQuote();
+    const QStringList marks{QStringLiteral("SMTBRUT")};
+    int round = 0;
+    Counter c;
+    for (auto _ : state) {
+        ++round;
+        const auto snap = doc.snapshot(marks);
+        for (const auto& t : snap.tables)
+            t.table.writeBack(recalculated(t.texts, round), t.texts);
+    }
+    report(state, c);
+    doc.Close();
+}
+BENCHMARK(BM_SnapshotWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }   // namespace
 
 int main(int argc, char** argv)

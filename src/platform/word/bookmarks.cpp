@@ -39,9 +39,7 @@ Reference<css::container::XNameAccess> bookmarksOf(const std::shared_ptr<DocStat
 {
     if (!doc)
         throw Error(noDocumentOpen());
-    doc->check();
-    Reference<css::text::XBookmarksSupplier> s(doc->model, UNO_QUERY_THROW);
-    return s->getBookmarks();
+    return doc->bookmarksAccess();
 }
 
 QStringList sortedNames(const Reference<css::container::XNameAccess>& marks)
@@ -137,9 +135,21 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
                 auto s = range.data_->startRange();
                 where = s;
             }
-        } else {
+        }
+        Reference<css::text::XText> text;
+        bool absorb = false;
+        if (!where.is()) {
+            // Over the selection: a model cursor on it (the view cursor itself is no place for a
+            // mark inside a table).
             auto vc = doc_->vc();
-            where = asRange(vc->getText()->createTextCursorByRange(asRange(vc)));
+            absorb = !vc->isCollapsed();
+            text = vc->getText();
+            where = asRange(text->createTextCursorByRange(asRange(vc)));
+        } else {
+            text = where->getText();
+            auto c = text->createTextCursorByRange(where);
+            absorb = !c->isCollapsed();
+            where = asRange(c);
         }
         // The office would keep an old mark of that name and rename the new one: Word moves it.
         const QString old = findName(marks, name);
@@ -150,8 +160,8 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
         Reference<css::lang::XMultiServiceFactory> f(doc_->model, UNO_QUERY_THROW);
         Reference<css::text::XTextContent> bm(f->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
         Reference<css::container::XNamed>(bm, UNO_QUERY_THROW)->setName(ou(name));
-        auto c = where->getText()->createTextCursorByRange(where);
-        where->getText()->insertTextContent(asRange(c), bm, !c->isCollapsed());
+        text->insertTextContent(where, bm, absorb);
+        doc_->subtotalKnown = false;   // a sub-total mark may have moved to another table
         Bookmark b;
         b.doc_ = doc_;
         b.name_ = name;
@@ -195,6 +205,7 @@ void Bookmark::Delete() const
         auto marks = bookmarksOf(doc_);
         Reference<css::text::XTextContent> bm(marks->getByName(ou(name_)), UNO_QUERY_THROW);
         bm->getAnchor()->getText()->removeTextContent(bm);
+        doc_->subtotalKnown = false;
     });
 }
 

@@ -39,19 +39,37 @@ int tristate(const Reference<css::beans::XPropertySet>& props, const char* name,
 
 void applyFormat(const Reference<css::beans::XPropertySet>& p, const PendingFormat& f)
 {
+    // One request for the whole format.
+    std::vector<std::pair<OUString, Any>> values;
     if (f.hidden)
-        p->setPropertyValue("CharHidden", Any(*f.hidden));
-    if (f.bold)
-        p->setPropertyValue("CharWeight", Any(*f.bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
-    if (f.underline)
-        p->setPropertyValue("CharUnderline", Any(sal_Int16(*f.underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE)));
+        values.emplace_back("CharHidden", Any(*f.hidden));
     if (f.size)
-        p->setPropertyValue("CharHeight", Any(float(*f.size)));
-    if (f.name) {
-        p->setPropertyValue("CharFontName", Any(ou(*f.name)));
-    }
+        values.emplace_back("CharHeight", Any(float(*f.size)));
+    if (f.name)
+        values.emplace_back("CharFontName", Any(ou(*f.name)));
     if (f.color)
-        p->setPropertyValue("CharColor", Any(sal_Int32(*f.color)));
+        values.emplace_back("CharColor", Any(sal_Int32(*f.color)));
+    if (f.underline)
+        values.emplace_back("CharUnderline", Any(sal_Int16(*f.underline ? css::awt::FontUnderline::SINGLE : css::awt::FontUnderline::NONE)));
+    if (f.bold)
+        values.emplace_back("CharWeight", Any(*f.bold ? css::awt::FontWeight::BOLD : css::awt::FontWeight::NORMAL));
+    if (values.empty())
+        return;
+    // setPropertyValues wants the names in alphabetical order.
+    std::sort(values.begin(), values.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Reference<css::beans::XMultiPropertySet> multi(p, UNO_QUERY);
+    if (!multi.is() || values.size() == 1) {
+        for (const auto& [name, value] : values)
+            p->setPropertyValue(name, value);
+        return;
+    }
+    Sequence<OUString> names(values.size());
+    Sequence<Any> anys(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        names.getArray()[i] = values[i].first;
+        anys.getArray()[i] = values[i].second;
+    }
+    multi->setPropertyValues(names, anys);
 }
 
 }   // namespace detail

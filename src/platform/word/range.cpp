@@ -139,23 +139,31 @@ int tableLength(const QVector<QVector<int>>& lens)
     return n;
 }
 
-int tableStart(DocState& d, const QString& table)
+// Where a top-level table starts: the body text counts every cell of the tables before a place,
+// so the paragraph after the table lies at the table's start plus its length. That paragraph is
+// known from the last walk of the text (DocState::tableFollower); the walk is made again only
+// when the tables changed. -1 for a table that is not a top-level one of the main text.
+int tableStart(DocState& d, const QString& table, int length, int depth = 0)
 {
-    // The body text counts every cell of the tables before a place: the paragraph after the table
-    // lies at the table's start plus its length.
-    Reference<css::container::XEnumerationAccess> ea(d.body(), UNO_QUERY_THROW);
-    auto e = ea->createEnumeration();
-    bool found = false;
-    while (e->hasMoreElements()) {
-        Any el = e->nextElement();
-        if (found) {
-            Reference<css::text::XTextRange> par(el, UNO_QUERY);
-            if (par.is())
-                return bodyOffset(d, par->getStart()) - tableLength(cellLengths(d, table));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!d.bodyTables().contains(table))
+            return -1;
+        const auto it = d.tableFollower.find(table);
+        if (it == d.tableFollower.end())
+            return -1;
+        const auto follower = it->second;
+        try {
+            if (follower.paragraph.is())
+                return bodyOffset(d, follower.paragraph->getStart()) - length;
+            if (!follower.table.isEmpty() && depth < 1000) {
+                const int next = tableStart(d, follower.table, tableLength(cellLengths(d, follower.table)), depth + 1);
+                return next < 0 ? -1 : next - length;
+            }
+            return -1;
+        } catch (const css::uno::RuntimeException&) {
+            // The paragraph went (joined to another): walk the text again.
+            d.forgetTableOrder();
         }
-        Reference<css::text::XTextTable> t(el, UNO_QUERY);
-        if (t.is() && qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName()) == table)
-            found = true;
     }
     return -1;
 }
@@ -183,10 +191,10 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
     int row = 0, col = 0;
     if (!parseCellName(qs(cname), &row, &col))
         return -1;
-    const int start = tableStart(d, tname);
+    const auto lens = cellLengths(d, tname);
+    const int start = tableStart(d, tname, tableLength(lens));
     if (start < 0)
         return inCell;
-    const auto lens = cellLengths(d, tname);
     int pos = start;
     for (int r = 0; r < lens.size(); ++r) {
         for (int k = 0; k < lens[r].size(); ++k) {
@@ -277,12 +285,31 @@ bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<cs
 
 }   // namespace
 
+// Whether the view lays out hidden text now, in one request: the caret then reaches every place.
+static bool hiddenTextShown(const DocState& doc)
+{
+    Reference<css::beans::XMultiPropertySet> s(doc.viewSettings(), UNO_QUERY);
+    if (!s.is())
+        return false;
+    static const Sequence<OUString> names = nameList({"ShowHiddenCharacters", "ShowNonprintingCharacters"});
+    const auto v = s->getPropertyValues(names);
+    bool hidden = false, marks = false;
+    v[0] >>= hidden;
+    v[1] >>= marks;
+    return hidden && marks;
+}
+
 void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
-            const Reference<css::text::XTextRange>& to, bool extend)
+            const Reference<css::text::XTextRange>& to, bool extend, bool reachable)
 {
     doc.lineBelow.reset();
+    doc.blockSelected = false;
     if (extend) {
         vc->gotoRange(to, true);
+        return;
+    }
+    if (reachable || hiddenTextShown(doc)) {
+        vc->gotoRange(to, false);
         return;
     }
     try {
@@ -391,6 +418,7 @@ void Range::setText(const QString& text)
             throw Error(QStringLiteral("This command is not available for a range of several cells."));
         const QString s = officeText(text);
         auto t = d->cursor->getText();
+        d->doc->forgetTableOrder();
         t->insertString(asRange(d->cursor), ou(s), true);
         d->cursor->collapseToEnd();
         if (!s.isEmpty())
@@ -422,9 +450,10 @@ void Range::Select() const
         const int c2 = d->col2 > 0 ? d->col2 : columnCount(t, r2);
         auto tc = tableCursorAt(t, cellName(std::max(1, d->row1), std::max(1, d->col1)));
         tc->gotoCellByName(ou(cellName(r2, c2)), true);
-        Reference<css::view::XSelectionSupplier> ss(d->doc->controller(), UNO_QUERY_THROW);
+        auto ss = d->doc->selectionSupplier();
         d->doc->lineBelow.reset();
         ss->select(Any(tc));
+        d->doc->blockSelected = true;
     });
 }
 
@@ -442,7 +471,7 @@ void Range::Copy() const
     guarded([&] {
         auto& d = need(data_);
         Reference<css::datatransfer::XTransferableSupplier> ts(d->doc->controller(), UNO_QUERY_THROW);
-        Reference<css::view::XSelectionSupplier> ss(d->doc->controller(), UNO_QUERY_THROW);
+        auto ss = d->doc->selectionSupplier();
         // Word's Range.Copy leaves the user's selection alone: put it back afterwards.
         Reference<css::text::XTextTableCursor> block(ss->getSelection(), UNO_QUERY);
         auto vc = d->doc->vc();
@@ -454,6 +483,7 @@ void Range::Copy() const
         if (block.is()) {
             d->doc->lineBelow.reset();
             ss->select(Any(block));
+            d->doc->blockSelected = true;
         } else {
             gotoVc(*d->doc, vc, saved->getStart(), false);
             gotoVc(*d->doc, vc, saved->getEnd(), true);

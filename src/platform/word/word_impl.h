@@ -17,6 +17,12 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <atomic>
+#include <map>
 
 #include <optional>
 #include <vector>
@@ -32,6 +38,16 @@ using office::UNO_QUERY_THROW;
 using office::ou;
 using office::qs;
 namespace css = office::css;
+
+// A sequence of names for the multi-property calls (given in alphabetical order).
+inline Sequence<OUString> nameList(std::initializer_list<const char*> names)
+{
+    Sequence<OUString> out(static_cast<sal_Int32>(names.size()));
+    int i = 0;
+    for (const char* n : names)
+        out.getArray()[i++] = OUString::createFromAscii(n);
+    return out;
+}
 
 // UNO references do not convert to a base interface by themselves.
 template <class T>
@@ -118,18 +134,60 @@ struct DocState {
     // Document order of the main text's tables, known for this set of table names (walking the
     // whole text each time would cost a call per paragraph).
     mutable QStringList tableNamesSeen, tableOrder;
+    // What follows each of those tables in the main text: the paragraph after it (a live object of
+    // the office, which follows the edits made elsewhere), or the table right after it. A table's
+    // position is counted back from there, without walking the text.
+    struct Follower {
+        Reference<css::text::XTextRange> paragraph;
+        QString table;
+    };
+    mutable std::map<QString, Follower> tableFollower;
+    // Sub-total bookmarks (STOT…, STOTPLUS…) and the top-level table each lies in, known for this
+    // set of bookmark names and this order of tables.
+    mutable QStringList subtotalMarksSeen;
+    mutable std::map<QString, QString> subtotalTableOf;
+    mutable bool subtotalKnown = false;
+
+    // The interfaces of the document's view and text, asked of the office once and kept while the
+    // document stays open in its window: asking again in every member cost several messages a
+    // call. They are dropped when the document closes, its window goes (the controller's dispose
+    // listener tells) or the office stops, and never used after that.
+    struct Held {
+        Reference<css::frame::XController> controller;
+        Reference<css::text::XTextViewCursor> vc;
+        Reference<css::beans::XPropertySet> vcProps;
+        Reference<css::view::XSelectionSupplier> selection;
+        Reference<css::beans::XPropertySet> viewSettings;
+        Reference<css::text::XText> body;
+        Reference<css::text::XTextRangeCompare> bodyCompare;
+        Reference<css::container::XNameAccess> tables, bookmarks;
+    };
+    mutable std::optional<Held> held;
+    mutable std::shared_ptr<std::atomic<bool>> viewGone;   // set when the controller is disposed
+    void forgetHeld() const;
+    int heldCount() const;   // interfaces kept now (tests)
+    // Whether the layer itself selected a block of cells last (the office's selection is then a
+    // table cursor, which only a query of the selection tells).
+    mutable bool blockSelected = true;
 
     bool isOpen() const;
     void check() const;   // Error when closed or the office has gone
     Reference<css::frame::XController> controller() const;
     Reference<css::text::XTextViewCursor> vc() const;
-    Reference<css::text::XText> body() const { return text->getText(); }
+    Reference<css::beans::XPropertySet> vcProps() const;
+    Reference<css::view::XSelectionSupplier> selectionSupplier() const;
+    Reference<css::text::XText> body() const;
+    Reference<css::text::XTextRangeCompare> bodyCompare() const;
+    Reference<css::container::XNameAccess> tablesAccess() const;
+    Reference<css::container::XNameAccess> bookmarksAccess() const;
     Reference<css::beans::XPropertySet> viewSettings() const;
     Reference<css::frame::XFrame> frame() const;
     void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {}) const;
     Reference<css::text::XTextTable> table(const QString& name) const;
     QStringList bodyTables() const;   // top-level tables of the main text, in document order
-    void forgetTableOrder() const;    // after a move of tables (cut, paste)
+    void forgetTableOrder() const;    // after a move of tables (cut, paste) or of paragraphs
+    // Sub-total bookmark names in the document and the table of each (bodyTables() order).
+    const std::map<QString, QString>& subtotalTables() const;
     int serialOf(const QString& tableName);
     QString nameOrUntitled() const;
 };
@@ -161,7 +219,6 @@ Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::
 
 // Word's text of a range: paragraphs separated by "\r".
 QString wordText(const QString& officeText);
-
 // The office's text of Word's: "\r\n" typed by the program is one paragraph break; "\v" is a
 // line break.
 QString officeText(const QString& wordText);
@@ -203,12 +260,13 @@ Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css:
 // Moves the user's caret to a place. The office refuses to put it into text that is hidden while
 // hidden text is not shown: then hidden text is shown (as Word shows it for the program's reads and
 // writes) and the move made again.
+// reachable: the caller knows the place is not hidden (the check costs requests).
 void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
-            const Reference<css::text::XTextRange>& to, bool extend);
+            const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false);
 inline void gotoVc(const std::shared_ptr<DocState>& doc, const Reference<css::text::XTextViewCursor>& vc,
-                   const Reference<css::text::XTextRange>& to, bool extend)
+                   const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false)
 {
-    gotoVc(*doc, vc, to, extend);
+    gotoVc(*doc, vc, to, extend, reachable);
 }
 
 // Character format of a property set (cursor, cell block) as Word reports it.
