@@ -69,7 +69,13 @@ void applyFormat(const Reference<css::beans::XPropertySet>& p, const PendingForm
         names.getArray()[i] = values[i].first;
         anys.getArray()[i] = values[i].second;
     }
-    multi->setPropertyValues(names, anys);
+    try {
+        multi->setPropertyValues(names, anys);
+    } catch (const css::uno::RuntimeException&) {
+        // Some of the office's objects offer the call without carrying it out (cell blocks).
+        for (const auto& [name, value] : values)
+            p->setPropertyValue(name, value);
+    }
 }
 
 }   // namespace detail

@@ -82,8 +82,7 @@ int Table::writeRow(const QVector<CellText>& cells, int before) const
                 ++end;
             const PendingFormat f = formatOf(cells[c]);
             if (!f.empty()) {
-                const QString cellsOfRun = end == c ? cellName(row, c + 1)
-                                                    : cellName(row, c + 1) + QLatin1Char(':') + cellName(row, end + 1);
+                const QString cellsOfRun = cellName(row, c + 1) + QLatin1Char(':') + cellName(row, end + 1);
                 applyFormat(Reference<css::beans::XPropertySet>(range->getCellRangeByName(ou(cellsOfRun)), UNO_QUERY_THROW), f);
             }
             c = end + 1;
@@ -119,8 +118,21 @@ Table Table::cloneRow(int row, const class Range& where) const
             saved = vc->getText()->createTextCursorByRange(asRange(vc));
         auto tc = tableCursorAt(t, cellName(row, 1));
         tc->gotoCellByName(ou(cellName(row, width)), true);
+        // The copy leaves out what the view does not show: hidden text is shown for it.
+        auto view = doc_->viewSettings();
+        bool showHidden = false, showMarks = false;
+        view->getPropertyValue("ShowHiddenCharacters") >>= showHidden;
+        view->getPropertyValue("ShowNonprintingCharacters") >>= showMarks;
+        if (!showHidden || !showMarks) {
+            view->setPropertyValue("ShowHiddenCharacters", Any(true));
+            view->setPropertyValue("ShowNonprintingCharacters", Any(true));
+        }
         ss->select(Any(tc));
         auto copy = ts->getTransferable();
+        if (!showHidden || !showMarks) {
+            view->setPropertyValue("ShowHiddenCharacters", Any(showHidden));
+            view->setPropertyValue("ShowNonprintingCharacters", Any(showMarks));
+        }
         QStringList before;
         for (const auto& n : doc_->tablesAccess()->getElementNames())
             before << qs(n);

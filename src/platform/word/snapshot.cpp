@@ -225,14 +225,16 @@ void Table::writeBack(const QVector<QStringList>& texts, const QVector<QStringLi
                     throw Error(QStringLiteral("The cell %1 does not exist in this table (its cells may be merged or split).")
                                     .arg(cellName(r + 1, c + 1)));
                 // Only the part that changes is replaced: the characters kept keep their format,
-                // the new ones take the format of the character before them.
-                int prefix = 0;
-                while (prefix < from.size() && prefix < to.size() && from[prefix] == to[prefix])
-                    ++prefix;
+                // the new ones take the format of the characters they replace, or of the character
+                // before them. The common end is taken first, so that a change next to a hidden
+                // reference at the end of a cell stays outside it.
                 int suffix = 0;
-                while (suffix < from.size() - prefix && suffix < to.size() - prefix
+                while (suffix < from.size() && suffix < to.size()
                        && from[from.size() - 1 - suffix] == to[to.size() - 1 - suffix])
                     ++suffix;
+                int prefix = 0;
+                while (prefix < from.size() - suffix && prefix < to.size() - suffix && from[prefix] == to[prefix])
+                    ++prefix;
                 if (prefix == 0 && suffix == 0) {
                     // All of it changes: a format that covered the whole cell stays on the new text.
                     cell->setString(ou(to));

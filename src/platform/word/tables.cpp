@@ -452,6 +452,12 @@ Range Cell::Range() const
         d->kind = RangeData::Cell;
         // A cursor over the whole of the cell's text, in one call.
         d->cursor = text->createTextCursorByRange(Reference<css::text::XTextRange>(text.get()));
+        if (!d->cursor.is()) {
+            // A cell holding a nested table gives no cursor over itself: walk one over it.
+            d->cursor = text->createTextCursor();
+            d->cursor->gotoStart(false);
+            d->cursor->gotoEnd(true);
+        }
         d->table = table_;
         d->row1 = d->row2 = row_;
         d->col1 = d->col2 = col_;
