@@ -152,7 +152,10 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
             where = asRange(c);
         }
         // The office would keep an old mark of that name and rename the new one: Word moves it.
-        const QString old = findName(marks, name);
+        QString old;
+        for (const auto& n : marks->getElementNames())
+            if (qs(n).compare(name, Qt::CaseInsensitive) == 0)
+                old = qs(n);
         if (!old.isEmpty()) {
             Reference<css::text::XTextContent> bm(marks->getByName(ou(old)), UNO_QUERY_THROW);
             bm->getAnchor()->getText()->removeTextContent(bm);
@@ -176,8 +179,15 @@ Range Bookmark::Range() const
     return guarded([&] { return word::Range(textRange(doc_, anchorOf(doc_, name_))); });
 }
 
-int Bookmark::Start() const { return Range().Start(); }
-int Bookmark::End() const { return Range().End(); }
+int Bookmark::Start() const
+{
+    return guarded([&] { return positionOf(*doc_, anchorOf(doc_, name_)->getStart()); });
+}
+
+int Bookmark::End() const
+{
+    return guarded([&] { return positionOf(*doc_, anchorOf(doc_, name_)->getEnd()); });
+}
 
 bool Bookmark::Empty() const
 {

@@ -86,7 +86,7 @@ Reference<css::text::XText> RangeData::ownText() const
 
 namespace {
 
-int bodyOffset(DocState& d, const Reference<css::text::XTextRange>& place)
+int bodyOffset(const DocState& d, const Reference<css::text::XTextRange>& place)
 {
     auto c = d.body()->createTextCursorByRange(place);
     c->collapseToStart();
@@ -95,12 +95,11 @@ int bodyOffset(DocState& d, const Reference<css::text::XTextRange>& place)
 }
 
 // Lengths of a table's cells, row by row (each counts its text and its end mark).
-QVector<QVector<int>> cellLengths(DocState& d, const QString& table)
+QVector<QVector<int>> cellLengths(const Reference<css::text::XTextTable>& t)
 {
-    auto t = d.table(table);
     QVector<QVector<int>> out;
-    const int rows = t->getRows()->getCount();
     try {
+        // One request; tables whose rows differ in shape refuse it.
         Reference<css::sheet::XCellRangeData> data(t, UNO_QUERY_THROW);
         const auto arr = data->getDataArray();
         for (const auto& row : arr) {
@@ -112,11 +111,11 @@ QVector<QVector<int>> cellLengths(DocState& d, const QString& table)
             }
             out << r;
         }
-        if (out.size() == rows)
-            return out;
-    } catch (const css::uno::Exception&) {
+        return out;
+    } catch (const css::uno::RuntimeException&) {
     }
     out.clear();
+    const int rows = t->getRows()->getCount();
     for (int r = 1; r <= rows; ++r) {
         QVector<int> lens;
         for (int c = 1;; ++c) {
@@ -154,9 +153,9 @@ int tableStart(DocState& d, const QString& table, int length, int depth = 0)
         const auto follower = it->second;
         try {
             if (follower.paragraph.is())
-                return bodyOffset(d, follower.paragraph->getStart()) - length;
+                return bodyOffset(d, follower.paragraph) - length;
             if (!follower.table.isEmpty() && depth < 1000) {
-                const int next = tableStart(d, follower.table, tableLength(cellLengths(d, follower.table)), depth + 1);
+                const int next = tableStart(d, follower.table, tableLength(cellLengths(d.table(follower.table))), depth + 1);
                 return next < 0 ? -1 : next - length;
             }
             return -1;
@@ -172,26 +171,38 @@ int tableStart(DocState& d, const QString& table, int length, int depth = 0)
 
 int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
 {
-    auto text = place->getText();
-    Reference<css::uno::XInterface> a(text, UNO_QUERY), b(d.body(), UNO_QUERY);
-    if (a == b)
-        return bodyOffset(d, place);
-    auto c = text->createTextCursorByRange(place);
+    // The cell the place is in, if any, from the place's own properties.
+    Reference<css::beans::XPropertySet> p(place, UNO_QUERY);
+    Reference<css::text::XTextTable> t;
+    Reference<css::beans::XPropertySet> cell;
+    if (p.is()) {
+        p->getPropertyValue("Cell") >>= cell;
+        if (cell.is())
+            p->getPropertyValue("TextTable") >>= t;
+    }
+    if (!t.is() || !cell.is()) {
+        try {
+            return bodyOffset(d, place);
+        } catch (const css::uno::RuntimeException&) {
+            // A header or footer: its own count.
+            auto c = place->getText()->createTextCursorByRange(place);
+            c->collapseToStart();
+            c->gotoStart(true);
+            return c->getString().getLength();
+        }
+    }
+    Reference<css::text::XText> cellText(cell, UNO_QUERY_THROW);
+    auto c = cellText->createTextCursorByRange(place);
     c->collapseToStart();
-    Reference<css::beans::XPropertySet> p(c, UNO_QUERY_THROW);
-    Reference<css::text::XTextTable> t(p->getPropertyValue("TextTable"), UNO_QUERY);
-    Reference<css::beans::XPropertySet> cell(p->getPropertyValue("Cell"), UNO_QUERY);
     c->gotoStart(true);
     const int inCell = c->getString().getLength();
-    if (!t.is() || !cell.is())
-        return inCell;   // a header or footer: its own count
-    const QString tname = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
     OUString cname;
     cell->getPropertyValue("CellName") >>= cname;
     int row = 0, col = 0;
     if (!parseCellName(qs(cname), &row, &col))
         return -1;
-    const auto lens = cellLengths(d, tname);
+    const QString tname = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+    const auto lens = cellLengths(t);
     const int start = tableStart(d, tname, tableLength(lens));
     if (start < 0)
         return inCell;
@@ -203,6 +214,21 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
             pos += lens[r][k] + 1;
         }
     }
+    return pos;
+}
+
+int tablePosition(DocState& d, const QString& table, int row, bool end)
+{
+    auto t = d.table(table);
+    const auto lens = cellLengths(t);
+    const int start = tableStart(d, table, tableLength(lens));
+    if (start < 0)
+        return -1;
+    // Start of row `row`, or end of it (after its last cell's end mark).
+    int pos = start;
+    for (int r = 0; r < lens.size() && r < (end ? row : row - 1); ++r)
+        for (int l : lens[r])
+            pos += l + 1;
     return pos;
 }
 
@@ -218,7 +244,7 @@ Reference<css::text::XTextRange> placeAt(DocState& d, int position)
         Reference<css::text::XTextTable> t(el, UNO_QUERY);
         if (t.is()) {
             const QString name = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
-            const auto lens = cellLengths(d, name);
+            const auto lens = cellLengths(t);
             const int len = tableLength(lens);
             if (position < acc + len) {
                 int pos = acc;
@@ -363,7 +389,15 @@ using namespace detail;
 
 int Range::Start() const
 {
-    return guarded([&] { return positionOf(*need(data_)->doc, data_->startRange()); });
+    return guarded([&] {
+        auto& d = need(data_);
+        if ((d->kind == RangeData::Table || d->kind == RangeData::Row) && d->col1 <= 1) {
+            const int at = tablePosition(*d->doc, d->table, std::max(1, d->row1), false);
+            if (at >= 0)
+                return at;
+        }
+        return positionOf(*d->doc, d->startRange());
+    });
 }
 
 int Range::End() const
@@ -372,6 +406,11 @@ int Range::End() const
         auto& d = need(data_);
         if (d->kind == RangeData::Table || d->kind == RangeData::Row) {
             // After the last cell's end mark, where the text after the table starts.
+            if (d->row2 > 0 && d->col2 == 0) {
+                const int at = tablePosition(*d->doc, d->table, d->row2, true);
+                if (at >= 0)
+                    return at;
+            }
             return positionOf(*d->doc, d->endRange()) + 1;
         }
         return positionOf(*d->doc, d->endRange()) + (d->wholeStory ? 1 : 0);

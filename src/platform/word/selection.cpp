@@ -151,10 +151,9 @@ Reference<css::text::XText> cellTextAt(DocState& doc, const QString& table, int 
 
 void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell)
 {
-    // A cursor over the cell's whole text, in one call: the view cursor selects what it is moved to.
+    // The view cursor selects what it is moved to: the cell's whole text, in one request.
     auto vc = doc.vc();
-    auto all = cell->createTextCursorByRange(Reference<css::text::XTextRange>(cell.get()));
-    gotoVc(doc, vc, asRange(all), false);
+    gotoVc(doc, vc, Reference<css::text::XTextRange>(cell.get()), false);
 }
 
 // The start (or end) of the story holding the caret: the main text starts at its first table's
@@ -425,7 +424,11 @@ int moveCells(DocState& d, int count, bool right)
     int moved = 0;
     for (int i = 0; i < count; ++i) {
         CaretCell c;
-        auto b = cellBlockOf(d);
+        // A block the layer selected moves from its last cell; otherwise the caret's cell (the
+        // active end of a block selected by hand).
+        CellBlock b;
+        if (d.blockSelected)
+            b = cellBlockOf(d);
         if (b.valid()) {
             c.table = d.table(b.table);
             c.row = right ? b.r2 : b.r1;
