@@ -160,8 +160,7 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
             Reference<css::text::XTextContent> bm(marks->getByName(ou(old)), UNO_QUERY_THROW);
             bm->getAnchor()->getText()->removeTextContent(bm);
         }
-        Reference<css::lang::XMultiServiceFactory> f(doc_->model, UNO_QUERY_THROW);
-        Reference<css::text::XTextContent> bm(f->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
+        Reference<css::text::XTextContent> bm(doc_->factory()->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
         Reference<css::container::XNamed>(bm, UNO_QUERY_THROW)->setName(ou(name));
         text->insertTextContent(where, bm, absorb);
         doc_->subtotalKnown = false;   // a sub-total mark may have moved to another table

@@ -314,7 +314,7 @@ bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<cs
 // Whether the view lays out hidden text now, in one request: the caret then reaches every place.
 static bool hiddenTextShown(const DocState& doc)
 {
-    Reference<css::beans::XMultiPropertySet> s(doc.viewSettings(), UNO_QUERY);
+    auto s = doc.viewSettingsMulti();
     if (!s.is())
         return false;
     static const Sequence<OUString> names = nameList({"ShowHiddenCharacters", "ShowNonprintingCharacters"});

@@ -46,19 +46,7 @@ int Table::writeRow(const QVector<CellText>& cells, int before) const
         auto t = doc_->table(name_);
         auto rows = t->getRows();
         // The office lays the text out once, after the whole row, not after each of its parts.
-        Reference<css::frame::XModel> model = doc_->model;
-        model->lockControllers();
-        struct Unlock {
-            Reference<css::frame::XModel> m;
-            ~Unlock()
-            {
-                try {
-                    if (m.is())
-                        m->unlockControllers();
-                } catch (...) {
-                }
-            }
-        } unlock{model};
+        LayoutHeld layout(*doc_);
         int index = 0;   // 0-based index of the new row
         if (before <= 0) {
             index = rows->getCount();
@@ -101,8 +89,7 @@ int Table::writeRow(const QVector<CellText>& cells, int before) const
             }
             c = end + 1;
         }
-        model->unlockControllers();
-        unlock.m.clear();
+        layout.release();
         // The caret after the last cell's text, as after typing the row.
         Reference<css::text::XText> last(t->getCellByName(ou(cellName(row, cells.size()))), UNO_QUERY_THROW);
         auto vc = doc_->vc();

@@ -214,6 +214,8 @@ void Table::writeBack(const QVector<QStringList>& texts, const QVector<QStringLi
         need(doc_);
         auto t = doc_->table(name_);
         const QVector<QStringList> old = current.isEmpty() ? readTexts(*doc_, t) : current;
+        // The office lays the text out once, after the last cell.
+        LayoutHeld held(*doc_);
         for (int r = 0; r < texts.size() && r < old.size(); ++r) {
             for (int c = 0; c < texts[r].size() && c < old[r].size(); ++c) {
                 if (texts[r][c] == old[r][c])
@@ -240,8 +242,7 @@ void Table::writeBack(const QVector<QStringList>& texts, const QVector<QStringLi
                     cell->setString(ou(to));
                     continue;
                 }
-                auto cursor = cell->createTextCursor();
-                cursor->gotoStart(false);
+                auto cursor = cell->createTextCursor();   // at the cell's start
                 if (prefix > 0)
                     cursor->goRight(static_cast<sal_Int16>(prefix), false);
                 const int replaced = from.size() - prefix - suffix;

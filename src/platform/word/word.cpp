@@ -170,7 +170,8 @@ int DocState::heldCount() const
         return 0;
     int n = 0;
     for (bool is : {held->controller.is(), held->vc.is(), held->vcProps.is(),
-                    held->selection.is(), held->viewSettings.is(), held->body.is(), held->bodyCompare.is(),
+                    held->selection.is(), held->viewSettings.is(), held->viewSettingsMulti.is(),
+                    held->factory.is(), held->body.is(), held->bodyCompare.is(),
                     held->tables.is(), held->bookmarks.is()})
         n += is ? 1 : 0;
     return n;
@@ -271,6 +272,45 @@ Reference<css::beans::XPropertySet> DocState::viewSettings() const
         held->viewSettings = s->getViewSettings();
     }
     return held->viewSettings;
+}
+
+Reference<css::beans::XMultiPropertySet> DocState::viewSettingsMulti() const
+{
+    auto settings = viewSettings();
+    if (!held->viewSettingsMulti.is())
+        held->viewSettingsMulti.set(settings, UNO_QUERY);
+    return held->viewSettingsMulti;
+}
+
+Reference<css::lang::XMultiServiceFactory> DocState::factory() const
+{
+    check();
+    if (!held->factory.is())
+        held->factory.set(model, UNO_QUERY_THROW);
+    return held->factory;
+}
+
+LayoutHeld::LayoutHeld(const DocState& doc) : model_(doc.model)
+{
+    model_->lockControllers();
+}
+
+LayoutHeld::~LayoutHeld()
+{
+    try {
+        release();
+    } catch (...) {
+        // The office went meanwhile: nothing to lay out.
+    }
+}
+
+void LayoutHeld::release()
+{
+    if (model_.is()) {
+        auto m = model_;
+        model_.clear();
+        m->unlockControllers();
+    }
 }
 
 Reference<css::frame::XFrame> DocState::frame() const

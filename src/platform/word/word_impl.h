@@ -18,6 +18,7 @@
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
@@ -158,6 +159,8 @@ struct DocState {
         Reference<css::beans::XPropertySet> vcProps;
         Reference<css::view::XSelectionSupplier> selection;
         Reference<css::beans::XPropertySet> viewSettings;
+        Reference<css::beans::XMultiPropertySet> viewSettingsMulti;
+        Reference<css::lang::XMultiServiceFactory> factory;
         Reference<css::text::XText> body;
         Reference<css::text::XTextRangeCompare> bodyCompare;
         Reference<css::container::XNameAccess> tables, bookmarks;
@@ -181,6 +184,8 @@ struct DocState {
     Reference<css::container::XNameAccess> tablesAccess() const;
     Reference<css::container::XNameAccess> bookmarksAccess() const;
     Reference<css::beans::XPropertySet> viewSettings() const;
+    Reference<css::beans::XMultiPropertySet> viewSettingsMulti() const;   // null when not offered
+    Reference<css::lang::XMultiServiceFactory> factory() const;          // the document's
     Reference<css::frame::XFrame> frame() const;
     void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {}) const;
     Reference<css::text::XTextTable> table(const QString& name) const;
@@ -240,6 +245,20 @@ inline const std::shared_ptr<RangeData>& need(const std::shared_ptr<RangeData>& 
     r->doc->check();
     return r;
 }
+
+// Holds the office's layout of a document while it lives (edits made in a row are laid out once
+// at its end). Never around layout queries (pages, lines): they would read the old layout.
+class LayoutHeld {
+public:
+    explicit LayoutHeld(const DocState& doc);
+    ~LayoutHeld();
+    LayoutHeld(const LayoutHeld&) = delete;
+    LayoutHeld& operator=(const LayoutHeld&) = delete;
+    void release();   // lays out now
+
+private:
+    Reference<css::frame::XModel> model_;
+};
 
 // Integer positions (see word.h) of a place in the main text; -1 outside it.
 int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
