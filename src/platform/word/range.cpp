@@ -86,10 +86,11 @@ Reference<css::text::XText> RangeData::ownText() const
 
 namespace {
 
-int bodyOffset(const DocState& d, const Reference<css::text::XTextRange>& place)
+int bodyOffset(const DocState& d, const Reference<css::text::XTextRange>& place, bool collapsed = false)
 {
     auto c = d.body()->createTextCursorByRange(place);
-    c->collapseToStart();
+    if (!collapsed)
+        c->collapseToStart();
     c->gotoStart(true);
     return c->getString().getLength();
 }
@@ -171,6 +172,7 @@ int tableStart(DocState& d, const QString& table, int length, int depth = 0)
 
 int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
 {
+    // Callers give collapsed places (a range's start or end).
     // The cell the place is in, if any, from the place's own properties.
     Reference<css::beans::XPropertySet> p(place, UNO_QUERY);
     Reference<css::text::XTextTable> t;
@@ -182,7 +184,7 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
     }
     if (!t.is() || !cell.is()) {
         try {
-            return bodyOffset(d, place);
+            return bodyOffset(d, place, true);
         } catch (const css::uno::RuntimeException&) {
             // A header or footer: its own count.
             auto c = place->getText()->createTextCursorByRange(place);
@@ -193,7 +195,6 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
     }
     Reference<css::text::XText> cellText(cell, UNO_QUERY_THROW);
     auto c = cellText->createTextCursorByRange(place);
-    c->collapseToStart();
     c->gotoStart(true);
     const int inCell = c->getString().getLength();
     OUString cname;
@@ -201,7 +202,7 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
     int row = 0, col = 0;
     if (!parseCellName(qs(cname), &row, &col))
         return -1;
-    const QString tname = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+    const QString tname = d.nameOfTable(t);
     const auto lens = cellLengths(t);
     const int start = tableStart(d, tname, tableLength(lens));
     if (start < 0)
@@ -302,8 +303,9 @@ namespace {
 bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<css::text::XTextRange>& to)
 {
     try {
+        // Starts are compared: the ranges themselves serve, without asking for their starts.
         Reference<css::text::XTextRangeCompare> cmp(to->getText(), UNO_QUERY);
-        return cmp.is() && cmp->compareRegionStarts(vc->getStart(), to->getStart()) == 0;
+        return cmp.is() && cmp->compareRegionStarts(asRange(vc), to) == 0;
     } catch (const css::uno::Exception&) {
         return false;   // another text: a cell, a header
     }

@@ -387,6 +387,11 @@ QStringList DocState::bodyTables() const
     return names;
 }
 
+QString DocState::nameOfTable(const Reference<css::text::XTextTable>& table) const
+{
+    return qs(Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName());
+}
+
 void DocState::forgetTableOrder() const
 {
     tableNamesSeen.clear();

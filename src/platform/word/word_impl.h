@@ -143,6 +143,7 @@ struct DocState {
         QString table;
     };
     mutable std::map<QString, Follower> tableFollower;
+    QString nameOfTable(const Reference<css::text::XTextTable>& table) const;
     // Sub-total bookmarks (STOT…, STOTPLUS…) and the top-level table each lies in, known for this
     // set of bookmark names and this order of tables.
     mutable QStringList subtotalMarksSeen;
@@ -260,7 +261,7 @@ private:
     Reference<css::frame::XModel> model_;
 };
 
-// Integer positions (see word.h) of a place in the main text; -1 outside it.
+// Integer positions (see word.h) of a collapsed place in the main text; -1 outside it.
 int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
 Reference<css::text::XTextRange> placeAt(DocState& doc, int position);
 
