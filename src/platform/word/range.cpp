@@ -99,33 +99,11 @@ int bodyOffset(const DocState& d, const Reference<css::text::XTextRange>& place,
 QVector<QVector<int>> cellLengths(const Reference<css::text::XTextTable>& t)
 {
     QVector<QVector<int>> out;
-    try {
-        // One request; tables whose rows differ in shape refuse it.
-        Reference<css::sheet::XCellRangeData> data(t, UNO_QUERY_THROW);
-        const auto arr = data->getDataArray();
-        for (const auto& row : arr) {
-            QVector<int> r;
-            for (const auto& v : row) {
-                OUString s;
-                v >>= s;
-                r << s.getLength();
-            }
-            out << r;
-        }
-        return out;
-    } catch (const css::uno::RuntimeException&) {
-    }
-    out.clear();
-    const int rows = t->getRows()->getCount();
-    for (int r = 1; r <= rows; ++r) {
-        QVector<int> lens;
-        for (int c = 1;; ++c) {
-            Reference<css::text::XText> cell(t->getCellByName(ou(cellName(r, c))), UNO_QUERY);
-            if (!cell.is())
-                break;
-            lens << cell->getString().getLength();
-        }
-        out << lens;
+    for (const auto& row : tableTexts(t)) {
+        QVector<int> r;
+        for (const auto& text : row)
+            r << text.size();   // Word's "\r" for the office's paragraph break: the same count
+        out << r;
     }
     return out;
 }
@@ -300,11 +278,14 @@ Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css:
 
 namespace {
 
-bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<css::text::XTextRange>& to)
+bool caretAt(const Reference<css::text::XTextViewCursor>& vc, const Reference<css::text::XTextRange>& to,
+             const Reference<css::text::XTextRangeCompare>& textCompare)
 {
     try {
         // Starts are compared: the ranges themselves serve, without asking for their starts.
-        Reference<css::text::XTextRangeCompare> cmp(to->getText(), UNO_QUERY);
+        Reference<css::text::XTextRangeCompare> cmp = textCompare;
+        if (!cmp.is())
+            cmp.set(to->getText(), UNO_QUERY);
         return cmp.is() && cmp->compareRegionStarts(asRange(vc), to) == 0;
     } catch (const css::uno::Exception&) {
         return false;   // another text: a cell, a header
@@ -328,7 +309,8 @@ static bool hiddenTextShown(const DocState& doc)
 }
 
 void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
-            const Reference<css::text::XTextRange>& to, bool extend, bool reachable)
+            const Reference<css::text::XTextRange>& to, bool extend, bool reachable,
+            const Reference<css::text::XTextRangeCompare>& textCompare)
 {
     doc.lineBelow.reset();
     doc.blockSelected = false;
@@ -342,7 +324,7 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
     }
     try {
         vc->gotoRange(to, false);
-        if (caretAt(vc, to))
+        if (caretAt(vc, to, textCompare))
             return;
     } catch (const css::uno::RuntimeException&) {
     }
@@ -354,7 +336,7 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
     for (int attempt = 0;; ++attempt) {
         try {
             vc->gotoRange(to, false);
-            if (caretAt(vc, to))
+            if (caretAt(vc, to, textCompare))
                 return;
         } catch (const css::uno::RuntimeException&) {
         }

@@ -149,11 +149,12 @@ Reference<css::text::XText> cellTextAt(DocState& doc, const QString& table, int 
     return c;
 }
 
-void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell)
+void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell,
+                       const Reference<css::text::XTextRangeCompare>& cellCompare = {})
 {
     // The view cursor selects what it is moved to: the cell's whole text, in one request.
     auto vc = doc.vc();
-    gotoVc(doc, vc, Reference<css::text::XTextRange>(cell.get()), false);
+    gotoVc(doc, vc, Reference<css::text::XTextRange>(cell.get()), false, false, cellCompare);
 }
 
 // The start (or end) of the story holding the caret: the main text starts at its first table's
@@ -440,18 +441,23 @@ int moveCells(DocState& d, int count, bool right)
         if (!c.table.is() || c.row == 0)
             throw Error(QStringLiteral("This command is not available because the selection is not in a table."));
         Reference<css::text::XText> next;
+        int row = c.row, col = c.col + 1;   // the cell moved into
         if (right) {
             // The next cell of the row, else the first of the next row (rows may hold different
             // numbers of cells).
-            next.set(c.table->getCellByName(ou(cellName(c.row, c.col + 1))), UNO_QUERY);
-            if (!next.is())
-                next.set(c.table->getCellByName(ou(cellName(c.row + 1, 1))), UNO_QUERY);
+            next.set(c.table->getCellByName(ou(cellName(row, col))), UNO_QUERY);
+            if (!next.is()) {
+                row = c.row + 1;
+                col = 1;
+                next.set(c.table->getCellByName(ou(cellName(row, col))), UNO_QUERY);
+            }
             if (!next.is()) {
                 // From the last cell Word adds a row formatted like the last one and enters it.
                 auto rows = c.table->getRows();
                 const int n = rows->getCount();
                 rows->insertByIndex(n, 1);
-                next.set(c.table->getCellByName(ou(cellName(n + 1, 1))), UNO_QUERY_THROW);
+                row = n + 1;
+                next.set(c.table->getCellByName(ou(cellName(row, col))), UNO_QUERY_THROW);
             }
         } else {
             auto tc = tableCursorAt(c.table, cellName(c.row, c.col));
@@ -459,7 +465,7 @@ int moveCells(DocState& d, int count, bool right)
                 break;
             next.set(c.table->getCellByName(tc->getRangeName()), UNO_QUERY_THROW);
         }
-        selectCellContent(d, next);
+        selectCellContent(d, next, Reference<css::text::XTextRangeCompare>(next, UNO_QUERY));
         ++moved;
     }
     d.activeAtStart = false;

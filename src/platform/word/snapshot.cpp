@@ -82,44 +82,6 @@ const std::map<QString, QString>& DocState::subtotalTables() const
 
 using namespace detail;
 
-namespace {
-
-QVector<QStringList> readTexts(const DocState& d, const Reference<css::text::XTextTable>& t)
-{
-    QVector<QStringList> out;
-    try {
-        Reference<css::sheet::XCellRangeData> data(t, UNO_QUERY_THROW);
-        for (const auto& row : data->getDataArray()) {
-            QStringList r;
-            for (const auto& v : row) {
-                OUString s;
-                v >>= s;
-                r << wordText(qs(s));
-            }
-            out << r;
-        }
-        return out;
-    } catch (const css::uno::RuntimeException&) {
-        // Rows of different shapes: cell by cell.
-    }
-    Q_UNUSED(d);
-    out.clear();
-    const int rows = t->getRows()->getCount();
-    for (int r = 1; r <= rows; ++r) {
-        QStringList row;
-        for (int c = 1;; ++c) {
-            Reference<css::text::XText> cell(t->getCellByName(ou(cellName(r, c))), UNO_QUERY);
-            if (!cell.is())
-                break;
-            row << wordText(qs(cell->getString()));
-        }
-        out << row;
-    }
-    return out;
-}
-
-}   // namespace
-
 bool Table::isSubtotal() const
 {
     return guarded([&] {
@@ -144,7 +106,7 @@ DocumentSnapshot Document::snapshot(const QStringList& bookmarks) const
             TableSnapshot ts;
             ts.table.doc_ = doc_;
             ts.table.name_ = name;
-            ts.texts = readTexts(*doc_, doc_->table(name));
+            ts.texts = tableTexts(doc_->table(name));
             ts.rows = ts.texts.size();
             for (const auto& r : ts.texts)
                 ts.columns = std::max(ts.columns, int(r.size()));
@@ -213,7 +175,7 @@ void Table::writeBack(const QVector<QStringList>& texts, const QVector<QStringLi
     guarded([&] {
         need(doc_);
         auto t = doc_->table(name_);
-        const QVector<QStringList> old = current.isEmpty() ? readTexts(*doc_, t) : current;
+        const QVector<QStringList> old = current.isEmpty() ? tableTexts(t) : current;
         // The office lays the text out once, after the last cell.
         LayoutHeld held(*doc_);
         for (int r = 0; r < texts.size() && r < old.size(); ++r) {

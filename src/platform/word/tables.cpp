@@ -250,40 +250,49 @@ bool Table::Uniform() const
     });
 }
 
+namespace detail {
+
+QVector<QStringList> tableTexts(const Reference<css::text::XTextTable>& t)
+{
+    QVector<QStringList> out;
+    try {
+        // One request; tables whose rows differ in shape refuse it.
+        Reference<css::sheet::XCellRangeData> data(t, UNO_QUERY_THROW);
+        for (const auto& row : data->getDataArray()) {
+            QStringList r;
+            for (const auto& v : row) {
+                OUString s;
+                v >>= s;
+                r << wordText(qs(s));
+            }
+            out << r;
+        }
+        return out;
+    } catch (const css::uno::RuntimeException&) {
+        // Rows of different shapes: cell by cell.
+    }
+    out.clear();
+    const int rows = t->getRows()->getCount();
+    for (int r = 1; r <= rows; ++r) {
+        QStringList row;
+        for (int c = 1;; ++c) {
+            Reference<css::text::XText> cell(t->getCellByName(ou(cellName(r, c))), UNO_QUERY);
+            if (!cell.is())
+                break;
+            row << wordText(qs(cell->getString()));
+        }
+        out << row;
+    }
+    return out;
+}
+
+}   // namespace detail
+
 QVector<QStringList> Table::texts() const
 {
     return guarded([&] {
         need(doc_);
-        auto t = doc_->table(name_);
-        QVector<QStringList> out;
-        try {
-            Reference<css::sheet::XCellRangeData> data(t, UNO_QUERY_THROW);
-            for (const auto& row : data->getDataArray()) {
-                QStringList r;
-                for (const auto& v : row) {
-                    OUString s;
-                    v >>= s;
-                    r << wordText(qs(s));
-                }
-                out << r;
-            }
-            return out;
-        } catch (const css::uno::RuntimeException&) {
-            // Rows of different shapes: cell by cell.
-        }
-        out.clear();
-        const int rows = t->getRows()->getCount();
-        for (int r = 1; r <= rows; ++r) {
-            QStringList row;
-            for (int c = 1;; ++c) {
-                Reference<css::text::XText> cell(t->getCellByName(ou(cellName(r, c))), UNO_QUERY);
-                if (!cell.is())
-                    break;
-                row << wordText(qs(cell->getString()));
-            }
-            out << row;
-        }
-        return out;
+        return tableTexts(doc_->table(name_));
     });
 }
 

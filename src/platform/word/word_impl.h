@@ -228,6 +228,9 @@ QString wordText(const QString& officeText);
 // The office's text of Word's: "\r\n" typed by the program is one paragraph break; "\v" is a
 // line break.
 QString officeText(const QString& wordText);
+// Text of every cell of a table, row by row, as Table::texts reads it (one request for tables
+// whose rows have the same cells).
+QVector<QStringList> tableTexts(const Reference<css::text::XTextTable>& table);
 // A cell's text; Error when the table has no such cell.
 Reference<css::text::XText> cellText(const DocState& doc, const QString& table, int row, int col);
 
@@ -281,8 +284,10 @@ Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css:
 // hidden text is not shown: then hidden text is shown (as Word shows it for the program's reads and
 // writes) and the move made again.
 // reachable: the caller knows the place is not hidden (the check costs requests).
+// cellCompare: the comparison of the text `to` lies in, when the caller has it.
 void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
-            const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false);
+            const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false,
+            const Reference<css::text::XTextRangeCompare>& textCompare = {});
 inline void gotoVc(const std::shared_ptr<DocState>& doc, const Reference<css::text::XTextViewCursor>& vc,
                    const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false)
 {
