@@ -118,16 +118,6 @@ Reference<css::text::XTextCursor> modelCursor(const Reference<css::text::XTextVi
 }
 
 
-bool samePlace(const Reference<css::text::XTextRange>& a, const Reference<css::text::XTextRange>& b)
-{
-    try {
-        Reference<css::text::XTextRangeCompare> cmp(b->getText(), UNO_QUERY);
-        return cmp.is() && cmp->compareRegionStarts(a, b) == 0 && cmp->compareRegionEnds(a, b) == 0;
-    } catch (const css::uno::Exception&) {
-        return false;
-    }
-}
-
 // Whether two collapsed places of the text t are the same (one request).
 bool samePlaceIn(const Reference<css::text::XText>& t, const Reference<css::text::XTextRange>& a,
                  const Reference<css::text::XTextRange>& b)
