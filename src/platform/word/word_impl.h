@@ -137,7 +137,9 @@ struct DocState {
     mutable QStringList tableNamesSeen, tableOrder;
     // What follows each of those tables in the main text: the paragraph after it (a live object of
     // the office, which follows the edits made elsewhere), or the table right after it. A table's
-    // position is counted back from there, without walking the text.
+    // position is counted back from there, without walking the text. The layer forgets it when it
+    // types or joins paragraphs itself or the tables change; a paragraph break typed by hand in the
+    // office window right after a table is not seen until then.
     struct Follower {
         Reference<css::text::XTextRange> paragraph;
         QString table;
