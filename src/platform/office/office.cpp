@@ -1,5 +1,6 @@
 #include "platform/office/office.h"
 #include "platform/office/uno.h"
+#include "platform/office/counting.h"
 
 #include <com/sun/star/awt/DeviceInfo.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
@@ -334,7 +335,7 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
         QThread::msleep(100);
     }
     try {
-        auto bridge = bridgeFactory->createBridge("", "urp", connection, nullptr);
+        auto bridge = bridgeFactory->createBridge("", "urp", countedConnection(connection), nullptr);
         d.bridge.set(bridge, UNO_QUERY_THROW);
         d.bridge->addEventListener(new BridgeListener(d.gone));
         Reference<css::uno::XInterface> remote = bridge->getInstance("StarOffice.ComponentContext");

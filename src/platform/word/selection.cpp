@@ -35,11 +35,19 @@ struct CellBlock {
     bool valid() const { return !table.isEmpty(); }
 };
 
-static CellBlock cellBlockOf(DocState& doc)
+// Asking the office for its selection costs several messages: it is asked only when the selection
+// may be a block, that is when the layer selected one itself or the caret is not collapsed (a
+// block selected by hand over one empty cell reads as a caret in it, which it amounts to).
+static CellBlock cellBlockOf(DocState& doc, std::optional<bool> vcCollapsed = std::nullopt)
 {
     CellBlock b;
-    Reference<css::view::XSelectionSupplier> ss(doc.controller(), UNO_QUERY_THROW);
-    Reference<css::text::XTextTableCursor> tc(ss->getSelection(), UNO_QUERY);
+    if (!doc.blockSelected) {
+        const bool collapsed = vcCollapsed ? *vcCollapsed : bool(doc.vc()->isCollapsed());
+        if (collapsed)
+            return b;
+    }
+    Reference<css::text::XTextTableCursor> tc(doc.selectionSupplier()->getSelection(), UNO_QUERY);
+    doc.blockSelected = tc.is();
     if (!tc.is())
         return b;
     const QString name = qs(tc->getRangeName());
@@ -54,8 +62,8 @@ static CellBlock cellBlockOf(DocState& doc)
         std::swap(b.r1, b.r2);
     if (b.c1 > b.c2)
         std::swap(b.c1, b.c2);
-    Reference<css::beans::XPropertySet> p(doc.vc(), UNO_QUERY_THROW);
-    Reference<css::text::XTextTable> t(p->getPropertyValue("TextTable"), UNO_QUERY);
+    Reference<css::text::XTextTable> t;
+    doc.vcProps()->getPropertyValue("TextTable") >>= t;
     if (t.is())
         b.table = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
     return b;
@@ -65,15 +73,23 @@ Reference<css::beans::XPropertySet> selectionProps(const std::shared_ptr<AppStat
 {
     auto doc = app->activeDoc();
     doc->check();
-    Reference<css::view::XSelectionSupplier> ss(doc->controller(), UNO_QUERY_THROW);
+    auto vc = doc->vc();
+    const bool collapsed = vc->isCollapsed();
+    if (collapsed && !doc->blockSelected) {
+        // Never set character properties on a collapsed cursor (the office formats the whole
+        // word): keep them for the next typed text. Reads of a pending property need no cursor.
+        if (!doc->pending.at.is())
+            doc->pending.at = vc->getStart();
+        *pending = &doc->pending;
+        return doc->vcProps();
+    }
+    Reference<css::view::XSelectionSupplier> ss = doc->selectionSupplier();
     Reference<css::text::XTextTableCursor> tc(ss->getSelection(), UNO_QUERY);
+    doc->blockSelected = tc.is();
     if (tc.is())
         return Reference<css::beans::XPropertySet>(tc, UNO_QUERY_THROW);
-    auto vc = doc->vc();
     auto mc = vc->getText()->createTextCursorByRange(asRange(vc));
-    if (mc->isCollapsed()) {
-        // Never set character properties on a collapsed cursor (the office formats the whole
-        // word): keep them for the next typed text.
+    if (collapsed) {
         if (!doc->pending.at.is())
             doc->pending.at = asRange(mc);
         *pending = &doc->pending;
@@ -101,21 +117,16 @@ Reference<css::text::XTextCursor> modelCursor(const Reference<css::text::XTextVi
     return vc->getText()->createTextCursorByRange(asRange(vc));
 }
 
-QString officeText(const QString& s)
-{
-    QString out = s;
-    out.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
-    out.replace(QLatin1Char('\v'), QLatin1Char('\n'));
-    return out;
-}
 
-bool samePlace(const Reference<css::text::XTextRange>& a, const Reference<css::text::XTextRange>& b)
+// Whether two collapsed places of the text t are the same (one request).
+bool samePlaceIn(const Reference<css::text::XText>& t, const Reference<css::text::XTextRange>& a,
+                 const Reference<css::text::XTextRange>& b)
 {
     try {
-        Reference<css::text::XTextRangeCompare> cmp(b->getText(), UNO_QUERY);
-        return cmp.is() && cmp->compareRegionStarts(a, b) == 0 && cmp->compareRegionEnds(a, b) == 0;
+        Reference<css::text::XTextRangeCompare> cmp(t, UNO_QUERY);
+        return cmp.is() && cmp->compareRegionStarts(a, b) == 0;
     } catch (const css::uno::Exception&) {
-        return false;
+        return false;   // another text
     }
 }
 
@@ -128,11 +139,12 @@ Reference<css::text::XText> cellTextAt(DocState& doc, const QString& table, int 
     return c;
 }
 
-void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell)
+void selectCellContent(DocState& doc, const Reference<css::text::XText>& cell,
+                       const Reference<css::text::XTextRangeCompare>& cellCompare = {})
 {
+    // The view cursor selects what it is moved to: the cell's whole text, in one request.
     auto vc = doc.vc();
-    gotoVc(doc, vc, cell->getStart(), false);
-    gotoVc(doc, vc, cell->getEnd(), true);
+    gotoVc(doc, vc, Reference<css::text::XTextRange>(cell.get()), false, false, cellCompare);
 }
 
 // The start (or end) of the story holding the caret: the main text starts at its first table's
@@ -236,9 +248,9 @@ bool Selection::isCollapsed() const
 {
     return guarded([&] {
         auto d = docOf(app_);
-        if (cellBlockOf(*d).valid())
+        if (!d->vc()->isCollapsed())
             return false;
-        return bool(d->vc()->isCollapsed());
+        return !cellBlockOf(*d, true).valid();
     });
 }
 
@@ -274,8 +286,9 @@ QVariant Selection::Information(int type) const
         auto d = docOf(app_);
         switch (type) {
         case wdWithInTable: {
-            Reference<css::beans::XPropertySet> p(d->vc(), UNO_QUERY_THROW);
-            return Reference<css::text::XTextTable>(p->getPropertyValue("TextTable"), UNO_QUERY).is();
+            Reference<css::text::XTextTable> t;
+            d->vcProps()->getPropertyValue("TextTable") >>= t;
+            return t.is();
         }
         case wdNumberOfPagesInDocument: {
             Reference<css::beans::XPropertySet> c(d->controller(), UNO_QUERY_THROW);
@@ -372,34 +385,77 @@ int moveCharacters(DocState& d, int count, bool right, bool extend)
     return vok ? count : 0;
 }
 
+// The table and cell the caret is in (null table outside tables).
+struct CaretCell {
+    Reference<css::text::XTextTable> table;
+    int row = 0, col = 0;
+    bool named = false;   // the cell has a plain name ("B3"); split cells have longer ones
+};
+
+CaretCell caretCell(DocState& d)
+{
+    CaretCell c;
+    // The view cursor has no multi-property access: two requests.
+    auto p = d.vcProps();
+    Reference<css::beans::XPropertySet> cell;
+    p->getPropertyValue("Cell") >>= cell;
+    if (cell.is())
+        p->getPropertyValue("TextTable") >>= c.table;
+    if (c.table.is() && cell.is()) {
+        OUString n;
+        cell->getPropertyValue("CellName") >>= n;
+        c.named = parseCellName(qs(n), &c.row, &c.col);
+    }
+    return c;
+}
+
 int moveCells(DocState& d, int count, bool right)
 {
     d.pending = {};
     int moved = 0;
     for (int i = 0; i < count; ++i) {
-        auto c = caretOf(d);
-        auto b = cellBlockOf(d);
+        CaretCell c;
+        // A block the layer selected moves from its last cell; otherwise the caret's cell (the
+        // active end of a block selected by hand).
+        CellBlock b;
+        if (d.blockSelected)
+            b = cellBlockOf(d);
         if (b.valid()) {
+            c.table = d.table(b.table);
             c.row = right ? b.r2 : b.r1;
             c.col = right ? b.c2 : b.c1;
-            c.cell = cellName(c.row, c.col);
+            c.named = true;
+        } else {
+            c = caretCell(d);
         }
-        requireTable(c);
-        auto tc = tableCursorAt(c.table, c.cell);
-        const bool ok = right ? tc->goRight(1, false) : tc->goLeft(1, false);
-        if (!ok) {
-            if (!right)
+        if (!c.table.is() || c.row == 0)
+            throw Error(QStringLiteral("This command is not available because the selection is not in a table."));
+        Reference<css::text::XText> next;
+        int row = c.row, col = c.col + 1;   // the cell moved into
+        if (right) {
+            // The next cell of the row, else the first of the next row (rows may hold different
+            // numbers of cells).
+            next.set(c.table->getCellByName(ou(cellName(row, col))), UNO_QUERY);
+            if (!next.is()) {
+                row = c.row + 1;
+                col = 1;
+                next.set(c.table->getCellByName(ou(cellName(row, col))), UNO_QUERY);
+            }
+            if (!next.is()) {
+                // From the last cell Word adds a row formatted like the last one and enters it.
+                auto rows = c.table->getRows();
+                const int n = rows->getCount();
+                rows->insertByIndex(n, 1);
+                row = n + 1;
+                next.set(c.table->getCellByName(ou(cellName(row, col))), UNO_QUERY_THROW);
+            }
+        } else {
+            auto tc = tableCursorAt(c.table, cellName(c.row, c.col));
+            if (!tc->goLeft(1, false))
                 break;
-            // From the last cell Word adds a row formatted like the last one and enters it.
-            auto rows = c.table->getRows();
-            const int n = rows->getCount();
-            rows->insertByIndex(n, 1);
-            selectCellContent(d, cellTextAt(d, c.tableName, n + 1, 1));
-            ++moved;
-            continue;
+            next.set(c.table->getCellByName(tc->getRangeName()), UNO_QUERY_THROW);
         }
-        Reference<css::text::XText> cell(c.table->getCellByName(tc->getRangeName()), UNO_QUERY_THROW);
-        selectCellContent(d, cell);
+        selectCellContent(d, next, Reference<css::text::XTextRangeCompare>(next, UNO_QUERY));
         ++moved;
     }
     d.activeAtStart = false;
@@ -814,21 +870,27 @@ void restoreMarks(DocState& d, const Reference<css::text::XText>& t,
 
 static void typeInto(DocState& d, const QString& text, bool selectTyped)
 {
-    auto b = cellBlockOf(d);
     auto vc = d.vc();
-    if (b.valid())
-        gotoVc(d, vc, cellTextAt(d, b.table, b.r1, b.c1)->getStart(), false);
+    const bool collapsed = vc->isCollapsed();
+    if (!collapsed || d.blockSelected) {
+        auto b = cellBlockOf(d, collapsed);
+        if (b.valid())
+            gotoVc(d, vc, cellTextAt(d, b.table, b.r1, b.c1)->getStart(), false);
+    }
     auto t = vc->getText();
     auto mc = t->createTextCursorByRange(asRange(vc));
     PendingFormat pending = d.pending;
-    if (!pending.empty() && !(mc->isCollapsed() && pending.at.is() && samePlace(pending.at, asRange(mc))))
+    if (!pending.empty() && !(collapsed && pending.at.is() && samePlaceIn(t, pending.at, asRange(mc))))
         pending = {};
     const QString s = officeText(text);
     // The office moves a bookmark that ends at a paragraph split into the new paragraph; Word
     // leaves it where it was: note such marks and put them back after typing.
     std::vector<Reference<css::text::XTextContent>> marks;
-    if (mc->isCollapsed() && s.contains(QLatin1Char('\r')))
+    if (collapsed && s.contains(QLatin1Char('\r')))
         marks = marksEndingAt(t, asRange(mc));
+    // A paragraph typed or joined moves the paragraphs positions are counted from.
+    if (!collapsed || s.contains(QLatin1Char('\r')))
+        d.forgetTableOrder();
     t->insertString(asRange(mc), ou(s), true);
     if (!marks.empty()) {
         auto first = t->createTextCursorByRange(asRange(mc));
@@ -839,17 +901,21 @@ static void typeInto(DocState& d, const QString& text, bool selectTyped)
     mc->collapseToEnd();
     d.pending = {};
     d.activeAtStart = false;
-    auto typed = t->createTextCursorByRange(asRange(mc));
-    if (!s.isEmpty())
-        typed->goLeft(static_cast<sal_Int16>(s.size()), true);
-    if (!pending.empty() && !s.isEmpty())
-        applyFormat(Reference<css::beans::XPropertySet>(typed, UNO_QUERY_THROW), pending);
-    if (selectTyped) {
-        gotoVc(d, vc, typed->getStart(), false);
-        gotoVc(d, vc, typed->getEnd(), true);
-    } else {
-        gotoVc(d, vc, asRange(mc), false);
+    if (selectTyped || (!pending.empty() && !s.isEmpty())) {
+        auto typed = t->createTextCursorByRange(asRange(mc));
+        if (!s.isEmpty())
+            typed->goLeft(static_cast<sal_Int16>(s.size()), true);
+        if (!pending.empty() && !s.isEmpty())
+            applyFormat(Reference<css::beans::XPropertySet>(typed, UNO_QUERY_THROW), pending);
+        if (selectTyped) {
+            gotoVc(d, vc, typed->getStart(), false);
+            gotoVc(d, vc, typed->getEnd(), true);
+            return;
+        }
     }
+    // After text that is not hidden the caret can always stand: no need to check where it landed.
+    const bool visible = !pending.hidden.value_or(false);
+    gotoVc(d, vc, asRange(mc), false, visible);
 }
 
 void Selection::TypeText(const QString& text)
@@ -967,6 +1033,7 @@ void Selection::Delete(int unit, int count)
         }
         auto vc = d->vc();
         auto mc = modelCursor(vc);
+        d->forgetTableOrder();
         if (mc->isCollapsed()) {
             if (unit != wdCharacter)
                 throw Error(QStringLiteral("Bad parameter: unit %1.").arg(unit));
@@ -1047,9 +1114,10 @@ static void insertRows(const std::shared_ptr<AppState>& app, int count, bool bel
     auto last = cellTextAt(*d, c.tableName, at + count, columnCount(c.table, at + count));
     auto tc = tableCursorAt(c.table, cellName(at + 1, 1));
     tc->gotoCellByName(ou(cellName(at + count, columnCount(c.table, at + count))), true);
-    Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+    auto ss = d->selectionSupplier();
     d->lineBelow.reset();
     ss->select(Any(tc));
+    d->blockSelected = true;
     Q_UNUSED(first);
     Q_UNUSED(last);
 }
@@ -1079,9 +1147,10 @@ void Selection::SelectRow()
         const int r1 = b.valid() ? b.r1 : c.row, r2 = b.valid() ? b.r2 : c.row;
         auto tc = tableCursorAt(c.table, cellName(r1, 1));
         tc->gotoCellByName(ou(cellName(r2, columnCount(c.table, r2))), true);
-        Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+        auto ss = d->selectionSupplier();
         d->lineBelow.reset();
         ss->select(Any(tc));
+        d->blockSelected = true;
     });
 }
 
@@ -1095,9 +1164,10 @@ void Selection::SelectColumn()
         const int c1 = b.valid() ? b.c1 : c.col, c2 = b.valid() ? b.c2 : c.col;
         auto tc = tableCursorAt(c.table, cellName(1, c1));
         tc->gotoCellByName(ou(cellName(c.table->getRows()->getCount(), c2)), true);
-        Reference<css::view::XSelectionSupplier> ss(d->controller(), UNO_QUERY_THROW);
+        auto ss = d->selectionSupplier();
         d->lineBelow.reset();
         ss->select(Any(tc));
+        d->blockSelected = true;
     });
 }
 

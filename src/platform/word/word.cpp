@@ -17,7 +17,10 @@
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/container/NoSuchElementException.hpp>
+#include <com/sun/star/text/XBookmarksSupplier.hpp>
 #include <com/sun/star/text/XPageCursor.hpp>
+#include <cppuhelper/implbase1.hxx>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
@@ -143,39 +146,180 @@ bool DocState::isOpen() const
     return watch && !watch->closed.load() && process && process->isAlive();
 }
 
+namespace {
+// Tells that the document's window (its controller) went: closing the frame alone sends no close
+// event to the document.
+class ViewWatch : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+public:
+    explicit ViewWatch(std::shared_ptr<std::atomic<bool>> gone) : gone_(std::move(gone)) {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override { gone_->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> gone_;
+};
+}   // namespace
+
+void DocState::forgetHeld() const
+{
+    held.reset();
+}
+
+int DocState::heldCount() const
+{
+    if (!held)
+        return 0;
+    int n = 0;
+    for (bool is : {held->controller.is(), held->vc.is(), held->vcProps.is(),
+                    held->selection.is(), held->viewSettings.is(), held->viewSettingsMulti.is(),
+                    held->factory.is(), held->body.is(), held->bodyCompare.is(),
+                    held->tables.is(), held->bookmarks.is()})
+        n += is ? 1 : 0;
+    return n;
+}
+
 void DocState::check() const
 {
-    if (!isOpen())
+    if (!isOpen()) {
+        forgetHeld();
         throw Error(documentGone());
-    // A document whose window was closed has no controller any more.
-    if (!model->getCurrentController().is())
+    }
+    if (held && viewGone && !viewGone->load())
+        return;
+    // First call, or the window went: a document whose window was closed has no controller.
+    forgetHeld();
+    auto c = model->getCurrentController();
+    if (!c.is())
         throw Error(documentGone());
+    viewGone = std::make_shared<std::atomic<bool>>(false);
+    c->addEventListener(Reference<css::lang::XEventListener>(new ViewWatch(viewGone)));
+    held.emplace();
+    held->controller = c;
 }
 
 Reference<css::frame::XController> DocState::controller() const
 {
-    auto c = model->getCurrentController();
-    if (!c.is())
-        throw Error(documentGone());
-    return c;
+    check();
+    return held->controller;
 }
 
 Reference<css::text::XTextViewCursor> DocState::vc() const
 {
-    Reference<css::text::XTextViewCursorSupplier> s(controller(), UNO_QUERY_THROW);
-    return s->getViewCursor();
+    check();
+    if (!held->vc.is()) {
+        Reference<css::text::XTextViewCursorSupplier> s(held->controller, UNO_QUERY_THROW);
+        held->vc = s->getViewCursor();
+    }
+    return held->vc;
+}
+
+Reference<css::beans::XPropertySet> DocState::vcProps() const
+{
+    auto v = vc();
+    if (!held->vcProps.is())
+        held->vcProps.set(v, UNO_QUERY_THROW);
+    return held->vcProps;
+}
+
+Reference<css::view::XSelectionSupplier> DocState::selectionSupplier() const
+{
+    check();
+    if (!held->selection.is())
+        held->selection.set(held->controller, UNO_QUERY_THROW);
+    return held->selection;
+}
+
+Reference<css::text::XText> DocState::body() const
+{
+    check();
+    if (!held->body.is())
+        held->body = text->getText();
+    return held->body;
+}
+
+Reference<css::text::XTextRangeCompare> DocState::bodyCompare() const
+{
+    auto b = body();
+    if (!held->bodyCompare.is())
+        held->bodyCompare.set(b, UNO_QUERY_THROW);
+    return held->bodyCompare;
+}
+
+Reference<css::container::XNameAccess> DocState::tablesAccess() const
+{
+    check();
+    if (!held->tables.is()) {
+        Reference<css::text::XTextTablesSupplier> s(text, UNO_QUERY_THROW);
+        held->tables = s->getTextTables();
+    }
+    return held->tables;
+}
+
+Reference<css::container::XNameAccess> DocState::bookmarksAccess() const
+{
+    check();
+    if (!held->bookmarks.is()) {
+        Reference<css::text::XBookmarksSupplier> s(text, UNO_QUERY_THROW);
+        held->bookmarks = s->getBookmarks();
+    }
+    return held->bookmarks;
 }
 
 Reference<css::beans::XPropertySet> DocState::viewSettings() const
 {
-    Reference<css::view::XViewSettingsSupplier> s(controller(), UNO_QUERY_THROW);
-    return s->getViewSettings();
+    check();
+    if (!held->viewSettings.is()) {
+        Reference<css::view::XViewSettingsSupplier> s(held->controller, UNO_QUERY_THROW);
+        held->viewSettings = s->getViewSettings();
+    }
+    return held->viewSettings;
+}
+
+Reference<css::beans::XMultiPropertySet> DocState::viewSettingsMulti() const
+{
+    auto settings = viewSettings();
+    if (!held->viewSettingsMulti.is())
+        held->viewSettingsMulti.set(settings, UNO_QUERY);
+    return held->viewSettingsMulti;
+}
+
+Reference<css::lang::XMultiServiceFactory> DocState::factory() const
+{
+    check();
+    if (!held->factory.is())
+        held->factory.set(model, UNO_QUERY_THROW);
+    return held->factory;
+}
+
+LayoutHeld::LayoutHeld(const DocState& doc) : model_(doc.model)
+{
+    model_->lockControllers();
+}
+
+LayoutHeld::~LayoutHeld()
+{
+    try {
+        release();
+    } catch (...) {
+        // The office went meanwhile: nothing to lay out.
+    }
+}
+
+void LayoutHeld::release()
+{
+    if (model_.is()) {
+        auto m = model_;
+        model_.clear();
+        m->unlockControllers();
+    }
 }
 
 Reference<css::frame::XFrame> DocState::frame() const
 {
-    auto c = model->getCurrentController();
-    return c.is() ? c->getFrame() : Reference<css::frame::XFrame>();
+    try {
+        return controller()->getFrame();
+    } catch (const Error&) {
+        return {};
+    }
 }
 
 void DocState::dispatch(const char* command, const QVector<css::beans::PropertyValue>& args) const
@@ -193,41 +337,67 @@ void DocState::dispatch(const char* command, const QVector<css::beans::PropertyV
 
 Reference<css::text::XTextTable> DocState::table(const QString& name) const
 {
-    Reference<css::text::XTextTablesSupplier> s(text, UNO_QUERY_THROW);
-    auto tables = s->getTextTables();
-    if (!tables->hasByName(ou(name)))
+    auto tables = tablesAccess();
+    Any t;
+    try {
+        t = tables->getByName(ou(name));
+    } catch (const css::container::NoSuchElementException&) {
         throw Error(noSuchMember());
-    return Reference<css::text::XTextTable>(tables->getByName(ou(name)), UNO_QUERY_THROW);
+    }
+    return Reference<css::text::XTextTable>(t, UNO_QUERY_THROW);
 }
 
 QStringList DocState::bodyTables() const
 {
-    Reference<css::text::XTextTablesSupplier> s(text, UNO_QUERY_THROW);
     QStringList all;
-    for (const auto& n : s->getTextTables()->getElementNames())
+    for (const auto& n : tablesAccess()->getElementNames())
         all << qs(n);
-    if (all.isEmpty())
+    if (all.isEmpty()) {
+        forgetTableOrder();
         return {};
+    }
     std::sort(all.begin(), all.end());
     if (all == tableNamesSeen)
         return tableOrder;
     QStringList names;
+    std::map<QString, Follower> followers;
+    QString previous;   // the table just walked, while its follower is not known
     Reference<css::container::XEnumerationAccess> ea(body(), UNO_QUERY_THROW);
     auto e = ea->createEnumeration();
     while (e->hasMoreElements()) {
-        Reference<css::text::XTextTable> t(e->nextElement(), UNO_QUERY);
-        if (t.is())
-            names << qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+        const Any el = e->nextElement();
+        Reference<css::text::XTextTable> t(el, UNO_QUERY);
+        if (t.is()) {
+            const QString name = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+            if (!previous.isEmpty())
+                followers[previous].table = name;
+            names << name;
+            previous = name;
+            continue;
+        }
+        if (!previous.isEmpty()) {
+            followers[previous].paragraph.set(el, UNO_QUERY);
+            previous.clear();
+        }
     }
     tableNamesSeen = all;
     tableOrder = names;
+    tableFollower = std::move(followers);
+    subtotalKnown = false;
     return names;
+}
+
+QString DocState::nameOfTable(const Reference<css::text::XTextTable>& table) const
+{
+    return qs(Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName());
 }
 
 void DocState::forgetTableOrder() const
 {
     tableNamesSeen.clear();
     tableOrder.clear();
+    tableFollower.clear();
+    subtotalKnown = false;
 }
 
 int DocState::serialOf(const QString& tableName)
@@ -612,6 +782,7 @@ void Document::Close(int saveChanges)
         doc_->watch->closing = true;
         Reference<css::util::XCloseable>(doc_->component, UNO_QUERY_THROW)->close(true);
         doc_->watch->closed = true;
+        doc_->forgetHeld();
         if (app)
             app->forget(doc_.get());
     });
@@ -721,6 +892,15 @@ int Document::pageCount() const
         c->getPropertyValue("PageCount") >>= n;
         return int(n);
     });
+}
+
+int Document::heldInterfaces() const
+{
+    if (!doc_)
+        return 0;
+    if (!doc_->isOpen())
+        doc_->forgetHeld();   // what the listeners told: closed, or the office went
+    return doc_->heldCount();
 }
 
 int Document::SaveFormat() const

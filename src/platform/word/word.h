@@ -8,10 +8,22 @@
 // ends when no document at all is left in it).
 //
 // Positions: Range::Start/End give integers counted as Word does closely enough (every character,
-// paragraph mark, end-of-cell mark 1; a table split adds exactly 1), but they cost a walk of the
-// text: compare ranges (compareStarts, InRange...) wherever only order or equality matters.
+// paragraph mark, end-of-cell mark 1; a table split adds exactly 1). They cost a few requests
+// whatever the text's length (the layer keeps, per table, the paragraph that follows it, and counts
+// from there); compare ranges (compareStarts, InRange...) wherever only order or equality matters,
+// which costs one.
 // Reads always include hidden text, whatever the view shows. A cell's text ends with "\r\a" (Word's
 // end-of-cell mark, which callers drop); paragraphs are separated by "\r".
+//
+// Handles: a Range follows the edits made around it. Table handles name their table and hold
+// while it exists. Row, Column and Cell handles (and Rows/Columns/Cells taken from them) hold
+// an index into their table: they do NOT follow rows inserted or deleted above them, and name
+// whatever row or cell has that index after such an edit. Take them again after inserting rows.
+//
+// Every call costs messages to the office. The layer keeps each document's view, caret and text
+// interfaces while the document is open in its window, so that reading a property of the selection
+// is one request; for many cells use the bulk calls (Table::texts, writeRow, Document::snapshot,
+// Table::writeBack) rather than a walk of cells.
 //
 // Every failure raises word::Error, whose description is the one Word would give (in English,
 // as Word's messages were); a document the office lost or the user closed reports an error at
@@ -121,9 +133,32 @@ struct RangeData;
 
 class Application;
 class Document;
+class Table;
 class Range;
 class Table;
 class Cell;
+
+// One cell of a row written by Table::writeRow: its text (paragraphs separated by "\r") and, where
+// set, its character format; unset properties keep the format the new row takes from its
+// neighbour.
+struct CellText {
+    QString text;
+    std::optional<bool> hidden, bold, underline;
+    std::optional<double> size;     // points
+    std::optional<QString> font;    // font name
+};
+
+// Where a table lies against a bookmark of the main text.
+enum class Placement {
+    Before,      // the table ends before the bookmark starts
+    Holds,       // the bookmark starts inside the table
+    After,       // the table starts after the bookmark
+    Elsewhere,   // the bookmark is missing or not in the main text (a header, a footer)
+};
+
+// A top-level table of the main text as Document::snapshot read it.
+struct TableSnapshot;
+struct DocumentSnapshot;
 
 // Character format of a selection or range. Getters return wdTrue / wdFalse / wdUndefined (mixed);
 // Size returns wdUndefined and Name "" when mixed. On a collapsed selection, setters record a
@@ -354,6 +389,24 @@ public:
     QVector<QStringList> texts() const;
     void setTexts(const QVector<QStringList>& rows, int firstRow = 1, int firstColumn = 1) const;
 
+    // Writes one row in one go: a new row above row `before` (1-based), or after the last row when
+    // before is 0, holding each cell's text and format (cells beyond the row's own are an Error;
+    // missing ones stay empty). Returns the new row's index. The selection is left where Word's
+    // stands after typing the row cell by cell: at the end of the last written cell's text.
+    int writeRow(const QVector<CellText>& cells, int before = 0) const;
+    // A copy of row `row` (texts, formats, widths) as a new one-row table at `where` in the main
+    // text, made through the layer's own transfer: the desktop's clipboard is not touched, nor the
+    // selection. Returns the new table.
+    Table cloneRow(int row, const class Range& where) const;
+    // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
+    // nested tables included).
+    bool isSubtotal() const;
+    // Replaces the cells' texts by `texts` (row by row, as texts() reads them) and keeps each
+    // cell's character format: only cells whose text changes are written, and in those only the
+    // part that changes, so that a partly hidden cell keeps its hidden part hidden when that part
+    // stays. `current` is what texts() read (read again when empty).
+    void writeBack(const QVector<QStringList>& texts, const QVector<QStringList>& current = {}) const;
+
     QString name() const { return name_; }   // Writer's own name of the table, stable until deleted
     bool operator==(const Table& o) const { return doc_ == o.doc_ && name_ == o.name_; }
 
@@ -361,6 +414,7 @@ private:
     friend class Tables;
     friend class Selection;
     friend class Cell;
+    friend class Document;
     std::shared_ptr<detail::DocState> doc_;
     QString name_;
 };
@@ -531,6 +585,12 @@ public:
     // The format the document is stored in (wdFormatDocument, wdFormatXMLDocument ...).
     int SaveFormat() const;
 
+    // The main text's top-level tables in one call: see DocumentSnapshot. `bookmarks` are the
+    // bookmarks each table is placed against.
+    DocumentSnapshot snapshot(const QStringList& bookmarks = {}) const;
+    // Office interfaces the layer keeps for this document now (0 once it is closed or lost).
+    int heldInterfaces() const;
+
     bool operator==(const Document& o) const { return doc_ == o.doc_; }
 
 private:
@@ -604,6 +664,21 @@ public:
 
 private:
     std::shared_ptr<detail::AppState> app_;
+};
+
+struct TableSnapshot {
+    Table table;
+    int rows = 0, columns = 0;          // columns: the widest row
+    QVector<QStringList> texts;         // as Table::texts: hidden text included, nested tables
+                                        // flattened into their cell's paragraphs
+    QStringList subtotalMarks;          // STOT…/STOTPLUS… bookmarks it holds
+    QVector<Placement> placement;       // against each bookmark given, in that order
+    bool isSubtotal() const { return !subtotalMarks.isEmpty(); }
+};
+
+struct DocumentSnapshot {
+    QStringList bookmarks;              // the bookmarks asked for
+    QVector<TableSnapshot> tables;      // in document order
 };
 
 // Brings forward the first text window of the running office whose title contains the fragment,

@@ -17,6 +17,13 @@
 #include <com/sun/star/text/XTextTable.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/view/XSelectionSupplier.hpp>
+
+#include <atomic>
+#include <map>
 
 #include <optional>
 #include <vector>
@@ -32,6 +39,16 @@ using office::UNO_QUERY_THROW;
 using office::ou;
 using office::qs;
 namespace css = office::css;
+
+// A sequence of names for the multi-property calls (given in alphabetical order).
+inline Sequence<OUString> nameList(std::initializer_list<const char*> names)
+{
+    Sequence<OUString> out(static_cast<sal_Int32>(names.size()));
+    int i = 0;
+    for (const char* n : names)
+        out.getArray()[i++] = OUString::createFromAscii(n);
+    return out;
+}
 
 // UNO references do not convert to a base interface by themselves.
 template <class T>
@@ -118,18 +135,67 @@ struct DocState {
     // Document order of the main text's tables, known for this set of table names (walking the
     // whole text each time would cost a call per paragraph).
     mutable QStringList tableNamesSeen, tableOrder;
+    // What follows each of those tables in the main text: the paragraph after it (a live object of
+    // the office, which follows the edits made elsewhere), or the table right after it. A table's
+    // position is counted back from there, without walking the text. The layer forgets it when it
+    // types or joins paragraphs itself or the tables change; a paragraph break typed by hand in the
+    // office window right after a table is not seen until then.
+    struct Follower {
+        Reference<css::text::XTextRange> paragraph;
+        QString table;
+    };
+    mutable std::map<QString, Follower> tableFollower;
+    QString nameOfTable(const Reference<css::text::XTextTable>& table) const;
+    // Sub-total bookmarks (STOT…, STOTPLUS…) and the top-level table each lies in, known for this
+    // set of bookmark names and this order of tables.
+    mutable QStringList subtotalMarksSeen;
+    mutable std::map<QString, QString> subtotalTableOf;
+    mutable bool subtotalKnown = false;
+
+    // The interfaces of the document's view and text, asked of the office once and kept while the
+    // document stays open in its window: asking again in every member cost several messages a
+    // call. They are dropped when the document closes, its window goes (the controller's dispose
+    // listener tells) or the office stops, and never used after that.
+    struct Held {
+        Reference<css::frame::XController> controller;
+        Reference<css::text::XTextViewCursor> vc;
+        Reference<css::beans::XPropertySet> vcProps;
+        Reference<css::view::XSelectionSupplier> selection;
+        Reference<css::beans::XPropertySet> viewSettings;
+        Reference<css::beans::XMultiPropertySet> viewSettingsMulti;
+        Reference<css::lang::XMultiServiceFactory> factory;
+        Reference<css::text::XText> body;
+        Reference<css::text::XTextRangeCompare> bodyCompare;
+        Reference<css::container::XNameAccess> tables, bookmarks;
+    };
+    mutable std::optional<Held> held;
+    mutable std::shared_ptr<std::atomic<bool>> viewGone;   // set when the controller is disposed
+    void forgetHeld() const;
+    int heldCount() const;   // interfaces kept now (tests)
+    // Whether the layer itself selected a block of cells last (the office's selection is then a
+    // table cursor, which only a query of the selection tells).
+    mutable bool blockSelected = true;
 
     bool isOpen() const;
     void check() const;   // Error when closed or the office has gone
     Reference<css::frame::XController> controller() const;
     Reference<css::text::XTextViewCursor> vc() const;
-    Reference<css::text::XText> body() const { return text->getText(); }
+    Reference<css::beans::XPropertySet> vcProps() const;
+    Reference<css::view::XSelectionSupplier> selectionSupplier() const;
+    Reference<css::text::XText> body() const;
+    Reference<css::text::XTextRangeCompare> bodyCompare() const;
+    Reference<css::container::XNameAccess> tablesAccess() const;
+    Reference<css::container::XNameAccess> bookmarksAccess() const;
     Reference<css::beans::XPropertySet> viewSettings() const;
+    Reference<css::beans::XMultiPropertySet> viewSettingsMulti() const;   // null when not offered
+    Reference<css::lang::XMultiServiceFactory> factory() const;          // the document's
     Reference<css::frame::XFrame> frame() const;
     void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {}) const;
     Reference<css::text::XTextTable> table(const QString& name) const;
     QStringList bodyTables() const;   // top-level tables of the main text, in document order
-    void forgetTableOrder() const;    // after a move of tables (cut, paste)
+    void forgetTableOrder() const;    // after a move of tables (cut, paste) or of paragraphs
+    // Sub-total bookmark names in the document and the table of each (bodyTables() order).
+    const std::map<QString, QString>& subtotalTables() const;
     int serialOf(const QString& tableName);
     QString nameOrUntitled() const;
 };
@@ -161,8 +227,46 @@ Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::
 
 // Word's text of a range: paragraphs separated by "\r".
 QString wordText(const QString& officeText);
+// The office's text of Word's: "\r\n" typed by the program is one paragraph break; "\v" is a
+// line break.
+QString officeText(const QString& wordText);
+// Text of every cell of a table, row by row, as Table::texts reads it (one request for tables
+// whose rows have the same cells).
+QVector<QStringList> tableTexts(const Reference<css::text::XTextTable>& table);
+// A cell's text; Error when the table has no such cell.
+Reference<css::text::XText> cellText(const DocState& doc, const QString& table, int row, int col);
 
-// Integer positions (see word.h) of a place in the main text; -1 outside it.
+// A handle's document or range, checked to be still open.
+inline const std::shared_ptr<DocState>& need(const std::shared_ptr<DocState>& d)
+{
+    if (!d)
+        throw Error(QStringLiteral("Object variable not set: no document."));
+    d->check();
+    return d;
+}
+inline const std::shared_ptr<RangeData>& need(const std::shared_ptr<RangeData>& r)
+{
+    if (!r)
+        throw Error(QStringLiteral("Object variable not set: no range."));
+    r->doc->check();
+    return r;
+}
+
+// Holds the office's layout of a document while it lives (edits made in a row are laid out once
+// at its end). Never around layout queries (pages, lines): they would read the old layout.
+class LayoutHeld {
+public:
+    explicit LayoutHeld(const DocState& doc);
+    ~LayoutHeld();
+    LayoutHeld(const LayoutHeld&) = delete;
+    LayoutHeld& operator=(const LayoutHeld&) = delete;
+    void release();   // lays out now
+
+private:
+    Reference<css::frame::XModel> model_;
+};
+
+// Integer positions (see word.h) of a collapsed place in the main text; -1 outside it.
 int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
 Reference<css::text::XTextRange> placeAt(DocState& doc, int position);
 
@@ -181,12 +285,15 @@ Reference<css::text::XText> textHoldingTable(DocState& doc, const Reference<css:
 // Moves the user's caret to a place. The office refuses to put it into text that is hidden while
 // hidden text is not shown: then hidden text is shown (as Word shows it for the program's reads and
 // writes) and the move made again.
+// reachable: the caller knows the place is not hidden (the check costs requests).
+// cellCompare: the comparison of the text `to` lies in, when the caller has it.
 void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc,
-            const Reference<css::text::XTextRange>& to, bool extend);
+            const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false,
+            const Reference<css::text::XTextRangeCompare>& textCompare = {});
 inline void gotoVc(const std::shared_ptr<DocState>& doc, const Reference<css::text::XTextViewCursor>& vc,
-                   const Reference<css::text::XTextRange>& to, bool extend)
+                   const Reference<css::text::XTextRange>& to, bool extend, bool reachable = false)
 {
-    gotoVc(*doc, vc, to, extend);
+    gotoVc(*doc, vc, to, extend, reachable);
 }
 
 // Character format of a property set (cursor, cell block) as Word reports it.

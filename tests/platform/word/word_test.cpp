@@ -1,3 +1,4 @@
+#include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/word/word.h"
 #include "platform/office/office_env.h"
@@ -920,4 +921,281 @@ TEST_F(WordTest, ARowSelectedWithTheLineBelowItIsDeletedWithThatLine)
     EXPECT_TRUE(after.startsWith("avant\r")) << qPrintable(after);
     EXPECT_TRUE(after.endsWith("apres\r")) << qPrintable(after);
     EXPECT_EQ(after.count('\r'), before.count('\r') - 2 - 1) << qPrintable(after);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows, snapshots and write-back in bulk
+
+namespace {
+
+// The article table's font of one cell, as Word reports it.
+struct CellFormat {
+    int hidden, bold, underline;
+    double size;
+    QString font;
+};
+CellFormat formatOf(const Table& t, int row, int col)
+{
+    auto f = t.Cell(row, col).Range().Font();
+    return {f.Hidden(), f.Bold(), f.Underline(), f.Size(), f.Name()};
+}
+
+CellText cell(const QString& text)
+{
+    CellText c;
+    c.text = text;
+    return c;
+}
+
+}   // namespace
+
+TEST_F(WordTest, ARowIsWrittenWithEachCellsFormatAboveARowOrAtTheEnd)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);   // title row and one empty row, three columns
+    CellText code = cell("CODE1");
+    code.hidden = true;
+    CellText designation = cell("Porte\rChêne");
+    designation.bold = true;
+    designation.underline = true;
+    CellText price = cell("12,50");
+    price.size = 14;
+    price.font = QStringLiteral("Liberation Serif");
+    EXPECT_EQ(table.writeRow({code, designation, price}), 3);
+    EXPECT_EQ(table.Rows().Count(), 3);
+    EXPECT_EQ(table.texts()[2], QStringList({"CODE1", "Porte\rChêne", "12,50"}));
+    const CellFormat a = formatOf(table, 3, 1), b = formatOf(table, 3, 2), c = formatOf(table, 3, 3);
+    EXPECT_EQ(a.hidden, wdTrue);
+    EXPECT_EQ(a.bold, wdFalse);
+    EXPECT_EQ(b.hidden, wdFalse);
+    EXPECT_EQ(b.bold, wdTrue);
+    EXPECT_EQ(b.underline, int(wdUnderlineSingle));
+    EXPECT_EQ(c.bold, wdFalse);
+    EXPECT_EQ(c.underline, int(wdUnderlineNone));
+    EXPECT_DOUBLE_EQ(c.size, 14);
+    EXPECT_EQ(c.font, QString("Liberation Serif"));
+
+    // The caret stands after the last cell's text, as after typing the row.
+    EXPECT_TRUE(sel.isCollapsed());
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 3);
+    EXPECT_EQ(sel.Cells().Item(1).ColumnIndex(), 3);
+    sel.TypeText("0");
+    EXPECT_EQ(table.Cell(3, 3).Range().Text(), QString("12,500\r\a"));
+
+    // Above a given row; fewer cells than the row has leave the others empty.
+    EXPECT_EQ(table.writeRow({cell("A"), cell("B")}, 2), 2);
+    EXPECT_EQ(table.Rows().Count(), 4);
+    EXPECT_EQ(table.texts()[1], QStringList({"A", "B", ""}));
+    EXPECT_EQ(table.texts()[3][0], QString("CODE1"));
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 2);
+    EXPECT_EQ(sel.Cells().Item(1).ColumnIndex(), 2);
+
+    // More cells than the row has: refused, and no row is left behind.
+    EXPECT_THROW(table.writeRow({cell("1"), cell("2"), cell("3"), cell("4")}), Error);
+    EXPECT_THROW(table.writeRow({cell("1")}, 9), Error);
+    EXPECT_EQ(table.Rows().Count(), 4);
+}
+
+TEST_F(WordTest, ARowIsClonedAsATableOfItsOwnWithoutTheSystemClipboard)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);
+    CellText code = cell("CODE1");
+    code.hidden = true;
+    table.writeRow({code, cell("Porte"), cell("12,50")});
+    sel.EndKey(wdStory);
+    sel.TypeParagraph();
+    const int before = doc.Tables().Count();
+    auto copy = table.cloneRow(3, sel.Range());
+    EXPECT_EQ(doc.Tables().Count(), before + 1);
+    EXPECT_EQ(doc.Tables().Item(before + 1), copy);
+    EXPECT_EQ(copy.Rows().Count(), 1);
+    EXPECT_EQ(copy.texts(), QVector<QStringList>({{"CODE1", "Porte", "12,50"}}));
+    EXPECT_EQ(copy.Cell(1, 1).Range().Font().Hidden(), wdTrue);
+    // The selection stays out of the tables, where it was.
+    EXPECT_FALSE(sel.Information(wdWithInTable).toBool());
+}
+
+TEST_F(WordTest, ASnapshotReadsEveryTableItsSubtotalsAndPlacesAgainstBookmarks)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto articles = doc.Tables().Item(1);
+    // Lines, one with a hidden reference after its designation, then a sub-total row split off
+    // into a table of its own holding its STOT bookmark.
+    articles.writeRow({cell("A1"), cell("Porte #R1"), cell("10")});
+    articles.Cell(3, 2).Select();
+    sel.Collapse(wdCollapseEnd);
+    sel.MoveLeft(wdCharacter, 4, wdExtend);
+    sel.Font().setHidden(true);
+    articles.writeRow({cell(""), cell("Sous-total"), cell("10")});
+    articles.Cell(4, 1).Select();
+    sel.SplitTable();
+    auto stot = sel.Tables().Item(1);
+    doc.Bookmarks().Add("STOT1", stot.Cell(1, 2).Range());
+    // A nested table in the totals table's first cell holds a STOTPLUS bookmark.
+    auto totals = doc.Tables().Item(3);
+    doc.Bookmarks().Add("NESTHERE", totals.Cell(1, 1).Range());
+    auto nested = doc.Tables().Add(doc.Bookmarks().Item("NESTHERE").Range(), 1, 2);
+    nested.Cell(1, 1).Range().setText("n1");
+    nested.Cell(1, 2).Range().setText("n2");
+    doc.Bookmarks().Add("STOTPLUS2", nested.Cell(1, 2).Range());
+
+    const QStringList marks{"OBJET", "DEBTOTAUX", "stot1", "NUMDEV_P2", "ABSENT"};
+    const auto snap = doc.snapshot(marks);
+    ASSERT_EQ(snap.tables.size(), doc.Tables().Count());
+    ASSERT_EQ(snap.tables.size(), 3);
+    for (int i = 0; i < snap.tables.size(); ++i)
+        EXPECT_EQ(snap.tables[i].table, doc.Tables().Item(i + 1)) << i;
+
+    const auto& lines = snap.tables[0];
+    EXPECT_EQ(lines.rows, 3);
+    EXPECT_EQ(lines.columns, 3);
+    EXPECT_EQ(lines.texts[2], QStringList({"A1", "Porte #R1", "10"}));   // hidden text included
+    EXPECT_FALSE(lines.isSubtotal());
+    EXPECT_FALSE(articles.isSubtotal());
+
+    EXPECT_EQ(snap.tables[1].subtotalMarks, QStringList({"STOT1"}));
+    EXPECT_TRUE(stot.isSubtotal());
+    EXPECT_EQ(snap.tables[1].texts, QVector<QStringList>({{"", "Sous-total", "10"}}));
+
+    // The nested table's text is flattened into its cell's paragraphs, as the table's texts and
+    // the cell's range read it.
+    const auto& tot = snap.tables[2];
+    EXPECT_EQ(tot.subtotalMarks, QStringList({"STOTPLUS2"}));
+    EXPECT_TRUE(totals.isSubtotal());
+    EXPECT_EQ(tot.texts, totals.texts());
+    EXPECT_TRUE(tot.texts[0][0].contains("n1")) << tot.texts[0][0].toStdString();
+    EXPECT_TRUE(totals.Cell(1, 1).Range().Text().contains("n1"));
+
+    using P = Placement;
+    const QVector<P> objet{P::After, P::After, P::After};
+    const QVector<P> debTotaux{P::Before, P::Before, P::After};
+    const QVector<P> stot1{P::Before, P::Holds, P::After};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(snap.tables[i].placement.size(), marks.size());
+        EXPECT_EQ(snap.tables[i].placement[0], objet[i]) << i;
+        EXPECT_EQ(snap.tables[i].placement[1], debTotaux[i]) << i;
+        EXPECT_EQ(snap.tables[i].placement[2], stot1[i]) << i;
+        EXPECT_EQ(snap.tables[i].placement[3], P::Elsewhere) << i;   // in the header
+        EXPECT_EQ(snap.tables[i].placement[4], P::Elsewhere) << i;
+    }
+
+    // A sub-total mark moved to another table moves the sub-total with it.
+    doc.Bookmarks().Add("STOT1", articles.Cell(2, 2).Range());
+    EXPECT_TRUE(articles.isSubtotal());
+    EXPECT_FALSE(stot.isSubtotal());
+}
+
+TEST_F(WordTest, TextsWrittenBackKeepEachCellsFormat)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);
+    CellText code = cell("ART1");
+    code.hidden = true;
+    CellText amount = cell("12,50");
+    amount.bold = true;
+    table.writeRow({code, cell("Porte #REF"), amount});
+    // The reference after the designation is hidden.
+    table.Cell(3, 2).Select();
+    sel.Collapse(wdCollapseEnd);
+    sel.MoveLeft(wdCharacter, 5, wdExtend);
+    sel.Font().setHidden(true);
+
+    const auto before = table.texts();
+    auto after = before;
+    after[2] = QStringList({"ART2", "Porte vitrée #REF", "13,00"});
+    table.writeBack(after, before);
+    EXPECT_EQ(table.texts(), after);
+    EXPECT_EQ(table.Cell(3, 1).Range().Font().Hidden(), wdTrue);    // wholly hidden stays so
+    EXPECT_EQ(table.Cell(3, 3).Range().Font().Bold(), wdTrue);      // wholly bold stays so
+    EXPECT_EQ(table.Cell(3, 2).Range().Font().Hidden(), wdUndefined);
+    table.Cell(3, 2).Select();
+    sel.Collapse(wdCollapseEnd);
+    sel.MoveLeft(wdCharacter, 5, wdExtend);
+    EXPECT_EQ(sel.Text(), QString(" #REF"));
+    EXPECT_EQ(sel.Font().Hidden(), wdTrue);
+    table.Cell(3, 2).Select();
+    sel.Collapse(wdCollapseStart);
+    sel.MoveRight(wdCharacter, 12, wdExtend);
+    EXPECT_EQ(sel.Text(), QString("Porte vitrée"));
+    EXPECT_EQ(sel.Font().Hidden(), wdFalse);
+    // The title row, unchanged, is not touched: its bookmarks stay.
+    EXPECT_TRUE(doc.Bookmarks().Exists("COL_DESIG"));
+    // Read again when the caller gives no current texts.
+    after[1][0] = "x";
+    table.writeBack(after);
+    EXPECT_EQ(table.texts()[1][0], QString("x"));
+}
+
+TEST_F(WordTest, PositionsOfTablesAndBookmarksAgreeWithTheWalkOfTheText)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    // Check each table's and bookmark's integer position against the place the walk of the text
+    // (Document.Range(start, end)) finds for it.
+    auto check = [&](const char* when) {
+        for (int i = 1; i <= doc.Tables().Count(); ++i) {
+            auto t = doc.Tables().Item(i);
+            const int start = t.Range().Start();
+            EXPECT_EQ(doc.Range(start, start).compareStarts(t.Cell(1, 1).Range()), 0) << when << " table " << i;
+            int length = 0;
+            for (const auto& row : t.texts())
+                for (const auto& text : row)
+                    length += text.size() + 1;
+            EXPECT_EQ(t.Range().End(), start + length) << when << " table " << i;
+        }
+        for (const char* mark : {"COL_QTE", "DEBTOTAUX", "STTC", "FINTEXTE", "OBJET"}) {
+            auto r = doc.Bookmarks().Item(QString::fromLatin1(mark)).Range();
+            const int start = r.Start();
+            EXPECT_EQ(doc.Range(start, start).compareStarts(r), 0) << when << " " << mark;
+        }
+    };
+    check("as made");
+    // Edits inside a table move what follows it.
+    auto articles = doc.Tables().Item(1);
+    articles.writeRow({cell("ART1"), cell("Porte"), cell("12,50")});
+    articles.Cell(2, 1).Range().setText("Ligne plus longue");
+    check("after lines");
+    // Paragraphs typed between the tables, and a split.
+    doc.Bookmarks().Item("DEBTOTAUX").Select();
+    sel.Collapse(wdCollapseStart);
+    sel.TypeText("Avant\r");
+    articles.Cell(3, 1).Select();
+    sel.SplitTable();
+    check("after a split");
+    EXPECT_EQ(sel.Start(), doc.Tables().Item(2).Range().Start());
+}
+
+TEST(WordOffice, KeptInterfacesAreDroppedWhenTheDocumentClosesOrTheOfficeDies)
+{
+    office::setMessageCounting(true);
+    auto process = office::Process::start(office::App::Writer);
+    office::setMessageCounting(false);
+    auto app = Application::createOn(process);
+    auto first = app.Documents().Add();
+    auto second = app.Documents().Add();
+    const quint64 sent = office::messagesSent();
+    app.Selection().TypeText("texte");
+    EXPECT_GT(office::messagesSent(), sent);   // the office's messages are counted
+    // Reading a property of the selection once the interfaces are kept is one request.
+    app.Selection().Information(wdWithInTable);
+    const quint64 read = office::messagesSent();
+    app.Selection().Information(wdWithInTable);
+    EXPECT_LE(office::messagesSent() - read, 3u);
+    EXPECT_GT(second.heldInterfaces(), 0);
+    second.Close();
+    EXPECT_EQ(second.heldInterfaces(), 0);
+
+    first.Activate();
+    app.Selection().TypeText("x");
+    EXPECT_GT(first.heldInterfaces(), 0);
+    ::kill(static_cast<pid_t>(process->pid()), SIGKILL);
+    for (int i = 0; i < 1200 && process->isAlive(); ++i)   // a minute at most
+        QThread::msleep(50);
+    EXPECT_EQ(first.heldInterfaces(), 0);
+    EXPECT_THROW(app.Selection().TypeText("y"), Error);
 }
