@@ -1,14 +1,9 @@
 // The dossier window: opening, building, loading, activation, keys and closing.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
-#include "app/composition_entry.h"
 
 #include "data/names.h"
-#include "dossiers/context.h"
-#include "dossiers/deletion.h"
 #include "dossiers/numbering.h"
-#include "dossiers/records.h"
-#include "dossiers/versions.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
@@ -19,18 +14,15 @@
 #include "services/TRAD.h"
 #include "services/buttonbar.h"
 #include "services/calibration.h"
-#include "services/formats.h"
 #include "services/grids/F_CALENDAR.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
-#include "startup/documents.h"
 #include "startup/trap.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
-#include <QDate>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPointer>

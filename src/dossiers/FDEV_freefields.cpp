@@ -2,39 +2,18 @@
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
 #include "platform/ui/bound/makers.h"
-#include "app/composition_entry.h"
 
 #include "data/names.h"
-#include "dossiers/context.h"
-#include "dossiers/deletion.h"
 #include "dossiers/numbering.h"
-#include "dossiers/records.h"
-#include "dossiers/versions.h"
-#include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/keys.h"
-#include "platform/ui/screen.h"
-#include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
-#include "services/buttonbar.h"
-#include "services/calibration.h"
-#include "services/formats.h"
 #include "services/grids/F_CALENDAR.h"
 #include "services/grids/Outils_Grille.h"
-#include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
-#include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/working_windows.h"
-
-#include <QCloseEvent>
-#include <QDate>
-#include <QFileInfo>
-#include <QKeyEvent>
-#include <QPointer>
 
 namespace dossiers {
 
