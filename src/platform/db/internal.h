@@ -69,8 +69,18 @@ struct Database::Impl {
 
     QString querySql(const QString& name);  // null when no such saved query
 
-    void touchTable(const QString& table) { tableStamp[table.toLower()] = ++stamp; }
-    void touchAll() { globalStamp = ++stamp; }
+    void touchTable(const QString& table)
+    {
+        tableStamp[table.toLower()] = ++stamp;
+        if (conn)
+            conn->noteWrite();
+    }
+    void touchAll()
+    {
+        globalStamp = ++stamp;
+        if (conn)
+            conn->noteWrite();
+    }
     quint64 stampOf(const QString& table) const { return std::max(globalStamp, tableStamp.value(table.toLower())); }
 };
 
