@@ -135,6 +135,11 @@ void openDossierWindow(benchmark::State& state, const QString& salesman, bool ju
                 bar->setValue(bar->maximum());
                 QApplication::processEvents();
             } while (grid->model()->canFetchMore({}) && guard++ < kDossiers);
+            // The bar's end after the last fetch: the last row is painted.
+            bar->setValue(bar->maximum());
+            QApplication::processEvents();
+            if (grid->rowAt(grid->viewport()->height() - 2) != grid->model()->rowCount() - 1)
+                state.SkipWithError("the last row is not shown");
         }
         state.PauseTiming();
         growth = std::max(growth, kxbench::memoryGrowth(start));

@@ -33,6 +33,18 @@ Field fieldFromDeclaredType(const QString& name, const QString& decl, bool autoi
 // A default value as the field's value ("" / "False" / 0 / Date()...), Null when none.
 QVariant defaultFor(const Field& f);
 
+// What opening a recordset on a statement settles from the statement's text alone, kept per
+// text so that a list opened again and again is not translated each time (statements naming
+// other files are not kept: their translation attaches the files).
+struct OpenPlan {
+    jetsql::Translation tr;
+    bool keysetText = false;   // the text lends itself to a keyset (see recordset.cpp)
+    bool joined = false;
+    QString keysSql;
+    QString valuesSql;
+    QString describeSql;
+};
+
 struct Database::Impl {
     std::unique_ptr<backend::Connection> conn;
     QString path;
@@ -53,7 +65,12 @@ struct Database::Impl {
     QString realTableName(const QString& schema, const QString& table);  // empty when absent
     // The table's structure (from the hidden tables, inferred for tables made elsewhere).
     const TableDef& tableMeta(const QString& schema, const QString& table);
-    void forgetMeta() { metaCache.clear(); }
+    QHash<QString, OpenPlan> openPlans;  // by statement text
+    void forgetMeta()
+    {
+        metaCache.clear();
+        openPlans.clear();
+    }
     QStringList primaryKey(const QString& schema, const QString& table);
 
     void ensureMetaTables(const QString& schema);

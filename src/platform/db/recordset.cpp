@@ -50,7 +50,7 @@ constexpr int kWindow = 64;
 constexpr int kCursorWindow = 32;
 constexpr std::uint32_t kCacheRows = 8 * kWindow;
 // Row ids a dynaset reads when it opens; the rest come when something needs them.
-constexpr int kFirstKeys = 512;
+constexpr int kFirstKeys = 200;
 // How old a check for another program's changes may be before values are trusted again.
 constexpr auto kRecheck = std::chrono::milliseconds(20);
 
@@ -646,7 +646,8 @@ struct Recordset::Impl {
             return;
         }
         auto& d = dbi();
-        const jetsql::Translation tr = d.translate(sql, true);
+        const OpenPlan plan = openPlan();
+        const jetsql::Translation& tr = plan.tr;
         if (tr.kind != jetsql::Translation::Select)
             throw Error(3219, QStringLiteral("« %1 » n'est pas une requête de sélection.").arg(sql));
         if (describe) {
@@ -659,9 +660,16 @@ struct Recordset::Impl {
                     updatable = true;
                 }
             }
+            // A dynaset is kept as a keyset when its rows are the first table's own, one result
+            // row per table row, and its values can be read again by row id.
             mode = Memory;
-            if (keysetSuits(tr))
+            if (plan.keysetText && type == dbOpenDynaset && updatable && params.isEmpty()) {
                 mode = Keys;
+                joined = plan.joined;
+                keysSql = plan.keysSql;
+                valuesSql = plan.valuesSql;
+                describeSql = plan.describeSql;
+            }
         }
         if (mode == Keys)
             loadKeys(describe);
@@ -669,18 +677,33 @@ struct Recordset::Impl {
             loadMemory(describe, tr);
     }
 
-    // A dynaset is kept as a keyset when its rows are the first table's own, one result row per
-    // table row, and its values can be read again by row id.
-    bool keysetSuits(const jetsql::Translation& tr)
+    // The statement's translation, and whether and how it makes a keyset.
+    OpenPlan openPlan()
     {
-        if (type != dbOpenDynaset || !updatable || !tr.rowidInjected || !tr.files.isEmpty() || !params.isEmpty())
+        auto& d = dbi();
+        auto it = d.openPlans.constFind(sql);
+        if (it != d.openPlans.constEnd())
+            return *it;
+        OpenPlan p;
+        p.tr = d.translate(sql, true);
+        if (!p.tr.files.isEmpty())
+            return p;
+        p.keysetText = keysetText(p);
+        if (d.openPlans.size() > 200)
+            d.openPlans.clear();
+        d.openPlans.insert(sql, p);
+        return p;
+    }
+
+    bool keysetText(OpenPlan& p)
+    {
+        const jetsql::Translation& tr = p.tr;
+        if (tr.kind != jetsql::Translation::Select || !tr.updatable || !tr.rowidInjected)
             return false;
         const jetsql::StatementParts parts = jetsql::splitStatement(sql);
-        for (const jetsql::Token& t : jetsql::tokenize(parts.select))
-            if (t.is("TOP") || t.is("DISTINCT") || t.is("UNION") || t.kind == jetsql::Token::Param)
-                return false;
         for (const jetsql::Token& t : jetsql::tokenize(sql))
-            if (t.kind == jetsql::Token::Param || t.is("UNION") || t.is("GROUP") || t.is("HAVING"))
+            if (t.kind == jetsql::Token::Param || t.is("TOP") || t.is("DISTINCT") || t.is("UNION") || t.is("GROUP") ||
+                t.is("HAVING"))
                 return false;
         jetsql::Translation values;
         try {
@@ -690,15 +713,14 @@ struct Recordset::Impl {
         }
         if (values.kind != jetsql::Translation::Select || !values.rowidInjected || !values.files.isEmpty())
             return false;
-        joined = false;
         for (const jetsql::Token& t : jetsql::tokenize(parts.select))
-            joined = joined || t.is("JOIN");
-        keysSql = QStringLiteral("SELECT kx_rowid FROM (%1)").arg(asSubquery(tr.sql));
-        describeSql = asSubquery(values.sql);
+            p.joined = p.joined || t.is("JOIN");
+        p.keysSql = QStringLiteral("SELECT kx_rowid FROM (%1)").arg(asSubquery(tr.sql));
+        p.describeSql = asSubquery(values.sql);
         QStringList marks;
         for (int k = 0; k < kWindow; ++k)
             marks << QStringLiteral("?");
-        valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(describeSql, marks.join(QLatin1Char(',')));
+        p.valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(p.describeSql, marks.join(QLatin1Char(',')));
         return true;
     }
 
@@ -799,8 +821,9 @@ struct Recordset::Impl {
         mode = Memory;
         keys.reset();
         cache.reset();
-        const jetsql::Translation tr = dbi().translate(sql, true);
-        loadMemory(false, tr);
+        loadMemory(false, openPlan().tr);
+        if (unsettledTypes())
+            settleExpressionTypes(*store);
         if (keep >= 0 && keep < size())
             cur = keep;
     }
@@ -1077,7 +1100,13 @@ struct Recordset::Impl {
         return out;
     }
 
-    QString readContext() const { return QStringLiteral("lecture de la table '%1'").arg(baseTable); }
+    mutable QString readContext_;
+    const QString& readContext() const
+    {
+        if (readContext_.isEmpty())
+            readContext_ = QStringLiteral("lecture de la table '%1'").arg(baseTable);
+        return readContext_;
+    }
 
     // Rows a select of a plan gives, however many.
     int countRows(const QString& select, const std::vector<int>& binds, const std::vector<Cell>& vals)
