@@ -43,6 +43,7 @@ struct OpenPlan {
     QString keysSql;
     QString valuesSql;
     QString describeSql;
+    QString orderedSql;
 };
 
 struct Database::Impl {

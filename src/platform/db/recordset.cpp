@@ -51,6 +51,9 @@ constexpr int kCursorWindow = 32;
 constexpr std::uint32_t kCacheRows = 8 * kWindow;
 // Row ids a dynaset reads when it opens; the rest come when something needs them.
 constexpr int kFirstKeys = 200;
+// Positions up to which a dynaset reads values through its own statement (in order, skipping
+// the rows before) rather than by row id.
+constexpr int kOrderedReach = 1024;
 // How old a check for another program's changes may be before values are trusted again.
 constexpr auto kRecheck = std::chrono::milliseconds(20);
 
@@ -256,6 +259,8 @@ struct ValueCache {
     std::vector<char> gone;  // per slot: the row was deleted by someone else
     Freshness fresh;
     int lastStart = -1;
+    std::uint32_t lastRow = ~std::uint32_t(0);  // the row read last, found again at once
+    const Cell* lastCells = nullptr;
 
     explicit ValueCache(int columns) : rows(std::make_unique<RowStore>(columns)) {}
     void clear(int columns)
@@ -264,6 +269,8 @@ struct ValueCache {
         slotOf.clear();
         gone.clear();
         lastStart = -1;
+        lastRow = ~std::uint32_t(0);
+        lastCells = nullptr;
     }
 };
 
@@ -281,6 +288,8 @@ struct Cursor {
     std::vector<std::string> anchorText;
     qint64 anchorRowid = 0;
     Freshness fresh;
+    int walkDir = 0;              // the direction of the last windows read by moves
+    int walkRows = 0;
 
     void dropWindow()
     {
@@ -360,6 +369,7 @@ struct Recordset::Impl {
     QString keysSql;
     QString valuesSql;
     QString describeSql;
+    QString orderedSql;
     bool joined = false;
     std::shared_ptr<ValueCache> cache;
 
@@ -403,6 +413,8 @@ struct Recordset::Impl {
         if (!cc.fresh.still(cn()))
             cc.clear(columnCount);
         const std::uint32_t r = keys->order[size_t(p)];
+        if (r == cc.lastRow && cc.lastCells)
+            return cc.lastCells;
         auto it = cc.slotOf.find(r);
         if (it == cc.slotOf.end()) {
             const_cast<Impl*>(this)->loadWindow(p);
@@ -410,7 +422,9 @@ struct Recordset::Impl {
         }
         if (it == cc.slotOf.end() || cc.gone[it->second])
             throw Error(3167, QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur (table '%1').").arg(baseTable));
-        return cc.rows->row(it->second);
+        cc.lastRow = r;
+        cc.lastCells = cc.rows->row(it->second);
+        return cc.lastCells;
     }
     const Cell* currentRow() const
     {
@@ -668,6 +682,7 @@ struct Recordset::Impl {
                 joined = plan.joined;
                 keysSql = plan.keysSql;
                 valuesSql = plan.valuesSql;
+                orderedSql = plan.orderedSql;
                 describeSql = plan.describeSql;
             }
         }
@@ -721,6 +736,7 @@ struct Recordset::Impl {
         for (int k = 0; k < kWindow; ++k)
             marks << QStringLiteral("?");
         p.valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(p.describeSql, marks.join(QLatin1Char(',')));
+        p.orderedSql = QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(asSubquery(tr.sql));
         return true;
     }
 
@@ -841,31 +857,46 @@ struct Recordset::Impl {
         auto& c = cn();
         const QString context = sql.isEmpty() ? source : sql;
         std::unordered_map<qint64, std::uint32_t> wanted;
-        sqlite3_stmt* st = c.cached(valuesSql, context);
-        StmtGuard g{st, false};
-        for (int k = 0; k < kWindow; ++k) {
-            if (start + k < end) {
-                const std::uint32_t r = keys->order[size_t(start + k)];
+        for (int k = start; k < end; ++k) {
+            const std::uint32_t r = keys->order[size_t(k)];
+            if (!cc.slotOf.count(r))
                 wanted.emplace(keys->ids[r], r);
-                sqlite3_bind_int64(st, k + 1, keys->ids[r]);
-            } else {
-                sqlite3_bind_null(st, k + 1);
-            }
         }
-        const int n = std::min(sqlite3_column_count(st), cc.rows->stride);
-        while (c.step(st, context)) {
-            auto w = wanted.find(sqlite3_column_int64(st, 0));
-            if (w == wanted.end())
-                continue;
-            const std::uint32_t r = w->second;
-            wanted.erase(w);
-            Cell* row = cc.rows->appendRaw();
-            for (int k = 0; k < cc.rows->stride; ++k)
-                row[k] = Cell::null();
-            for (int k = 0; k < n; ++k)
-                backend::readCell(st, k, row[k], cc.rows->arena);
-            cc.slotOf[r] = cc.rows->rows() - 1;
-            cc.gone.push_back(0);
+        auto take = [&](sqlite3_stmt* st) {
+            const int n = std::min(sqlite3_column_count(st), cc.rows->stride);
+            while (c.step(st, context)) {
+                auto w = wanted.find(sqlite3_column_int64(st, 0));
+                if (w == wanted.end())
+                    continue;
+                const std::uint32_t r = w->second;
+                wanted.erase(w);
+                Cell* row = cc.rows->appendRaw();
+                for (int k = 0; k < cc.rows->stride; ++k)
+                    row[k] = Cell::null();
+                for (int k = 0; k < n; ++k)
+                    backend::readCell(st, k, row[k], cc.rows->arena);
+                cc.slotOf[r] = cc.rows->rows() - 1;
+                cc.gone.push_back(0);
+            }
+        };
+        if (start < kOrderedReach && keys->order.size() == keys->ids.size()) {
+            // Near the top of a list, the statement itself gives the rows in order at little
+            // cost: a row it no longer gives (changed or deleted since) is then read by id.
+            sqlite3_stmt* st = c.cached(orderedSql, context);
+            StmtGuard g{st, false};
+            sqlite3_bind_int(st, 1, end - start);
+            sqlite3_bind_int(st, 2, start);
+            take(st);
+        }
+        if (!wanted.empty()) {
+            sqlite3_stmt* st = c.cached(valuesSql, context);
+            StmtGuard g{st, false};
+            int k = 0;
+            for (const auto& [id, r] : wanted)
+                sqlite3_bind_int64(st, ++k, id);
+            while (k < kWindow)
+                sqlite3_bind_null(st, ++k);
+            take(st);
         }
         for (const auto& [id, r] : wanted) {
             Cell* row = cc.rows->appendRaw();
@@ -1262,13 +1293,20 @@ struct Recordset::Impl {
             [[fallthrough]];
         case Cursor::Deleted:
         case Cursor::First: {
-            Fetched f = fetch(dir > 0 ? Gt : Lt, k.anchor, true, false, kCursorWindow);
+            // A walk in one direction reads more rows at each step of it.
+            if (dir == k.walkDir) {
+                k.walkRows = std::min(16 * kCursorWindow, 2 * k.walkRows);
+            } else {
+                k.walkDir = dir;
+                k.walkRows = kCursorWindow;
+            }
+            Fetched f = fetch(dir > 0 ? Gt : Lt, k.anchor, true, false, k.walkRows);
             if (f.order.empty()) {
                 k.state = dir > 0 ? Cursor::After : Cursor::Before;
                 return false;
             }
             const int n = int(f.order.size());
-            const bool short_ = n < kCursorWindow;
+            const bool short_ = n < k.walkRows;
             place(std::move(f), dir > 0 ? 0 : n - 1, dir < 0 && short_, dir > 0 && short_);
             return true;
         }
