@@ -350,6 +350,20 @@ void Raw_OpenDynasetFirst50(benchmark::State& state)
     sqlite3_close(db);
 }
 
+// Raw SQLite's look-up of one article: the statement prepared, its key bound, the price read.
+double rawPrice(sqlite3* db, const char* sql, const QString& key)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const QByteArray u = key.toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    double v = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_double(st, 2);
+    sqlite3_finalize(st);
+    return v;
+}
+
 // Opening the long dynaset, going to its last row and back to its first, with the memory the case
 // made the process grow by (the layer must not hold the whole result).
 void Layer_OpenDynasetLastRowMemory(benchmark::State& state)
@@ -391,17 +405,8 @@ void Raw_OpenTableSeekOne(benchmark::State& state)
 {
     sqlite3* db = openRaw(data().big);
     int i = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", -1, &st, nullptr);
-        const QByteArray u = code(data().keys[size_t(i++ % kOps)] * 7).toUtf8();
-        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        double v = 0;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            v = sqlite3_column_double(st, 2);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(v);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", code(data().keys[size_t(i++ % kOps)] * 7)));
     sqlite3_close(db);
 }
 
@@ -421,17 +426,9 @@ void Raw_OpenFindFirst100k(benchmark::State& state)
 {
     sqlite3* db = openRaw(data().big);
     int i = 0;
-    for (auto _ : state) {
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", -1, &st, nullptr);
-        const QByteArray u = code(kScanRows - 1 - (i++ % 100)).toUtf8();
-        sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-        double v = 0;
-        if (sqlite3_step(st) == SQLITE_ROW)
-            v = sqlite3_column_double(st, 2);
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(v);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1",
+                                          code(kScanRows - 1 - (i++ % 100))));
     sqlite3_close(db);
 }
 

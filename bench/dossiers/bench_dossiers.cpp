@@ -6,11 +6,11 @@
 #include "data/databases.h"
 #include "data/rows.h"
 #include "dossiers/FDEV.h"
-#include "dossiers/context.h"
+#include "app/context.h"
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "services/G_SERV.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/documents.h"
 #include "support/scripted_dialogs.h"
 
@@ -82,10 +82,10 @@ Suite& suite()
 void prepareProgram(const QString& salesman)
 {
     Suite& s = suite();
-    startup::resetApplidev();
-    dossiers::resetContexteDevis();
+    app::resetApplidev();
+    app::resetContexteDevis();
     services::setBeeper([] {});
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     a.Rep_Devis = s.folder();
     a.Mdb_Devis = QStringLiteral("KORVANEX.MDB");
     a.DB_Devis = s.quotes;
@@ -107,8 +107,8 @@ void closeProgram(dossiers::FDEV* w)
 {
     delete w;
     QApplication::processEvents();
-    startup::applidev().RS_Cli.reset();
-    startup::resetApplidev();
+    app::applidev().RS_Cli.reset();
+    app::resetApplidev();
 }
 
 // Opens the window and waits until its list is painted; then drags the list's scroll bar to the

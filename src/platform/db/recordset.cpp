@@ -507,6 +507,21 @@ struct Recordset::Impl {
             throw Error(3265, QStringLiteral("Pas de champ numéro %1 dans « %2 ».").arg(i).arg(source));
     }
 
+    // EOF (`last`) or BOF: past that end of the rows, or no rows at all.
+    bool pastEnd(bool last) const
+    {
+        if (mode == Table) {
+            if (closed)
+                return true;
+            const_cast<Impl*>(this)->resolveFirst();
+            const auto s = cursor->state;
+            return s == (last ? Cursor::After : Cursor::Before) || s == Cursor::Empty;
+        }
+        if (size() == 0)
+            return true;
+        return !onDeleted && (last ? cur >= size() : cur < 0);
+    }
+
     // --- describing the columns -------------------------------------------------------------
 
     void chooseKey()
@@ -1859,35 +1874,8 @@ void Recordset::Move(int rows)
     r.cur = target < 0 ? -1 : (target >= r.size() ? r.size() : int(target));
 }
 
-bool Recordset::Eof() const
-{
-    const auto& r = *d_;
-    if (r.mode == Impl::Table) {
-        if (r.closed)
-            return true;
-        const_cast<Impl&>(r).resolveFirst();
-        const auto s = r.cursor->state;
-        return s == Cursor::After || s == Cursor::Empty;
-    }
-    if (r.size() == 0)
-        return true;
-    return !r.onDeleted && r.cur >= r.size();
-}
-
-bool Recordset::Bof() const
-{
-    const auto& r = *d_;
-    if (r.mode == Impl::Table) {
-        if (r.closed)
-            return true;
-        const_cast<Impl&>(r).resolveFirst();
-        const auto s = r.cursor->state;
-        return s == Cursor::Before || s == Cursor::Empty;
-    }
-    if (r.size() == 0)
-        return true;
-    return !r.onDeleted && r.cur < 0;
-}
+bool Recordset::Eof() const { return d_->pastEnd(true); }
+bool Recordset::Bof() const { return d_->pastEnd(false); }
 
 int Recordset::RecordCount() const
 {

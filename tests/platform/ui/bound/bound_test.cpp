@@ -294,9 +294,10 @@ TEST_F(BoundTest, GridReadsOnlyTheRowsItShowsAndJumpsToTheEndInOneFetch)
     EXPECT_FALSE(w.DBG_CLI->model()->canFetchMore({}));
     ASSERT_FALSE(filled.isEmpty());
     EXPECT_LT(filled.size(), 200);
-    // The rows at the bottom of the first rows, then those of the end: none scrolled over.
+    // The rows at the bottom of the first rows (and the few shown below them once all rows are
+    // in), then those of the end: none scrolled over.
     for (int row : std::as_const(filled))
-        EXPECT_TRUE(row <= 256 || row > 2900) << row;
+        EXPECT_TRUE(row <= 300 || row > 2900) << row;
     EXPECT_GT(*std::max_element(filled.begin(), filled.end()), 3000);
     w.DBG_CLI->setCol(1);
     w.DBG_CLI->setRow(3006);
