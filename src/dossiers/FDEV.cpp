@@ -229,6 +229,9 @@ void FDEV::Form_Load()
         DBD_Contacts->setRecordSource(QStringLiteral("select * from TCLI_CONTACT where TCLI_CONTACT_Nom < ''"));
         DBD_CLILST->setRecordSource(QStringLiteral("select * from TCLI order by TCLI_Code"));
         DBD_CLILST->setReadOnly(true);
+        // The pick list shows the customers as they were read: one deleted since stays listed,
+        // and picking him says he is gone.
+        DBD_CLILST->setRecordsetType(db::dbOpenSnapshot);
     });
     step([&] {
         services::Init_Data(this, sys::toLocalPath(a.Rep_Devis + a.Mdb_Devis));

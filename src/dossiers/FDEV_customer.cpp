@@ -333,18 +333,7 @@ void FDEV::DBG_ListeCli_DblClick()
         auto lst = DBD_CLILST->Recordset();
         if (!lst || lst->Eof() || lst->Bof())
             return;
-        QString code;
-        try {
-            code = txt(lst->value(QString(data::TCLI::CODE)));
-        } catch (const db::Error& e) {
-            // The customer was deleted since the list was read: the list still shows his code,
-            // and the look-up below says he is gone.
-            if (e.number() != 3167)
-                throw;
-            DBG_ListeCli->setCol(1);
-            DBG_ListeCli->setRow(DBG_ListeCli->ActiveRow());
-            code = DBG_ListeCli->Text();
-        }
+        const QString code = txt(lst->value(QString(data::TCLI::CODE)));
         setBound(CTX_DOS_CodCli, code);
         a.RS_Cli->Seek(QStringLiteral("="), {code});
         db::DBEngine::Idle(db::dbFreeLocks);
