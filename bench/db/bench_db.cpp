@@ -1,6 +1,9 @@
-// The database layer against raw SQLite on the same files: a 100,000-row scan, 10,000 seeks on a
-// primary key, 10,000 AddNew/Update, 10,000 FindFirst on a 10,000-row dynaset. Each layer case
-// sits next to its raw case so that the ratios read straight from one run.
+// The database layer against raw SQLite on the same files: a 100,000-row scan, opening a long
+// dynaset to read its first rows, opening a long table to seek one key, 10,000 seeks on a primary
+// key, 10,000 AddNew/Update, 10,000 FindFirst on a 10,000-row dynaset and finds on a 100,000-row
+// one. Every case opens its recordset inside the clock, as the program opens one before it reads.
+// Each layer case sits next to its raw case so that the ratios read straight from one run.
+#include "../common/memory.h"
 #include "platform/db/backend.h"
 #include "platform/db/db.h"
 
@@ -11,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -165,12 +169,12 @@ void Raw_TableScan100k(benchmark::State& state)
 void Layer_Seek10k(benchmark::State& state)
 {
     db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
-    db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
-    rs->setIndex(QStringLiteral("PrimaryKey"));
     std::vector<QString> keys;
     for (int k : data().keys)
         keys.push_back(code(k * 7));
     for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
+        rs->setIndex(QStringLiteral("PrimaryKey"));
         double sum = 0;
         for (const QString& k : keys) {
             rs->Seek(QStringLiteral("="), {k});
@@ -185,12 +189,12 @@ void Layer_Seek10k(benchmark::State& state)
 void Raw_Seek10k(benchmark::State& state)
 {
     sqlite3* db = openRaw(data().big);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", -1, &st, nullptr);
     std::vector<QString> keys;
     for (int k : data().keys)
         keys.push_back(code(k * 7));
     for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", -1, &st, nullptr);
         double sum = 0;
         for (const QString& k : keys) {
             const QByteArray u = k.toUtf8();
@@ -199,9 +203,9 @@ void Raw_Seek10k(benchmark::State& state)
                 sum += sqlite3_column_double(st, 2);
             sqlite3_reset(st);
         }
+        sqlite3_finalize(st);
         benchmark::DoNotOptimize(sum);
     }
-    sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -214,8 +218,8 @@ void Layer_AddNew10k(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         d->Execute(QStringLiteral("delete * from TNEW"));
-        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TNEW"), db::dbOpenTable);
         state.ResumeTiming();
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TNEW"), db::dbOpenTable);
         d->BeginTrans();
         for (int i = 0; i < kOps; ++i) {
             rs->AddNew();
@@ -263,11 +267,11 @@ void Raw_AddNew10k(benchmark::State& state)
 void Layer_FindFirst10k(benchmark::State& state)
 {
     db::DatabasePtr d = db::DBEngine::OpenDatabase(data().small);
-    db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
     std::vector<QString> criteria;
     for (int k : data().keys)
         criteria.push_back(QStringLiteral("TARTI_CODART = ") + db::quoteText(code(k)));
     for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
         int found = 0;
         for (const QString& c : criteria) {
             rs->FindFirst(c);
@@ -282,12 +286,13 @@ void Layer_FindFirst10k(benchmark::State& state)
 void Raw_FindFirst10k(benchmark::State& state)
 {
     sqlite3* db = openRaw(data().small);
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT rowid FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", -1, &st, nullptr);
     std::vector<QString> keys;
     for (int k : data().keys)
         keys.push_back(code(k));
     for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rowid FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", -1, &st,
+                           nullptr);
         int found = 0;
         for (const QString& k : keys) {
             const QByteArray u = k.toUtf8();
@@ -295,15 +300,147 @@ void Raw_FindFirst10k(benchmark::State& state)
             found += sqlite3_step(st) == SQLITE_ROW ? 1 : 0;
             sqlite3_reset(st);
         }
+        sqlite3_finalize(st);
         benchmark::DoNotOptimize(found);
     }
-    sqlite3_finalize(st);
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kOps);
 }
 
+// --- opening a long recordset -------------------------------------------------------------------
+
+// Reads the first `rows` rows of an open recordset as a list shows them.
+double readRows(db::Recordset& rs, int rows)
+{
+    double sum = 0;
+    for (int i = 0; i < rows && !rs.Eof(); ++i) {
+        sum += double(rs.value(0).toString().size() + rs.value(1).toString().size());
+        sum += rs.value(2).toDouble() + rs.value(3).toInt();
+        rs.MoveNext();
+    }
+    return sum;
+}
+
+// A window's list over the long table: open the dynaset in key order, read the first 50 rows.
+void Layer_OpenDynasetFirst50(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
+        benchmark::DoNotOptimize(readRows(*rs, 50));
+    }
+}
+
+// Raw SQLite doing the same: the statement prepared and its first 50 rows read.
+void Raw_OpenDynasetFirst50(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().big);
+    for (auto _ : state) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM TARTI ORDER BY TARTI_CODART", -1, &st, nullptr);
+        double sum = 0;
+        for (int i = 0; i < 50 && sqlite3_step(st) == SQLITE_ROW; ++i) {
+            sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
+            sum += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
+            sum += sqlite3_column_double(st, 2) + sqlite3_column_int(st, 3);
+        }
+        sqlite3_finalize(st);
+        benchmark::DoNotOptimize(sum);
+    }
+    sqlite3_close(db);
+}
+
+// Raw SQLite's look-up of one article: the statement prepared, its key bound, the price read.
+double rawPrice(sqlite3* db, const char* sql, const QString& key)
+{
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    const QByteArray u = key.toUtf8();
+    sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+    double v = 0;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        v = sqlite3_column_double(st, 2);
+    sqlite3_finalize(st);
+    return v;
+}
+
+// Opening the long dynaset, going to its last row and back to its first, with the memory the case
+// made the process grow by (the layer must not hold the whole result).
+void Layer_OpenDynasetLastRowMemory(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    double growth = 0;
+    for (auto _ : state) {
+        const double start = kxbench::startMemory();
+        {
+            db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
+            rs->MoveLast();
+            double sum = readRows(*rs, 1);
+            rs->MoveFirst();
+            sum += readRows(*rs, 50);
+            benchmark::DoNotOptimize(sum);
+            benchmark::DoNotOptimize(rs->RecordCount());
+            growth = std::max(growth, kxbench::memoryGrowth(start));
+        }
+    }
+    state.counters["growth_mb"] = growth;
+    if (growth > 20)
+        state.SkipWithError("the case grew the process by more than 20 MB");
+}
+
+// The program's usual look-up: open a table, choose its index, seek one key, read the row.
+void Layer_OpenTableSeekOne(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    int i = 0;
+    for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
+        rs->setIndex(QStringLiteral("PrimaryKey"));
+        rs->Seek(QStringLiteral("="), {code(data().keys[size_t(i++ % kOps)] * 7)});
+        benchmark::DoNotOptimize(rs->NoMatch() ? 0.0 : rs->value(2).toDouble());
+    }
+}
+
+void Raw_OpenTableSeekOne(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().big);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", code(data().keys[size_t(i++ % kOps)] * 7)));
+    sqlite3_close(db);
+}
+
+// A find on the long dynaset for a row near its end: the criterion a list's search tool gives.
+void Layer_OpenFindFirst100k(benchmark::State& state)
+{
+    db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
+    int i = 0;
+    for (auto _ : state) {
+        db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
+        rs->FindFirst(QStringLiteral("TARTI_CODART = ") + db::quoteText(code(kScanRows - 1 - (i++ % 100))));
+        benchmark::DoNotOptimize(rs->NoMatch() ? 0.0 : rs->value(2).toDouble());
+    }
+}
+
+void Raw_OpenFindFirst100k(benchmark::State& state)
+{
+    sqlite3* db = openRaw(data().big);
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1",
+                                          code(kScanRows - 1 - (i++ % 100))));
+    sqlite3_close(db);
+}
+
 }  // namespace
 
+BENCHMARK(Layer_OpenDynasetFirst50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_OpenDynasetFirst50)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_OpenDynasetLastRowMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(Layer_OpenTableSeekOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_OpenTableSeekOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(Layer_OpenFindFirst100k)->Unit(benchmark::kMillisecond);
+BENCHMARK(Raw_OpenFindFirst100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_Scan100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Raw_Scan100k)->Unit(benchmark::kMillisecond);
 BENCHMARK(Layer_TableScan100k)->Unit(benchmark::kMillisecond);

@@ -36,6 +36,12 @@ namespace {
 
 QPointer<FDEV> g_window;
 
+// The dossier list of a salesman's workstation: his dossiers only.
+QString listeDuCommercial(const QString& salesman)
+{
+    return QStringLiteral("select * from TDOS WHERE TDOS.TDOS_CAL = %1 ").arg(db::quoteText(salesman));
+}
+
 }  // namespace
 
 FDEV* dossierWindow() { return g_window.data(); }
@@ -201,12 +207,16 @@ void FDEV::Form_Load()
     step([&] {
         DBD_SOC->setRecordSource(QStringLiteral("select * from TSOC;"));
         DBD_NEWSOC->setRecordSource(QStringLiteral("select * from TSOC where TSOC_Desactive=false;"));
-        DBD_DOS->setRecordSource(kListeDoss);
-        SQL_ListeDoss = kListeDoss;
+        // A salesman's list holds his dossiers from its first reading on.
+        SQL_ListeDoss = a.Gl_Cal.isEmpty() ? kListeDoss : listeDuCommercial(a.Gl_Cal);
+        DBD_DOS->setRecordSource(SQL_ListeDoss);
         DBD_DEV->setRecordSource(QStringLiteral("select * from TDEV where TDEV_SOC < ' '"));
         DBD_Contacts->setRecordSource(QStringLiteral("select * from TCLI_CONTACT where TCLI_CONTACT_Nom < ''"));
         DBD_CLILST->setRecordSource(QStringLiteral("select * from TCLI order by TCLI_Code"));
         DBD_CLILST->setReadOnly(true);
+        // The pick list shows the customers as they were read: one deleted since stays listed,
+        // and picking him says he is gone.
+        DBD_CLILST->setRecordsetType(db::dbOpenSnapshot);
     });
     step([&] {
         services::Init_Data(this, sys::toLocalPath(a.Rep_Devis + a.Mdb_Devis));
@@ -335,11 +345,12 @@ void FDEV::Form_Activate()
     auto step = [](auto&& action) { trap(numbered(QStringLiteral("Proc. FDEV_Activate : "), QStringLiteral("   -   ")), action); };
     step([&] {
         if (!a.Gl_Cal.isEmpty()) {
-            SQL_ListeDoss = QStringLiteral("select * from TDOS WHERE TDOS.TDOS_CAL = %1 ").arg(db::quoteText(a.Gl_Cal));
+            SQL_ListeDoss = listeDuCommercial(a.Gl_Cal);
             // The window comes back active after each message box it shows: re-reading the list
             // then would drop a dossier or version being entered, so the list is re-read only
-            // when nothing is pending.
-            if (!saisieEnAttente()) {
+            // when nothing is pending. The load has just read it for the first activation.
+            const bool justRead = Fl_PremiereActivation && DBD_DOS->Recordset() && DBD_DOS->RecordSource() == SQL_ListeDoss;
+            if (!saisieEnAttente() && !justRead) {
                 DBD_DOS->setRecordSource(SQL_ListeDoss);
                 internalMove_ = true;
                 DBD_DOS->Refresh();

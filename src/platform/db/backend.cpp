@@ -316,8 +316,26 @@ QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 // ---------------------------------------------------------------------------------------------
 // Connection
 
+namespace {
+// One write counter per file for the whole program, by the file's canonical path.
+std::shared_ptr<std::atomic<quint64>> fileCounter(const QString& path)
+{
+    static std::mutex lock;
+    static QHash<QString, std::weak_ptr<std::atomic<quint64>>> counters;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString key = canonical.isEmpty() ? path : canonical;
+    std::lock_guard<std::mutex> g(lock);
+    auto counter = counters.value(key).lock();
+    if (!counter) {
+        counter = std::make_shared<std::atomic<quint64>>(0);
+        counters.insert(key, counter);
+    }
+    return counter;
+}
+}  // namespace
+
 Connection::Connection(const QString& path, bool readOnly, bool create, bool exclusive)
-    : path_(path), readOnly_(readOnly)
+    : path_(path), readOnly_(readOnly), fileGeneration_(std::make_shared<std::atomic<quint64>>(0))
 {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create)
@@ -351,6 +369,7 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
             throw;
         throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(path));
     }
+    fileGeneration_ = fileCounter(path);
 }
 
 Connection::~Connection()
@@ -381,6 +400,7 @@ void Connection::exec(const QString& sql, const QString& context)
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
     sqlite3_free(err);
+    noteWrite();
     if (rc != SQLITE_OK)
         fail(rc, context.isEmpty() ? sql : context);
 }
@@ -488,6 +508,8 @@ bool Connection::step(sqlite3_stmt* st, const QString& context)
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_ROW)
         return true;
+    if (!sqlite3_stmt_readonly(st))
+        noteWrite();
     if (rc == SQLITE_DONE)
         return false;
     sqlite3_reset(st);

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -89,8 +90,17 @@ public:
     // Bumped at every write made through this connection, so that recordsets can tell their
     // rows may be out of date.
     quint64 writeGeneration() const { return generation_; }
-    void noteWrite() { ++generation_; }
-    // SQLite's counter of changes committed by other connections to this file.
+    void noteWrite()
+    {
+        ++generation_;
+        ++*fileGeneration_;
+    }
+    // Bumped at every write to this file by any connection of this program (the other windows'
+    // connections to the same file included): checking it costs nothing, so recordsets check it
+    // at every read.
+    quint64 fileGeneration() const { return *fileGeneration_; }
+    // SQLite's counter of changes committed by other connections to this file (other programs
+    // included). Asking costs a visit to the file.
     qint64 dataVersion();
 
 private:
@@ -103,6 +113,7 @@ private:
     int attachCounter_ = 0;
     QString writeSchema_;
     quint64 generation_ = 0;
+    std::shared_ptr<std::atomic<quint64>> fileGeneration_;
 };
 
 // Memory for recordset rows and texts, in blocks kept for reuse when a recordset goes: reading

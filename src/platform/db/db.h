@@ -220,6 +220,21 @@ public:
     // `source`: a table name, a saved query name, or a SELECT statement.
     // type: dbOpenTable (a table name only; index order and Seek), dbOpenDynaset, dbOpenSnapshot.
     // Default: table for a table name, dynaset otherwise.
+    //
+    // What each kind holds:
+    //  - dbOpenTable: a cursor on the chosen index (the primary key by default). It holds the
+    //    current row and a few neighbours; moves, Seek, positions and finds are indexed queries,
+    //    so opening a long table and seeking one key reads one row.
+    //  - dbOpenDynaset written through to one table (one table, or LEFT JOINs onto it; no
+    //    grouping, DISTINCT, TOP or parameters): a keyset. Opening reads the row ids of the
+    //    result in order (the first few hundred at once, the rest when a move, a count, a find or
+    //    AddNew needs them; the membership is settled then); values are read by row id for the
+    //    rows read, a window at a time, into a small cache. A row another connection changed
+    //    shows its new values when it is read again; a row it deleted reads as error 3167.
+    //    FindFirst and its kin ask the store which rows meet the criterion (the dynaset's own
+    //    statement with the criterion added); a criterion it cannot take is tested row by row.
+    //  - dbOpenSnapshot, and a dynaset that writes through to no table: every row in memory,
+    //    read when opened; what others write shows after Requery.
     RecordsetPtr OpenRecordset(const QString& source, int type = 0, int options = 0,
                                const QVariantList& params = {});
 
@@ -330,7 +345,9 @@ public:
     void Move(int rows);
     bool Eof() const;
     bool Bof() const;
-    int RecordCount() const;          // rows seen so far, exact after MoveLast, as the engine does
+    // The number of rows: exact at every call (a keyset reads the rest of its row ids first; a
+    // table counts its rows), as the program has always relied on.
+    int RecordCount() const;
     int AbsolutePosition() const;     // 0-based; -1 without a current row
     void setAbsolutePosition(int pos);
     Bookmark getBookmark() const;     // 3021 without a current row

@@ -33,6 +33,19 @@ Field fieldFromDeclaredType(const QString& name, const QString& decl, bool autoi
 // A default value as the field's value ("" / "False" / 0 / Date()...), Null when none.
 QVariant defaultFor(const Field& f);
 
+// What opening a recordset on a statement settles from the statement's text alone, kept per
+// text so that a list opened again and again is not translated each time (statements naming
+// other files are not kept: their translation attaches the files).
+struct OpenPlan {
+    jetsql::Translation tr;
+    bool keysetText = false;   // the text lends itself to a keyset (see recordset.cpp)
+    bool joined = false;
+    QString keysSql;
+    QString valuesSql;
+    QString describeSql;
+    QString orderedSql;
+};
+
 struct Database::Impl {
     std::unique_ptr<backend::Connection> conn;
     QString path;
@@ -53,7 +66,12 @@ struct Database::Impl {
     QString realTableName(const QString& schema, const QString& table);  // empty when absent
     // The table's structure (from the hidden tables, inferred for tables made elsewhere).
     const TableDef& tableMeta(const QString& schema, const QString& table);
-    void forgetMeta() { metaCache.clear(); }
+    QHash<QString, OpenPlan> openPlans;  // by statement text
+    void forgetMeta()
+    {
+        metaCache.clear();
+        openPlans.clear();
+    }
     QStringList primaryKey(const QString& schema, const QString& table);
 
     void ensureMetaTables(const QString& schema);
@@ -69,8 +87,18 @@ struct Database::Impl {
 
     QString querySql(const QString& name);  // null when no such saved query
 
-    void touchTable(const QString& table) { tableStamp[table.toLower()] = ++stamp; }
-    void touchAll() { globalStamp = ++stamp; }
+    void touchTable(const QString& table)
+    {
+        tableStamp[table.toLower()] = ++stamp;
+        if (conn)
+            conn->noteWrite();
+    }
+    void touchAll()
+    {
+        globalStamp = ++stamp;
+        if (conn)
+            conn->noteWrite();
+    }
     quint64 stampOf(const QString& table) const { return std::max(globalStamp, tableStamp.value(table.toLower())); }
 };
 

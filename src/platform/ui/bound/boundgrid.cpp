@@ -186,117 +186,112 @@ int BoundGrid::totalRows()
 }
 
 #define KX_COLUMN(col) \
-    if ((col) < 1 || (col) > model_->columns.size()) \
+    if ((col) < 1 || (col) > model_->columnCount()) \
         return {};   \
-    auto& column = model_->columns[(col) - 1];
+    const auto& column = model_->column((col) - 1);
 
 QString BoundGrid::DataField(int col) const { KX_COLUMN(col) return column.field; }
 void BoundGrid::setDataField(int col, const QString& field)
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return;
-    model_->columns[col - 1].field = field;
-    // Re-read the rows so that the column shows its field.
-    model_->reset(source_ ? source_->Recordset() : nullptr);
+    model_->setColumnField(col - 1, field, source_ ? source_->Recordset() : nullptr);
 }
 QString BoundGrid::ColHeaderText(int col) const { KX_COLUMN(col) return column.header; }
 void BoundGrid::setColHeaderText(int col, const QString& text)
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return;
-    model_->columns[col - 1].header = text;
-    model_->emitHeaderChanged(col - 1);
+    model_->setColumnHeader(col - 1, text);
 }
 int BoundGrid::CellTypeOf(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return CellTypeEdit;
-    return model_->columns[col - 1].type;
+    return model_->column(col - 1).type;
 }
 void BoundGrid::setCellTypeOf(int col, int type)
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return;
-    model_->columns[col - 1].type = type;
-    model_->refill();
+    model_->setColumnType(col - 1, type);
 }
 int BoundGrid::TypeFloatDecimalPlaces(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return 0;
-    return model_->columns[col - 1].decimals;
+    return model_->column(col - 1).decimals;
 }
 void BoundGrid::setTypeFloatDecimalPlaces(int col, int decimals)
 {
-    if (col >= 1 && col <= model_->columns.size())
-        model_->columns[col - 1].decimals = decimals;
+    if (col >= 1 && col <= model_->columnCount())
+        model_->setColumnDecimals(col - 1, decimals);
 }
 QChar BoundGrid::decimalChar(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return QChar('.');
-    return model_->columns[col - 1].decimal;
+    return model_->column(col - 1).decimal;
 }
 void BoundGrid::setDecimalChar(int col, QChar separator)
 {
-    if (col >= 1 && col <= model_->columns.size())
-        model_->columns[col - 1].decimal = separator;
+    if (col >= 1 && col <= model_->columnCount())
+        model_->setColumnDecimal(col - 1, separator);
 }
 double BoundGrid::ColWidth(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return 0;
-    return model_->columns[col - 1].width;
+    return model_->column(col - 1).width;
 }
 void BoundGrid::setColWidth(int col, double units)
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return;
-    model_->columns[col - 1].width = units;
+    model_->setColumnWidth(col - 1, units);
     applyColumn(col);
 }
 bool BoundGrid::ColHidden(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return false;
-    return model_->columns[col - 1].hidden || model_->columns[col - 1].width <= 0;
+    return model_->column(col - 1).hidden || model_->column(col - 1).width <= 0;
 }
 void BoundGrid::setColHidden(int col, bool hidden)
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return;
-    model_->columns[col - 1].hidden = hidden;
+    model_->setColumnHidden(col - 1, hidden);
     applyColumn(col);
 }
 bool BoundGrid::ColLocked(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return false;
-    return model_->columns[col - 1].locked;
+    return model_->column(col - 1).locked;
 }
 void BoundGrid::setColLocked(int col, bool locked)
 {
-    if (col >= 1 && col <= model_->columns.size())
-        model_->columns[col - 1].locked = locked;
+    if (col >= 1 && col <= model_->columnCount())
+        model_->setColumnLocked(col - 1, locked);
 }
 bool BoundGrid::headerItalic(int col) const
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return false;
-    return model_->columns[col - 1].italic;
+    return model_->column(col - 1).italic;
 }
 void BoundGrid::setHeaderItalic(int col, bool italic)
 {
-    if (col < 1 || col > model_->columns.size())
+    if (col < 1 || col > model_->columnCount())
         return;
-    model_->columns[col - 1].italic = italic;
-    model_->emitHeaderChanged(col - 1);
+    model_->setColumnItalic(col - 1, italic);
 }
 #undef KX_COLUMN
 
 void BoundGrid::applyColumn(int col)
 {
-    const auto& c = model_->columns[col - 1];
+    const auto& c = model_->column(col - 1);
     const bool hide = c.hidden || c.width <= 0;
     setColumnHidden(col - 1, hide);
     if (!hide)
@@ -359,8 +354,8 @@ void BoundGrid::setLock(bool lock)
         return;
     }
     model_->fetchUpTo(row_);
-    if (row_ <= model_->rows.size() && col_ >= 1)
-        model_->rows[row_ - 1].locks.insert(col_ - 1, lock);
+    if (row_ <= model_->rowCount() && col_ >= 1)
+        model_->setCellLock(row_ - 1, col_ - 1, lock);
 }
 
 bool BoundGrid::FontItalic() const { return row_ == 0 ? headerItalic(col_) : false; }
@@ -383,10 +378,9 @@ void BoundGrid::setFontBold(bool bold)
     if (row_ <= 0)
         return;
     model_->fetchUpTo(row_);
-    if (row_ > model_->rows.size())
+    if (row_ > model_->rowCount())
         return;
-    model_->rows[row_ - 1].ownStyles[col_ <= 0 ? -1 : col_].bold = bold;
-    model_->emitRowChanged(row_ - 1);
+    model_->setOwnBold(row_ - 1, col_, bold);
 }
 
 QColor BoundGrid::ForeColor() const
@@ -402,10 +396,9 @@ void BoundGrid::setForeColor(const QColor& color)
     if (row_ <= 0)
         return;
     model_->fetchUpTo(row_);
-    if (row_ > model_->rows.size())
+    if (row_ > model_->rowCount())
         return;
-    model_->rows[row_ - 1].ownStyles[col_ <= 0 ? -1 : col_].fore = color;
-    model_->emitRowChanged(row_ - 1);
+    model_->setOwnForeColor(row_ - 1, col_, color);
 }
 
 bool BoundGrid::IsBlockSelected() const
@@ -541,8 +534,7 @@ void BoundGrid::setRedraw(bool redraw)
 
 void BoundGrid::setRowFillHook(std::function<void(RowFill&)> hook)
 {
-    model_->fillHook = std::move(hook);
-    model_->refill();
+    model_->setFillHook(std::move(hook));
 }
 
 void BoundGrid::refillRows() { model_->refill(); }
@@ -555,9 +547,7 @@ bool BoundGrid::writePendingRow()
         if (editor && viewport()->isAncestorOf(editor))
             commitData(editor);
     }
-    for (int r = 0; r < model_->rows.size(); ++r) {
-        if (model_->rows[r].pending.isEmpty())
-            continue;
+    for (int r : model_->pendingRows()) {
         if (!source_ || !source_->Recordset())
             return false;
         auto rs = source_->Recordset();
@@ -599,8 +589,7 @@ void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
     }
     if (!current.isValid())
         return;
-    if (previous.isValid() && previous.row() != current.row() && previous.row() < model_->rows.size()
-        && !model_->rows[previous.row()].pending.isEmpty()) {
+    if (previous.isValid() && previous.row() != current.row() && model_->hasPending(previous.row())) {
         // Leaving a changed row writes it; when the write fails the user goes back to the row.
         bool ok = true;
         try {
@@ -621,10 +610,7 @@ void BoundGrid::currentChanged(const QModelIndex& current, const QModelIndex& pr
             });
             return;
         }
-        bool anyPending = false;
-        for (const auto& r : std::as_const(model_->rows))
-            anyPending = anyPending || !r.pending.isEmpty();
-        if (!anyPending)
+        if (!model_->anyPending())
             changeMade_ = false;
     }
     if (source_ && source_->Recordset() && (!previous.isValid() || previous.row() != current.row())) {

@@ -1,6 +1,6 @@
 // The list grid of the working windows: a table view over a data source's recordset (rows read
-// as they come into view, so a long table opens at once), one field per column, or unbound rows
-// the program fills itself.
+// as they come into view, so a long table opens at once and a jump to its end reads only the
+// rows shown there), one field per column, or unbound rows the program fills itself.
 //
 // Columns and rows count from 1 as the windows address them: row 0 is the header row, column 0
 // the row-header column, and row -1 addresses a whole column. A "current cell pointer" (Col, Row)
@@ -74,9 +74,10 @@ public:
     DataSource* dataSource() const { return source_; }
     int MaxCols() const;
     void setMaxCols(int cols);
-    // Rows: the rows read so far (all of them once the end was reached). Unbound grids: setting
-    // the count adds empty rows or drops rows; bound grids: 0 empties the grid until the next
-    // refresh of its source.
+    // Rows: the rows in the grid. A bound grid holds the first rows of its source until it is
+    // asked for more (scrolled to its end, a row beyond them asked for), then all of them; only
+    // the rows shown or asked for are read. Unbound grids: setting the count adds empty rows or
+    // drops rows; bound grids: 0 empties the grid until the next refresh of its source.
     int MaxRows() const;
     void setMaxRows(int rows);
     // Reads every remaining row of the source (printing and export need them all).

@@ -10,7 +10,11 @@ namespace ui {
 
 namespace {
 
-constexpr int FetchChunk = 256;
+// Rows a grid shows before its first fetch, rows of values read at once, and how many rows read
+// and left untouched it keeps.
+constexpr int FirstRows = 256;
+constexpr int ReadChunk = 64;
+constexpr int KeptRows = 2048;
 
 QChar defaultDecimal()
 {
@@ -52,31 +56,32 @@ void RowFill::setBold(int col, bool bold) { (*styles_)[col <= 0 ? -1 : col].bold
 
 GridModel::GridModel(BoundGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows.size()); }
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns.size()); }
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rowCount_; }
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
 
 void GridModel::setColumnCount(int cols)
 {
     cols = std::max(0, cols);
-    if (cols == columns.size())
+    if (cols == columns_.size())
         return;
     beginResetModel();
     const QChar dec = defaultDecimal();
-    while (columns.size() < cols) {
+    while (columns_.size() < cols) {
         Column c;
         c.decimal = dec;
-        columns.append(c);
+        columns_.append(c);
     }
-    columns.resize(cols);
-    for (RowData& r : rows)
-        r.values.resize(cols);
+    columns_.resize(cols);
+    for (auto& [row, r] : rows_)
+        if (r.values.size() > cols)
+            r.values.resize(cols);
     mapFields();
     endResetModel();
 }
 
 void GridModel::mapFields()
 {
-    for (Column& c : columns) {
+    for (Column& c : columns_) {
         c.fieldIndex = -1;
         if (c.field.isEmpty())
             continue;
@@ -86,16 +91,67 @@ void GridModel::mapFields()
                 break;
             }
     }
-    for (RowData& r : rows)
+    for (auto& [row, r] : rows_)
         r.filled = false;
+}
+
+void GridModel::setColumnField(int col, const QString& field, db::RecordsetPtr recordset)
+{
+    columns_[col].field = field;
+    // The rows are read again so that the column shows its field.
+    reset(std::move(recordset));
+}
+
+void GridModel::setColumnHeader(int col, const QString& text)
+{
+    columns_[col].header = text;
+    emitHeaderChanged(col);
+}
+
+void GridModel::setColumnType(int col, int type)
+{
+    columns_[col].type = type;
+    refill();
+}
+
+void GridModel::setColumnDecimals(int col, int decimals)
+{
+    columns_[col].decimals = decimals;
+    if (rowCount_ > 0)
+        emit dataChanged(index(0, col), index(rowCount_ - 1, col));
+}
+
+void GridModel::setColumnDecimal(int col, QChar separator)
+{
+    columns_[col].decimal = separator;
+    if (rowCount_ > 0)
+        emit dataChanged(index(0, col), index(rowCount_ - 1, col));
+}
+
+void GridModel::setColumnWidth(int col, double units) { columns_[col].width = units; }
+void GridModel::setColumnHidden(int col, bool hidden) { columns_[col].hidden = hidden; }
+
+void GridModel::setColumnLocked(int col, bool locked)
+{
+    columns_[col].locked = locked;
+    if (rowCount_ > 0)
+        emit dataChanged(index(0, col), index(rowCount_ - 1, col), {});
+}
+
+void GridModel::setColumnItalic(int col, bool italic)
+{
+    columns_[col].italic = italic;
+    emitHeaderChanged(col);
 }
 
 void GridModel::reset(db::RecordsetPtr recordset)
 {
     beginResetModel();
-    rows.clear();
+    rows_.clear();
+    rowCount_ = 0;
+    total_ = 0;
     walker_.reset();
-    atEnd_ = true;
+    walkerAt_ = -1;
     boundMode_ = bool(recordset);
     fieldNames_.clear();
     fieldTypes_.clear();
@@ -104,12 +160,10 @@ void GridModel::reset(db::RecordsetPtr recordset)
             fieldNames_.append(f.Name);
             fieldTypes_.append(f.Type);
         }
-        // The copy reads ahead on its own, so the source's current record never moves.
+        // The copy reads the rows on its own, so the source's current record never moves.
         walker_ = recordset->Clone();
-        if (!(walker_->Bof() && walker_->Eof())) {
-            walker_->MoveFirst();
-            atEnd_ = walker_->Eof();
-        }
+        total_ = walker_->RecordCount();
+        rowCount_ = std::min(total_, FirstRows);
     }
     mapFields();
     endResetModel();
@@ -118,99 +172,156 @@ void GridModel::reset(db::RecordsetPtr recordset)
 void GridModel::clearRows()
 {
     beginResetModel();
-    rows.clear();
+    rows_.clear();
+    rowCount_ = 0;
+    total_ = 0;
     walker_.reset();
-    atEnd_ = true;
+    walkerAt_ = -1;
     endResetModel();
 }
 
 void GridModel::setUnboundRows(int count)
 {
     count = std::max(0, count);
-    if (count == rows.size())
+    if (count == rowCount_)
         return;
-    if (count > rows.size()) {
-        beginInsertRows({}, int(rows.size()), count - 1);
-        while (rows.size() < count) {
-            RowData r;
-            r.values.resize(columns.size());
-            r.filled = true;
-            rows.append(r);
-        }
+    if (count > rowCount_) {
+        beginInsertRows({}, rowCount_, count - 1);
+        rowCount_ = count;
         endInsertRows();
     } else {
-        beginRemoveRows({}, count, int(rows.size()) - 1);
-        rows.resize(count);
+        beginRemoveRows({}, count, rowCount_ - 1);
+        rows_.erase(rows_.lower_bound(count), rows_.end());
+        rowCount_ = count;
         endRemoveRows();
     }
 }
 
 bool GridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && walker_ && !atEnd_;
+    return !parent.isValid() && walker_ && rowCount_ < total_;
 }
 
-void GridModel::readRecord(RowData& r)
-{
-    const int n = int(fieldNames_.size());
-    r.record.resize(n);
-    for (int k = 0; k < n; ++k)
-        r.record[k] = walker_->value(k);
-    // Bound columns read the record itself; values holds only what the program or the fill hook
-    // put in a row, so a long list keeps one copy of its data.
-    r.values.clear();
-}
-
+// The rest of the rows come in one step: only their number is known, their values are read as
+// they are shown, and the view lays itself out and paints once.
 void GridModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    QVector<RowData> batch;
-    batch.reserve(FetchChunk);
-    while (!atEnd_ && batch.size() < FetchChunk) {
-        RowData r;
-        readRecord(r);
-        batch.append(std::move(r));
-        walker_->MoveNext();
-        atEnd_ = walker_->Eof();
-    }
-    if (batch.isEmpty())
-        return;
-    beginInsertRows({}, int(rows.size()), int(rows.size() + batch.size()) - 1);
-    rows.append(std::move(batch));
+    beginInsertRows({}, rowCount_, total_ - 1);
+    rowCount_ = total_;
     endInsertRows();
-}
-
-bool GridModel::removeRows(int row, int count, const QModelIndex& parent)
-{
-    if (parent.isValid() || row < 0 || count <= 0 || row + count > rows.size())
-        return false;
-    beginRemoveRows({}, row, row + count - 1);
-    rows.remove(row, count);
-    endRemoveRows();
-    return true;
 }
 
 void GridModel::fetchUpTo(int count)
 {
-    while (rows.size() < count && canFetchMore({}))
+    if (walker_ && count > total_) {
+        // Rows the recordset gained since (added through the source) join the grid.
+        total_ = walker_->RecordCount();
+    }
+    if (count > rowCount_)
         fetchMore({});
 }
 
 void GridModel::fetchAll()
 {
-    while (canFetchMore({}))
-        fetchMore({});
+    fetchMore({});
+}
+
+bool GridModel::removeRows(int row, int count, const QModelIndex& parent)
+{
+    if (parent.isValid() || row < 0 || count <= 0 || row + count > rowCount_)
+        return false;
+    beginRemoveRows({}, row, row + count - 1);
+    std::map<int, RowData> kept;
+    for (auto& [r, data] : rows_) {
+        if (r < row)
+            kept.emplace(r, std::move(data));
+        else if (r >= row + count)
+            kept.emplace(r - count, std::move(data));
+    }
+    rows_ = std::move(kept);
+    rowCount_ -= count;
+    if (walker_)
+        total_ = std::max(rowCount_, total_ - count);
+    walkerAt_ = -1;
+    endRemoveRows();
+    return true;
+}
+
+GridModel::RowData& GridModel::rowSlot(int row)
+{
+    auto it = rows_.find(row);
+    if (it == rows_.end()) {
+        RowData r;
+        // Unbound rows hold what the program writes; the fill hook runs on them at a refill only.
+        r.read = !walker_;
+        r.filled = !walker_;
+        it = rows_.emplace(row, std::move(r)).first;
+    }
+    return it->second;
+}
+
+// Reads the records of a few rows from `row` on (the ones not read yet).
+void GridModel::readRows(int row)
+{
+    forgetFarRows(row);
+    const int n = int(fieldNames_.size());
+    const int end = std::min(rowCount_, row + ReadChunk);
+    for (int r = row; r < end; ++r) {
+        RowData& d = rowSlot(r);
+        if (d.read)
+            continue;
+        try {
+            if (walkerAt_ != r)
+                walker_->setAbsolutePosition(r);
+            walkerAt_ = r;
+            d.record.resize(n);
+            for (int k = 0; k < n; ++k)
+                d.record[k] = walker_->value(k);
+        } catch (const db::Error&) {
+            // A record deleted by another user shows empty.
+            d.record.fill(QVariant(), n);
+        }
+        d.read = true;
+        d.filled = false;
+        if (r + 1 < end) {
+            try {
+                walker_->MoveNext();
+                walkerAt_ = r + 1;
+            } catch (const db::Error&) {
+                walkerAt_ = -1;
+            }
+        }
+    }
+}
+
+// A long list keeps only the rows near the one being read, and those holding the program's own
+// settings or pending input.
+void GridModel::forgetFarRows(int near)
+{
+    if (!walker_ || int(rows_.size()) < KeptRows)
+        return;
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        const RowData& r = it->second;
+        const bool plain = !r.kept && r.pending.isEmpty() && r.ownStyles.isEmpty() && r.locks.isEmpty();
+        if (plain && std::abs(it->first - near) > KeptRows / 4)
+            it = rows_.erase(it);
+        else
+            ++it;
+    }
 }
 
 void GridModel::runFill(int row, RowData& r)
 {
     r.filled = true;
     r.fillStyles.clear();
+    if (!r.kept)
+        r.values.clear();
     if (!fillHook)
         return;
-    if (r.values.size() < columns.size())
-        r.values.resize(columns.size());
+    if (r.values.size() < columns_.size())
+        r.values.resize(columns_.size());
     RowFill f;
     f.row_ = row + 1;
     f.record_ = &r.record;
@@ -223,23 +334,36 @@ void GridModel::runFill(int row, RowData& r)
 
 GridModel::RowData& GridModel::rowData(int row)
 {
-    RowData& r = rows[row];
-    if (!r.filled)
-        runFill(row, r);
-    return r;
+    RowData* r = &rowSlot(row);
+    if (!r->read) {
+        readRows(row);
+        r = &rowSlot(row);
+    }
+    if (!r->filled)
+        runFill(row, *r);
+    return *r;
+}
+
+void GridModel::setFillHook(std::function<void(RowFill&)> hook)
+{
+    fillHook = std::move(hook);
+    refill();
 }
 
 void GridModel::refill()
 {
-    for (RowData& r : rows)
+    if (!walker_ && !boundMode_)
+        for (int row = 0; row < rowCount_; ++row)
+            rowSlot(row);
+    for (auto& [row, r] : rows_)
         r.filled = false;
-    if (!rows.isEmpty())
-        emit dataChanged(index(0, 0), index(int(rows.size()) - 1, int(columns.size()) - 1));
+    if (rowCount_ > 0 && !columns_.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, int(columns_.size()) - 1));
 }
 
 QVariant GridModel::cellValue(int row, int col) const
 {
-    if (row < 0 || row >= rows.size() || col < 0 || col >= columns.size())
+    if (row < 0 || row >= rowCount_ || col < 0 || col >= columns_.size())
         return QVariant();
     RowData& r = const_cast<GridModel*>(this)->rowData(row);
     auto p = r.pending.constFind(col);
@@ -247,16 +371,15 @@ QVariant GridModel::cellValue(int row, int col) const
         return *p;
     if (col < r.values.size() && r.values.at(col).isValid())
         return r.values.at(col);
-    const int field = columns[col].fieldIndex;
+    const int field = columns_[col].fieldIndex;
     return field >= 0 ? r.record.value(field) : QVariant();
 }
-
 QString GridModel::cellText(int row, int col) const
 {
     const QVariant v = cellValue(row, col);
     if (isNull(v))
         return QString();
-    const Column& c = columns[col];
+    const Column& c = columns_[col];
     const bool typedText = v.typeId() == QMetaType::QString;
     switch (c.type) {
     case CellTypeDate:
@@ -285,7 +408,7 @@ QString GridModel::cellText(int row, int col) const
 GridModel::Style GridModel::cellStyle(int row, int col) const
 {
     Style s;
-    if (row < 0 || row >= rows.size())
+    if (row < 0 || row >= rowCount_)
         return s;
     RowData& r = const_cast<GridModel*>(this)->rowData(row);
     auto merge = [&s](const QHash<int, Style>& h, int key) {
@@ -305,14 +428,15 @@ GridModel::Style GridModel::cellStyle(int row, int col) const
 
 bool GridModel::cellLocked(int row, int col) const
 {
-    if (col < 0 || col >= columns.size())
+    if (col < 0 || col >= columns_.size())
         return true;
-    if (row >= 0 && row < rows.size()) {
-        auto it = rows[row].locks.constFind(col);
-        if (it != rows[row].locks.constEnd())
+    auto r = rows_.find(row);
+    if (r != rows_.end()) {
+        auto it = r->second.locks.constFind(col);
+        if (it != r->second.locks.constEnd())
             return *it;
     }
-    return columns[col].locked;
+    return columns_[col].locked;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
@@ -320,7 +444,7 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     if (!index.isValid())
         return QVariant();
     const int row = index.row(), col = index.column();
-    const Column& c = columns[col];
+    const Column& c = columns_[col];
     switch (role) {
     case Qt::DisplayRole:
         return c.type == CellTypeCheckBox ? QVariant() : QVariant(cellText(row, col));
@@ -365,7 +489,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
     if (editable && grid_->dataSource() && grid_->dataSource()->ReadOnly())
         editable = false;
     if (editable) {
-        if (columns[index.column()].type == CellTypeCheckBox)
+        if (columns_[index.column()].type == CellTypeCheckBox)
             f |= Qt::ItemIsUserCheckable;
         else
             f |= Qt::ItemIsEditable;
@@ -390,19 +514,20 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
 
 void GridModel::setCell(int row, int col, const QVariant& value, bool byUser)
 {
-    if (row < 0 || row >= rows.size() || col < 0 || col >= columns.size())
+    if (row < 0 || row >= rowCount_ || col < 0 || col >= columns_.size())
         return;
     RowData& r = rowData(row);
-    if (bound() && columns[col].fieldIndex >= 0) {
+    if (bound() && columns_[col].fieldIndex >= 0) {
         if (cellText(row, col) == QVariant(value).toString() && !r.pending.contains(col)
-            && columns[col].type != CellTypeCheckBox)
+            && columns_[col].type != CellTypeCheckBox)
             return;
         r.pending.insert(col, value);
         grid_->setChangeMade(true);
     } else {
-        if (r.values.size() < columns.size())
-            r.values.resize(columns.size());
+        if (r.values.size() < columns_.size())
+            r.values.resize(columns_.size());
         r.values[col] = value;
+        r.kept = true;
         if (byUser)
             grid_->setChangeMade(true);
     }
@@ -415,14 +540,15 @@ void GridModel::setCell(int row, int col, const QVariant& value, bool byUser)
 
 void GridModel::writeRow(int row, db::Recordset& rs)
 {
-    RowData& r = rows[row];
-    if (r.pending.isEmpty())
+    auto found = rows_.find(row);
+    if (found == rows_.end() || found->second.pending.isEmpty())
         return;
+    RowData& r = found->second;
     rs.setAbsolutePosition(row);
     rs.Edit();
     try {
         for (auto it = r.pending.constBegin(); it != r.pending.constEnd(); ++it) {
-            const Column& c = columns[it.key()];
+            const Column& c = columns_[it.key()];
             const int type = fieldTypes_.value(c.fieldIndex, db::dbText);
             QVariant v = it.value();
             if (v.typeId() == QMetaType::QString)
@@ -441,18 +567,67 @@ void GridModel::writeRow(int row, db::Recordset& rs)
     const int n = int(fieldNames_.size());
     for (int k = 0; k < n; ++k)
         r.record[k] = rs.value(k);
-    for (int c = 0; c < columns.size() && c < r.values.size(); ++c)
-        if (columns[c].fieldIndex >= 0)
+    for (int c = 0; c < columns_.size() && c < r.values.size(); ++c)
+        if (columns_[c].fieldIndex >= 0)
             r.values[c] = QVariant();
     r.pending.clear();
     r.filled = false;
+    walkerAt_ = -1;
+    emitRowChanged(row);
+}
+
+bool GridModel::hasPending(int row) const
+{
+    auto it = rows_.find(row);
+    return it != rows_.end() && !it->second.pending.isEmpty();
+}
+
+bool GridModel::anyPending() const
+{
+    for (const auto& [row, r] : rows_)
+        if (!r.pending.isEmpty())
+            return true;
+    return false;
+}
+
+QList<int> GridModel::pendingRows() const
+{
+    QList<int> out;
+    for (const auto& [row, r] : rows_)
+        if (!r.pending.isEmpty())
+            out.append(row);
+    return out;
+}
+
+void GridModel::setCellLock(int row, int col, bool lock)
+{
+    if (row < 0 || row >= rowCount_ || col < 0)
+        return;
+    rowSlot(row).locks.insert(col, lock);
+    if (col < columns_.size())
+        emit dataChanged(index(row, col), index(row, col), {});
+}
+
+void GridModel::setOwnBold(int row, int col, bool bold)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    rowSlot(row).ownStyles[col <= 0 ? -1 : col].bold = bold;
+    emitRowChanged(row);
+}
+
+void GridModel::setOwnForeColor(int row, int col, const QColor& color)
+{
+    if (row < 0 || row >= rowCount_)
+        return;
+    rowSlot(row).ownStyles[col <= 0 ? -1 : col].fore = color;
     emitRowChanged(row);
 }
 
 void GridModel::emitRowChanged(int row)
 {
-    if (row >= 0 && row < rows.size() && !columns.isEmpty())
-        emit dataChanged(index(row, 0), index(row, int(columns.size()) - 1));
+    if (row >= 0 && row < rowCount_ && !columns_.isEmpty())
+        emit dataChanged(index(row, 0), index(row, int(columns_.size()) - 1));
 }
 
 void GridModel::emitHeaderChanged(int col)
@@ -464,11 +639,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation == Qt::Vertical)
         return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
-    if (section < 0 || section >= columns.size())
+    if (section < 0 || section >= columns_.size())
         return QVariant();
     if (role == Qt::DisplayRole)
-        return columns[section].header;
-    if (role == Qt::FontRole && columns[section].italic) {
+        return columns_[section].header;
+    if (role == Qt::FontRole && columns_[section].italic) {
         QFont f = grid_->font();
         f.setItalic(true);
         return f;

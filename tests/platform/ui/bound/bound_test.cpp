@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 
@@ -263,6 +264,46 @@ TEST_F(BoundTest, GridReadsALongTableAsItIsShown)
     EXPECT_EQ(w.DBG_CLI->totalRows(), 3006);
     w.DBG_CLI->SetActiveCell(1, 3006);
     EXPECT_EQ(w.DBD_CLI->Recordset()->value("TCLI_CODE").toString(), "X002999");
+}
+
+// A long list reads the values of the rows it shows only, and a jump to its end is one fetch and
+// one layout: the rows of the end are read, not those scrolled over.
+TEST_F(BoundTest, GridReadsOnlyTheRowsItShowsAndJumpsToTheEndInOneFetch)
+{
+    QTemporaryDir big;
+    const QString bigPath = kxtest::makeCustomerDatabase(big.path(), 3000);
+    CustomerWindow w(bigPath);
+    QList<int> filled;
+    w.DBG_CLI->setRowFillHook([&](ui::RowFill& r) { filled << r.row(); });
+    w.show();
+    kxtest::processEvents();
+    ASSERT_FALSE(filled.isEmpty());
+    EXPECT_LT(filled.size(), 200);
+    EXPECT_LT(*std::max_element(filled.begin(), filled.end()), 200);
+
+    int inserted = 0;
+    QObject::connect(w.DBG_CLI->model(), &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    filled.clear();
+    QScrollBar* bar = w.DBG_CLI->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    kxtest::processEvents();
+    bar->setValue(bar->maximum());
+    kxtest::processEvents();
+    EXPECT_EQ(inserted, 1);
+    EXPECT_EQ(w.DBG_CLI->MaxRows(), 3006);
+    EXPECT_FALSE(w.DBG_CLI->model()->canFetchMore({}));
+    ASSERT_FALSE(filled.isEmpty());
+    EXPECT_LT(filled.size(), 200);
+    // The rows at the bottom of the first rows (and the few shown below them once all rows are
+    // in), then those of the end: none scrolled over.
+    for (int row : std::as_const(filled))
+        EXPECT_TRUE(row <= 300 || row > 2900) << row;
+    EXPECT_GT(*std::max_element(filled.begin(), filled.end()), 3000);
+    w.DBG_CLI->setCol(1);
+    w.DBG_CLI->setRow(3006);
+    EXPECT_EQ(w.DBG_CLI->Text(), "X002999");
+    w.DBG_CLI->setRow(1500);
+    EXPECT_EQ(w.DBG_CLI->Text(), "X001493");
 }
 
 TEST_F(BoundTest, FillHookComputesColumnsAndColoursRowsOncePerRow)
