@@ -5,6 +5,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
@@ -66,6 +67,19 @@ ui::BoundCheckBox* boundCheck(QWidget* parent, ui::DataSource* source, const QSt
     return box;
 }
 
+// A caption of the window, named like its other controls so that the window's routines (the
+// screen calibration, the translation) treat it as one of them.
+QLabel* caption(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// The window's size on the design screen (800 x 600), in twips.
+constexpr int DesignWidthTwips = 12000;
+constexpr int DesignHeightTwips = 7200;
+
 }  // namespace
 
 FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -88,9 +102,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     CTX_TARMO = boundTextBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
     CTX_TARMAT->setVisible(false);
     CTX_TARMO->setVisible(false);
-    top->addWidget(new QLabel(QStringLiteral("Code"), fields), 0, 0);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(caption(fields, "CTL_CODE", QStringLiteral("Code")), 0, 0);
     top->addWidget(FTYP_CODE, 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("Libellé"), fields), 1, 0);
+    top->addWidget(caption(fields, "CTL_LIB", QStringLiteral("Libellé")), 1, 0);
     top->addWidget(FTYP_LIB, 1, 1);
     top->addWidget(CHK_Desactive, 2, 1);
     top->addWidget(CTX_TARMAT, 3, 0);
@@ -139,8 +154,8 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* descr = new QGroupBox(QStringLiteral("Options de composition des descriptifs complémentaires"), this);
     descr->setObjectName(QStringLiteral("FRM_DESCRIPTIFS"));
     auto* dl = new QGridLayout(descr);
-    dl->addWidget(new QLabel(QStringLiteral("Dans le tableau"), descr), 0, 0, 1, 2);
-    dl->addWidget(new QLabel(QStringLiteral("Hors tableau"), descr), 0, 2, 1, 2);
+    dl->addWidget(caption(descr, "CTL_DansTableau", QStringLiteral("Dans le tableau")), 0, 0, 1, 2);
+    dl->addWidget(caption(descr, "CTL_HorsTableau", QStringLiteral("Hors tableau")), 0, 2, 1, 2);
     for (int i = 0; i < 8; ++i) {
         const QString in = QString::fromLatin1(InTable[i]);
         const QString out = QString::fromLatin1(OutOfTable[i]);
@@ -160,7 +175,7 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     dl->addWidget(BXK_LibEnTitre, 5, 0, 1, 2);
     dl->addWidget(CHK_TitreEnGras, 5, 2);
     dl->addWidget(CHK_TitreSouligne, 5, 3);
-    dl->addWidget(new QLabel(QStringLiteral("Taille"), descr), 6, 2);
+    dl->addWidget(caption(descr, "CTL_TitreCorps", QStringLiteral("Taille")), 6, 2);
     dl->addWidget(CTX_TitreCorps, 6, 3);
 
     // Duplication panel.
@@ -175,9 +190,9 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     CMD_OKDupli = commandButton(FRM_DUPLI, "CMD_OKDupli", QStringLiteral("Exécuter la duplication"), QString());
     CMD_AnnuleDUPLI = commandButton(FRM_DUPLI, "CMD_AnnuleDUPLI", QStringLiteral("Annuler"), QString());
     auto* fl = new QGridLayout(FRM_DUPLI);
-    fl->addWidget(new QLabel(QStringLiteral("Nouveau Code"), FRM_DUPLI), 0, 0);
+    fl->addWidget(caption(FRM_DUPLI, "CTL_CODEDUPLI", QStringLiteral("Nouveau Code")), 0, 0);
     fl->addWidget(CTX_CODEDUPLI, 0, 1);
-    fl->addWidget(new QLabel(QStringLiteral("Nouveau Libellé"), FRM_DUPLI), 1, 0);
+    fl->addWidget(caption(FRM_DUPLI, "CTL_LIBDUPLI", QStringLiteral("Nouveau Libellé")), 1, 0);
     fl->addWidget(CTX_LIBDUPLI, 1, 1);
     fl->addWidget(CMD_OKDupli, 2, 0);
     fl->addWidget(CMD_AnnuleDUPLI, 2, 1);
@@ -203,15 +218,15 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Cmd_Compo, &QPushButton::clicked, this, &FTYP::Cmd_Compo_Click);
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FTYP::Cmd_Quitter_Click);
 
+    // Laid out for the design screen: the type and its tariff options in a row, the description
+    // options under them across the window.
     auto* layout = new QVBoxLayout(this);
     auto* upper = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(fields);
-    left->addWidget(matFrame);
-    left->addWidget(moFrame);
-    upper->addLayout(left);
-    upper->addWidget(descr);
+    upper->addWidget(fields, 1);
+    upper->addWidget(matFrame);
+    upper->addWidget(moFrame);
     layout->addLayout(upper);
+    layout->addWidget(descr);
     layout->addWidget(FRM_DUPLI);
     layout->addWidget(DBG_TYPE, 1);
     auto* bar = new QHBoxLayout;
@@ -238,6 +253,7 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
         row.setBold(1, found);
     });
     DBG_TYPE->setDataSource(DBD_TYP);
+    resize(ui::twipsToPixels(DesignWidthTwips), ui::twipsToPixels(DesignHeightTwips));
     connect(DBG_TYPE, &ui::BoundGrid::DblClick, this, [this](int, int) { Cmd_Compo_Click(); });
 
     // The data source answers its own errors silently.

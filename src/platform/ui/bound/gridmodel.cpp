@@ -1,22 +1,16 @@
 #include "platform/ui/bound/gridmodel.h"
 
+#include "platform/sys/system.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/datasource.h"
 
 #include <QFont>
-#include <QLocale>
 
 namespace ui {
 
 namespace {
 
 constexpr int FetchChunk = 256;
-
-QChar defaultDecimal()
-{
-    const QString p = QLocale().decimalPoint();
-    return p.isEmpty() ? QChar('.') : p.at(0);
-}
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -61,7 +55,7 @@ void GridModel::setColumnCount(int cols)
     if (cols == columns.size())
         return;
     beginResetModel();
-    const QChar dec = defaultDecimal();
+    const QChar dec = sys::decimalSeparator();
     while (columns.size() < cols) {
         Column c;
         c.decimal = dec;
