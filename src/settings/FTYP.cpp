@@ -245,6 +245,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     DBG_TYPE->setColHeaderText(2, QStringLiteral("Libellé"));
     DBG_TYPE->setColHeaderText(3, QStringLiteral("Désactivé"));
     DBG_TYPE->setCellTypeOf(3, ui::CellTypeCheckBox);
+    // Wide enough for a whole code and label (grid units: characters of the grid's font).
+    DBG_TYPE->setColWidth(1, 6);
+    DBG_TYPE->setColWidth(2, 32);
+    DBG_TYPE->setColWidth(3, 8);
     for (int c = 1; c <= 3; ++c)
         DBG_TYPE->setColLocked(c, true);
     DBG_TYPE->setRowFillHook([](ui::RowFill& row) {
