@@ -1,4 +1,5 @@
 #include "dossiers/FDEV.h"
+#include "app/composition_entry.h"
 
 #include "data/names.h"
 #include "dossiers/context.h"
@@ -20,7 +21,7 @@
 #include "services/grids/F_CALENDAR.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/data_routines.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
@@ -674,7 +675,7 @@ void FDEV::chargeSocietes(bool actives)
     DBC_SOC->ReFill();
 }
 
-bool FDEV::commercialConfigure() const { return !startup::applidev().Rep_Com.isEmpty() && startup::applidev().DB_Com; }
+bool FDEV::commercialConfigure() const { return !app::applidev().Rep_Com.isEmpty() && app::applidev().DB_Com; }
 
 bool FDEV::listeADossiers() const
 {
@@ -714,7 +715,7 @@ bool FDEV::findDossier(const QString& soc, qint64 num)
 
 void FDEV::Form_Load()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     auto step = [](auto&& action) {
         try {
             action();
@@ -865,7 +866,7 @@ void FDEV::Form_Activate()
 {
     if (!loaded_)
         return;
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     auto step = [](auto&& action) {
         try {
             action();
@@ -909,7 +910,7 @@ void FDEV::Form_Activate()
         Fl_Chargement = false;
     }
     step([&] {
-        auto& ctx = contexteDevis();
+        auto& ctx = app::contexteDevis();
         if (ctx.Fl_RelDossier) {
             // The request is taken once; cleared first, as the box below activates the window again.
             ctx.Fl_RelDossier = false;
@@ -969,10 +970,10 @@ void FDEV::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F12:
         if (windowState() & Qt::WindowMaximized) {
             setWindowState(windowState() & ~Qt::WindowMaximized);
-            contexteDevis().Etat_Fenetre = 0;
+            app::contexteDevis().Etat_Fenetre = 0;
         } else {
             setWindowState(windowState() | Qt::WindowMaximized);
-            contexteDevis().Etat_Fenetre = 2;
+            app::contexteDevis().Etat_Fenetre = 2;
         }
         return;
     default:
@@ -1304,7 +1305,7 @@ void FDEV::CMD_DernDevis_Click()
     }
     try {
         if (!RS_DernDevis) {
-            RS_DernDevis = startup::applidev().DB_Devis->OpenRecordset(
+            RS_DernDevis = app::applidev().DB_Devis->OpenRecordset(
                 QStringLiteral("SELECT TDEV.TDEV_SOC AS SOC, Max(TDEV.TDEV_NUMDOSS) AS NUMDOSS, Max(TDEV.TDEV_DATE) AS DATMAX "
                                "FROM TDEV INNER JOIN TDOS ON (TDEV.TDEV_NUMDOSS = TDOS.TDOS_NUMDOSS) AND (TDEV.TDEV_SOC = TDOS.TDOS_SOC) "
                                "GROUP BY TDEV.TDEV_SOC ORDER BY TDEV.TDEV_SOC;"),
@@ -1343,7 +1344,7 @@ void FDEV::CMD_DernDevis_Click()
 
 void FDEV::Cmd_DOSSADD_Click()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     try {
         auto typ = DBD_TYP->Recordset();
         if (!typ || (typ->Bof() && typ->Eof())) {
@@ -1398,7 +1399,7 @@ void FDEV::Cmd_DOSSADD_Click()
 
 void FDEV::Cmd_DOSSUpdate_Click()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (Frm_dev->isVisibleTo(this))
         Cmd_DevUpdate_Click();
     FRM_Infos->lower();
@@ -1498,7 +1499,7 @@ void FDEV::Cmd_DOSSAnnul_Click()
 
 void FDEV::Cmd_DOSSDelete_Click()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     auto rs = DBD_DOS->Recordset();
     if (!rs || rs->RecordCount() == 0) {
         ui::Beep();
@@ -1516,7 +1517,7 @@ void FDEV::Cmd_DOSSDelete_Click()
     try {
         const QString soc = txt(rs->value(QString(data::TDOS::SOC)));
         const qint64 num = rs->value(QString(data::TDOS::NUMDOSS)).toLongLong();
-        contexteDevis().Dev_Fichier = motifTextesDossier(num, soc);
+        app::contexteDevis().Dev_Fichier = motifTextesDossier(num, soc);
         const QStringList textes = textesDuDossier(localFolder(a.Rep_Devis), localFolder(startup::Rep_GestDoc()), num, soc);
         if (!textes.isEmpty()
             && ui::MsgBox(TRAD(QStringLiteral("Les textes des devis de ce dossier vont être supprimés")), ui::vbYesNo) != ui::vbYes) {
@@ -1567,10 +1568,10 @@ void FDEV::Cmd_DOSSDelete_Click()
 
 void FDEV::Refresh_Infos_Cli()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (a.Rep_Com.isEmpty())
         return;
-    auto& ctx = contexteDevis();
+    auto& ctx = app::contexteDevis();
     auto step = [](auto&& action) {
         try {
             action();
@@ -1629,7 +1630,7 @@ void FDEV::Recherche_Contact(const QString& nom)
 
 void FDEV::DBC_Contact_Click()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     const QString nom = DBC_Contact->currentText();
     setBound(FCLI_Contact, nom);
     DBC_Contact->setDataChanged(false);
@@ -1668,7 +1669,7 @@ void FDEV::Affiche_ListeCli()
 
 void FDEV::CTX_DOS_CodCli_LostFocus()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     try {
         auto lst = DBD_CLILST->Recordset();
         if (!lst || (lst->Bof() && lst->Eof()) || FRM_ListeCli->isVisibleTo(this)) {
@@ -1752,7 +1753,7 @@ void FDEV::Fermer_ListeCli()
 
 void FDEV::DBG_ListeCli_DblClick()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     try {
         auto lst = DBD_CLILST->Recordset();
         if (!lst || lst->Eof() || lst->Bof())
@@ -1794,8 +1795,8 @@ void FDEV::Verrouille_Version(bool locked)
 
 void FDEV::Cmd_DevADD_Click()
 {
-    auto& a = startup::applidev();
-    auto& ctx = contexteDevis();
+    auto& a = app::applidev();
+    auto& ctx = app::contexteDevis();
     try {
         if (!dossierAVersions())
             for (ui::BoundTextBox* f : {static_cast<ui::BoundTextBox*>(FDEV_NOTE), FDEV_TEMPS, FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, CTX_TXTVA})
@@ -1854,8 +1855,8 @@ void FDEV::Cmd_DevADD_Click()
 
 void FDEV::Cmd_DevUpdate_Click()
 {
-    auto& a = startup::applidev();
-    auto& ctx = contexteDevis();
+    auto& a = app::applidev();
+    auto& ctx = app::contexteDevis();
     if (!listeADossiers()) {
         ui::Beep();
         return;
@@ -1952,7 +1953,7 @@ void FDEV::Cmd_DevAnnul_Click()
 
 void FDEV::Cmd_DevDelete_Click()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (!listeADossiers()) {
         ui::Beep();
         return;
@@ -1966,7 +1967,7 @@ void FDEV::Cmd_DevDelete_Click()
     try {
         auto dv = DBD_DEV->Recordset();
         const QString nom = nomTexteDevis(FDOS_NUMDOSS->text(), FDEV_NSEQ->text(), societeChoisie());
-        contexteDevis().Dev_Fichier = nom;
+        app::contexteDevis().Dev_Fichier = nom;
         const QString place = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, nom));
         QStringList textes;
         if (QFileInfo(place).isFile()) {
@@ -2123,7 +2124,7 @@ void FDEV::Nav_Dev_Click(int index)
 
 void FDEV::FDEV_MONTANT_Change()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (a.Gl_CoefDev == 0 || FDEV_MONTANT->text().isEmpty())
         return;
     try {
@@ -2138,8 +2139,8 @@ void FDEV::FDEV_MONTANT_Change()
 
 void FDEV::Cmd_DevEditer_Click()
 {
-    auto& a = startup::applidev();
-    auto& ctx = contexteDevis();
+    auto& a = app::applidev();
+    auto& ctx = app::contexteDevis();
     try {
         if (!dossierAVersions()) {
             ui::MsgBox(QStringLiteral("Enregistrer tout d'abord créer une première version du devis (boutons 'Créer'/'Enreg.')..."));
@@ -2191,7 +2192,7 @@ void FDEV::Cmd_DevEditer_Click()
             }
         }
         if (!ctx.Dev_Nouveau) {
-            startup::Lance_Composition();
+            app::Lance_Composition();
             return;
         }
         if (!QFileInfo(sys::toLocalPath(ctx.Dev_Modele + QStringLiteral(".dot"))).isFile()) {
@@ -2199,7 +2200,7 @@ void FDEV::Cmd_DevEditer_Click()
                        + TRAD(QStringLiteral(" est introuvable.")));
             return;
         }
-        startup::Lance_Composition();
+        app::Lance_Composition();
     } catch (...) {
         report(QStringLiteral("Proc Editer: "));
     }
@@ -2207,8 +2208,8 @@ void FDEV::Cmd_DevEditer_Click()
 
 void FDEV::Cmd_DevVoir_Click()
 {
-    auto& a = startup::applidev();
-    auto& ctx = contexteDevis();
+    auto& a = app::applidev();
+    auto& ctx = app::contexteDevis();
     try {
         if (!dossierAVersions()) {
             ui::Beep();
@@ -2258,7 +2259,7 @@ void FDEV::Affiche_InfosDev()
             return;
         const QString nom = nomTexteDevis(dv->value(QString(data::TDEV::NUMDOSS)).toLongLong(), dv->value(QString(data::TDEV::NSEQ)).toInt(),
                                           txt(dv->value(QString(data::TDEV::SOC))));
-        const QString place = startup::Rech_Doc(startup::applidev().Rep_Devis, nom);
+        const QString place = startup::Rech_Doc(app::applidev().Rep_Devis, nom);
         if (QFileInfo(sys::toLocalPath(place)).isFile()) {
             CTL_InfosDev->setText(QStringLiteral("Fichier Word : ") + place);
             // The mail link shows beside a text; it stays disabled until mailing a text exists.
@@ -2274,7 +2275,7 @@ void FDEV::Affiche_InfosDev()
 
 void FDEV::FDOS_CAL_Change()
 {
-    auto& ctx = contexteDevis();
+    auto& ctx = app::contexteDevis();
     ctx.Dev_NomCal.clear();
     try {
         if (commercialConfigure() && RS_Cal && !(RS_Cal->Bof() && RS_Cal->Eof())) {
@@ -2304,10 +2305,10 @@ bool FDEV::FDOS_CAL_LostFocus()
 void FDEV::chargeLabels(QComboBox* combo, const QString& table, QLineEdit* covered)
 {
     combo->setVisible(false);
-    auto& defs = startup::applidev().DB_Devis->TableDefs();
+    auto& defs = app::applidev().DB_Devis->TableDefs();
     if (!defs.ExistsExact(table))
         return;
-    auto rs = startup::applidev().DB_Devis->OpenRecordset(QStringLiteral("select * from %1 order by TBUSER_Ordre;").arg(table),
+    auto rs = app::applidev().DB_Devis->OpenRecordset(QStringLiteral("select * from %1 order by TBUSER_Ordre;").arg(table),
                                                           db::dbOpenSnapshot);
     if (!(rs->Bof() && rs->Eof())) {
         combo->clear();
@@ -2424,7 +2425,7 @@ void FDEV::DBG_Immat_DblClick()
 void FDEV::Appel_TVEH(const QString& immat, const QString& complIdent)
 {
     try {
-        auto& a = startup::applidev();
+        auto& a = app::applidev();
         if (!a.DB_Com)
             throw db::Error(91, QStringLiteral("La base commerciale n'est pas ouverte."));
         auto rs = a.DB_Com->OpenRecordset(QString(data::TVEH::Table), db::dbOpenDynaset);
@@ -2467,7 +2468,7 @@ void FDEV::Init_ChampsUser()
         rs.reset();
     Defs = DefinitionsChamps{};
     try {
-        Defs = lireDefinitions(*startup::applidev().DB_Devis, Fl_Ctrl, erreur);
+        Defs = lireDefinitions(*app::applidev().DB_Devis, Fl_Ctrl, erreur);
     } catch (...) {
         erreur(0, startup::currentError());
     }

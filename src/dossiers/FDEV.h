@@ -11,7 +11,7 @@
 
 #include "dossiers/freefields.h"
 #include "dossiers/notebox.h"
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/boundgrid.h"

@@ -5,18 +5,7 @@
 
 namespace dossiers {
 
-ContexteDevis& contexteDevis()
-{
-    static ContexteDevis ctx;
-    return ctx;
-}
-
-void resetContexteDevis()
-{
-    contexteDevis() = ContexteDevis{};
-}
-
-void preparerContexte(ContexteDevis& ctx, const QString& numDossTexte, const QString& nseqTexte,
+void preparerContexte(app::ContexteDevis& ctx, const QString& numDossTexte, const QString& nseqTexte,
                       const QString& soc, const QString& tdevTarMat, const QString& tdevTarMO,
                       const QString& defMat, const QString& defMO, const QString& repDevis,
                       const QString& typeDossier)

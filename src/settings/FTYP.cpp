@@ -1,6 +1,7 @@
 #include "settings/FTYP.h"
+#include "app/composition_entry.h"
 
-#include "dossiers/context.h"
+#include "app/context.h"
 #include "platform/sys/error.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
@@ -14,7 +15,7 @@
 #include "services/grids/data_routines.h"
 #include "settings/common.h"
 #include "settings/models.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/utilities.h"
 
 #include <QButtonGroup>
@@ -410,7 +411,7 @@ void FTYP::Cmd_ADD_Click()
                 rs->AddNew();
                 newPending_ = true;
                 DBD_TYP->notifyMoved();
-                const auto& a = startup::applidev();
+                const auto& a = app::applidev();
                 setBoundText(CTX_TARMAT, a.Gl_TarMatDef);
                 setBoundText(CTX_TARMO, a.Gl_TarMODef);
             }
@@ -669,7 +670,7 @@ void FTYP::Cmd_Compo_Click()
         ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
         return;
     }
-    auto& ctx = dossiers::contexteDevis();
+    auto& ctx = app::contexteDevis();
     ctx.Dev_TarMat = CTX_TARMAT->text();
     ctx.Dev_TarMO = CTX_TARMO->text();
     ctx.Dev_Fichier = code + QStringLiteral(".DOT");
@@ -684,7 +685,7 @@ void FTYP::Cmd_Compo_Click()
         }
         DBG_TYPE->refillRows();
     }
-    if (!startup::Lance_Composition())
+    if (!app::Lance_Composition())
         ui::MsgBox(services::TRAD(QStringLiteral("Le processus de composition n'a pu démarrer")));
 }
 
@@ -708,7 +709,7 @@ void FTYP::FTYP_CODE_GotFocus()
 
 void FTYP::toggleMaximised()
 {
-    auto& ctx = dossiers::contexteDevis();
+    auto& ctx = app::contexteDevis();
     if (isMaximized()) {
         showNormal();
         ctx.Etat_Fenetre = 0;

@@ -2,6 +2,7 @@
 // few models: the rows and the model files kept in step, the options, duplication, deletion,
 // composition of a model and the refusal to leave with unsaved input.
 #include "settings/FTYP.h"
+#include "app/composition_entry.h"
 #include "settings/fixture.h"
 #include "settings/common.h"
 #include "settings/models.h"
@@ -9,11 +10,11 @@
 #include <QGroupBox>
 
 #include "data/rows.h"
-#include "dossiers/context.h"
+#include "app/context.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "services/grids/data_routines.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/utilities.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -64,7 +65,7 @@ protected:
         writeFile("ABC.DOT", "modele ABC");
         addType("ABC", "Atelier", "V", "V");
         addType("XYZ", "Sans modèle", "R", "R");
-        dossiers::resetContexteDevis();
+        app::resetContexteDevis();
     }
     void TearDown() override
     {
@@ -73,7 +74,7 @@ protected:
             ui::unload(main);
         kxtest::processEvents();
         delete main.data();
-        startup::setCompositionEntry({});
+        app::setCompositionEntry({});
         suite.reset();
     }
 
@@ -156,8 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuoteTypes, NewTypeStartsWithTheDefaultModesAndGetsTheEmptyModel)
 {
-    startup::applidev().Gl_TarMatDef = "P";
-    startup::applidev().Gl_TarMODef = "R";
+    app::applidev().Gl_TarMatDef = "P";
+    app::applidev().Gl_TarMODef = "R";
     ScriptedDialogs boxes;
     TestWindow<settings::FTYP> w;
     w->Form_Load();
@@ -278,9 +279,9 @@ TEST_F(QuoteTypes, FTwelveSwitchesTheWindowStateAndKeepsIt)
     w->Form_Load();
     w->show();
     QTest::keyClick(w.get(), Qt::Key_F12);
-    EXPECT_EQ(dossiers::contexteDevis().Etat_Fenetre, 2);
+    EXPECT_EQ(app::contexteDevis().Etat_Fenetre, 2);
     QTest::keyClick(w.get(), Qt::Key_F12);
-    EXPECT_EQ(dossiers::contexteDevis().Etat_Fenetre, 0);
+    EXPECT_EQ(app::contexteDevis().Etat_Fenetre, 0);
     w->Cmd_Quitter_Click();
 }
 
@@ -500,11 +501,11 @@ TEST_F(QuoteTypes, ComposingAMissingModelMakesItThenReportsTheRefusedStart)
     TestWindow<settings::FTYP> w;
     w->Form_Load();
     w->DBD_TYP->MoveLast();   // XYZ, no model yet
-    boxes.expectMsgBox(startup::compositionNotAvailableMessage());
+    boxes.expectMsgBox(app::compositionNotAvailableMessage());
     boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
     w->Cmd_Compo_Click();
     EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
-    const auto& ctx = dossiers::contexteDevis();
+    const auto& ctx = app::contexteDevis();
     EXPECT_EQ(ctx.Dev_Fichier, "XYZ.DOT");
     EXPECT_EQ(ctx.Dev_TarMat, "R");
     EXPECT_EQ(ctx.Dev_TarMO, "R");
@@ -516,7 +517,7 @@ TEST_F(QuoteTypes, ComposingWhileACompositionRunsShowsBothRefusals)
 {
     QWidget running;
     running.setObjectName("FCOMPO");
-    startup::setCompositionEntry({[] { return new QWidget; }, [] { return true; }});
+    app::setCompositionEntry({[] { return new QWidget; }, [] { return true; }});
     ui::load(&running);
     ScriptedDialogs boxes;
     TestWindow<settings::FTYP> w;
@@ -537,7 +538,7 @@ TEST_F(QuoteTypes, ComposingWithoutATypeMakesNoFile)
     w->Cmd_ADD_Click();   // a new type whose code is not typed yet
     w->Cmd_Compo_Click();
     EXPECT_FALSE(exists(".DOT"));
-    EXPECT_TRUE(dossiers::contexteDevis().Dev_Fichier.isEmpty());
+    EXPECT_TRUE(app::contexteDevis().Dev_Fichier.isEmpty());
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 
@@ -547,12 +548,12 @@ TEST_F(QuoteTypes, DoubleClickOnARowComposesThatType)
     TestWindow<settings::FTYP> w;
     w->Form_Load();
     w->show();
-    boxes.expectMsgBox(startup::compositionNotAvailableMessage());
+    boxes.expectMsgBox(app::compositionNotAvailableMessage());
     boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
     w->DBG_TYPE->SetActiveCell(1, 2);
     emit w->DBG_TYPE->DblClick(1, 2);
     EXPECT_EQ(boxes.pending(), 0u);
-    EXPECT_EQ(dossiers::contexteDevis().Dev_Fichier, "XYZ.DOT");
+    EXPECT_EQ(app::contexteDevis().Dev_Fichier, "XYZ.DOT");
     EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
 }
 
