@@ -6,7 +6,6 @@
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ bool compositionRunning()
                        [](const QWidget* w) { return w->objectName() == kCompo; });
 }
 
-bool Lance_Composition()
+bool Lance_Composition(QWidget* caller, const ContexteDevis& ctx)
 {
     if (compositionRunning()) {
         ui::MsgBox(services::TRAD(QStringLiteral("Une composition est déjà en cours, veuillez la terminer d'abord")),
@@ -53,13 +52,8 @@ bool Lance_Composition()
         ui::MsgBox(services::TRAD(compositionNotAvailableMessage()), ui::vbOKOnly | ui::vbInformation);
         return false;
     }
-    // The caller is the active window; with no window active (the program is not in front), the
-    // most recently loaded one, which is the caller's.
-    QWidget* caller = QApplication::activeWindow();
-    if (caller == nullptr || !ui::isLoaded(caller))
-        caller = ui::lastLoadedWindow();
     Form_Compo() = caller;
-    QWidget* compo = entry().create();
+    QWidget* compo = entry().create(caller, ctx);
     if (compo == nullptr)
         return false;
     ui::load(compo);

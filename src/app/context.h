@@ -1,7 +1,13 @@
 // The quote context: what the window that opens the composition hands to it (the dossier, the
 // version, its tariff modes, its text and model, whether a new text is to be made, the customer's
-// discount), with the few values the dossier window shares with the other windows. One instance,
-// reached through contexteDevis(); the values stay until their next writer.
+// discount and the salesman's name). Each launching window builds its own and passes it to
+// Lance_Composition (app/composition_entry.h): the dossier window from its dossier and version,
+// the quote-type window from the type alone (its tariff modes, its model's file name, Dev_Nouveau
+// false, every other field empty or 0), so that no field is ever left over from another window.
+//
+// The one shared instance, contexteDevis(), carries only what windows genuinely share: the
+// reminders window's request to the dossier window (Fl_RelDossier with Dev_Soc and Dev_NumDoss)
+// and the window state last chosen with F12 (Etat_Fenetre). Its other fields are not used.
 #pragma once
 
 #include <QString>

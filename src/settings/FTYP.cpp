@@ -31,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace settings {
 
@@ -93,6 +94,19 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     DBD_TYP->setRecordSource(QStringLiteral("select * from TTYP order by TTYP_CODE"));
     DBG_TYPE = new ui::BoundGrid(this, QStringLiteral("DBG_TYPE"));
 
+    QWidget* fields = buildFields();
+    const auto [matFrame, moFrame] = buildTariffOptions();
+    QGroupBox* descr = buildDescriptionOptions();
+    buildDuplicationPanel();
+    buildButtonBar();
+    placeAreas(fields, matFrame, moFrame, descr);
+    resize(ui::twipsToPixels(DesignWidthTwips), ui::twipsToPixels(DesignHeightTwips));
+    buildList();
+    connectDataSource();
+}
+
+QWidget* FTYP::buildFields()
+{
     auto* fields = new QWidget(this);
     auto* top = new QGridLayout(fields);
     FTYP_CODE = boundTextBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
@@ -114,7 +128,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     services::installTextInput(FTYP_CODE);
     services::installTextInput(FTYP_LIB);
     FTYP_CODE->installEventFilter(this);
+    return fields;
+}
 
+std::pair<QGroupBox*, QGroupBox*> FTYP::buildTariffOptions()
+{
     // Tariff option groups.
     auto* matFrame = new QGroupBox(QStringLiteral("Tarification matières habituelle"), this);
     matFrame->setObjectName(QStringLiteral("FRM_TARIF_MAT"));
@@ -150,7 +168,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     moLayout->addWidget(OPT_TARIF_MO[1]);
     connect(CTX_TARMAT, &QLineEdit::textChanged, this, &FTYP::tarMatChanged);
     connect(CTX_TARMO, &QLineEdit::textChanged, this, &FTYP::tarMoChanged);
+    return {matFrame, moFrame};
+}
 
+QGroupBox* FTYP::buildDescriptionOptions()
+{
     // Description options.
     auto* descr = new QGroupBox(QStringLiteral("Options de composition des descriptifs complémentaires"), this);
     descr->setObjectName(QStringLiteral("FRM_DESCRIPTIFS"));
@@ -178,7 +200,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     dl->addWidget(CHK_TitreSouligne, 5, 3);
     dl->addWidget(caption(descr, "CTL_TitreCorps", QStringLiteral("Taille")), 6, 2);
     dl->addWidget(CTX_TitreCorps, 6, 3);
+    return descr;
+}
 
+void FTYP::buildDuplicationPanel()
+{
     // Duplication panel.
     FRM_DUPLI = new QGroupBox(QStringLiteral("Duplication de type de devis"), this);
     FRM_DUPLI->setObjectName(QStringLiteral("FRM_DUPLI"));
@@ -200,7 +226,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     FRM_DUPLI->setVisible(false);
     connect(CMD_OKDupli, &QPushButton::clicked, this, &FTYP::CMD_OKDupli_Click);
     connect(CMD_AnnuleDUPLI, &QPushButton::clicked, this, &FTYP::CMD_AnnuleDUPLI_Click);
+}
 
+void FTYP::buildButtonBar()
+{
     // Button bar.
     Cmd_ADD = commandButton(this, "Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"));
     Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"));
@@ -218,9 +247,13 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Cmd_Dupli, &QPushButton::clicked, this, &FTYP::Cmd_Dupli_Click);
     connect(Cmd_Compo, &QPushButton::clicked, this, &FTYP::Cmd_Compo_Click);
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FTYP::Cmd_Quitter_Click);
+}
 
-    // Laid out for the design screen: the type and its tariff options in a row, the description
-    // options under them across the window.
+// The areas in the window, laid out for the design screen: the code, label and tariff options in
+// a row, the description options under them across the window, the duplication panel, then the
+// list and the button bar.
+void FTYP::placeAreas(QWidget* fields, QGroupBox* matFrame, QGroupBox* moFrame, QGroupBox* descr)
+{
     auto* layout = new QVBoxLayout(this);
     auto* upper = new QHBoxLayout;
     upper->addWidget(fields, 1);
@@ -236,7 +269,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->addStretch(1);
     bar->addWidget(Cmd_Quitter);
     layout->addLayout(bar);
+}
 
+void FTYP::buildList()
+{
     // The list: code, label, deactivated; the code in red when its model is missing.
     DBG_TYPE->setMaxCols(3);
     DBG_TYPE->setDataField(1, QStringLiteral("TTYP_Code"));
@@ -258,9 +294,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
         row.setBold(1, found);
     });
     DBG_TYPE->setDataSource(DBD_TYP);
-    resize(ui::twipsToPixels(DesignWidthTwips), ui::twipsToPixels(DesignHeightTwips));
     connect(DBG_TYPE, &ui::BoundGrid::DblClick, this, [this](int, int) { Cmd_Compo_Click(); });
+}
 
+void FTYP::connectDataSource()
+{
     // The data source answers its own errors silently.
     connect(DBD_TYP, &ui::DataSource::Error, this, [](int, const QString&, int* response) {
         *response = 0;
@@ -670,7 +708,9 @@ void FTYP::Cmd_Compo_Click()
         ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
         return;
     }
-    auto& ctx = app::contexteDevis();
+    // A model is composed on its own: no dossier, no version, no customer; the composition gets
+    // the type's tariff modes and its model's file name, nothing left by another window.
+    app::ContexteDevis ctx;
     ctx.Dev_TarMat = CTX_TARMAT->text();
     ctx.Dev_TarMO = CTX_TARMO->text();
     ctx.Dev_Fichier = code + QStringLiteral(".DOT");
@@ -685,7 +725,7 @@ void FTYP::Cmd_Compo_Click()
         }
         DBG_TYPE->refillRows();
     }
-    if (!app::Lance_Composition())
+    if (!app::Lance_Composition(this, ctx))
         ui::MsgBox(services::TRAD(QStringLiteral("Le processus de composition n'a pu démarrer")));
 }
 

@@ -50,14 +50,16 @@ protected:
         return w;
     }
 
-    // A composition window whose load handler notes the launching window, as the real one reads
-    // Form_Compo to choose its mode.
+    // A composition window that notes the window Form_Compo names when it is made, the caller and
+    // the context it is given.
     void installComposition()
     {
-        setCompositionEntry({[this] {
+        setCompositionEntry({[this](QWidget* caller, const ContexteDevis& ctx) {
                                  auto* compo = new QWidget;
                                  compo->setObjectName(QStringLiteral("FCOMPO"));
                                  launchedFrom_ = Form_Compo() ? Form_Compo()->objectName() : QString();
+                                 caller_ = caller;
+                                 received_ = ctx;
                                  ++made_;
                                  return compo;
                              },
@@ -69,6 +71,8 @@ protected:
 
     QWidget* main_ = nullptr;
     QString launchedFrom_;
+    QWidget* caller_ = nullptr;
+    ContexteDevis received_;
     int made_ = 0;
     int asked_ = 0;
     bool answer_ = true;
@@ -78,8 +82,8 @@ TEST_F(CompositionEntryTest, WithoutTheCompositionItSaysSoAndRefuses)
 {
     kxtest::ScriptedDialogs boxes;
     boxes.expectMsgBox(compositionNotAvailableMessage());
-    loadWindow("FDEV");
-    EXPECT_FALSE(Lance_Composition());
+    QWidget* dossiers = loadWindow("FDEV");
+    EXPECT_FALSE(Lance_Composition(dossiers, ContexteDevis{}));
     EXPECT_TRUE(Form_Compo().isNull());
     EXPECT_FALSE(compositionRunning());
 }
@@ -88,21 +92,33 @@ TEST_F(CompositionEntryTest, OneCompositionAtATime)
 {
     installComposition();
     QWidget* dossiers = loadWindow("FDEV");
-    EXPECT_TRUE(Lance_Composition());
+    ContexteDevis ctx;
+    ctx.Dev_NumDoss = 42;
+    ctx.Dev_NSeq = QStringLiteral("3");
+    ctx.Dev_Fichier = QStringLiteral("00042_03.ABC");
+    ctx.Dev_Nouveau = true;
+    // The caller is the window the launch names, even when another one is active.
+    loadWindow("FREL");
+    EXPECT_TRUE(Lance_Composition(dossiers, ctx));
     EXPECT_EQ(made_, 1);
-    EXPECT_EQ(launchedFrom_, QStringLiteral("FDEV")) << "Form_Compo is set before the window loads";
+    EXPECT_EQ(launchedFrom_, QStringLiteral("FDEV")) << "Form_Compo is set before the window is made";
     EXPECT_EQ(Form_Compo().data(), dossiers);
+    EXPECT_EQ(caller_, dossiers);
+    EXPECT_EQ(received_.Dev_NumDoss, 42);
+    EXPECT_EQ(received_.Dev_NSeq, QStringLiteral("3"));
+    EXPECT_EQ(received_.Dev_Fichier, QStringLiteral("00042_03.ABC"));
+    EXPECT_TRUE(received_.Dev_Nouveau);
     EXPECT_TRUE(compositionRunning());
     QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"));
     ASSERT_NE(compo, nullptr);
     EXPECT_TRUE(compo->isVisible());
 
     // A second launch, from the quote-type window: refused, Form_Compo unchanged.
-    loadWindow("FTYP");
+    QWidget* types = loadWindow("FTYP");
     {
         kxtest::ScriptedDialogs boxes;
         boxes.expectMsgBox(kAlready).withStyle(ui::vbOKOnly);
-        EXPECT_FALSE(Lance_Composition());
+        EXPECT_FALSE(Lance_Composition(types, ContexteDevis{}));
     }
     EXPECT_EQ(made_, 1);
     EXPECT_EQ(Form_Compo().data(), dossiers);
@@ -111,11 +127,9 @@ TEST_F(CompositionEntryTest, OneCompositionAtATime)
     ui::unload(compo);
     kxtest::processEvents();
     EXPECT_FALSE(compositionRunning());
-    QWidget* types = ui::findWindow(QStringLiteral("FTYP"));
-    types->activateWindow();
-    kxtest::processEvents();
-    EXPECT_TRUE(Lance_Composition());
+    EXPECT_TRUE(Lance_Composition(types, ContexteDevis{}));
     EXPECT_EQ(launchedFrom_, QStringLiteral("FTYP"));
+    EXPECT_EQ(received_.Dev_NumDoss, 0) << "each launch hands its own context";
     EXPECT_EQ(made_, 2);
 }
 
@@ -124,8 +138,7 @@ TEST_F(CompositionEntryTest, TheProgramEndsOnlyWhenTheCompositionAllowsIt)
     installComposition();
     EXPECT_TRUE(compositionAllowsEnd());
     EXPECT_EQ(asked_, 0) << "no composition running: nothing to ask";
-    loadWindow("FDEV");
-    ASSERT_TRUE(Lance_Composition());
+    ASSERT_TRUE(Lance_Composition(loadWindow("FDEV"), ContexteDevis{}));
     answer_ = false;
     EXPECT_FALSE(compositionAllowsEnd());
     answer_ = true;

@@ -48,7 +48,7 @@ TEST_F(FdevTest, RevoirOpensTheTextInTheWordProcessor)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     EXPECT_EQ(f.CTL_InfosDev->text(), QStringLiteral("Fichier Word : ") + path);
     f.Cmd_DevVoir_Click();
-    EXPECT_EQ(app::contexteDevis().Dev_Fichier, QStringLiteral("00007_01.ABC"));
+    EXPECT_EQ(f.contexte().Dev_Fichier, QStringLiteral("00007_01.ABC"));
     ASSERT_FALSE(f.Obj_Word.isNothing());
     word::Document doc = f.Obj_Word.ActiveDocument();
     EXPECT_EQ(doc.FullName(), path);

@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace dossiers;
 
 using kxtest::FdevTest;
@@ -63,9 +65,9 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(f.FCLI_RS->text(), QStringLiteral("Garage Dupont"));
     EXPECT_EQ(f.FCLI_TEL1->text(), QStringLiteral("0102030405"));
     EXPECT_TRUE(f.CTL_Valide->isVisibleTo(&f));
-    EXPECT_EQ(app::contexteDevis().Dev_RemCli, 5.0);
-    EXPECT_EQ(app::contexteDevis().Dev_CategCli, QStringLiteral("A"));
-    EXPECT_EQ(app::contexteDevis().Dev_NomCal, QStringLiteral("Jean Dubois"));
+    EXPECT_EQ(f.contexte().Dev_RemCli, 5.0);
+    EXPECT_EQ(f.contexte().Dev_CategCli, QStringLiteral("A"));
+    EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Jean Dubois"));
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
     // Disabled commands of later parts.
     for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Affaire),
@@ -74,8 +76,8 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
 
     // A customer without discount rate hands over rate 0 and no category.
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
-    EXPECT_EQ(app::contexteDevis().Dev_RemCli, 0.0);
-    EXPECT_EQ(app::contexteDevis().Dev_CategCli, QString());
+    EXPECT_EQ(f.contexte().Dev_RemCli, 0.0);
+    EXPECT_EQ(f.contexte().Dev_CategCli, QString());
 
     // Browsing.
     f.CMD_SOCSUIV_Click();
@@ -222,8 +224,8 @@ TEST_F(FdevTest, VersionsNumberedWithModesVatAndReminder)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     f.Cmd_DevADD_Click();
     EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("2"));
-    EXPECT_EQ(app::contexteDevis().Dev_TarMat, QStringLiteral("P"));
-    EXPECT_EQ(app::contexteDevis().Dev_TarMO, QString());
+    EXPECT_EQ(f.contexte().Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(f.contexte().Dev_TarMO, QString());
     EXPECT_EQ(f.FDEV_DATREL->text(), QStringLiteral("30/06/2024"));
     EXPECT_EQ(f.CTX_TXTVA->text(), QStringLiteral("20"));
     // Cancelled: the reminder stays on version 1.
@@ -248,8 +250,8 @@ TEST_F(FdevTest, VersionsNumberedWithModesVatAndReminder)
     EXPECT_FALSE(f.Cmd_DevEditer->isEnabled());
     f.Cmd_DevADD_Click();
     EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
-    EXPECT_EQ(app::contexteDevis().Dev_TarMat, QStringLiteral("P"));
-    EXPECT_EQ(app::contexteDevis().Dev_TarMO, QStringLiteral("V"));
+    EXPECT_EQ(f.contexte().Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(f.contexte().Dev_TarMO, QStringLiteral("V"));
     EXPECT_EQ(f.CTX_TARMAT->text(), QStringLiteral("V2"));
     EXPECT_EQ(f.CTX_TXTVA->text(), QStringLiteral("0"));
     EXPECT_EQ(f.FDEV_DATREL->text(), QString());
@@ -319,13 +321,13 @@ TEST_F(FdevTest, ContactsAndSalesman)
     f.Cmd_DOSSAnnul_Click();
 
     f.FDOS_CAL->setText(QStringLiteral("XX"));
-    EXPECT_EQ(app::contexteDevis().Dev_NomCal, QString());
+    EXPECT_EQ(f.contexte().Dev_NomCal, QString());
     boxes.expectMsgBox(QStringLiteral("Commercial inconnu"));
     EXPECT_FALSE(f.FDOS_CAL_LostFocus());
     EXPECT_EQ(f.FDOS_CAL->text(), QString());
     f.FDOS_CAL->setText(QStringLiteral("PM"));
     EXPECT_TRUE(f.FDOS_CAL_LostFocus());
-    EXPECT_EQ(app::contexteDevis().Dev_NomCal, QStringLiteral("Paul Martin"));
+    EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Paul Martin"));
     f.Cmd_DOSSAnnul_Click();
 }
 
@@ -382,7 +384,7 @@ TEST_F(FdevTest, EditerChecksQuestionsAndContext)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     boxes.expectMsgBox(refus).containing();
     f.Cmd_DevEditer_Click();
-    const app::ContexteDevis& c = app::contexteDevis();
+    const app::ContexteDevis& c = f.contexte();
     EXPECT_EQ(c.Dev_NumDoss, 7);
     EXPECT_EQ(c.Dev_NSeq, QStringLiteral("1"));
     EXPECT_EQ(c.Dev_Soc, QStringLiteral("ABC"));
@@ -424,13 +426,54 @@ TEST_F(FdevTest, EditerChecksQuestionsAndContext)
     EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C1"));
 }
 
+TEST_F(FdevTest, EditerHandsTheCompositionTheDossiersOwnContext)
+{
+    q.touch(q.folder() + QStringLiteral("STD.dot"));
+    // What another window left in the shared context never reaches the composition.
+    app::ContexteDevis& shared = app::contexteDevis();
+    shared.Dev_NumDoss = 99;
+    shared.Dev_Soc = QStringLiteral("OLD");
+    shared.Dev_Fichier = QStringLiteral("OLD.DOT");
+    shared.Dev_TarMat = QStringLiteral("R");
+    shared.Dev_NomCal = QStringLiteral("Ancien");
+    shared.Dev_RemCli = 99;
+    QWidget* caller = nullptr;
+    std::optional<app::ContexteDevis> received;
+    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx) -> QWidget* {
+                                  caller = from;
+                                  received = ctx;
+                                  return nullptr;  // nothing to show
+                              },
+                              {}});
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevEditer_Click();
+    app::setCompositionEntry({});
+    ASSERT_TRUE(received);
+    EXPECT_EQ(caller, &f);
+    EXPECT_EQ(received->Dev_NumDoss, 7);
+    EXPECT_EQ(received->Dev_NSeq, QStringLiteral("1"));
+    EXPECT_EQ(received->Dev_Soc, QStringLiteral("ABC"));
+    EXPECT_EQ(received->Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(received->Dev_TarMO, QStringLiteral("V"));
+    EXPECT_EQ(received->Dev_Fichier, QStringLiteral("00007_01.ABC"));
+    EXPECT_EQ(received->Dev_Modele, q.folder() + QStringLiteral("STD"));
+    EXPECT_TRUE(received->Dev_Nouveau);
+    EXPECT_EQ(received->Dev_RemCli, 5.0);
+    EXPECT_EQ(received->Dev_CategCli, QStringLiteral("A"));
+    EXPECT_EQ(received->Dev_NomCal, QStringLiteral("Jean Dubois"));
+    // The shared context is left as it was.
+    EXPECT_EQ(shared.Dev_NumDoss, 99);
+    EXPECT_EQ(shared.Dev_Fichier, QStringLiteral("OLD.DOT"));
+}
+
 TEST_F(FdevTest, EditerWithoutTheTypeModel)
 {
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
     boxes.expectMsgBox(QStringLiteral("Le fichier modèle ") + q.folder() + QStringLiteral("STD.dot est introuvable."));
     f.Cmd_DevEditer_Click();
-    EXPECT_EQ(app::contexteDevis().Dev_Fichier, QStringLiteral("00003_00.XYZ"));
+    EXPECT_EQ(f.contexte().Dev_Fichier, QStringLiteral("00003_00.XYZ"));
 }
 
 TEST_F(FdevTest, TextLineAndViewOfAMissingText)

@@ -29,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 
 namespace {
@@ -505,19 +507,69 @@ TEST_F(QuoteTypes, ComposingAMissingModelMakesItThenReportsTheRefusedStart)
     boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
     w->Cmd_Compo_Click();
     EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
-    const auto& ctx = app::contexteDevis();
-    EXPECT_EQ(ctx.Dev_Fichier, "XYZ.DOT");
-    EXPECT_EQ(ctx.Dev_TarMat, "R");
-    EXPECT_EQ(ctx.Dev_TarMO, "R");
-    EXPECT_FALSE(ctx.Dev_Nouveau);
     EXPECT_EQ(w->codeColour(2), QColor(0, 0, 0));
+}
+
+TEST_F(QuoteTypes, ComposingATypeHandsOnlyTheTypesOwnContext)
+{
+    // A dossier composed before left its values in the shared context: none reaches the type's
+    // composition.
+    app::ContexteDevis& shared = app::contexteDevis();
+    shared.Dev_NumDoss = 42;
+    shared.Dev_NSeq = "3";
+    shared.Dev_Soc = "SOC";
+    shared.Dev_Fichier = "00042_03.SOC";
+    shared.Dev_Modele = "/textes/STD";
+    shared.Dev_Nouveau = true;
+    shared.Dev_RemCli = 12.5;
+    shared.Dev_CategCli = "A";
+    shared.Dev_NomCal = "Jean Dubois";
+    shared.Fl_RelDossier = true;
+    shared.Etat_Fenetre = 2;
+    QWidget* caller = nullptr;
+    std::optional<app::ContexteDevis> received;
+    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx) {
+                                  caller = from;
+                                  received = ctx;
+                                  auto* compo = new QWidget;
+                                  compo->setObjectName("FCOMPO");
+                                  return compo;
+                              },
+                              [] { return true; }});
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->DBD_TYP->MoveFirst();   // ABC: tariff modes V and V
+    w->Cmd_Compo_Click();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(caller, w.get());
+    EXPECT_EQ(received->Dev_TarMat, "V");
+    EXPECT_EQ(received->Dev_TarMO, "V");
+    EXPECT_EQ(received->Dev_Fichier, "ABC.DOT");
+    EXPECT_FALSE(received->Dev_Nouveau);
+    EXPECT_EQ(received->Dev_NumDoss, 0);
+    EXPECT_EQ(received->Dev_NSeq, QString());
+    EXPECT_EQ(received->Dev_Soc, QString());
+    EXPECT_EQ(received->Dev_Modele, QString());
+    EXPECT_EQ(received->Dev_RemCli, 0.0);
+    EXPECT_EQ(received->Dev_CategCli, QString());
+    EXPECT_EQ(received->Dev_NomCal, QString());
+    EXPECT_FALSE(received->Fl_RelDossier);
+    EXPECT_EQ(received->Etat_Fenetre, 0);
+    // The shared context keeps what the other windows share.
+    EXPECT_TRUE(shared.Fl_RelDossier);
+    EXPECT_EQ(shared.Etat_Fenetre, 2);
+    if (QWidget* compo = ui::findWindow("FCOMPO")) {
+        ui::unload(compo);
+        delete compo;
+    }
 }
 
 TEST_F(QuoteTypes, ComposingWhileACompositionRunsShowsBothRefusals)
 {
     QWidget running;
     running.setObjectName("FCOMPO");
-    app::setCompositionEntry({[] { return new QWidget; }, [] { return true; }});
+    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&) { return new QWidget; }, [] { return true; }});
     ui::load(&running);
     ScriptedDialogs boxes;
     TestWindow<settings::FTYP> w;
@@ -538,7 +590,6 @@ TEST_F(QuoteTypes, ComposingWithoutATypeMakesNoFile)
     w->Cmd_ADD_Click();   // a new type whose code is not typed yet
     w->Cmd_Compo_Click();
     EXPECT_FALSE(exists(".DOT"));
-    EXPECT_TRUE(app::contexteDevis().Dev_Fichier.isEmpty());
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 
@@ -553,7 +604,6 @@ TEST_F(QuoteTypes, DoubleClickOnARowComposesThatType)
     w->DBG_TYPE->SetActiveCell(1, 2);
     emit w->DBG_TYPE->DblClick(1, 2);
     EXPECT_EQ(boxes.pending(), 0u);
-    EXPECT_EQ(app::contexteDevis().Dev_Fichier, "XYZ.DOT");
     EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
 }
 

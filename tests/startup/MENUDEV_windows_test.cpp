@@ -244,7 +244,7 @@ TEST_F(MenusTest, TheRunningCompositionComesForwardInPlaceOfItsLaunchingWindow)
 {
     registerAll();
     int compositions = 0;
-    app::setCompositionEntry({[&]() -> QWidget* {
+    app::setCompositionEntry({[&](QWidget*, const app::ContexteDevis&) -> QWidget* {
                                       ++compositions;
                                       auto* compo = new QWidget;
                                       compo->setObjectName(QStringLiteral("FCOMPO"));
@@ -263,7 +263,7 @@ TEST_F(MenusTest, TheRunningCompositionComesForwardInPlaceOfItsLaunchingWindow)
     QWidget* dossiers = ui::findWindow(QStringLiteral("FDEV"));
     dossiers->activateWindow();
     kxtest::processEvents();
-    ASSERT_TRUE(app::Lance_Composition());
+    ASSERT_TRUE(app::Lance_Composition(dossiers, app::ContexteDevis{}));
     QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"));
     QPushButton* compoButton = button(*w, QStringLiteral("CMD_M_COMPO"));
     EXPECT_FALSE(compoButton->isHidden());
@@ -352,7 +352,7 @@ TEST_F(MenusTest, ClosingAsksTheRunningCompositionFirst)
     registerAll();
     bool keepWorking = true;
     int asked = 0;
-    app::setCompositionEntry({[] {
+    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&) {
                                       auto* compo = new QWidget;
                                       compo->setObjectName(QStringLiteral("FCOMPO"));
                                       return compo;
@@ -368,7 +368,7 @@ TEST_F(MenusTest, ClosingAsksTheRunningCompositionFirst)
     w->etapes().libereCommandeWord = [&] { ++released; };
     item(*w, "M_DEVI_DEVIS")->trigger();
     ui::setMousePointer(ui::vbDefault);
-    ASSERT_TRUE(app::Lance_Composition());
+    ASSERT_TRUE(app::Lance_Composition(ui::findWindow(QStringLiteral("FDEV")), app::ContexteDevis{}));
     // The user keeps working on the quote text: the program goes on.
     EXPECT_NO_THROW(w->close());
     EXPECT_EQ(asked, 1);
