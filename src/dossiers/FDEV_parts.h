@@ -61,10 +61,13 @@ inline QString localFolder(const QString& stored) { return stored.isEmpty() ? QS
 
 // ---- Control makers -------------------------------------------------------------------------
 
+// Frames are opaque, as the window's design expects: a frame kept behind the others (the free
+// fields until they are brought forward) must not show through them.
 inline QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
 {
     auto* f = new QGroupBox(caption, parent);
     f->setObjectName(QString::fromLatin1(name));
+    f->setAutoFillBackground(true);
     return f;
 }
 inline QLabel* label(QWidget* parent, const char* name, const QString& caption)
