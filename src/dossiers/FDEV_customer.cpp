@@ -92,6 +92,10 @@ void FDEV::buildCustomerList()
         DBG_ListeCli->setColHeaderText(c, QString::fromUtf8(cliCols[c - 1][0]));
         DBG_ListeCli->setColLocked(c, true);
     }
+    // Widths (in characters) that fill the list: whole codes and towns, the name beside them.
+    const double cliWidths[5] = {10, 22, 12, 5, 4};
+    for (int c = 1; c <= 5; ++c)
+        DBG_ListeCli->setColWidth(c, cliWidths[c - 1]);
     // The validated mark (-1 / 0) shows as a box.
     DBG_ListeCli->setCellTypeOf(4, ui::CellTypeCheckBox);
     DBG_ListeCli->setDataSource(DBD_CLILST);
