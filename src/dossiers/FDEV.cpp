@@ -332,7 +332,9 @@ void FDEV::placeLayout()
     setTop(Frm_Boutons_Barre_Courte, h(Frm_dev) - h(Frm_Boutons_Barre_Courte));
     setTop(CMD_Affaire, h(Frm_dev) - h(Frm_Boutons_Barre_Courte) - h(CMD_Affaire));
     setTop(CTX_USER[1], h(Frm_Dossier) - h(Frm_Boutons_BarreDoss) - h(CTX_USER[1]) - 10);
-    setTop(CTX_USER[0], h(Frm_Dossier) - h(Frm_Boutons_BarreDoss) - h(CTX_USER[0]) - h(CTX_USER[1]));
+    // Free field 1 right above free field 2 (the height of field 2 alone would lay it 10 twips
+    // over field 2).
+    setTop(CTX_USER[0], ui::topTwips(CTX_USER[1]) - h(CTX_USER[0]));
     setTop(CTL_USER[0], ui::topTwips(CTX_USER[0]));
     setTop(CTL_USER[1], ui::topTwips(CTX_USER[1]));
 }
@@ -409,10 +411,16 @@ void FDEV::Form_Activate()
         step([&] { Charge_LibOpe(); });
     }
     step([&] {
-        const int w = ui::pixelsToTwips(width()) - 500;
+        // Never narrower than the dossier and version frames above it, so that the free-fields
+        // frame kept behind them stays hidden.
+        const int w = std::max(ui::pixelsToTwips(width()) - 500,
+                               ui::leftTwips(Frm_dev) + ui::widthTwips(Frm_dev) - ui::leftTwips(FRM_Liste));
         const int hgt = ui::pixelsToTwips(height()) - ui::pixelsToTwips(Frm_Dossier->height())
                         - ui::pixelsToTwips(Frm_Boutons_Barre->height()) - 200;
-        FRM_Liste->resize(ui::twipsToPixels(std::max(w, 1000)), ui::twipsToPixels(std::max(hgt, 600)));
+        // The list ends above the window's button bar, whose height stays when the window is
+        // scaled to the screen.
+        const int room = ui::topTwips(Frm_Boutons_Barre) - ui::topTwips(FRM_Liste);
+        FRM_Liste->resize(ui::twipsToPixels(std::max(w, 1000)), ui::twipsToPixels(std::max(std::min(hgt, room), 600)));
         DBG_ListeDOSS->setGeometry(0, ui::twipsToPixels(200), FRM_Liste->width(), FRM_Liste->height() - ui::twipsToPixels(200));
     });
     Fl_PremiereActivation = false;

@@ -45,7 +45,7 @@ void FDEV::buildCustomerBlock()
     CMD_Mail = place(ui::commandButton(FRM_CLI, "CMD_Mail", QStringLiteral("@"), QStringLiteral("Envoyer un mail")), 6450, 850, 300, 300);
     CMD_Mails = place(ui::commandButton(FRM_CLI, "CMD_Mails", QStringLiteral("Mails"), QString()), 6800, 850, 700, 300);
     Cmd_NouvCli = place(ui::commandButton(FRM_CLI, "Cmd_NouvCli", QStringLiteral("C&lient"), QStringLiteral("Création d'un nouveau prospect")),
-                        6800, 150, 800, 300);
+                        6800, 500, 800, 300);  // under "(Client validé)", over the mail buttons
 }
 
 void FDEV::buildCustomerList()
@@ -71,6 +71,12 @@ void FDEV::buildCustomerList()
         DBG_ListeCli->setColHeaderText(c, QString::fromUtf8(cliCols[c - 1][0]));
         DBG_ListeCli->setColLocked(c, true);
     }
+    // Widths (in characters) that fill the list: whole codes and towns, the name beside them.
+    const double cliWidths[5] = {10, 22, 12, 5, 4};
+    for (int c = 1; c <= 5; ++c)
+        DBG_ListeCli->setColWidth(c, cliWidths[c - 1]);
+    // The validated mark (-1 / 0) shows as a box.
+    DBG_ListeCli->setCellTypeOf(4, ui::CellTypeCheckBox);
     DBG_ListeCli->setDataSource(DBD_CLILST);
     DBG_ListeCli->setRowFillHook([](ui::RowFill& f) {
         // Validated customers in black, the others (an empty cell included) in blue.

@@ -22,17 +22,18 @@ using namespace fdev;
 void FDEV::buildListFrame()
 {
     // List frame
-    FRM_Liste = place(ui::frame(this, "FRM_Liste", QString()), 0, 4680, 11955, 3135);
-    DBG_ListeDOSS = place(new ui::BoundGrid(FRM_Liste, QStringLiteral("DBG_ListeDOSS")), 0, 200, 11955, 2935);
+    // Under the dossier and version frames, never over them.
+    FRM_Liste = place(ui::frame(this, "FRM_Liste", QString()), 0, 4755, 11955, 3060);
+    DBG_ListeDOSS = place(new ui::BoundGrid(FRM_Liste, QStringLiteral("DBG_ListeDOSS")), 0, 200, 11955, 2860);
     DBG_ListeDOSS->setToolTip(QStringLiteral("Liste des dossiers"));
     Frm_Boutons_Barre = place(ui::frame(this, "Frm_Boutons_Barre", QString()), 0, 7900, 12030, 455);
     for (int i = 0; i < 5; ++i) {
         const QByteArray n = QStringLiteral("Cmd_ToolBar(%1)").arg(i).toLatin1();
-        Cmd_ToolBar[i] = place(ui::commandButton(Frm_Boutons_Barre, n.constData(), QString::fromUtf8(kToolCaptions[i]), QString()), 60 + 900 * i, 60, 880, 330);
+        Cmd_ToolBar[i] = place(ui::commandButton(Frm_Boutons_Barre, n.constData(), QString::fromUtf8(kToolCaptions[i]), QString()), 60 + 1000 * i, 60, 990, 330);
     }
-    CMD_SOCSUIV = place(ui::commandButton(Frm_Boutons_Barre, "CMD_SOCSUIV", QStringLiteral("Société suivante >"), QString()), 4700, 60, 1800, 330);
-    CMD_DernDevis = place(ui::commandButton(Frm_Boutons_Barre, "CMD_DernDevis", QStringLiteral("Derniers Devis >"), QString()), 6550, 60, 1700, 330);
-    CMD_StatPDR = place(ui::commandButton(Frm_Boutons_Barre, "CMD_StatPDR", QStringLiteral("Stats"), QString()), 8300, 60, 900, 330);
+    CMD_SOCSUIV = place(ui::commandButton(Frm_Boutons_Barre, "CMD_SOCSUIV", QStringLiteral("Société suivante >"), QString()), 5100, 60, 1800, 330);
+    CMD_DernDevis = place(ui::commandButton(Frm_Boutons_Barre, "CMD_DernDevis", QStringLiteral("Derniers Devis >"), QString()), 6950, 60, 1700, 330);
+    CMD_StatPDR = place(ui::commandButton(Frm_Boutons_Barre, "CMD_StatPDR", QStringLiteral("Stats"), QString()), 8700, 60, 900, 330);
     Cmd_Quitter = place(ui::commandButton(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("&Quitter"), QString()), 10900, 60, 1000, 330);
 
     // Columns of the lists.

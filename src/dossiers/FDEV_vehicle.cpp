@@ -20,7 +20,7 @@ using namespace fdev;
 void FDEV::buildVehicleList()
 {
     // Vehicle list
-    Frm_Immat = place(ui::frame(this, "Frm_Immat", QString()), 0, 4680, 11955, 3135);
+    Frm_Immat = place(ui::frame(this, "Frm_Immat", QString()), 0, 4755, 11955, 3060);
     DBG_Immat = place(new ui::BoundGrid(Frm_Immat, QStringLiteral("DBG_Immat")), 60, 600, 11800, 2400);
     OPT_Veh[0] = place(new QRadioButton(QStringLiteral("Toutes les immat."), Frm_Immat), 60, 200, 2200, 300);
     OPT_Veh[1] = place(new QRadioButton(QStringLiteral("Immat. du client"), Frm_Immat), 2400, 200, 2200, 300);

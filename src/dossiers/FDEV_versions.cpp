@@ -35,8 +35,9 @@ using namespace fdev;
 void FDEV::buildVersionFrame()
 {
     // Version frame
-    Frm_dev = place(ui::frame(this, "Frm_dev", QString()), 7860, 0, 4095, 4755);
-    FRM_DevVide = place(ui::frame(this, "FRM_DevVide", QString()), 7860, 0, 4095, 4755);
+    // Beside the dossier frame, never over it.
+    Frm_dev = place(ui::frame(this, "Frm_dev", QString()), 7875, 0, 4080, 4755);
+    FRM_DevVide = place(ui::frame(this, "FRM_DevVide", QString()), 7875, 0, 4080, 4755);
     FRM_DevVide->setVisible(false);
     place(ui::label(Frm_dev, "CTL_NSEQ", QStringLiteral("Version")), 60, 240, 900, 255);
     FDEV_NSEQ = place(ui::boundTextBox(Frm_dev, DBD_DEV, "FDEV_NSEQ", QString(data::TDEV::NSEQ), 2), 1000, 240, 450, 300);
@@ -74,12 +75,13 @@ void FDEV::buildVersionFrame()
     FDEV_NOTE->setDataField(QString(data::TDEV::NOTE));
     FDEV_NOTE->setDataSource(DBD_DEV);
     CMD_Affaire = place(ui::commandButton(Frm_dev, "CMD_Affaire", QStringLiteral("Affaire"), QString()), 60, 3300, 1000, 330);
-    CTL_InfosDev = place(ui::label(Frm_dev, "CTL_InfosDev", QString()), 60, 3700, 3950, 255);
+    // Right of the job button, which shares its line above the version bar.
+    CTL_InfosDev = place(ui::label(Frm_dev, "CTL_InfosDev", QString()), 1120, 3700, 2900, 255);
     CTL_InfosDev->setTextInteractionFlags(Qt::TextSelectableByMouse);
     CTL_MailPDF = place(ui::label(Frm_dev, "CTL_MailPDF", QStringLiteral("Mail PDF")), 3000, 3640, 1000, 255);
     CTL_MailPDF->setVisible(false);
     CTL_MailPDF->setEnabled(false);
-    Frm_Boutons_Barre_Courte = place(ui::frame(Frm_dev, "Frm_Boutons_Barre_Courte", QString()), 0, 4000, 4095, 755);
+    Frm_Boutons_Barre_Courte = place(ui::frame(Frm_dev, "Frm_Boutons_Barre_Courte", QString()), 0, 4000, 4080, 755);
     Cmd_DevADD = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevADD", QStringLiteral("C&réer"), QStringLiteral("Saisir une nouvelle fiche")), 60, 40, 650, 330);
     Cmd_DevUpdate = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevUpdate", QStringLiteral("Enre&g."), QStringLiteral("Enregistrer la saisie (F10)")), 730, 40, 650, 330);
     Cmd_DevAnnul = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevAnnul", QStringLiteral("&Annul"), QStringLiteral("Annuler les modifications")), 1400, 40, 650, 330);

@@ -1,5 +1,6 @@
 #include "services/G_SERV.h"
 
+#include "platform/sys/system.h"
 #include "platform/ui/app.h"
 #include "platform/ui/keys.h"
 
@@ -37,18 +38,6 @@ void beep()
         ui::Beep();
 }
 
-// The locale the C library would take for numbers: the first of LC_ALL, LC_NUMERIC, LANG that is
-// set and not empty.
-QString numericLocaleName()
-{
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-        const QString value = qEnvironmentVariable(name);
-        if (!value.isEmpty())
-            return value;
-    }
-    return {};
-}
-
 bool isBlankInNumber(QChar c)
 {
     return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F) || c == QLatin1Char('\t');
@@ -63,23 +52,7 @@ Beeper setBeeper(Beeper beeper)
     return previous;
 }
 
-QChar decimalSeparator()
-{
-    QString name = numericLocaleName();
-    // "fr_FR.UTF-8@euro": the language and country are what count.
-    name = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
-    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
-        return QLatin1Char(',');
-    const QLocale locale(name);
-    if (locale.language() == QLocale::C)
-        return QLatin1Char(',');
-    const QString point = locale.decimalPoint();
-    // A locale whose separator is neither of the two forms a typed number can take is read as
-    // French as well: the filters and readers know only these two.
-    if (point == QLatin1String("."))
-        return QLatin1Char('.');
-    return QLatin1Char(',');
-}
+QChar decimalSeparator() { return sys::decimalSeparator(); }
 
 bool Sep_Virgule() { return decimalSeparator() == QLatin1Char(','); }
 

@@ -20,8 +20,12 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 namespace services {
 
@@ -44,8 +48,6 @@ bool isTextBox(const QWidget* w)
     return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr
            || qobject_cast<const QPlainTextEdit*>(w) != nullptr;
 }
-// ScrollBars is 0 for a single-line box.
-bool hasScrollBars(const QWidget* w) { return isTextBox(w) && qobject_cast<const QLineEdit*>(w) == nullptr; }
 bool isListCombo(const QWidget* w) { return qobject_cast<const ui::BoundListCombo*>(w) != nullptr; }
 bool isComboBox(const QWidget* w) { return qobject_cast<const QComboBox*>(w) != nullptr; }
 
@@ -67,14 +69,32 @@ bool insideComposite(const QWidget* w, const QWidget* window)
     return false;
 }
 
-void scaleFont(QWidget* w, double r)
+// Fonts are scaled from the font each control had before the calibration, never from one it
+// inherited from a frame scaled a moment before: a label in a frame in a frame would otherwise get
+// the factor three times over. Each control's font is pinned as its own, so that a frame's new
+// font no longer reaches the controls inside it; widgets that are not controls (a layout's
+// unnamed captions) still take their parent's.
+QFont scaledFont(QFont f, double r)
 {
-    QFont f = w->font();
     if (f.pointSizeF() > 0)
         f.setPointSizeF(f.pointSizeF() * r);
     else if (f.pixelSize() > 0)
         f.setPixelSize(std::max(1, scaled(f.pixelSize() * r)));
+    return f;
+}
+
+void pinFont(QWidget* w, QFont f)
+{
+    f.setResolveMask(QFont::AllPropertiesResolved);
     w->setFont(f);
+}
+
+using NotedFonts = QHash<const QWidget*, QFont>;
+
+QFont notedFont(const NotedFonts& fonts, const QWidget* w)
+{
+    const auto it = fonts.constFind(w);
+    return it != fonts.constEnd() ? *it : w->font();
 }
 
 // The list of a list combo: each of its columns and the list's own width.
@@ -90,12 +110,12 @@ void scaleListColumns(ui::BoundListCombo* combo, double r)
 }
 
 // The rows of a list combo's list: their font and their height.
-void scaleListRows(ui::BoundListCombo* combo, double r)
+void scaleListRows(ui::BoundListCombo* combo, const QFont& listFont, double r)
 {
     QAbstractItemView* view = combo->view();
     if (view == nullptr)
         return;
-    scaleFont(view, r);
+    pinFont(view, scaledFont(listFont, r));
     if (auto* list = qobject_cast<QTableView*>(view)) {
         QHeaderView* rows = list->verticalHeader();
         rows->setMinimumSectionSize(std::min(rows->minimumSectionSize(), rows->defaultSectionSize()));
@@ -151,72 +171,121 @@ void scaleGrid(QTableView* grid, int notedWidth, double r)
     grid->setProperty("CornerText", QLatin1Char(' ') + QString::number(static_cast<qint64>(k * 10000)));
 }
 
-void scaleControl(QWidget* c, double r)
+QString barName(const QWidget* w) { return w != nullptr ? w->objectName().left(11).toUpper() : QString(); }
+bool isBar(const QWidget* w)
 {
-    // 1. Check boxes and option buttons.
-    if (qobject_cast<QCheckBox*>(c) != nullptr || qobject_cast<QRadioButton*>(c) != nullptr)
-        scaleFont(c, r);
+    const QString upper = barName(w);
+    return upper == QLatin1String("PIC_BOUTONS") || upper == QLatin1String("FRM_BOUTONS");
+}
 
-    const QString upper = c->objectName().left(11).toUpper();
+// A command button of a button bar is the bar's kind of button: like the tool-bar buttons it keeps
+// its size, top and font and only moves sideways, so that it stays whole inside a bar that keeps
+// its height.
+bool isBarButton(const QWidget* w)
+{
+    return qobject_cast<const QPushButton*>(w) != nullptr && isBar(w->parentWidget());
+}
+
+// A span (left and width, or top and height) scaled by its two edges, so that controls that touch
+// on the design screen still touch and never overlap by a rounded pixel.
+std::pair<int, int> scaledSpan(int start, int length, double r)
+{
+    const int from = scaled(start * r);
+    const int to = scaled((start + length) * r);
+    return {from, std::max(0, to - from)};
+}
+
+void scaleControl(QWidget* c, double r, const NotedFonts& fonts)
+{
+    const QString upper = barName(c);
     const bool picBoutons = upper == QLatin1String("PIC_BOUTONS");
     const bool frmBoutons = upper == QLatin1String("FRM_BOUTONS");
     const bool line = isLine(c) || isMenu(c);
-    const bool fpButton = isFarPointButton(c);
+    const bool fpButton = isFarPointButton(c) || isBarButton(c);
+    const QFont font = notedFont(fonts, c);
 
-    // 2. Top; the width before any scaling is kept for the grid rule.
-    const int notedWidth = ui::widthTwips(c);
-    if (!line && !fpButton) {
-        if (frmBoutons)
-            ui::setTopTwips(c, scaled(ui::topTwips(c) * r + ui::heightTwips(c) * (r - 1) / 2));
-        else if (!picBoutons)
-            ui::setTopTwips(c, scaled(ui::topTwips(c) * r));
-    }
-    // 3. Left; controls parked out of sight stay parked.
-    if (!line) {
-        const int left = ui::leftTwips(c);
-        if (left > -500) {
-            if (fpButton)
-                ui::setLeftTwips(c, scaled(left * r + ui::widthTwips(c) * (r - 1) / 2));
-            else
-                ui::setLeftTwips(c, scaled(left * r));
-        } else {
-            ui::setLeftTwips(c, scaled((left + 75000) * r - 75000));
+    // Every control keeps its own font unless a rule below scales it.
+    pinFont(c, font);
+    if (line)
+        return;
+
+    // 1. Check boxes and option buttons.
+    bool fontScaled = qobject_cast<QCheckBox*>(c) != nullptr || qobject_cast<QRadioButton*>(c) != nullptr;
+
+    // 2. to 5. Place and size, in pixels (15 twips each). The width before any scaling is kept for
+    // the grid rule.
+    const QRect g = c->geometry();
+    const int notedWidth = ui::pixelsToTwips(g.width());
+    int top = g.y(), height = g.height(), left = g.x(), width = g.width();
+    if (!fpButton) {
+        if (frmBoutons) {
+            // Moves as if scaled about its middle but keeps its own height.
+            top = scaled(g.y() * r + g.height() * (r - 1) / 2);
+        } else if (!picBoutons) {
+            // Combo boxes and single-line text boxes take the height of their scaled font as the
+            // other controls do: the toolkit never sizes them by their font by itself.
+            std::tie(top, height) = scaledSpan(g.y(), g.height(), r);
         }
     }
-    // 4. Height.
-    if (!line && !isComboBox(c) && !fpButton && !picBoutons && !frmBoutons) {
-        if (!isTextBox(c) || hasScrollBars(c))
-            ui::setHeightTwips(c, scaled(ui::heightTwips(c) * r));
+    if (ui::pixelsToTwips(g.x()) > -500) {
+        if (fpButton)
+            left = scaled(g.x() * r + g.width() * (r - 1) / 2);
+        else
+            std::tie(left, width) = scaledSpan(g.x(), g.width(), r);
+    } else {
+        // Parked out of sight: it stays parked.
+        left = ui::twipsToPixels(scaled((ui::pixelsToTwips(g.x()) + 75000) * r - 75000));
+        if (!fpButton)
+            width = scaled(g.width() * r);
     }
-    // 5. Width; a list combo's list columns and the list itself widen with it.
-    if (!line && !fpButton) {
-        ui::setWidthTwips(c, scaled(ui::widthTwips(c) * r));
-        if (auto* combo = qobject_cast<ui::BoundListCombo*>(c))
-            scaleListColumns(combo, r);
-    }
+    c->setGeometry(left, top, width, height);
+    if (auto* combo = qobject_cast<ui::BoundListCombo*>(c))
+        scaleListColumns(combo, r);
+
     // 6. Fonts of text boxes, labels, command buttons, frames and combos.
-    int notedHeight = 0;
     const bool frame = qobject_cast<QGroupBox*>(c) != nullptr
-                       || (qobject_cast<QFrame*>(c) != nullptr && !isLine(c) && qobject_cast<QLabel*>(c) == nullptr
+                       || (qobject_cast<QFrame*>(c) != nullptr && qobject_cast<QLabel*>(c) == nullptr
                            && qobject_cast<QAbstractItemView*>(c) == nullptr && !isTextBox(c));
-    if (isTextBox(c) || qobject_cast<QLabel*>(c) != nullptr || qobject_cast<QPushButton*>(c) != nullptr || frame
-        || isComboBox(c)) {
-        notedHeight = ui::heightTwips(c);
-        scaleFont(c, r);
-        if (isListCombo(c))
-            scaleListRows(qobject_cast<ui::BoundListCombo*>(c), r);
-    }
-    // 7. A single-line text box keeps its bottom edge if its font changed its height.
-    if (isTextBox(c) && !hasScrollBars(c) && notedHeight > 0)
-        ui::setTopTwips(c, ui::topTwips(c) + notedHeight - ui::heightTwips(c));
+    if (isTextBox(c) || qobject_cast<QLabel*>(c) != nullptr || (qobject_cast<QPushButton*>(c) != nullptr && !fpButton)
+        || frame || isComboBox(c))
+        fontScaled = true;
+    if (fontScaled)
+        pinFont(c, scaledFont(font, r));
+    if (auto* combo = qobject_cast<ui::BoundListCombo*>(c); combo != nullptr && combo->view() != nullptr)
+        scaleListRows(combo, notedFont(fonts, combo->view()), r);
+
     // 8. Grids.
     if (auto* grid = qobject_cast<QTableView*>(c))
         scaleGrid(grid, notedWidth, r);
     // 9. Tab controls.
     if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
-        const int height = tabs->tabBar()->height();
-        tabs->tabBar()->setFixedHeight(std::max(1, scaled(height * r)));
+        const int tabHeight = tabs->tabBar()->height();
+        tabs->tabBar()->setFixedHeight(std::max(1, scaled(tabHeight * r)));
     }
+}
+
+// The largest factor at which the window still fits the room under the main window (Room twips
+// high, down to the bottom of the screen, its title bar included) and, for a window whose
+// controls a layout arranges, at which the room its layout asks still fits the main window's
+// width: its captions grow with the factor, its margins do not.
+double fittingFactor(const QWidget* window, int mainWidth, int room)
+{
+    constexpr double Unlimited = 1e9;
+    double fit = Unlimited;
+    const int height = ui::heightTwips(window);
+    const int usable = room - ui::frameHeightTwips(window);
+    if (height > 0)
+        fit = static_cast<double>(usable) / height;
+    if (window->layout() != nullptr) {
+        const QSize needed = window->minimumSizeHint();
+        // Text widths follow the font's size to a pixel or so per caption.
+        constexpr double TextRounding = 0.98;
+        if (needed.width() > 0)
+            fit = std::min(fit, TextRounding * mainWidth / ui::pixelsToTwips(needed.width()));
+        if (needed.height() > 0)
+            fit = std::min(fit, static_cast<double>(usable) / ui::pixelsToTwips(needed.height()));
+    }
+    return fit;
 }
 
 }  // namespace
@@ -253,6 +322,7 @@ qint16 Calibre_Ecran(QWidget* Feuille, int Mode)
             return -1;
         if (static_cast<double>(screenHeight) / screenWidth < 0.75)
             r = screenHeight * r * 4 / (3.0 * screenWidth);
+        r = std::max(1.0, std::min(r, fittingFactor(Feuille, w0, screenHeight - (h0 + 1))));
         ui::moveTwips(Feuille, 0, h0 + 1, w0, scaled(ui::heightTwips(Feuille) * r));
     } else if (Mode == 2) {
         r = static_cast<double>(w0) / screenWidth;
@@ -262,14 +332,24 @@ qint16 Calibre_Ecran(QWidget* Feuille, int Mode)
     if (r == 1)
         return static_cast<qint16>(windowState(Feuille));
 
-    // Controls in the window's order; each is looked at once, with the values it has then.
+    // Controls in the window's order; each is looked at once, with the values it has then. Their
+    // fonts are noted first, before any frame's change can reach them.
+    QList<QWidget*> controls;
+    NotedFonts fonts;
     const QList<QWidget*> all = Feuille->findChildren<QWidget*>();
     for (QWidget* c : all) {
         if (!isControl(c) || insideComposite(c, Feuille))
             continue;
+        controls.append(c);
+        fonts.insert(c, c->font());
+        if (auto* combo = qobject_cast<QComboBox*>(c); combo != nullptr && combo->view() != nullptr)
+            fonts.insert(combo->view(), combo->view()->font());
+    }
+    for (QWidget* c : controls) {
         if (c->objectName().startsWith(QLatin1Char('Z')))
-            continue;
-        scaleControl(c, r);
+            pinFont(c, fonts.value(c));
+        else
+            scaleControl(c, r, fonts);
     }
     return static_cast<qint16>(windowState(Feuille));
 }

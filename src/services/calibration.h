@@ -11,6 +11,20 @@
 // ui::BoundListCombo list combos; QTableView grids (ui::BoundGrid columns in its own units);
 // QTabWidget tab controls. A control whose name begins with a capital "Z" is never touched;
 // "PIC_BOUTONS..." and "FRM_BOUTONS..." (any case) are button bars that keep their height.
+//
+// What the toolkit does differently from the runtime the windows were designed for:
+// - A font set on a frame reaches the controls inside it. Each control's font is therefore
+//   scaled from the font it had before the calibration and kept as its own, so that the factor
+//   is applied once, and the kinds whose font stays (grids, tool-bar buttons, "Z" controls) keep
+//   theirs even inside a scaled frame.
+// - Combo boxes and single-line text boxes never size themselves by their font: they are scaled
+//   in height like the other controls, so that their text stays whole.
+// - The command buttons of a button bar are the bar's kind of button: they keep their size, top
+//   and font and only move sideways, so that they stay whole in a bar that keeps its height.
+// - Places and sizes are scaled by their edges, so that controls that touch never overlap.
+// - In mode -1 the factor is kept down to what lets the window fit under the main window, its
+//   title bar included, and, for a window arranged by a layout, what lets that layout fit the
+//   main window's width (never below 1).
 #pragma once
 
 #include <QtGlobal>

@@ -6,6 +6,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
@@ -58,6 +59,19 @@ QString description(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A caption of the window, named like its other controls so that the window's routines (the
+// screen calibration, the translation) treat it as one of them.
+QLabel* caption(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+// The window's size on the design screen (800 x 600), in twips.
+constexpr int DesignWidthTwips = 12000;
+constexpr int DesignHeightTwips = 7200;
+
 }  // namespace
 
 FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -76,6 +90,7 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     buildDuplicationPanel();
     buildButtonBar();
     placeAreas(fields, matFrame, moFrame, descr);
+    resize(ui::twipsToPixels(DesignWidthTwips), ui::twipsToPixels(DesignHeightTwips));
     buildList();
     connectDataSource();
 }
@@ -92,9 +107,10 @@ QWidget* FTYP::buildFields()
     CTX_TARMO = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
     CTX_TARMAT->setVisible(false);
     CTX_TARMO->setVisible(false);
-    top->addWidget(new QLabel(QStringLiteral("Code"), fields), 0, 0);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(caption(fields, "CTL_CODE", QStringLiteral("Code")), 0, 0);
     top->addWidget(FTYP_CODE, 0, 1);
-    top->addWidget(new QLabel(QStringLiteral("Libellé"), fields), 1, 0);
+    top->addWidget(caption(fields, "CTL_LIB", QStringLiteral("Libellé")), 1, 0);
     top->addWidget(FTYP_LIB, 1, 1);
     top->addWidget(CHK_Desactive, 2, 1);
     top->addWidget(CTX_TARMAT, 3, 0);
@@ -151,8 +167,8 @@ QGroupBox* FTYP::buildDescriptionOptions()
     auto* descr = new QGroupBox(QStringLiteral("Options de composition des descriptifs complémentaires"), this);
     descr->setObjectName(QStringLiteral("FRM_DESCRIPTIFS"));
     auto* dl = new QGridLayout(descr);
-    dl->addWidget(new QLabel(QStringLiteral("Dans le tableau"), descr), 0, 0, 1, 2);
-    dl->addWidget(new QLabel(QStringLiteral("Hors tableau"), descr), 0, 2, 1, 2);
+    dl->addWidget(caption(descr, "CTL_DansTableau", QStringLiteral("Dans le tableau")), 0, 0, 1, 2);
+    dl->addWidget(caption(descr, "CTL_HorsTableau", QStringLiteral("Hors tableau")), 0, 2, 1, 2);
     for (int i = 0; i < 8; ++i) {
         const QString in = QString::fromLatin1(InTable[i]);
         const QString out = QString::fromLatin1(OutOfTable[i]);
@@ -172,7 +188,7 @@ QGroupBox* FTYP::buildDescriptionOptions()
     dl->addWidget(BXK_LibEnTitre, 5, 0, 1, 2);
     dl->addWidget(CHK_TitreEnGras, 5, 2);
     dl->addWidget(CHK_TitreSouligne, 5, 3);
-    dl->addWidget(new QLabel(QStringLiteral("Taille"), descr), 6, 2);
+    dl->addWidget(caption(descr, "CTL_TitreCorps", QStringLiteral("Taille")), 6, 2);
     dl->addWidget(CTX_TitreCorps, 6, 3);
     return descr;
 }
@@ -191,9 +207,9 @@ void FTYP::buildDuplicationPanel()
     CMD_OKDupli = ui::commandButton(FRM_DUPLI, "CMD_OKDupli", QStringLiteral("Exécuter la duplication"), QString());
     CMD_AnnuleDUPLI = ui::commandButton(FRM_DUPLI, "CMD_AnnuleDUPLI", QStringLiteral("Annuler"), QString());
     auto* fl = new QGridLayout(FRM_DUPLI);
-    fl->addWidget(new QLabel(QStringLiteral("Nouveau Code"), FRM_DUPLI), 0, 0);
+    fl->addWidget(caption(FRM_DUPLI, "CTL_CODEDUPLI", QStringLiteral("Nouveau Code")), 0, 0);
     fl->addWidget(CTX_CODEDUPLI, 0, 1);
-    fl->addWidget(new QLabel(QStringLiteral("Nouveau Libellé"), FRM_DUPLI), 1, 0);
+    fl->addWidget(caption(FRM_DUPLI, "CTL_LIBDUPLI", QStringLiteral("Nouveau Libellé")), 1, 0);
     fl->addWidget(CTX_LIBDUPLI, 1, 1);
     fl->addWidget(CMD_OKDupli, 2, 0);
     fl->addWidget(CMD_AnnuleDUPLI, 2, 1);
@@ -223,19 +239,18 @@ void FTYP::buildButtonBar()
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FTYP::Cmd_Quitter_Click);
 }
 
-// The areas in the window: the code, label and tariff options left of the description options,
-// the duplication panel under them, then the list and the button bar.
+// The areas in the window, laid out for the design screen: the code, label and tariff options in
+// a row, the description options under them across the window, the duplication panel, then the
+// list and the button bar.
 void FTYP::placeAreas(QWidget* fields, QGroupBox* matFrame, QGroupBox* moFrame, QGroupBox* descr)
 {
     auto* layout = new QVBoxLayout(this);
     auto* upper = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    left->addWidget(fields);
-    left->addWidget(matFrame);
-    left->addWidget(moFrame);
-    upper->addLayout(left);
-    upper->addWidget(descr);
+    upper->addWidget(fields, 1);
+    upper->addWidget(matFrame);
+    upper->addWidget(moFrame);
     layout->addLayout(upper);
+    layout->addWidget(descr);
     layout->addWidget(FRM_DUPLI);
     layout->addWidget(DBG_TYPE, 1);
     auto* bar = new QHBoxLayout;
@@ -257,6 +272,10 @@ void FTYP::buildList()
     DBG_TYPE->setColHeaderText(2, QStringLiteral("Libellé"));
     DBG_TYPE->setColHeaderText(3, QStringLiteral("Désactivé"));
     DBG_TYPE->setCellTypeOf(3, ui::CellTypeCheckBox);
+    // Wide enough for a whole code and label (grid units: characters of the grid's font).
+    DBG_TYPE->setColWidth(1, 6);
+    DBG_TYPE->setColWidth(2, 32);
+    DBG_TYPE->setColWidth(3, 8);
     for (int c = 1; c <= 3; ++c)
         DBG_TYPE->setColLocked(c, true);
     DBG_TYPE->setRowFillHook([](ui::RowFill& row) {

@@ -148,9 +148,9 @@ QMenu* MENUDEV::addDropDown(const char* name, const QString& caption, int code, 
 
 QAction* MENUDEV::addItem(QMenu* menu, const char* name, const QString& caption, int code)
 {
+    // A caption "-" declares a separator; the separator carries no text, which the style would
+    // draw beside its line.
     QAction* a = caption == QLatin1String("-") ? menu->addSeparator() : menu->addAction(caption);
-    if (a->isSeparator())
-        a->setText(caption);
     a->setObjectName(QLatin1String(name));
     if (code != 0)
         a->setProperty("Index", code);

@@ -57,6 +57,8 @@ void registerWorkingWindow(const QString& name, WindowFactory factory)
 
 bool isWindowAvailable(const QString& name) { return factories().contains(name.toUpper()); }
 
+QStringList registeredWorkingWindows() { return factories().keys(); }
+
 void bringForward(QWidget* window)
 {
     if (window->windowState() & Qt::WindowMinimized)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -22,6 +23,8 @@ using WindowFactory = std::function<QWidget*()>;
 // Registers (or, with an empty factory, forgets) how to make the window Name.
 void registerWorkingWindow(const QString& name, WindowFactory factory);
 bool isWindowAvailable(const QString& name);
+// The names of the registered windows (in capitals, sorted).
+QStringList registeredWorkingWindows();
 
 // Shows a loaded window in front, active; a minimised one comes back to its size first (a task
 // button or a menu item that brings a window back must make it seen).

@@ -3,6 +3,7 @@
 #include "services/G_SERV.h"
 
 #include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
 
 #include "platform/ui/keys.h"
 #include "support/env.h"

@@ -11,6 +11,9 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,11 +127,12 @@ TEST_F(CalibrationTest, A4To3ScreenScalesByTheWidthRatio)
     EXPECT_TWIPS(ui::leftTwips(w), 0);
     EXPECT_TWIPS(ui::widthTwips(w), 12915);
     EXPECT_TWIPS(ui::heightTwips(w), 6000 * r);
-    // A single-line text box: place and width scaled, height kept.
+    // A single-line text box: scaled like the other controls, since the toolkit never fits its
+    // height to its font.
     QWidget* code = at(w, "CTX_CODE");
     EXPECT_TWIPS(ui::leftTwips(code), 1500 * r);
     EXPECT_TWIPS(ui::widthTwips(code), 1500 * r);
-    EXPECT_TWIPS(ui::heightTwips(code), 300);
+    EXPECT_TWIPS(ui::heightTwips(code), 300 * r);
     EXPECT_TWIPS(ui::topTwips(code), 1500 * r);
     // A text box with scroll bars grows in height.
     EXPECT_TWIPS(ui::heightTwips(at(w, "CTX_NOTES")), 900 * r);
@@ -259,15 +263,139 @@ TEST_F(CalibrationTest, AListCombosListWidensWithItsColumns)
     combo->setListWidth(3300);
     auto* list = qobject_cast<QTableView*>(combo->view());
     ASSERT_NE(list, nullptr);
+    QFont eight = combo->font();
+    eight.setPointSizeF(8);
+    combo->setFont(eight);
+    list->setFont(eight);
     const int rowHeight = list->verticalHeader()->defaultSectionSize();
     const double r = 12915.0 / 9000;
     EXPECT_EQ(Calibre_Ecran(w, -1), 0);
     EXPECT_TWIPS(ui::widthTwips(combo), 1500 * r);
-    EXPECT_TWIPS(ui::heightTwips(combo), 315) << "a combo keeps its height";
+    EXPECT_TWIPS(ui::heightTwips(combo), 315 * r) << "a combo's height follows its font";
+    EXPECT_NEAR(combo->font().pointSizeF(), 8 * r, 0.01);
+    EXPECT_NEAR(list->font().pointSizeF(), 8 * r, 0.01);
     EXPECT_TWIPS(ui::pixelsToTwips(list->columnWidth(0)), 900 * r);
     EXPECT_TWIPS(ui::pixelsToTwips(list->columnWidth(1)), 2400 * r);
     EXPECT_TWIPS(ui::pixelsToTwips(list->minimumWidth()), 3300 * r);
     EXPECT_NEAR(list->verticalHeader()->defaultSectionSize(), rowHeight * r, 1);
+}
+
+// A frame's new font reaches the controls inside it in the toolkit: each control still gets the
+// factor once, from the font it had, and the kinds that keep their font keep it inside a frame.
+TEST_F(CalibrationTest, FontsAreScaledOnceInsideNestedFrames)
+{
+    startOn(19200, 15360);  // 1280 x 1024
+    QWidget* w = makeWindow();
+    QFont eight = w->font();
+    eight.setPointSizeF(8);
+    w->setFont(eight);
+    auto* outer = new QGroupBox(QStringLiteral("Dossier"), w);
+    outer->setObjectName(QStringLiteral("Frm_Dossier"));
+    ui::moveTwips(outer, 0, 0, 6000, 3000);
+    auto* inner = new QGroupBox(QStringLiteral("Client"), outer);
+    inner->setObjectName(QStringLiteral("FRM_CLI"));
+    ui::moveTwips(inner, 60, 300, 5000, 2000);
+    auto* label = new QLabel(QStringLiteral("Contremarque"), inner);
+    label->setObjectName(QStringLiteral("CTL_CM"));
+    ui::moveTwips(label, 60, 300, 1100, 255);
+    auto* kept = new QLabel(QStringLiteral("Fixe"), inner);
+    kept->setObjectName(QStringLiteral("Z_Fixe2"));
+    ui::moveTwips(kept, 60, 900, 1100, 255);
+    auto* caption = new QLabel(QStringLiteral("sans nom"), inner);  // not a control: takes its frame's
+    ui::moveTwips(caption, 60, 1300, 1100, 255);
+    auto* grid = new QTableView(outer);
+    grid->setObjectName(QStringLiteral("DBG_Inner"));
+    grid->setModel(new QStandardItemModel(2, 2, grid));
+    ui::moveTwips(grid, 60, 2400, 3000, 500);
+    const double r = (19200.0 - 2445) / 9000;
+    ASSERT_EQ(Calibre_Ecran(w, -1), 0);
+    EXPECT_NEAR(outer->font().pointSizeF(), 8 * r, 0.01);
+    EXPECT_NEAR(inner->font().pointSizeF(), 8 * r, 0.01);
+    EXPECT_NEAR(label->font().pointSizeF(), 8 * r, 0.01) << "scaled once, not once per frame";
+    EXPECT_NEAR(kept->font().pointSizeF(), 8, 0.01);
+    EXPECT_NEAR(grid->font().pointSizeF(), 8, 0.01) << "grids keep their font";
+    EXPECT_NEAR(caption->font().pointSizeF(), 8 * r, 0.01);
+    // The caption still fits the label laid out for it.
+    EXPECT_LE(label->sizeHint().width(), label->width());
+}
+
+// The buttons of a bar that keeps its height keep their size and move with their middle, so that
+// they stay whole inside it.
+TEST_F(CalibrationTest, TheButtonsOfAButtonBarKeepTheirSize)
+{
+    startOn(15360, 11520);
+    QWidget* w = makeWindow();
+    auto* bar = at(w, "Frm_Boutons_Bas");
+    auto* ok = new QPushButton(QStringLiteral("&Enreg."), bar);
+    ok->setObjectName(QStringLiteral("Cmd_Update"));
+    ui::moveTwips(ok, 900, 120, 800, 330);
+    const double size = ok->font().pointSizeF();
+    const double r = 12915.0 / 9000;
+    ASSERT_EQ(Calibre_Ecran(w, -1), 0);
+    EXPECT_TWIPS(ui::leftTwips(ok), 900 * r + 800 * (r - 1) / 2);
+    EXPECT_TWIPS(ui::topTwips(ok), 120);
+    EXPECT_TWIPS(ui::widthTwips(ok), 800);
+    EXPECT_TWIPS(ui::heightTwips(ok), 330);
+    EXPECT_NEAR(ok->font().pointSizeF(), size, 0.01);
+    EXPECT_TRUE(QRect(QPoint(0, 0), bar->size()).contains(ok->geometry())) << "the button stays inside its bar";
+}
+
+// Controls that touch on the design screen still touch: their edges are scaled, not their sizes.
+TEST_F(CalibrationTest, ControlsThatTouchNeverOverlap)
+{
+    startOn(19200, 15360);
+    QWidget* w = makeWindow();
+    QList<QLabel*> row;
+    for (int i = 0; i < 8; ++i) {
+        auto* l = new QLabel(QStringLiteral("C%1").arg(i), w);
+        l->setObjectName(QStringLiteral("CTL_Row%1").arg(i));
+        ui::moveTwips(l, 105 * i, 5100, 105, 255);  // 7 pixels each, side by side
+        row << l;
+    }
+    ASSERT_EQ(Calibre_Ecran(w, -1), 0);
+    for (int i = 0; i + 1 < row.size(); ++i)
+        EXPECT_EQ(row[i]->geometry().right() + 1, row[i + 1]->x()) << i;
+}
+
+// A window that the factor would make taller than the room under the main window is scaled no
+// further than it fits, its title bar included.
+TEST_F(CalibrationTest, AWindowIsScaledNoFurtherThanTheRoomUnderTheMainWindow)
+{
+    startOn(19200, 15360);  // 1280 x 1024, the main window 16755 twips wide
+    QWidget* w = makeWindow();
+    ui::setHeightTwips(w, 8565);
+    const double room = 15360 - (MainHeight + 1) - ui::frameHeightTwips(w);
+    const double r = room / 8565;
+    ASSERT_LT(r, 16755.0 / 9000);
+    ASSERT_EQ(Calibre_Ecran(w, -1), 0);
+    EXPECT_TWIPS(ui::widthTwips(w), 16755);
+    EXPECT_LE(ui::topTwips(w) + ui::heightTwips(w) + ui::frameHeightTwips(w), 15360);
+    EXPECT_TWIPS(ui::widthTwips(at(w, "CTX_CODE")), 1500 * r);
+}
+
+// A window arranged by a layout is scaled no further than its layout still fits the main window.
+TEST_F(CalibrationTest, ALaidOutWindowIsScaledNoFurtherThanItsLayoutFits)
+{
+    startOn(15360, 11520);  // 1024 x 768, the main window 861 pixels wide
+    auto* w = new QWidget;
+    w->setObjectName(QStringLiteral("FTYP"));
+    QFont eight = w->font();
+    eight.setPointSizeF(8);
+    w->setFont(eight);
+    ui::load(w);
+    auto* layout = new QHBoxLayout(w);
+    for (int i = 0; i < 4; ++i) {
+        auto* l = new QLabel(QStringLiteral("Descr. %1 des articles de type A").arg(i), w);
+        l->setObjectName(QStringLiteral("CTL_Descr%1").arg(i));
+        layout->addWidget(l);
+    }
+    const int needed = w->minimumSizeHint().width();
+    ui::moveTwips(w, 0, 0, 9000, 6000);
+    ASSERT_GT(needed * 12915.0 / 9000, 861) << "the factor alone would not fit";
+    ASSERT_EQ(Calibre_Ecran(w, -1), 0);
+    EXPECT_LE(w->minimumSizeHint().width(), 861);
+    EXPECT_LE(w->width(), 861);
+    EXPECT_GT(w->findChild<QLabel*>(QStringLiteral("CTL_Descr0"))->font().pointSizeF(), 8);
 }
 
 }  // namespace

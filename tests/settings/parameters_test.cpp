@@ -95,6 +95,18 @@ INSTANTIATE_TEST_SUITE_P(Records, TariffModes,
                                            ModeCase{"R", "V", 0, -1, 1}, ModeCase{"V", "R", 1, 0, 0},
                                            ModeCase{"X", nullptr, 1, 1, 1}));
 
+// The coefficient shows with the workstation's decimal comma, whatever locale the toolkit took.
+TEST_F(Parameters, TheCoefficientShowsWithTheDecimalComma)
+{
+    kxtest::LocaleGuard locale(nullptr);
+    SettingsSuite suite;
+    addParameters(*suite.quote(), "P", "R");
+    kxtest::TestWindow<settings::FPARGDEV> w;
+    w->Form_Load();
+    w->Form_Activate();
+    EXPECT_EQ(w->CTX_PAR_COEFFDEV->text(), QStringLiteral("6,55957"));
+}
+
 TEST_F(Parameters, SalePriceChoosesPriceOneAndTheSaveStoresIt)
 {
     SettingsSuite suite;

@@ -163,6 +163,8 @@ TEST_F(MainWindowTest, MenuBarAndTaskButtonsAsDesigned)
         auto* action = w.findChild<QAction*>(QLatin1String(sep));
         ASSERT_NE(action, nullptr) << sep;
         EXPECT_TRUE(action->isSeparator()) << sep;
+        // A separator with a text shows that text beside its line.
+        EXPECT_TRUE(action->text().isEmpty()) << sep << ": " << action->text().toStdString();
     }
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("M_TABL_TYPE"))->property("Index").toInt(), 5300);
     // Drop-downs and their items, in order.
@@ -223,7 +225,7 @@ TEST_F(MainWindowTest, TranslatedWhenALanguageIsChosen)
                                    + QStringLiteral("SOC1 - [Bernard]"));
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("M_DEVIS"))->text(), QStringLiteral("&Quotes         "));
     EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("M_DEVI_DEVIS"))->text(), QStringLiteral("&Quote dossiers"));
-    EXPECT_EQ(w.findChild<QAction*>(QStringLiteral("M_SEP2"))->text(), QStringLiteral("-"));
+    EXPECT_TRUE(w.findChild<QAction*>(QStringLiteral("M_SEP2"))->text().isEmpty());
     auto* clients = w.findChild<QPushButton*>(QStringLiteral("CMD_M_CLIDEV"));
     EXPECT_EQ(clients->text(), QStringLiteral("Customers"));
     EXPECT_EQ(clients->toolTip(), QStringLiteral("Customer card"));

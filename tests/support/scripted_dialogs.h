@@ -13,12 +13,14 @@
 //   EXPECT_EQ(boxes.recorded().size(), 2u);
 //
 // Also here: EndProgramGuard (endProgram throws ui::ProgramEnded for the guard's life) and
-// ScreenSizeGuard (a fixed screen size in twips for the guard's life).
+// ScreenSizeGuard (a fixed screen size in twips for the guard's life) and LocaleGuard (the locale
+// variables the C library reads, for the guard's life).
 #pragma once
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <deque>
@@ -119,6 +121,19 @@ class ScreenSizeGuard {
 public:
     ScreenSizeGuard(int widthTwips, int heightTwips);
     ~ScreenSizeGuard();
+};
+
+// LC_ALL set to Value (none when null) and LC_NUMERIC and LANG unset while the guard lives; the
+// variables as they were come back after.
+class LocaleGuard {
+public:
+    explicit LocaleGuard(const char* value);
+    ~LocaleGuard();
+    LocaleGuard(const LocaleGuard&) = delete;
+    LocaleGuard& operator=(const LocaleGuard&) = delete;
+
+private:
+    std::vector<std::optional<QByteArray>> saved_;
 };
 
 }  // namespace kxtest

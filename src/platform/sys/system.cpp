@@ -1,6 +1,7 @@
 #include "platform/sys/system.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <sys/utsname.h>
@@ -40,6 +41,23 @@ void setProgramFolder(const QString& localFolder) {
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     programFolderOverride() = folder;
+}
+
+QChar decimalSeparator() {
+    QString name;
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    // "fr_FR.UTF-8@euro": the language and country are what count.
+    name = name.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0);
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX"))
+        return QLatin1Char(',');
+    const QLocale locale(name);
+    if (locale.language() == QLocale::C)
+        return QLatin1Char(',');
+    return locale.decimalPoint() == QLatin1String(".") ? QLatin1Char('.') : QLatin1Char(',');
 }
 
 }  // namespace sys

@@ -14,4 +14,9 @@ QString Version_OS();
 QString programFolder();
 void setProgramFolder(const QString& localFolder);
 
+// The workstation's decimal separator, "," or ".": that of the locale the C library takes for
+// numbers (the first of LC_ALL, LC_NUMERIC, LANG that is set), a comma when none is set, the C
+// locale is set, or the locale's separator is neither of the two forms a typed number can take.
+QChar decimalSeparator();
+
 }  // namespace sys

@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +39,27 @@ void installProgramRuntime() {
     installQtDialogs();
     setEndMode(EndMode::Exit);
     installHelpKey();
+    if (!installToolkitTranslations())
+        std::fprintf(stderr, "Les textes du toolkit en français sont introuvables (%s).\n",
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath).toLocal8Bit().constData());
+}
+
+bool installToolkitTranslations() {
+    static QTranslator* installed = nullptr;
+    if (installed != nullptr)
+        return true;
+    if (QCoreApplication::instance() == nullptr)
+        return false;
+    // Dates, month and day names and the toolkit's number fields read as in France.
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    installed = translator;
+    return true;
 }
 
 void setEndMode(EndMode mode) { currentEndMode() = mode; }

@@ -6,9 +6,15 @@
 
 namespace ui {
 
-// Installs what the program (not a test) runs with: Qt dialogs, ending by exit, the F1 help key.
-// Call once, after the QApplication is made.
+// Installs what the program (not a test) runs with: Qt dialogs, ending by exit, the F1 help key,
+// the toolkit's French texts. Call once, after the QApplication is made.
 void installProgramRuntime();
+
+// The toolkit's own texts (print preview, file and printer choices, standard buttons, calendar
+// names) in French, the program's language: loads the toolkit's French catalogue from where the
+// system keeps its translations and makes French the toolkit's locale. False when the catalogue
+// is missing (the texts stay English). Installs once.
+bool installToolkitTranslations();
 
 // Raised by endProgram in tests (the default), so that a test can assert that the program ended.
 // Deliberately not a std::exception: the program's error traps (which catch std::exception)

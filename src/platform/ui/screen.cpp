@@ -37,8 +37,11 @@ int twipsToPixels(int twips) {
 int pixelsToTwips(int pixels) { return pixels * TwipsPerPixel; }
 
 QRect twipsToPixels(const QRect& twips) {
-    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
-                 twipsToPixels(twips.height()));
+    // By its edges, so that rectangles that touch in twips touch in pixels, never overlap.
+    const int left = twipsToPixels(twips.x());
+    const int top = twipsToPixels(twips.y());
+    return QRect(left, top, twipsToPixels(twips.x() + twips.width()) - left,
+                 twipsToPixels(twips.y() + twips.height()) - top);
 }
 
 QRect pixelsToTwips(const QRect& pixels) {
@@ -56,6 +59,30 @@ int screenHeightTwips() {
     if (fixedScreen())
         return fixedScreen()->height();
     return pixelsToTwips(realScreenPixels().height());
+}
+
+QFont designFont() {
+    QFont font(QStringLiteral("Liberation Sans"));
+    // Where it is missing, the nearest sans serif of the same widths.
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(8);
+    return font;
+}
+
+void useDesignFont(QWidget* window) {
+    if (window != nullptr && !window->testAttribute(Qt::WA_SetFont))
+        window->setFont(designFont());
+}
+
+int frameHeightTwips(const QWidget* window) {
+    // A title bar and its borders as the usual window managers draw them.
+    constexpr int UsualFramePixels = 30;
+    if (window == nullptr || !window->isWindow() || (window->windowFlags() & Qt::FramelessWindowHint))
+        return 0;
+    const int measured = window->frameGeometry().height() - window->height();
+    if (window->isVisible() && measured > 0)
+        return pixelsToTwips(measured);
+    return pixelsToTwips(UsualFramePixels);
 }
 
 void setScreenSizeTwips(int width, int height) { fixedScreen() = QSize(width, height); }
@@ -82,8 +109,13 @@ void moveTwips(QWidget* widget, int left, int top, int width, int height) {
     // move() places a top-level window's frame and a control within its parent, as wanted.
     widget->move(twipsToPixels(left), twipsToPixels(top));
     if (width >= 0 || height >= 0) {
-        const int w = width >= 0 ? twipsToPixels(width) : widget->width();
-        const int h = height >= 0 ? twipsToPixels(height) : widget->height();
+        // A control's size by its edges (see twipsToPixels); a window's outer place is not its
+        // client area's, so its size is converted alone.
+        auto span = [widget](int start, int length) {
+            return widget->isWindow() ? twipsToPixels(length) : twipsToPixels(start + length) - twipsToPixels(start);
+        };
+        const int w = width >= 0 ? span(left, width) : widget->width();
+        const int h = height >= 0 ? span(top, height) : widget->height();
         widget->resize(std::max(0, w), std::max(0, h));
     }
 }

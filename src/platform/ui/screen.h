@@ -3,6 +3,7 @@
 // screen, or from the value a test sets.
 #pragma once
 
+#include <QFont>
 #include <QRect>
 
 class QWidget;
@@ -11,7 +12,7 @@ namespace ui {
 
 constexpr int TwipsPerPixel = 15;
 
-// Conversions, rounded to the nearest whole value.
+// Conversions, rounded to the nearest whole value; a rectangle by its edges.
 int twipsToPixels(int twips);
 int pixelsToTwips(int pixels);
 QRect twipsToPixels(const QRect& twips);
@@ -25,6 +26,19 @@ int screenHeightTwips();
 // real screen.
 void setScreenSizeTwips(int width, int height);
 void resetScreenSize();
+
+// The font the windows' twips were measured against: the 8-point sans serif of the design
+// screen, whose widths Liberation Sans shares. A window takes it when it loads (unless it chose
+// a font of its own), so that its captions fit the controls laid out for them; the screen
+// calibration scales it with the window.
+QFont designFont();
+// Gives Window the design font unless it set a font of its own.
+void useDesignFont(QWidget* window);
+
+// The height the desktop adds to a window's client area (title bar and borders), in twips: the
+// real one once the window has been shown with its frame, otherwise that of a usual title bar;
+// none for a window without frame.
+int frameHeightTwips(const QWidget* window);
 
 // Placement of a window or a control in twips. A top-level window's left and top are those of its
 // outer frame on the screen, its width and height those of its client area (the frame the

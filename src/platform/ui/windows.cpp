@@ -31,6 +31,8 @@ constexpr qsizetype kCaptionCompared = 254;
 void load(QWidget* window) {
     if (window == nullptr || isLoaded(window))
         return;
+    // The program's windows are laid out for the design font.
+    useDesignFont(window);
     registry().emplace_back(window);
 }
 

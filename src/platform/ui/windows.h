@@ -12,7 +12,8 @@ class QWidget;
 
 namespace ui {
 
-// Adds Window to the list of loaded windows (once; loading a loaded window does nothing).
+// Adds Window to the list of loaded windows (once; loading a loaded window does nothing) and gives
+// it the design font unless it chose its own (see screen.h).
 void load(QWidget* window);
 // Removes Window from the list and closes it; it is deleted later (deleteLater), so the calling
 // handler can still finish. Unloading a window that is not loaded only closes it.

@@ -22,6 +22,11 @@ TEST(Twips, ConvertAtFifteenAPixel) {
     EXPECT_EQ(ui::pixelsToTwips(-2), -30);
     EXPECT_EQ(ui::twipsToPixels(QRect(150, 300, 1500, 3000)), QRect(10, 20, 100, 200));
     EXPECT_EQ(ui::pixelsToTwips(QRect(10, 20, 100, 200)), QRect(150, 300, 1500, 3000));
+    // Rectangles that touch in twips touch in pixels: a label and the box right of it.
+    const QRect label = ui::twipsToPixels(QRect(2350, 1680, 400, 255));
+    const QRect box = ui::twipsToPixels(QRect(2750, 1680, 450, 300));
+    EXPECT_EQ(label.right() + 1, box.left());
+    EXPECT_FALSE(label.intersects(box));
 }
 
 TEST(Screen, SizeInTwipsComesFromTheScreenOrTheTest) {

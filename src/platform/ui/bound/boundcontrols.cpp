@@ -1,10 +1,10 @@
 #include "platform/ui/bound/boundcontrols.h"
 
+#include "platform/sys/system.h"
 #include "platform/ui/bound/datasource.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -14,12 +14,6 @@ namespace ui {
 // ---------------------------------------------------------------------------------------------
 
 namespace {
-
-QChar workstationDecimal()
-{
-    const QString p = QLocale().decimalPoint();
-    return p.isEmpty() ? QChar('.') : p.at(0);
-}
 
 bool isNumberType(int t)
 {
@@ -45,7 +39,7 @@ QString displayText(const QVariant& value, int fieldType)
         return value.toInt() != 0 ? QStringLiteral("-1") : QStringLiteral("0");
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         QString s = QString::number(value.toDouble(), 'g', 15);
-        return s.replace(QLatin1Char('.'), workstationDecimal());
+        return s.replace(QLatin1Char('.'), sys::decimalSeparator());
     }
     return value.toString();
 }

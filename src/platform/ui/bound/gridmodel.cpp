@@ -1,10 +1,10 @@
 #include "platform/ui/bound/gridmodel.h"
 
+#include "platform/sys/system.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/datasource.h"
 
 #include <QFont>
-#include <QLocale>
 
 namespace ui {
 
@@ -15,12 +15,6 @@ namespace {
 constexpr int FirstRows = 256;
 constexpr int ReadChunk = 64;
 constexpr int KeptRows = 2048;
-
-QChar defaultDecimal()
-{
-    const QString p = QLocale().decimalPoint();
-    return p.isEmpty() ? QChar('.') : p.at(0);
-}
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
@@ -65,7 +59,7 @@ void GridModel::setColumnCount(int cols)
     if (cols == columns_.size())
         return;
     beginResetModel();
-    const QChar dec = defaultDecimal();
+    const QChar dec = sys::decimalSeparator();
     while (columns_.size() < cols) {
         Column c;
         c.decimal = dec;

@@ -15,6 +15,9 @@ QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption)
 {
     auto* f = new QGroupBox(caption, parent);
     f->setObjectName(name);
+    // Opaque: a frame kept behind others (a panel until it is brought forward) must not show
+    // through the frame laid over it.
+    f->setAutoFillBackground(true);
     return f;
 }
 

@@ -6,12 +6,15 @@
 #include "platform/ui/bound/boundgrid.h"
 #include "support/customer_fixture.h"
 #include "platform/ui/bound/datasource.h"
+#include "platform/ui/app.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QAction>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -590,6 +593,53 @@ TEST(BoundValues, TypedTextIsReadAsTheFieldsType)
     // A date with a time shows as it is read back.
     const QDateTime at(QDate(2024, 3, 15), QTime(10, 30, 5));
     EXPECT_EQ(ui::parseTyped(ui::displayText(at, db::dbDate), db::dbDate, "F").toDateTime(), at);
+}
+
+// Decimal numbers show with the workstation's separator, a comma unless its locale says a point,
+// whatever locale the toolkit took when the program started: in bound text boxes and in grids.
+TEST(DecimalNumbers, ShowWithTheWorkstationsSeparator)
+{
+    kxtest::application();
+    const struct {
+        const char* locale;
+        const char* hours;
+        const char* coefficient;
+    } cases[] = {
+        {nullptr, "5,5", "6,55957"},
+        {"C", "5,5", "6,55957"},
+        {"fr_FR.UTF-8", "5,5", "6,55957"},
+        {"en_US.UTF-8", "5.5", "6.55957"},
+    };
+    for (const auto& c : cases) {
+        kxtest::LocaleGuard locale(c.locale);
+        const char* name = c.locale ? c.locale : "(none)";
+        EXPECT_EQ(ui::displayText(5.5, db::dbSingle), QLatin1String(c.hours)) << name;
+        EXPECT_EQ(ui::displayText(6.55957, db::dbDouble), QLatin1String(c.coefficient)) << name;
+        ui::BoundTextBox box(nullptr, QStringLiteral("FDEV_TEMPS"));
+        box.showValue(5.5, db::dbSingle);
+        EXPECT_EQ(box.text(), QLatin1String(c.hours)) << name;
+        ui::BoundGrid grid(nullptr, QStringLiteral("DBG_LISTE"));
+        grid.setMaxCols(1);
+        grid.setMaxRows(1);
+        grid.setCellTypeOf(1, ui::CellTypeFloat);
+        EXPECT_EQ(grid.decimalChar(1), QLatin1Char(c.hours[1])) << name;
+    }
+}
+
+// The toolkit's own windows (the grids' print preview) speak French.
+TEST(ToolkitTexts, ThePrintPreviewIsInFrench)
+{
+    kxtest::application();
+    ASSERT_TRUE(ui::installToolkitTranslations()) << "the toolkit's French catalogue (qt6-translations-l10n)";
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer);
+    QStringList texts;
+    for (QAction* a : preview.findChildren<QAction*>())
+        texts << a->text();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Imprimer"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Page suivante"))) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("Print")));
+    EXPECT_NE(preview.windowTitle(), QStringLiteral("Print Preview"));
 }
 
 TEST_F(BoundTest, BlocksHiddenRowsAndDeletedRows)

@@ -1,0 +1,557 @@
+// Every window of the program, opened on the demo suite on the screen this run has (the offscreen
+// platform's screen, one run per size: 1024x768, 1280x1024 and 1920x1080) after the screen
+// calibration of that size, is checked as a user would look at it:
+// - the window, its title bar included, lies within the screen;
+// - no visible label, button, check box, option or frame caption is wider than its control;
+// - no combo and no grid column cuts its longest value (or its header) more than the same window
+//   does on the design screen (800x600, where nothing is scaled);
+// - no two visible controls of one container overlap, unless one is a frame holding the other;
+//   a control that opaque controls stacked above it cover whole is not visible.
+//
+// With KORVANEX_WINDOW_PICTURES=<folder> (scripts/window-pictures runs it under Xvfb), the test
+// WindowPictures.EveryWindow saves a picture of the screen with each window in front instead.
+#include "startup/MENUDEV.h"
+
+#include "dossiers/FDEV.h"
+#include "platform/ui/app.h"
+#include "platform/ui/bound/boundgrid.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/windows.h"
+#include "services/grids/FCHERCHE.h"
+#include "services/grids/FCLASSE.h"
+#include "services/grids/FSELECT.h"
+#include "services/grids/F_CALENDAR.h"
+#include "services/wait.h"
+#include "settings/windows.h"
+#include "startup/FSPLASH.h"
+#include "startup/suite.h"
+#include "startup/working_windows.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
+#include "demo/demo_suite.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegion>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QTextEdit>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace {
+
+// ---- The program, started once on the demo suite -------------------------------------------
+
+struct Program {
+    std::unique_ptr<kxtest::TestSuite> suite;
+    QPointer<startup::MENUDEV> menu;
+};
+
+Program& programState()
+{
+    static Program p;
+    return p;
+}
+
+Program& program()
+{
+    Program& p = programState();
+    if (p.menu)
+        return p;
+    kxtest::application();
+    p.suite = std::make_unique<kxtest::TestSuite>();
+    const demo::SuiteLayout layout = demo::writeDemoSuite(p.suite->path(QStringLiteral("demo")));
+    QDir::setCurrent(layout.workFolder);
+    qputenv("MURALDIS_DRIVE_C", layout.driveC.toLocal8Bit());
+    ui::installToolkitTranslations();  // as the program does
+    kxtest::ScriptedDialogs boxes;  // the start-up asks nothing
+    p.menu = new startup::MENUDEV;
+    p.menu->setRevision(1);
+    p.menu->Form_Load();
+    p.menu->show();
+    kxtest::processEvents();
+    return p;
+}
+
+void closeWindow(QWidget* window)
+{
+    if (window == nullptr)
+        return;
+    if (ui::isLoaded(window))
+        ui::unload(window);
+    else
+        window->close();
+    kxtest::processEvents();
+}
+
+// ---- What a window shows --------------------------------------------------------------------
+
+QString pathOf(const QWidget* w, const QWidget* window)
+{
+    QStringList names;
+    for (const QWidget* p = w; p != nullptr && p != window; p = p->parentWidget()) {
+        QString name = p->objectName();
+        if (name.isEmpty())
+            name = QString::fromLatin1(p->metaObject()->className());
+        names.prepend(name);
+    }
+    names.prepend(window->objectName());
+    return names.join(QLatin1Char('/'));
+}
+
+// The toolkit's own composite widgets draw their inner parts themselves.
+bool insideComposite(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w->parentWidget(); p != nullptr && p != window; p = p->parentWidget()) {
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractScrollArea*>(p) || qobject_cast<const QLineEdit*>(p)
+            || qobject_cast<const QCalendarWidget*>(p) || p->inherits("QAbstractSpinBox") || p->inherits("QToolBar")
+            || p->inherits("QPrintPreviewWidget") || p->inherits("QMenuBar"))
+            return true;
+    }
+    return false;
+}
+
+bool isOpaque(const QWidget* w)
+{
+    return w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent) || qobject_cast<const QAbstractScrollArea*>(w)
+           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w);
+}
+
+// Visible to the user: shown, and not covered whole by opaque siblings stacked above it (a panel
+// the window keeps behind its frames until it brings it forward).
+bool seen(const QWidget* w, const QWidget* window)
+{
+    if (!w->isVisibleTo(window) || w->width() <= 0 || w->height() <= 0)
+        return false;
+    for (const QWidget* c = w; c != window && c != nullptr; c = c->parentWidget()) {
+        const QWidget* parent = c->parentWidget();
+        if (parent == nullptr)
+            break;
+        QRegion uncovered(c->geometry());
+        bool above = false;
+        for (QObject* o : parent->children()) {
+            auto* s = qobject_cast<QWidget*>(o);
+            if (s == c) {
+                above = true;
+                continue;
+            }
+            if (above && s && !s->isWindow() && s->isVisibleTo(window) && isOpaque(s))
+                uncovered -= s->geometry();
+        }
+        if (uncovered.isEmpty())
+            return false;
+    }
+    return true;
+}
+
+QString shown(QString caption)
+{
+    caption.replace(QLatin1String("&&"), QString(QChar(1)));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(1), QLatin1Char('&'));
+    return caption;
+}
+
+int textWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
+
+// The width a control needs to show its caption whole; 0 when it has none.
+int captionNeeds(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || label->wordWrap() || label->pixmap().isNull() == false)
+            return 0;
+        return label->sizeHint().width();
+    }
+    if (auto* button = qobject_cast<const QPushButton*>(w)) {
+        if (button->text().isEmpty())
+            return 0;
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        int needs = textWidth(button->font(), shown(button->text()))
+                    + button->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, button)
+                    + 2 * button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, button);
+        if (!button->icon().isNull())
+            needs += button->iconSize().width() + 4;
+        return needs;
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+        return static_cast<const QAbstractButton*>(w)->text().isEmpty() ? 0 : w->sizeHint().width();
+    if (auto* tool = qobject_cast<const QToolButton*>(w))
+        return tool->text().isEmpty() || tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? 0 : w->sizeHint().width();
+    if (auto* frame = qobject_cast<const QGroupBox*>(w))
+        return frame->title().isEmpty() ? 0 : textWidth(frame->font(), shown(frame->title())) + 8;
+    return 0;
+}
+
+// How much of its longest value a combo shows (1 when whole).
+double comboShows(const QComboBox* combo)
+{
+    int longest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        longest = std::max(longest, textWidth(combo->font(), combo->itemText(i)));
+    if (longest == 0)
+        return 1;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    return std::min(1.0, (field.width() - 4) / static_cast<double>(longest));
+}
+
+// How much of its longest value (its header included) each visible column of a grid shows.
+std::map<int, double> columnsShow(const QTableView* grid)
+{
+    std::map<int, double> shows;
+    const QAbstractItemModel* model = grid->model();
+    if (model == nullptr)
+        return shows;
+    const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+    const int headerMargin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)
+            continue;
+        int longest = 0;
+        if (!grid->horizontalHeader()->isHidden())
+            longest = textWidth(grid->horizontalHeader()->font(), model->headerData(c, Qt::Horizontal).toString()) + headerMargin;
+        for (int r = 0; r < std::min(model->rowCount(), 300); ++r) {
+            const QModelIndex at = model->index(r, c);
+            if (at.data(Qt::CheckStateRole).isValid())
+                continue;
+            const QVariant f = at.data(Qt::FontRole);
+            const QFont font = f.isValid() ? f.value<QFont>() : grid->font();
+            longest = std::max(longest, textWidth(font, at.data(Qt::DisplayRole).toString()) + cellMargin);
+        }
+        if (longest > 0)
+            shows[c] = std::min(1.0, grid->columnWidth(c) / static_cast<double>(longest));
+    }
+    return shows;
+}
+
+// How much of its longest value each combo and grid column of the window shows, by place.
+std::map<QString, double> valuesShown(QWidget* window)
+{
+    std::map<QString, double> shows;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || insideComposite(w, window) || !seen(w, window))
+            continue;
+        if (auto* combo = qobject_cast<QComboBox*>(w))
+            shows[pathOf(w, window)] = comboShows(combo);
+        if (auto* grid = qobject_cast<QTableView*>(w))
+            for (const auto& [c, part] : columnsShow(grid))
+                shows[pathOf(w, window) + QStringLiteral(" column %1").arg(c + 1)] = part;
+    }
+    return shows;
+}
+
+QRect screenRect()
+{
+    return QRect(0, 0, ui::twipsToPixels(ui::screenWidthTwips()), ui::twipsToPixels(ui::screenHeightTwips()));
+}
+
+// The window as the user sees it: with a title bar when the platform draws none.
+QRect outerRect(const QWidget* window)
+{
+    QRect outer = window->frameGeometry();
+    if (outer == window->geometry())
+        outer.setHeight(outer.height() + ui::twipsToPixels(ui::frameHeightTwips(window)));
+    return outer;
+}
+
+// Everything wrong with the window as shown. Panel: a control the window brought forward over the
+// others (it may overlap what lies under it).
+QStringList faultsOf(QWidget* window, const std::map<QString, double>& design, const QString& panel = QString())
+{
+    QStringList faults;
+    auto fault = [&](const QString& text) { faults << text; };
+    kxtest::processEvents();
+    const QRect outer = outerRect(window);
+    if (!screenRect().contains(outer))
+        fault(QStringLiteral("%1 lies at %2,%3 %4x%5, out of the screen %6x%7")
+                  .arg(window->objectName())
+                  .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
+                  .arg(screenRect().width()).arg(screenRect().height()));
+
+    QList<QWidget*> containers{window};
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || insideComposite(w, window) || !seen(w, window))
+            continue;
+        containers << w;
+        const int needs = captionNeeds(w);
+        if (needs > w->width())
+            fault(QStringLiteral("%1: its caption needs %2 pixels, it is %3 wide").arg(pathOf(w, window)).arg(needs).arg(w->width()));
+        if (auto* calendar = qobject_cast<QCalendarWidget*>(w)) {
+            const QSize m = calendar->minimumSizeHint();
+            if (m.width() > w->width() || m.height() > w->height())
+                fault(QStringLiteral("%1: needs %2x%3, is %4x%5").arg(pathOf(w, window)).arg(m.width()).arg(m.height()).arg(w->width()).arg(w->height()));
+        }
+    }
+    for (const auto& [where, part] : valuesShown(window)) {
+        const auto it = design.find(where);
+        const double designed = it != design.end() ? it->second : 1.0;
+        if (part < designed - 0.02)
+            fault(QStringLiteral("%1 shows %2% of its longest value; the design screen shows %3%")
+                      .arg(where).arg(qRound(part * 100)).arg(qRound(designed * 100)));
+    }
+    for (QWidget* container : containers) {
+        QList<QWidget*> kids;
+        for (QObject* o : container->children()) {
+            auto* k = qobject_cast<QWidget*>(o);
+            if (k && !k->isWindow() && !k->objectName().startsWith(QLatin1String("qt_")) && seen(k, window))
+                kids << k;
+        }
+        for (int i = 0; i < kids.size(); ++i)
+            for (int j = i + 1; j < kids.size(); ++j) {
+                QWidget* a = kids[i];
+                QWidget* b = kids[j];
+                if (!a->geometry().intersects(b->geometry()))
+                    continue;
+                auto holds = [](const QWidget* frame, const QWidget* inner) {
+                    return qobject_cast<const QFrame*>(frame) != nullptr && frame->geometry().contains(inner->geometry());
+                };
+                if (holds(a, b) || holds(b, a))
+                    continue;
+                if (!panel.isEmpty() && (b->objectName() == panel) && isOpaque(b))
+                    continue;  // the panel brought forward lies over the others
+                const QRect both = a->geometry().intersected(b->geometry());
+                fault(QStringLiteral("%1 and %2 overlap (%3x%4 pixels)")
+                          .arg(pathOf(a, window), pathOf(b, window)).arg(both.width()).arg(both.height()));
+            }
+    }
+    return faults;
+}
+
+// ---- The windows ----------------------------------------------------------------------------
+
+struct WindowCase {
+    QString name;
+    std::function<QWidget*()> open;      // opens the window (and the state shown)
+    QString panel;                        // a control brought forward over the others
+};
+
+QWidget* working(const QString& name)
+{
+    QWidget* w = startup::showWorkingWindow(name, startup::WindowMode::Modeless);
+    kxtest::processEvents();
+    return w;
+}
+
+// The dossier window, the dossier list's tools open over it.
+QWidget* dossierWindow()
+{
+    QWidget* w = working(QStringLiteral("FDEV"));
+    w->activateWindow();
+    kxtest::processEvents();
+    return w;
+}
+
+template <typename Dialog>
+QWidget* gridDialog()
+{
+    auto* fdev = qobject_cast<dossiers::FDEV*>(dossierWindow());
+    fdev->DBG_ListeDOSS->setFocus();
+    auto* d = new Dialog(fdev);
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    d->show();
+    return d;
+}
+
+QWidget* preview()
+{
+    auto* fdev = qobject_cast<dossiers::FDEV*>(dossierWindow());
+    static QPrinter printer(QPrinter::HighResolution);
+    auto* d = new QPrintPreviewDialog(&printer, fdev);
+    d->setObjectName(QStringLiteral("PrintPreview"));
+    d->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(d, &QPrintPreviewDialog::paintRequested, fdev,
+                     [fdev](QPrinter* p) { fdev->DBG_ListeDOSS->printTo(*p); });
+    d->show();
+    return d;
+}
+
+std::vector<WindowCase> everyWindow()
+{
+    // The working windows the program registers when it starts.
+    dossiers::registerFDEV();
+    settings::registerSettingsWindows();
+    std::vector<WindowCase> cases;
+    cases.push_back({QStringLiteral("MENUDEV"), [] { return static_cast<QWidget*>(program().menu.data()); }, {}});
+    cases.push_back({QStringLiteral("FAcceuil"), [] { return static_cast<QWidget*>(startup::splashWindow()); }, {}});
+    for (const QString& name : startup::registeredWorkingWindows())
+        cases.push_back({name, [name] { return working(name); }, {}});
+    auto fdevWith = [](std::function<void(dossiers::FDEV&)> action) {
+        return [action] {
+            auto* fdev = qobject_cast<dossiers::FDEV*>(dossierWindow());
+            action(*fdev);
+            kxtest::processEvents();
+            return static_cast<QWidget*>(fdev);
+        };
+    };
+    cases.push_back({QStringLiteral("FDEV infos"), fdevWith([](dossiers::FDEV& w) { w.Cmd_Infos->click(); }),
+                     QStringLiteral("FRM_Infos")});
+    cases.push_back({QStringLiteral("FDEV customers"), fdevWith([](dossiers::FDEV& w) { w.Affiche_ListeCli(); }),
+                     QStringLiteral("FRM_ListeCli")});
+    cases.push_back({QStringLiteral("FDEV vehicles"), fdevWith([](dossiers::FDEV& w) { w.Affiche_ListeImmat(); }),
+                     QStringLiteral("Frm_Immat")});
+    cases.push_back({QStringLiteral("FSELECT"), [] { return gridDialog<services::FSELECT>(); }, {}});
+    cases.push_back({QStringLiteral("FCHERCHE"), [] { return gridDialog<services::FCHERCHE>(); }, {}});
+    cases.push_back({QStringLiteral("FCLASSE"), [] { return gridDialog<services::FCLASSE>(); }, {}});
+    auto picker = [](auto make) {
+        return [make] {
+            auto* fdev = qobject_cast<dossiers::FDEV*>(dossierWindow());
+            fdev->FDEV_DATE->setFocus();
+            kxtest::processEvents();
+            QWidget* d = make(fdev);
+            d->setAttribute(Qt::WA_DeleteOnClose);
+            d->show();
+            return d;
+        };
+    };
+    cases.push_back({QStringLiteral("F_CALENDAR"), picker([](QWidget* p) { return new services::F_CALENDAR(p); }), {}});
+    cases.push_back({QStringLiteral("F_CALENDAR2"), picker([](QWidget* p) { return new services::F_CALENDAR2(p); }), {}});
+    cases.push_back({QStringLiteral("Fmessage"), [] {
+                         services::Affiche_Message(QStringLiteral("Lecture des dossiers de la société DUR"),
+                                                   QStringLiteral("Dossier 1024"));
+                         return static_cast<QWidget*>(services::waitWindow());
+                     }, {}});
+    cases.push_back({QStringLiteral("F_MSGTIMER"), [] {
+                         auto* w = new services::F_MSGTIMER;
+                         w->CTL_MESSAGE()->setText(QStringLiteral("Le dossier est enregistré."));
+                         w->Form_Load();
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    cases.push_back({QStringLiteral("PrintPreview"), [] { return preview(); }, {}});
+    return cases;
+}
+
+void closeAll()
+{
+    // Closing a window may delete others (its dialogs): each is looked at only while it lives.
+    QList<QPointer<QWidget>> open;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        open << w;
+    for (QWidget* w : ui::loadedWindows())
+        open << w;
+    for (const QPointer<QWidget>& w : open)
+        if (w && w != program().menu && w != startup::splashWindow() && (w->isVisible() || ui::isLoaded(w)))
+            closeWindow(w);
+}
+
+// The window's values on the design screen, where nothing is scaled.
+std::map<QString, double> designOf(const WindowCase& c)
+{
+    if (c.name == QLatin1String("MENUDEV") || c.name == QLatin1String("FAcceuil"))
+        return {};
+    std::map<QString, double> design;
+    {
+        kxtest::ScreenSizeGuard designScreen(12000, 9000);
+        QWidget* w = c.open();
+        if (w == nullptr)
+            return {};
+        kxtest::processEvents();
+        design = valuesShown(w->window());
+        closeWindow(w->window());
+    }
+    // The dossier window stays the one of the design screen while loaded: it goes with the rest.
+    closeAll();
+    return design;
+}
+
+class WindowFit : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(WindowFit, FitsTheScreenAndShowsItsCaptionsWhole)
+{
+    program();
+    const auto cases = everyWindow();
+    ASSERT_LT(GetParam(), cases.size());
+    const WindowCase& c = cases[GetParam()];
+    kxtest::ScriptedDialogs boxes;
+    const auto design = designOf(c);
+    QWidget* w = c.open();
+    ASSERT_NE(w, nullptr) << c.name.toStdString();
+    const QStringList faults = faultsOf(w->window(), design, c.panel);
+    EXPECT_TRUE(faults.isEmpty()) << c.name.toStdString() << " at " << screenRect().width() << "x"
+                                  << screenRect().height() << ":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
+    closeAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFit, ::testing::Range<std::size_t>(0, everyWindow().size()),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                             QString name = everyWindow()[info.param].name;
+                             name.replace(QLatin1Char(' '), QLatin1Char('_'));
+                             return name.toStdString();
+                         });
+
+TEST(WindowPictures, EveryWindow)
+{
+    const QString folder = qEnvironmentVariable("KORVANEX_WINDOW_PICTURES");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "KORVANEX_WINDOW_PICTURES names no folder";
+    program();
+    QDir().mkpath(folder);
+    const QString size = QStringLiteral("%1x%2").arg(screenRect().width()).arg(screenRect().height());
+    kxtest::ScriptedDialogs boxes;
+    for (const WindowCase& c : everyWindow()) {
+        QWidget* w = c.open();
+        if (w == nullptr)
+            continue;
+        w->window()->raise();
+        w->window()->activateWindow();
+        // Let the window manager place and paint the window.
+        for (int i = 0; i < 10; ++i) {
+            kxtest::processEvents();
+            QThread::msleep(50);
+        }
+        QString name = c.name;
+        name.replace(QLatin1Char(' '), QLatin1Char('-'));
+        const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, size)), "PNG")) << name.toStdString();
+        closeAll();
+    }
+}
+
+// The program goes before the test program's own statics.
+class ProgramEnd final : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        Program& p = programState();
+        if (p.menu) {
+            closeAll();
+            delete startup::splashWindow();
+            delete p.menu.data();
+            kxtest::processEvents();
+        }
+        p.suite.reset();
+    }
+};
+
+[[maybe_unused]] const auto* const programEnd = ::testing::AddGlobalTestEnvironment(new ProgramEnd);
+
+}  // namespace
