@@ -211,28 +211,4 @@ ScreenSizeGuard::ScreenSizeGuard(int widthTwips, int heightTwips) {
 }
 ScreenSizeGuard::~ScreenSizeGuard() { ui::resetScreenSize(); }
 
-namespace {
-constexpr const char* LocaleVariables[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
-}  // namespace
-
-LocaleGuard::LocaleGuard(const char* value)
-{
-    for (const char* name : LocaleVariables) {
-        saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-        qunsetenv(name);
-    }
-    if (value != nullptr)
-        qputenv("LC_ALL", value);
-}
-
-LocaleGuard::~LocaleGuard()
-{
-    for (std::size_t i = 0; i < std::size(LocaleVariables); ++i) {
-        if (saved_[i])
-            qputenv(LocaleVariables[i], *saved_[i]);
-        else
-            qunsetenv(LocaleVariables[i]);
-    }
-}
-
 }  // namespace kxtest

@@ -19,6 +19,7 @@
 
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
+#include "support/env.h"  // LocaleGuard, EnvGuard
 
 #include <QByteArray>
 #include <QString>
@@ -123,17 +124,5 @@ public:
     ~ScreenSizeGuard();
 };
 
-// LC_ALL set to Value (none when null) and LC_NUMERIC and LANG unset while the guard lives; the
-// variables as they were come back after.
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const char* value);
-    ~LocaleGuard();
-    LocaleGuard(const LocaleGuard&) = delete;
-    LocaleGuard& operator=(const LocaleGuard&) = delete;
-
-private:
-    std::vector<std::optional<QByteArray>> saved_;
-};
 
 }  // namespace kxtest
