@@ -1346,10 +1346,11 @@ struct Recordset::Impl {
         case Cursor::First: {
             // A walk in one direction reads more rows at each step of it.
             if (dir == k.walkDir) {
-                k.walkRows = std::min(16 * kCursorWindow, 2 * k.walkRows);
+                k.walkRows = std::min(16 * kCursorWindow, 4 * k.walkRows);
             } else {
+                // A first step (after a seek, say) reads a few rows only.
                 k.walkDir = dir;
-                k.walkRows = kCursorWindow;
+                k.walkRows = 4;
             }
             Fetched f = fetch(dir > 0 ? Gt : Lt, k.anchor, true, false, k.walkRows);
             if (f.order.empty()) {
@@ -2123,8 +2124,10 @@ void Recordset::Seek(const QString& op, const QVariantList& keys)
     }
     Impl::Fetched f = r.fetch(rel, cells, false, false, 1);
     r.noMatch = f.order.empty();
-    if (!r.noMatch)
+    if (!r.noMatch) {
         r.place(std::move(f), 0, false, false);
+        r.cursor->walkDir = 0;
+    }
 }
 
 void Recordset::FindFirst(const QString& criteria)
