@@ -50,7 +50,7 @@ constexpr int kWindow = 64;
 constexpr int kCursorWindow = 32;
 constexpr std::uint32_t kCacheRows = 8 * kWindow;
 // Row ids a dynaset reads when it opens; the rest come when something needs them.
-constexpr int kFirstKeys = 200;
+constexpr int kFirstKeys = kWindow;
 // Positions up to which a dynaset reads values through its own statement (in order, skipping
 // the rows before) rather than by row id.
 constexpr int kOrderedReach = 1024;
@@ -773,7 +773,7 @@ struct Recordset::Impl {
         }
         keys = std::make_shared<Keyset>();
         cache = std::make_shared<ValueCache>(columnCount);
-        readKeys(false);
+        readFirst();
         if (mode != Keys)
             return;  // the rows repeat a table row: they are held in memory instead
         cur = size() > 0 ? 0 : -1;
@@ -784,6 +784,37 @@ struct Recordset::Impl {
                 cellsAt(0);
             settleExpressionTypes(*cache->rows);
         }
+    }
+
+    // Reads the first row ids and the values of the first window of rows, in one statement.
+    void readFirst()
+    {
+        auto& c = cn();
+        const QString context = sql.isEmpty() ? source : sql;
+        ValueCache& cc = *cache;
+        std::vector<qint64> ids;
+        {
+            sqlite3_stmt* st = c.cached(orderedSql, context);
+            StmtGuard g{st, false};
+            sqlite3_bind_int(st, 1, kFirstKeys);
+            sqlite3_bind_int(st, 2, 0);
+            const int n = std::min(sqlite3_column_count(st), cc.rows->stride);
+            while (c.step(st, context)) {
+                if (ids.size() < size_t(kWindow)) {
+                    Cell* row = cc.rows->appendRaw();
+                    for (int k = 0; k < cc.rows->stride; ++k)
+                        row[k] = Cell::null();
+                    for (int k = 0; k < n; ++k)
+                        backend::readCell(st, k, row[k], cc.rows->arena);
+                    cc.slotOf[std::uint32_t(ids.size())] = cc.rows->rows() - 1;
+                    cc.gone.push_back(0);
+                }
+                ids.push_back(sqlite3_column_int64(st, 0));
+            }
+        }
+        cc.lastStart = 0;
+        cc.fresh.renew(c);
+        takeKeys(std::move(ids), false);
     }
 
     // Reads the first row ids (`all` false) or the rest of them.
@@ -798,6 +829,11 @@ struct Recordset::Impl {
             while (c.step(st, context))
                 ids.push_back(sqlite3_column_int64(st, 0));
         }
+        takeKeys(std::move(ids), all);
+    }
+
+    void takeKeys(std::vector<qint64>&& ids, bool all)
+    {
         if (joined) {
             // A LEFT JOIN giving a table row twice: row ids no longer name result rows.
             std::unordered_set<qint64> seen(ids.begin(), ids.end());
@@ -1310,10 +1346,11 @@ struct Recordset::Impl {
         case Cursor::First: {
             // A walk in one direction reads more rows at each step of it.
             if (dir == k.walkDir) {
-                k.walkRows = std::min(16 * kCursorWindow, 2 * k.walkRows);
+                k.walkRows = std::min(16 * kCursorWindow, 4 * k.walkRows);
             } else {
+                // A first step (after a seek, say) reads a few rows only.
                 k.walkDir = dir;
-                k.walkRows = kCursorWindow;
+                k.walkRows = 4;
             }
             Fetched f = fetch(dir > 0 ? Gt : Lt, k.anchor, true, false, k.walkRows);
             if (f.order.empty()) {
@@ -2012,8 +2049,10 @@ RecordsetPtr Recordset::Clone() const
     r.onDeleted = false;
     r.noMatch = false;
     r.lastModified = -1;
-    if (r.mode == Impl::Keys)
+    if (r.mode == Impl::Keys) {
         r.cache = std::make_shared<ValueCache>(r.columnCount);
+        r.cache->fresh.renew(r.cn());
+    }
     if (r.mode == Impl::Table) {
         r.cursor = std::make_shared<Cursor>();
         r.cursor->state = Cursor::Before;
@@ -2085,8 +2124,10 @@ void Recordset::Seek(const QString& op, const QVariantList& keys)
     }
     Impl::Fetched f = r.fetch(rel, cells, false, false, 1);
     r.noMatch = f.order.empty();
-    if (!r.noMatch)
+    if (!r.noMatch) {
         r.place(std::move(f), 0, false, false);
+        r.cursor->walkDir = 0;
+    }
 }
 
 void Recordset::FindFirst(const QString& criteria)
