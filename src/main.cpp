@@ -9,7 +9,7 @@
 
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/MENUDEV.h"
 #include "startup/M_WINDOWS.h"
 
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     // started ended, before the program's static objects go, whichever way the program ends.
     const auto release = [] {
         services::resetTraduction();
-        startup::resetApplidev();
+        app::resetApplidev();
         // No office outlives the program: those it started end with it, their profiles removed.
         office::endAll();
     };
