@@ -104,6 +104,9 @@ struct DocumentViews {
 
     void add(const std::shared_ptr<Doc>& doc)
     {
+        // Documents lost with an office that stopped are of no more use once work goes on.
+        docs.erase(std::remove_if(docs.begin(), docs.end(), [](const auto& d) { return d->lostWithOffice(); }),
+                   docs.end());
         docs.push_back(doc);
         active = doc;
         if (visible)

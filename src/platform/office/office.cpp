@@ -39,6 +39,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
@@ -296,25 +297,50 @@ private:
 
     static pid_t forkExec(Job& job)
     {
+        // A pipe closed by a successful exec tells the program whether the office's binary ran.
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0)
+            return -1;
         const pid_t parent = ::getpid();
         const pid_t pid = ::fork();
-        if (pid != 0)
-            return pid;
-        // The child: ended by the kernel when the launching thread (the program) ends.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(127);   // the program ended before this line: nothing to run for
-        ::setpgid(0, 0);    // the terminal's Ctrl+C goes to the program, which ends its office
-        const int null = ::open("/dev/null", O_RDWR);
-        if (null >= 0) {
-            ::dup2(null, 0);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
+        if (pid == 0) {
+            // The child: ended by the kernel when the launching thread (the program) ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);   // the program ended before this line: nothing to run for
+            ::setpgid(0, 0);    // the terminal's Ctrl+C goes to the program, which ends its office
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                ::dup2(null, 0);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            // None of the program's files, sockets or locks (the work database's lock) goes along.
+            const unsigned keep = unsigned(report[1]);
+            if (keep > 3)
+                ::syscall(SYS_close_range, 3u, keep - 1, 0u);
+            ::syscall(SYS_close_range, keep + 1, ~0u, 0u);
+            ::execve(job.program.constData(), job.argv.data(), job.envp.data());
+            const int failure = errno;
+            [[maybe_unused]] const auto written = ::write(report[1], &failure, sizeof failure);
+            ::_exit(127);
         }
-        // None of the program's files, sockets or locks (the work database's lock) goes along.
-        ::syscall(SYS_close_range, 3u, ~0u, 0u);
-        ::execve(job.program.constData(), job.argv.data(), job.envp.data());
-        ::_exit(127);
+        ::close(report[1]);
+        if (pid < 0) {
+            ::close(report[0]);
+            return -1;
+        }
+        int failure = 0;
+        ssize_t got;
+        do
+            got = ::read(report[0], &failure, sizeof failure);
+        while (got < 0 && errno == EINTR);
+        ::close(report[0]);
+        if (got > 0) {
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return pid;
     }
 
     std::mutex mutex_;

@@ -258,7 +258,9 @@ public:
     int Count() const;
     Cell Item(int index) const;          // 1-based
     Cell operator()(int index) const { return Item(index); }
-    void Delete(int shift = wdDeleteCellsShiftLeft) const;   // rows go with EntireRow or ShiftUp
+    // Whole rows or columns go (EntireRow, EntireColumn); cells shifted left or up only when the
+    // block is whole rows, Error otherwise (the office's tables cannot shift single cells).
+    void Delete(int shift = wdDeleteCellsShiftLeft) const;
     void setHeightRule(int rule) const;
     int HeightRule() const;
     void AutoFit() const;                // automatic row height

@@ -63,6 +63,9 @@ struct PendingFormat {
     std::optional<QString> name;
     std::optional<int> color;   // RGB as the office stores it
     Reference<css::text::XTextRange> at;   // the caret it was recorded at
+    // The selection holds the mark of the empty paragraph the caret is in, just before a table
+    // (Word extends over it; the office cannot select it): formats go to that paragraph at once.
+    bool paragraphMark = false;
     bool empty() const { return !hidden && !bold && !underline && !size && !name && !color; }
 };
 
@@ -133,6 +136,10 @@ bool parseCellName(const QString& name, int* row, int* column);
 int columnCount(const Reference<css::text::XTextTable>& t, int row);
 // A cursor on a table's cell; Error when the table has no such cell (merged or split cells).
 Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::XTextTable>& t, const QString& cell);
+
+// Deletes a block of a table's cells as Cells.Delete with Shift (WdDeleteCells); Error for what the
+// office's tables cannot do (cells shifted left or up out of a part of a row).
+void deleteCells(DocState& doc, const QString& tableName, int row1, int col1, int row2, int col2, int shift);
 
 // Word's text of a range: paragraphs separated by "\r".
 QString wordText(const QString& officeText);
