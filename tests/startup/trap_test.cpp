@@ -7,6 +7,7 @@
 #include "platform/sys/error.h"
 #include "platform/ui/error.h"
 #include "platform/word/word.h"
+#include "services/values.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(StartupTrap, EachLayersFailureShowsItsNumberAndDescription)
         int number;
     } cases[] = {
         {"database", [&] { throw db::Error(3024, text); }, 3024},
-        {"program", [&] { throw startup::RunError(94, text); }, 94},
+        {"program", [&] { throw services::RunError(94, text); }, 94},
         {"system", [&] { throw sys::Error(text); }, 75},
         {"windows", [&] { throw ui::Error(text); }, 5},
         {"office link", [&] { throw office::Error(text); }, 429},

@@ -109,12 +109,12 @@ int Workbook::FileFormat() const
 
 bool Workbook::Saved() const
 {
-    return guarded([&] { return !Reference<css::util::XModifiable>(live(book_)->model, UNO_QUERY_THROW)->isModified(); });
+    return guarded([&] { return !live(book_)->modified(); });
 }
 
 void Workbook::setSaved(bool saved)
 {
-    guarded([&] { Reference<css::util::XModifiable>(live(book_)->model, UNO_QUERY_THROW)->setModified(!saved); });
+    guarded([&] { live(book_)->setModified(!saved); });
 }
 
 bool Workbook::isOpen() const { return book_ && book_->isOpen(); }
@@ -140,7 +140,7 @@ void Workbook::Save()
         if (book_->readOnly)
             throw Error(QStringLiteral("The workbook %1 is read-only.").arg(QDir::toNativeSeparators(book_->path)));
         office::storeWhole(book_->model, book_->path, book_->filter, true);
-        Reference<css::util::XModifiable>(book_->model, UNO_QUERY_THROW)->setModified(false);
+        book_->setModified(false);
     });
 }
 
@@ -154,7 +154,7 @@ void Workbook::SaveAs(const QString& fileName, int fileFormat)
         book_->path = target;
         book_->filter = filter;
         book_->readOnly = false;
-        Reference<css::util::XModifiable>(book_->model, UNO_QUERY_THROW)->setModified(false);
+        book_->setModified(false);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <com/sun/star/util/XModifiable.hpp>
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,16 @@ void adoptLoaded(OpenDocument& doc, const std::shared_ptr<Process>& process, con
     }
     Reference<css::frame::XStorable> st(comp, UNO_QUERY);
     doc.readOnly = st.is() && st->isReadonly();
+}
+
+bool OpenDocument::modified() const
+{
+    return Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->isModified();
+}
+
+void OpenDocument::setModified(bool on) const
+{
+    Reference<css::util::XModifiable>(model, UNO_QUERY_THROW)->setModified(on);
 }
 
 void closeByProgram(OpenDocument& doc)

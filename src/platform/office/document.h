@@ -65,6 +65,9 @@ struct OpenDocument {
     bool readOnly = false;
 
     bool isOpen() const { return watch && !watch->closed.load() && process && process->isAlive(); }
+    // Whether it holds changes not stored (Word's and Excel's Saved is the opposite).
+    bool modified() const;
+    void setModified(bool modified) const;
     // The office it was open in stopped by itself (killed, crashed), not ended by the program.
     bool lostWithOffice() const { return process && !process->isAlive() && !process->wasEnded(); }
 };

@@ -112,6 +112,19 @@ bool processRunning(qint64 pid)
 
 namespace {
 
+// Waits a while for an office asked to end, then kills it; waits for it to go.
+void waitThenKill(qint64 pid, int waitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (processRunning(pid) && clock.elapsed() < waitMs)
+        QThread::msleep(50);
+    if (processRunning(pid))
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    for (int i = 0; i < 100 && processRunning(pid); ++i)
+        QThread::msleep(20);
+}
+
 // The program's own UNO environment, made once: it holds the bridge factory and the connector.
 Reference<css::uno::XComponentContext> localContext()
 {
@@ -670,12 +683,7 @@ void Process::endLeftByUser()
             d->desktop->terminate();
     } catch (const css::uno::Exception&) {
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (processRunning(d->pid) && clock.elapsed() < 10000)
-        QThread::msleep(50);
-    if (processRunning(d->pid))
-        ::kill(static_cast<pid_t>(d->pid), SIGKILL);
+    waitThenKill(d->pid, 10000);
     if (!d->profile.isEmpty() && !processRunning(d->pid))
         QDir(d->profile).removeRecursively();
 }
@@ -696,14 +704,7 @@ void endAll()
         // Its handles are gone (a text left open for the user): asked to end, then killed.
         if (processRunning(s.pid)) {
             ::kill(static_cast<pid_t>(s.pid), SIGTERM);
-            QElapsedTimer clock;
-            clock.start();
-            while (processRunning(s.pid) && clock.elapsed() < 5000)
-                QThread::msleep(50);
-            if (processRunning(s.pid))
-                ::kill(static_cast<pid_t>(s.pid), SIGKILL);
-            for (int i = 0; i < 100 && processRunning(s.pid); ++i)
-                QThread::msleep(20);
+            waitThenKill(s.pid, 5000);
         }
         if (!s.profile.isEmpty() && !processRunning(s.pid))
             QDir(s.profile).removeRecursively();
@@ -721,12 +722,7 @@ void Process::terminate()
             // The office may drop the bridge while answering: it is going either way.
         }
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (processRunning(d->pid) && clock.elapsed() < 10000)
-        QThread::msleep(50);
-    if (processRunning(d->pid))
-        ::kill(static_cast<pid_t>(d->pid), SIGKILL);
+    waitThenKill(d->pid, 10000);
     try {
         if (d->bridge.is())
             d->bridge->dispose();

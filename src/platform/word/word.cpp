@@ -533,12 +533,12 @@ bool Document::ReadOnly() const { return doc_ && doc_->readOnly; }
 
 bool Document::Saved() const
 {
-    return guarded([&] { return !Reference<css::util::XModifiable>(live(doc_)->model, UNO_QUERY_THROW)->isModified(); });
+    return guarded([&] { return !live(doc_)->modified(); });
 }
 
 void Document::setSaved(bool saved)
 {
-    guarded([&] { Reference<css::util::XModifiable>(live(doc_)->model, UNO_QUERY_THROW)->setModified(!saved); });
+    guarded([&] { live(doc_)->setModified(!saved); });
 }
 
 bool Document::isOpen() const { return doc_ && doc_->isOpen(); }
@@ -565,7 +565,7 @@ void Document::Save()
             throw Error(QStringLiteral("This file is read-only: %1. Save it under another name.")
                             .arg(QDir::toNativeSeparators(doc_->path)));
         office::storeWhole(doc_->model, doc_->path, doc_->filter, true);
-        Reference<css::util::XModifiable>(doc_->model, UNO_QUERY_THROW)->setModified(false);
+        doc_->setModified(false);
     });
 }
 
@@ -583,7 +583,7 @@ void Document::SaveAs(const QString& fileName, int fileFormat)
         doc_->path = target;
         doc_->filter = filter;
         doc_->readOnly = false;
-        Reference<css::util::XModifiable>(doc_->model, UNO_QUERY_THROW)->setModified(false);
+        doc_->setModified(false);
     });
 }
 
