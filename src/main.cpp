@@ -14,6 +14,7 @@
 #include "startup/M_WINDOWS.h"
 
 #include "platform/db/db.h"
+#include "platform/office/office.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/word/word.h"
@@ -69,11 +70,13 @@ int main(int argc, char* argv[])
     // File names written inside statements are the suite's stored paths, like those of TPATH.
     db::DBEngine::setPathMapper([](const QString& path) { return sys::toLocalPath(path); });
 
-    // The databases and recordsets the start-up keeps are closed before the program's static
-    // objects go, whichever way the program ends.
+    // The databases and recordsets the start-up keeps are closed, and the offices the program
+    // started ended, before the program's static objects go, whichever way the program ends.
     const auto release = [] {
         services::resetTraduction();
         app::resetApplidev();
+        // No office outlives the program: those it started end with it, their profiles removed.
+        office::endAll();
     };
     ui::atProgramEnd(release);
 

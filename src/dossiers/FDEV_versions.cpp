@@ -11,6 +11,7 @@
 #include "dossiers/records.h"
 #include "dossiers/versions.h"
 #include "platform/sys/paths.h"
+#include "platform/word/word.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
@@ -589,11 +590,27 @@ void FDEV::Cmd_DevVoir_Click()
         }
         auto& w = G_WORD::Gl_Word();
         w.W_CreationObjet(Obj_Word);
+        const QString texte = sys::toLocalPath(stored);
+        // A file the word processor could only read as characters (garbage, an empty file) is no
+        // text: nothing is opened.
+        if (!Obj_Word.isNothing() && !Obj_Word.Documents().isTextDocument(texte)) {
+            ui::MsgBox(TRAD(QStringLiteral("Le fichier ")) + ctx.Dev_Fichier + TRAD(QStringLiteral(" n'est pas un texte lisible.")));
+            return;
+        }
+        // A text another user has open opens read-only, and the user is told by whom; a lock that
+        // this program's office left when it stopped holds nothing (it is cleared here).
+        const QString tenant = word::Documents::heldBy(texte);
+        if (!tenant.isEmpty())
+            ui::MsgBox(TRAD(QStringLiteral("Le texte est ouvert par ")) + tenant
+                       + TRAD(QStringLiteral(" : il s'ouvre en lecture seule.")));
         w.W_FenAppRestauration(Obj_Word);
         w.W_FenAppDeplacement(Obj_Word, QStringLiteral("Microsoft Word"), 0, 0);
         w.W_FenAppDimension(Obj_Word, QStringLiteral("Microsoft Word"), ui::screenWidthTwips() / 19.2, ui::screenHeightTwips() / 19.2);
         w.W_FenAppAfficher(Obj_Word);
-        w.W_FichierOuvrir(Obj_Word, sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, ctx.Dev_Fichier)));
+        if (tenant.isEmpty())
+            w.W_FichierOuvrir(Obj_Word, texte);
+        else
+            w.W_FichierOuvrirRO(Obj_Word, texte);
         startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
     });
 }

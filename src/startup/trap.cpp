@@ -20,10 +20,8 @@ ErrorInfo currentError()
         return {e.number(), e.description()};
     } catch (const services::RunError& e) {
         return {e.number(), e.description()};
-    } catch (const sys::Error& e) {
-        return {75, e.description()};
-    } catch (const ui::Error& e) {
-        return {5, e.description()};
+    } catch (const sys::PlatformError& e) {
+        return {e.number(), e.description()};
     } catch (const std::exception& e) {
         return {5, QString::fromUtf8(e.what())};
     }

@@ -10,7 +10,9 @@
 #include "platform/office/office_env.h"
 #include "platform/word/word.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +57,69 @@ TEST_F(FdevTest, RevoirOpensTheTextInTheWordProcessor)
     EXPECT_FALSE(doc.ReadOnly());
     EXPECT_TRUE(doc.Range().Text().contains(QStringLiteral("Devis de revision")));
     doc.Close(word::wdDoNotSaveChanges);
+    f.Obj_Word.Quit();
+    G_WORD::releaseGlWord();
+}
+
+TEST_F(FdevTest, RevoirClearsTheLockOfTheProgramsStoppedOfficeAndSaysWhoElseHoldsAText)
+{
+    office::Process::shared(office::App::Writer)->setPinned(true);
+    G_WORD::createGlWord();
+    const QString path = startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC");
+    makeText(path, "Devis verrouille");
+    const QString lock = startup::Rep_GestDoc() + QStringLiteral("/.~lock.00007_01.ABC#");
+    // The run before was killed: its office left its lock, naming its profile on this workstation.
+    const QString gone = QDir::tempPath() + QStringLiteral("/korvanex-office-999999999-gone/user");
+    auto writeLock = [&](const QString& content) {
+        QFile f(lock);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(content.toUtf8());
+    };
+    writeLock(QStringLiteral(",jean,%1,17.12.2026 10:00,%2;").arg(QSysInfo::machineHostName(), office::toFileUrl(gone)));
+    dossiers::FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevVoir_Click();
+    ASSERT_FALSE(f.Obj_Word.isNothing());
+    word::Document doc = f.Obj_Word.ActiveDocument();
+    EXPECT_FALSE(doc.ReadOnly());
+    doc.Close(word::wdDoNotSaveChanges);
+    f.Obj_Word.Quit();
+
+    // Another workstation's user has it open: read-only, and the user is told by whom.
+    writeLock(QStringLiteral("Marie Dupont,marie,poste-2,17.12.2026 10:00,file:///home/marie/.config/libreoffice/4/user;"));
+    boxes.expectMsgBox(QStringLiteral("Le texte est ouvert par Marie Dupont : il s'ouvre en lecture seule."));
+    f.Cmd_DevVoir_Click();
+    boxes.verifyAllShown();
+    doc = f.Obj_Word.ActiveDocument();
+    EXPECT_TRUE(doc.ReadOnly());
+    EXPECT_TRUE(QFileInfo::exists(lock));
+    doc.Close(word::wdDoNotSaveChanges);
+    f.Obj_Word.Quit();
+    QFile::remove(lock);
+    G_WORD::releaseGlWord();
+}
+
+TEST_F(FdevTest, RevoirOpensNothingOfAFileThatIsNoText)
+{
+    office::Process::shared(office::App::Writer)->setPinned(true);
+    G_WORD::createGlWord();
+    const QString path = startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC");
+    dossiers::FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 256));
+    for (const QByteArray& content : {garbage, QByteArray()}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content);
+        file.close();
+        boxes.expectMsgBox(QStringLiteral("Le fichier 00007_01.ABC n'est pas un texte lisible."));
+        f.Cmd_DevVoir_Click();
+        boxes.verifyAllShown();
+        ASSERT_FALSE(f.Obj_Word.isNothing());
+        EXPECT_EQ(f.Obj_Word.Documents().Count(), 0) << content.size();
+    }
     f.Obj_Word.Quit();
     G_WORD::releaseGlWord();
 }

@@ -10,6 +10,8 @@
 // Every failure raises excel::Error with a description a user can act on.
 #pragma once
 
+#include "platform/sys/error.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,13 +22,10 @@
 
 namespace excel {
 
-class Error : public std::runtime_error {
+// The spreadsheet's failure; number 1004, Excel's application-defined error.
+class Error : public sys::PlatformError {
 public:
-    explicit Error(const QString& description);
-    QString description() const { return description_; }
-
-private:
-    QString description_;
+    explicit Error(const QString& description) : sys::PlatformError(1004, description) {}
 };
 
 // Excel's constants, with Excel's values.

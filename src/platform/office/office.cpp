@@ -27,6 +27,7 @@
 #include <cppuhelper/implbase1.hxx>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -39,10 +40,19 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <deque>
+#include <fcntl.h>
+#include <future>
 #include <mutex>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #ifndef LIBREOFFICE_PROGRAM_DIR
@@ -50,9 +60,6 @@
 #endif
 
 namespace office {
-
-Error::Error(const QString& description)
-    : std::runtime_error(description.toStdString()), description_(description) {}
 
 css::beans::PropertyValue prop(const char* name, const Any& value)
 {
@@ -86,6 +93,11 @@ bool processRunning(qint64 pid)
 {
     if (pid <= 0)
         return false;
+    // An office this program started is its child: once ended it is reaped here (a child of
+    // another program gives ECHILD and is only looked at).
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(pid), &status, WNOHANG) == static_cast<pid_t>(pid))
+        return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0)
         return false;
     // A detached office is reparented; where nobody reaps it, a dead one stays a zombie.
@@ -100,6 +112,19 @@ bool processRunning(qint64 pid)
 }
 
 namespace {
+
+// Waits a while for an office asked to end, then kills it; waits for it to go.
+void waitThenKill(qint64 pid, int waitMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (processRunning(pid) && clock.elapsed() < waitMs)
+        QThread::msleep(50);
+    if (processRunning(pid))
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    for (int i = 0; i < 100 && processRunning(pid); ++i)
+        QThread::msleep(20);
+}
 
 // The program's own UNO environment, made once: it holds the bridge factory and the connector.
 Reference<css::uno::XComponentContext> localContext()
@@ -139,15 +164,38 @@ private:
     std::shared_ptr<std::atomic<bool>> gone_;
 };
 
+// When the user closes the last document of the program's office, the office ends, as Word ended
+// when the user closed its last document: otherwise its start window would stay over the program.
+// The office tells of the closing on a thread of its own, before the document has gone: the check
+// is made a moment later, on a thread of its own too.
+void endWhenUserLeftNothingOpen(const std::weak_ptr<Process>& weak)
+{
+    std::thread([weak] {
+        QThread::msleep(300);
+        auto p = weak.lock();
+        if (!p || p->pinned() || !p->isAlive())
+            return;
+        if (p->documentCount() == 0)
+            p->endLeftByUser();
+    }).detach();
+}
+
 class CloseWatch : public cppu::WeakImplHelper1<css::util::XCloseListener> {
 public:
-    explicit CloseWatch(std::shared_ptr<DocumentWatch> w) : w_(std::move(w)) {}
+    CloseWatch(std::shared_ptr<DocumentWatch> w, std::weak_ptr<Process> process)
+        : w_(std::move(w)), process_(std::move(process)) {}
     void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override {}
-    void SAL_CALL notifyClosing(const css::lang::EventObject&) override { w_->closed.store(true); }
+    void SAL_CALL notifyClosing(const css::lang::EventObject&) override
+    {
+        w_->closed.store(true);
+        if (!w_->closing.load() && !process_.expired())
+            endWhenUserLeftNothingOpen(process_);
+    }
     void SAL_CALL disposing(const css::lang::EventObject&) override { w_->closed.store(true); }
 
 private:
     std::shared_ptr<DocumentWatch> w_;
+    std::weak_ptr<Process> process_;
 };
 
 // Answers the office's questions while loading without any dialog: a file locked by another
@@ -175,16 +223,230 @@ public:
     }
 };
 
-// Both bridges share one gone-flag per process; kept here so the listener can outlive Impl.
+// The program's processes for texts and workbooks, and every office it started that may still
+// run (a text left open for the user outlives the handles on its office), ended at the program's
+// end.
 struct Registry {
     std::mutex mutex;
     std::weak_ptr<Process> writer, calc;
+    struct Started {
+        qint64 pid = 0;
+        QString profile;
+        std::weak_ptr<Process> process;
+    };
+    std::mutex startedMutex;   // apart: shared() holds the other while it starts an office
+    std::vector<Started> started;
 };
 Registry& registry()
 {
-    static Registry r;
-    return r;
+    static Registry* r = new Registry;   // used up to the program's last moment, never destroyed
+    return *r;
 }
+
+// Starts the office as a child of the program that dies with it, whatever way the program ends
+// (a crash, a kill): the kernel ends it when the program's launching thread ends. That thread is
+// one of the program's own, kept for its whole run, so that an office started from a short-lived
+// thread does not die with that thread.
+class Launcher {
+public:
+    static Launcher& instance()
+    {
+        static Launcher* l = new Launcher;   // lives as long as the program
+        return *l;
+    }
+
+    pid_t spawn(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    {
+        // Everything the child needs is made before the fork: after it, only calls that are safe
+        // in a copy of a program running several threads.
+        Job job;
+        job.program = QFile::encodeName(program);
+        job.store.push_back(job.program);
+        for (const QString& a : args)
+            job.store.push_back(a.toLocal8Bit());
+        const int argc = int(job.store.size());
+        for (const QString& e : env.toStringList())
+            job.store.push_back(e.toLocal8Bit());
+        for (int i = 0; i < argc; ++i)
+            job.argv.push_back(job.store[i].data());
+        job.argv.push_back(nullptr);
+        for (size_t i = argc; i < job.store.size(); ++i)
+            job.envp.push_back(job.store[i].data());
+        job.envp.push_back(nullptr);
+        auto result = job.pid.get_future();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            jobs_.push_back(&job);
+        }
+        wake_.notify_one();
+        return result.get();
+    }
+
+private:
+    struct Job {
+        QByteArray program;
+        std::vector<QByteArray> store;
+        std::vector<char*> argv, envp;
+        std::promise<pid_t> pid;
+    };
+
+    Launcher()
+    {
+        std::thread([this] { run(); }).detach();
+    }
+
+    void run()
+    {
+        for (;;) {
+            Job* job = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [this] { return !jobs_.empty(); });
+                job = jobs_.front();
+                jobs_.pop_front();
+            }
+            job->pid.set_value(forkExec(*job));
+        }
+    }
+
+    static pid_t forkExec(Job& job)
+    {
+        // A pipe closed by a successful exec tells the program whether the office's binary ran.
+        int report[2];
+        if (::pipe2(report, O_CLOEXEC) != 0)
+            return -1;
+        const pid_t parent = ::getpid();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            // The child: ended by the kernel when the launching thread (the program) ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);   // the program ended before this line: nothing to run for
+            ::setpgid(0, 0);    // the terminal's Ctrl+C goes to the program, which ends its office
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0) {
+                ::dup2(null, 0);
+                ::dup2(null, 1);
+                ::dup2(null, 2);
+            }
+            // None of the program's files, sockets or locks (the work database's lock) goes along.
+            const unsigned keep = unsigned(report[1]);
+            if (keep > 3)
+                ::syscall(SYS_close_range, 3u, keep - 1, 0u);
+            ::syscall(SYS_close_range, keep + 1, ~0u, 0u);
+            ::execve(job.program.constData(), job.argv.data(), job.envp.data());
+            const int failure = errno;
+            [[maybe_unused]] const auto written = ::write(report[1], &failure, sizeof failure);
+            ::_exit(127);
+        }
+        ::close(report[1]);
+        if (pid < 0) {
+            ::close(report[0]);
+            return -1;
+        }
+        int failure = 0;
+        ssize_t got;
+        do
+            got = ::read(report[0], &failure, sizeof failure);
+        while (got < 0 && errno == EINTR);
+        ::close(report[0]);
+        if (got > 0) {
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return pid;
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job*> jobs_;
+};
+
+// Private profiles are folders named after the program's run: korvanex-office-<pid>-<tag>.
+const QLatin1String kProfilePrefix("korvanex-office-");
+
+QString profileBase()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+}
+
+// Whether a running process was started on the profile (its command line names it).
+bool profileInUse(const QString& profile)
+{
+    const QByteArray url = toFileUrl(profile).toUtf8();
+    const QByteArray path = QFile::encodeName(QFileInfo(profile).absoluteFilePath());
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        entry.toLongLong(&numeric);
+        if (!numeric)
+            continue;
+        QFile f(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray cmd = f.readAll();
+        if (cmd.contains(url) || cmd.contains(path + '\0') || cmd.contains(path + '/'))
+            return true;
+    }
+    return false;
+}
+
+}   // namespace
+
+int removeDeadProfiles()
+{
+    int removed = 0;
+    const QDir base(profileBase());
+    const QFileInfoList folders =
+        base.entryInfoList({kProfilePrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (folders.isEmpty())
+        return 0;
+    for (const QFileInfo& folder : folders) {
+        // The run that made it: still running (the office may not have started yet), it is left.
+        const QString rest = folder.fileName().mid(kProfilePrefix.size());
+        bool numeric = false;
+        const qint64 owner = rest.section(QLatin1Char('-'), 0, 0).toLongLong(&numeric);
+        if (numeric && owner == QCoreApplication::applicationPid())
+            continue;
+        if (numeric && processRunning(owner) && folder.lastModified().secsTo(QDateTime::currentDateTime()) < 24 * 3600)
+            continue;
+        if (profileInUse(folder.absoluteFilePath()))
+            continue;
+        if (QDir(folder.absoluteFilePath()).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+QString programProfileOf(const QString& path)
+{
+    // The office names its user folder inside the profile ("<profile>/user") or the profile itself.
+    QString p = QDir::cleanPath(path);
+    for (int depth = 0; depth < 3 && p.size() > 1; ++depth) {
+        if (QFileInfo(p).fileName().startsWith(kProfilePrefix))
+            return p;
+        p = QFileInfo(p).path();
+    }
+    return {};
+}
+
+bool isLiveProfile(const QString& profile)
+{
+    return profileInUse(profile);
+}
+
+bool isOwnProfile(const QString& profile)
+{
+    const QString mine = QFileInfo(profile).absoluteFilePath();
+    Registry& r = registry();
+    std::lock_guard<std::mutex> lock(r.startedMutex);
+    for (const auto& s : r.started)
+        if (QFileInfo(s.profile).absoluteFilePath() == mine && processRunning(s.pid))
+            return true;
+    return false;
+}
+
+namespace {
 
 // The office's program folder: the one the program was built against, unless the workstation's
 // KORVANEX_OFFICE_PROGRAM_DIR names another installation.
@@ -235,9 +497,9 @@ Reference<css::lang::XComponent> Process::Impl::load(const QString& url,
 }
 
 void Process::Impl::watch(const Reference<css::lang::XComponent>& doc,
-                          const std::shared_ptr<DocumentWatch>& w)
+                          const std::shared_ptr<DocumentWatch>& w, const std::shared_ptr<Process>& process)
 {
-    Reference<css::util::XCloseListener> listener(new CloseWatch(w));
+    Reference<css::util::XCloseListener> listener(new CloseWatch(w, process));
     Reference<css::util::XCloseBroadcaster> broadcaster(doc, UNO_QUERY);
     if (broadcaster.is())
         broadcaster->addCloseListener(listener);
@@ -273,8 +535,10 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
                  .arg(app == App::Writer ? QStringLiteral("word") : QStringLiteral("excel"))
                  .arg(QCoreApplication::applicationPid())
                  .arg(tag);
-    QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    d.profile = QDir(base).filePath(QStringLiteral("korvanex-office-") + tag);
+    // The first office of a run clears the profiles that ended runs (a crash, a kill) left.
+    static std::once_flag reaped;
+    std::call_once(reaped, [] { removeDeadProfiles(); });
+    d.profile = QDir(profileBase()).filePath(kProfilePrefix + QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(tag));
     QDir().mkpath(d.profile);
 
     QStringList args{QStringLiteral("--invisible"), QStringLiteral("--nologo"),
@@ -285,19 +549,12 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
     if (d.headless)
         args.prepend(QStringLiteral("--headless"));
 
-    QProcess proc;
-    proc.setProgram(sofficeBinary());
-    proc.setArguments(args);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardOutputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
     // The office is a program of its own: it must not inherit the program's sanitizer or test
     // settings, nor Qt's offscreen platform.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* var : {"LD_PRELOAD", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS",
                             "QT_QPA_PLATFORM", "URE_BOOTSTRAP"})
         env.remove(QString::fromLatin1(var));
-    proc.setProcessEnvironment(env);
 
     auto connector = css::connection::Connector::create(ctx);
     auto bridgeFactory = css::bridge::BridgeFactory::create(ctx);
@@ -313,8 +570,8 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
                 QDir(d.profile).removeRecursively();
                 throw Error(QStringLiteral("The office stopped while starting."));
             }
-            qint64 pid = 0;
-            if (!proc.startDetached(&pid) || pid <= 0) {
+            const qint64 pid = Launcher::instance().spawn(sofficeBinary(), args, env);
+            if (pid <= 0) {
                 QDir(d.profile).removeRecursively();
                 throw Error(QStringLiteral("The office could not be started (%1).").arg(sofficeBinary()));
             }
@@ -346,6 +603,14 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
         ::kill(static_cast<pid_t>(d.pid), SIGKILL);
         QDir(d.profile).removeRecursively();
         throw Error(QStringLiteral("The office did not accept the connection (%1).").arg(qs(e)));
+    }
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.startedMutex);
+        r.started.erase(std::remove_if(r.started.begin(), r.started.end(),
+                                       [](const Registry::Started& s) { return !processRunning(s.pid); }),
+                        r.started.end());
+        r.started.push_back({d.pid, d.profile, p});
     }
     return p;
 }
@@ -380,6 +645,7 @@ QString Process::pipeName() const { return d->pipe; }
 QString Process::profileDir() const { return d->profile; }
 void Process::setPinned(bool pinned) { d->pinned = pinned; }
 bool Process::pinned() const { return d->pinned; }
+bool Process::wasEnded() const { return d->terminated.load(); }
 
 bool Process::isAlive() const
 {
@@ -407,6 +673,45 @@ int Process::documentCount() const
     }
 }
 
+void Process::endLeftByUser()
+{
+    // Called on a thread of its own while the program may be using the process: the bridge's
+    // references are left as they are (the next call finds the office ended, and a new one starts).
+    if (d->terminated.exchange(true))
+        return;
+    try {
+        if (processRunning(d->pid) && !d->gone->load())
+            d->desktop->terminate();
+    } catch (const css::uno::Exception&) {
+    }
+    waitThenKill(d->pid, 10000);
+    if (!d->profile.isEmpty() && !processRunning(d->pid))
+        QDir(d->profile).removeRecursively();
+}
+
+void endAll()
+{
+    std::vector<Registry::Started> started;
+    {
+        Registry& r = registry();
+        std::lock_guard<std::mutex> lock(r.startedMutex);
+        started.swap(r.started);
+    }
+    for (const auto& s : started) {
+        if (auto p = s.process.lock()) {
+            p->terminate();
+            continue;
+        }
+        // Its handles are gone (a text left open for the user): asked to end, then killed.
+        if (processRunning(s.pid)) {
+            ::kill(static_cast<pid_t>(s.pid), SIGTERM);
+            waitThenKill(s.pid, 5000);
+        }
+        if (!s.profile.isEmpty() && !processRunning(s.pid))
+            QDir(s.profile).removeRecursively();
+    }
+}
+
 void Process::terminate()
 {
     if (d->terminated.exchange(true))
@@ -418,12 +723,7 @@ void Process::terminate()
             // The office may drop the bridge while answering: it is going either way.
         }
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (processRunning(d->pid) && clock.elapsed() < 10000)
-        QThread::msleep(50);
-    if (processRunning(d->pid))
-        ::kill(static_cast<pid_t>(d->pid), SIGKILL);
+    waitThenKill(d->pid, 10000);
     try {
         if (d->bridge.is())
             d->bridge->dispose();
@@ -589,17 +889,6 @@ void setWindowState(const Reference<css::awt::XWindow>& window, WindowState stat
         top->setIsMaximized(false);
         break;
     }
-}
-
-QString userMessage(const OUString& message, const QString& whenEmpty, const QString& whenInternal)
-{
-    const QString m = qs(message).trimmed();
-    if (m.isEmpty())
-        return whenEmpty;
-    static const QRegularExpression internal(QStringLiteral("^at [./\\w]+:\\d+$"));
-    if (internal.match(m).hasMatch() || m.contains(QLatin1String("/source/")))
-        return whenInternal.arg(m.section(QLatin1Char('/'), -1));
-    return m;
 }
 
 void storeWhole(const Reference<css::frame::XModel>& model, const QString& path, const QString& filter,

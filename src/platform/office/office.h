@@ -8,11 +8,17 @@
 // the two processes of the running program; each is started on first use and started again after
 // it died.
 //
+// No office outlives the program: each is started as a child that the kernel ends with the program
+// (a crash or a kill included), the program's end ends them (endAll), and their private profile
+// folders go with them; a run's first office start removes the profiles that ended runs left.
+//
 // The office is the one installed with the build (LibreOffice's program folder), or the one whose
 // program folder the environment variable KORVANEX_OFFICE_PROGRAM_DIR names.
 //
 // Every failure raises office::Error with a description a user can act on.
 #pragma once
+
+#include "platform/sys/error.h"
 
 #include <QString>
 
@@ -21,13 +27,11 @@
 
 namespace office {
 
-class Error : public std::runtime_error {
+// The office link's failure (the office cannot be started, stopped, answers no more); number 429,
+// the platform's "cannot create the object".
+class Error : public sys::PlatformError {
 public:
-    explicit Error(const QString& description);
-    QString description() const { return description_; }
-
-private:
-    QString description_;
+    explicit Error(const QString& description) : sys::PlatformError(429, description) {}
 };
 
 enum class App { Writer, Calc };
@@ -70,6 +74,11 @@ public:
 
     // Ends the office: asks it to terminate, then kills it when it does not within a few seconds.
     void terminate();
+    // True once the program ended the office (terminate, or the user leaving nothing open in it),
+    // false while it runs or when it stopped by itself (killed, crashed).
+    bool wasEnded() const;
+    // Ends the office after the user closed the last document open in it (any thread).
+    void endLeftByUser();
 
     // A pinned process is not ended by Quit when its last document closes (tests keep one office
     // for a whole test program).
@@ -83,6 +92,21 @@ private:
     Process();
     std::unique_ptr<Impl> d;
 };
+
+// Ends every office the program started that still runs, and removes their profiles: called when
+// the program ends. An office also dies with the program when the program is killed or crashes.
+void endAll();
+
+// Removes the private profile folders that runs of the program which have ended (killed, crashed)
+// left behind, leaving those of running programs and offices; returns how many went. The first
+// office a run starts calls it.
+int removeDeadProfiles();
+
+// The private profile of an office of this program (of any run) that a path lies in ("" when it
+// lies in none); whether an office runs on a profile, and whether it is one of this run's offices.
+QString programProfileOf(const QString& path);
+bool isLiveProfile(const QString& profile);
+bool isOwnProfile(const QString& profile);
 
 // file:// URL of a local path, and back (UNO names files by URL).
 QString toFileUrl(const QString& localPath);

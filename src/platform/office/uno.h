@@ -84,8 +84,11 @@ struct Process::Impl {
     // every question without a dialog (a locked file opens read-only).
     Reference<css::lang::XComponent> load(const QString& url, QVector<css::beans::PropertyValue> props) const;
 
-    // Watches a loaded document: close and dispose listeners set watch->closed.
-    static void watch(const Reference<css::lang::XComponent>& doc, const std::shared_ptr<DocumentWatch>& watch);
+    // Watches a loaded document: close and dispose listeners set watch->closed. With the process,
+    // a close the program did not make itself (the user's) ends the office when nothing is left
+    // open in it.
+    static void watch(const Reference<css::lang::XComponent>& doc, const std::shared_ptr<DocumentWatch>& watch,
+                      const std::shared_ptr<Process>& process = nullptr);
 };
 
 // Shows a document window and waits (a second at most) until the window manager has placed it,
@@ -122,11 +125,6 @@ Reference<css::awt::XWindow> containerWindow(const Reference<css::frame::XModel>
 enum class WindowState { Normal, Minimized, Maximized };
 WindowState windowState(const Reference<css::awt::XWindow>& window);
 void setWindowState(const Reference<css::awt::XWindow>& window, WindowState state);
-
-// What to tell the user of an office error: its own message when it means something; WhenEmpty
-// when it gives none; WhenInternal (its %1 taking the file name) for an internal source location,
-// which means nothing to a user.
-QString userMessage(const OUString& message, const QString& whenEmpty, const QString& whenInternal);
 
 // True when the process is running (also after the bridge went).
 bool processRunning(qint64 pid);

@@ -2,7 +2,7 @@
 
 namespace sys {
 
-Error::Error(const QString& description)
-    : std::runtime_error(description.toStdString()), description_(description) {}
+PlatformError::PlatformError(int number, const QString& description)
+    : std::runtime_error(description.toStdString()), number_(number), description_(description) {}
 
 }  // namespace sys

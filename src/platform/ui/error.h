@@ -1,19 +1,14 @@
-// The one exception type of the windowing layer: a description a user can act on.
+// The one exception type of the windowing layer: a description a user can act on; number 5, the
+// platform's invalid procedure call.
 #pragma once
 
-#include <QString>
-
-#include <stdexcept>
+#include "platform/sys/error.h"
 
 namespace ui {
 
-class Error : public std::runtime_error {
+class Error : public sys::PlatformError {
 public:
-    explicit Error(const QString& description);
-    QString description() const { return description_; }
-
-private:
-    QString description_;
+    explicit Error(const QString& description) : sys::PlatformError(5, description) {}
 };
 
 }  // namespace ui

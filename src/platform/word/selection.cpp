@@ -75,6 +75,8 @@ Reference<css::beans::XPropertySet> selectionProps(const std::shared_ptr<AppStat
     doc->check();
     auto vc = doc->vc();
     const bool collapsed = vc->isCollapsed();
+    if (collapsed && doc->pending.paragraphMark)   // an empty paragraph's mark: no word to format
+        return Reference<css::beans::XPropertySet>(vc->getText()->createTextCursorByRange(asRange(vc)), UNO_QUERY_THROW);
     if (collapsed && !doc->blockSelected) {
         // Never set character properties on a collapsed cursor (the office formats the whole
         // word): keep them for the next typed text. Reads of a pending property need no cursor.
@@ -337,6 +339,26 @@ QVariant Selection::Information(int type) const
 
 namespace {
 
+// Whether the caret stands in an empty paragraph of a text that a table follows at once (the
+// separator a table split leaves): the one character Word extends over there is the paragraph's
+// mark, which the office cannot select.
+bool isEmptyParagraphBeforeTable(DocState& d, const Reference<css::text::XTextViewCursor>& vc,
+                                 const Reference<css::text::XTextCursor>& mc)
+{
+    Reference<css::text::XParagraphCursor> pc(mc, UNO_QUERY);
+    if (!pc.is() || !pc->isStartOfParagraph() || !pc->isEndOfParagraph())
+        return false;
+    Reference<css::beans::XPropertySet> here(vc, UNO_QUERY_THROW);
+    if (Reference<css::text::XTextTable>(here->getPropertyValue("TextTable"), UNO_QUERY).is())
+        return false;
+    // One step of the view cursor tells what follows; it is put back at once.
+    auto back = vc->getText()->createTextCursorByRange(vc->getStart());
+    const bool moved = vc->goRight(1, false);
+    const bool intoTable = moved && Reference<css::text::XTextTable>(here->getPropertyValue("TextTable"), UNO_QUERY).is();
+    gotoVc(d, vc, asRange(back), false);
+    return intoTable;
+}
+
 int moveCharacters(DocState& d, int count, bool right, bool extend)
 {
     auto vc = d.vc();
@@ -374,6 +396,10 @@ int moveCharacters(DocState& d, int count, bool right, bool extend)
     }
     if (vc->isCollapsed()) {
         auto mc = modelCursor(vc);
+        if (right && left == 1 && isEmptyParagraphBeforeTable(d, vc, mc)) {
+            d.pending.paragraphMark = true;
+            return count;
+        }
         const bool ok = right ? mc->goRight(static_cast<sal_Int16>(left), true) : mc->goLeft(static_cast<sal_Int16>(left), true);
         if (ok) {
             gotoVc(d, vc, right ? mc->getEnd() : mc->getStart(), true);

@@ -492,10 +492,9 @@ int Cell::ColumnIndex() const { return col_; }
 
 void Cell::Delete(int shift) const
 {
-    Q_UNUSED(shift);
     guarded([&] {
         need(doc_);
-        doc_->table(table_)->getRows()->removeByIndex(row_ - 1, 1);
+        deleteCells(*doc_, table_, row_, col_, row_, col_, shift);
     });
 }
 
@@ -547,11 +546,9 @@ Cell Cells::Item(int index) const
 
 void Cells::Delete(int shift) const
 {
-    Q_UNUSED(shift);
-    // Cells cannot be shifted left in the office's tables: their rows go.
     guarded([&] {
         need(doc_);
-        doc_->table(table_)->getRows()->removeByIndex(row1_ - 1, row2_ - row1_ + 1);
+        deleteCells(*doc_, table_, row1_, col1_, row2_, col2_, shift);
     });
 }
 

@@ -10,6 +10,7 @@
 #include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/document/XDocumentProperties.hpp>
 #include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XFramesSupplier.hpp>
@@ -36,9 +37,6 @@
 
 namespace word {
 
-Error::Error(const QString& description)
-    : std::runtime_error(description.toStdString()), description_(description) {}
-
 QString noDocumentOpen() { return QStringLiteral("This command is not available because no document is open."); }
 QString documentGone()
 {
@@ -47,11 +45,14 @@ QString documentGone()
 }
 QString noSuchMember() { return QStringLiteral("The requested member of the collection does not exist."); }
 
-QString describe(const OUString& message, bool runtime)
+const office::DocumentWords& wordWords()
 {
-    return office::userMessage(message,
-                               runtime ? documentGone() : QStringLiteral("Word could not carry out the command."),
-                               QStringLiteral("Word could not carry out the command at the cursor's place (%1)."));
+    static const office::DocumentWords words{
+        documentGone(), noDocumentOpen(),
+        QStringLiteral("Word stopped: the documents it had open were closed with it. Open the document again."),
+        QStringLiteral("Word could not carry out the command."),
+        QStringLiteral("Word could not carry out the command at the cursor's place.")};
+    return words;
 }
 
 namespace detail {
@@ -84,66 +85,19 @@ std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Refe
         throw Error(QStringLiteral("Word could not open the document."));
     auto d = std::make_shared<DocState>();
     d->app = app;
-    d->process = app->process;
-    d->component = comp;
-    d->model.set(comp, UNO_QUERY);
-    d->text.set(comp, UNO_QUERY);
-    d->watch = std::make_shared<office::DocumentWatch>();
-    office::Process::Impl::watch(comp, d->watch);
-    if (!d->text.is()) {
-        Reference<css::util::XCloseable>(comp, UNO_QUERY_THROW)->close(true);
+    if (!office::adopt<css::text::XTextDocument>(*d, app->process, comp, path, asNew, QStringLiteral("MS Word 97")))
         throw Error(QStringLiteral("The file is not a text document."));
-    }
-    const QString loaded = office::loadedFilter(d->model);
-    if (asNew) {
-        const QString docFilter = office::documentFilterOfTemplate(loaded);
-        d->filter = !docFilter.isEmpty() ? docFilter : (loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded);
+    d->text.set(comp, UNO_QUERY);
+    if (asNew)
         d->untitled = QStringLiteral("Document%1").arg(++untitledCounter);
-    } else {
-        d->filter = loaded.isEmpty() ? QStringLiteral("MS Word 97") : loaded;
-        d->path = QFileInfo(path).absoluteFilePath();
-    }
-    Reference<css::frame::XStorable> st(comp, UNO_QUERY);
-    d->readOnly = st.is() && st->isReadonly();
-    app->docs.push_back(d);
-    app->active = d;
-    if (app->visible) {
-        auto w = containerWindow(*d);
-        office::showSettled(w, true);
-    }
+    app->add(d);
     return d;
 }
 }   // namespace
 
 std::shared_ptr<DocState> AppState::activeDoc()
 {
-    auto d = active.lock();
-    if (d && d->isOpen())
-        return d;
-    if (d) {
-        // The document the window was working on went behind its back: say so.
-        active.reset();
-        throw Error(documentGone());
-    }
-    for (auto it = docs.rbegin(); it != docs.rend(); ++it) {
-        if ((*it)->isOpen()) {
-            active = *it;
-            return *it;
-        }
-    }
-    throw Error(noDocumentOpen());
-}
-
-void AppState::forget(const DocState* doc)
-{
-    if (active.lock().get() == doc)
-        active.reset();
-    docs.erase(std::remove_if(docs.begin(), docs.end(), [doc](const auto& d) { return d.get() == doc; }), docs.end());
-}
-
-bool DocState::isOpen() const
-{
-    return watch && !watch->closed.load() && process && process->isAlive();
+    return office::DocumentViews<DocState>::activeDoc<Error>(wordWords());
 }
 
 namespace {
@@ -568,17 +522,27 @@ void Application::Quit(int saveChanges)
     guarded([&] {
         auto app = need(app_);
         auto docs = app->docs;
+        // A document that fails to close does not keep the others open, nor the office running
+        // when nothing is left in it.
+        std::exception_ptr failure;
         for (const auto& d : docs) {
             if (d->isOpen()) {
                 Document doc;
                 doc.doc_ = d;
-                doc.Close(saveChanges);
+                try {
+                    doc.Close(saveChanges);
+                } catch (...) {
+                    if (!failure)
+                        failure = std::current_exception();
+                }
             }
         }
         app->docs.clear();
         auto p = app->process;
         if (p && p->isAlive() && !p->pinned() && p->documentCount() == 0)
             p->terminate();
+        if (failure)
+            std::rethrow_exception(failure);
     });
 }
 
@@ -638,6 +602,7 @@ Document Documents::Open(const QString& fileName, bool readOnly)
         auto app = need(app_);
         if (!app->process->isAlive())
             app->process = office::Process::shared(office::App::Writer);
+        office::documentHolder(fileName);   // clears a lock its stopped office left
         // A model opened by its own name is edited as itself, never as a new document on it.
         QVector<css::beans::PropertyValue> props{office::prop("AsTemplate", false),
                                                  office::prop("ReadOnly", readOnly),
@@ -648,6 +613,32 @@ Document Documents::Open(const QString& fileName, bool readOnly)
         if (readOnly)
             doc.doc_->readOnly = true;
         return doc;
+    });
+}
+
+QString Documents::heldBy(const QString& fileName)
+{
+    return office::documentHolder(fileName);
+}
+
+bool Documents::isTextDocument(const QString& fileName) const
+{
+    return guarded([&] {
+        const QFileInfo fi(fileName);
+        if (!fi.isFile() || fi.size() == 0)
+            return false;
+        auto app = need(app_);
+        if (!app->process->isAlive())
+            app->process = office::Process::shared(office::App::Writer);
+        Reference<css::document::XTypeDetection> detection(app->process->impl().create("com.sun.star.document.TypeDetection"),
+                                                           UNO_QUERY_THROW);
+        Sequence<css::beans::PropertyValue> descriptor(1);
+        descriptor.getArray()[0] = office::prop("URL", ou(office::toFileUrl(fileName)));
+        const QString type = qs(detection->queryTypeByDescriptor(descriptor, true));
+        // What the office reads only as characters is no document: plain and encoded text.
+        static const QStringList plain{QStringLiteral("generic_Text"), QStringLiteral("writer_Text"),
+                                       QStringLiteral("writer_Text_encoded")};
+        return !type.isEmpty() && !plain.contains(type);
     });
 }
 
@@ -712,12 +703,12 @@ bool Document::ReadOnly() const { return doc_ && doc_->readOnly; }
 
 bool Document::Saved() const
 {
-    return guarded([&] { return !Reference<css::util::XModifiable>(live(doc_)->model, UNO_QUERY_THROW)->isModified(); });
+    return guarded([&] { return !live(doc_)->modified(); });
 }
 
 void Document::setSaved(bool saved)
 {
-    guarded([&] { Reference<css::util::XModifiable>(live(doc_)->model, UNO_QUERY_THROW)->setModified(!saved); });
+    guarded([&] { live(doc_)->setModified(!saved); });
 }
 
 bool Document::isOpen() const { return doc_ && doc_->isOpen(); }
@@ -744,7 +735,7 @@ void Document::Save()
             throw Error(QStringLiteral("This file is read-only: %1. Save it under another name.")
                             .arg(QDir::toNativeSeparators(doc_->path)));
         office::storeWhole(doc_->model, doc_->path, doc_->filter, true);
-        Reference<css::util::XModifiable>(doc_->model, UNO_QUERY_THROW)->setModified(false);
+        doc_->setModified(false);
     });
 }
 
@@ -762,7 +753,7 @@ void Document::SaveAs(const QString& fileName, int fileFormat)
         doc_->path = target;
         doc_->filter = filter;
         doc_->readOnly = false;
-        Reference<css::util::XModifiable>(doc_->model, UNO_QUERY_THROW)->setModified(false);
+        doc_->setModified(false);
     });
 }
 
@@ -779,9 +770,7 @@ void Document::Close(int saveChanges)
         }
         if (saveChanges == wdSaveChanges && !Saved())
             Save();
-        doc_->watch->closing = true;
-        Reference<css::util::XCloseable>(doc_->component, UNO_QUERY_THROW)->close(true);
-        doc_->watch->closed = true;
+        office::closeByProgram(*doc_);
         doc_->forgetHeld();
         if (app)
             app->forget(doc_.get());

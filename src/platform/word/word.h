@@ -30,6 +30,8 @@
 // the next call and nothing of it is touched again.
 #pragma once
 
+#include "platform/sys/error.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,13 +47,10 @@ class Process;
 
 namespace word {
 
-class Error : public std::runtime_error {
+// Word's failure; number 4198, Word's "command failed".
+class Error : public sys::PlatformError {
 public:
-    explicit Error(const QString& description);
-    QString description() const { return description_; }
-
-private:
-    QString description_;
+    explicit Error(const QString& description) : sys::PlatformError(4198, description) {}
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -294,7 +293,9 @@ public:
     int Count() const;
     Cell Item(int index) const;          // 1-based
     Cell operator()(int index) const { return Item(index); }
-    void Delete(int shift = wdDeleteCellsShiftLeft) const;   // rows go with EntireRow or ShiftUp
+    // Whole rows or columns go (EntireRow, EntireColumn); cells shifted left or up only when the
+    // block is whole rows, Error otherwise (the office's tables cannot shift single cells).
+    void Delete(int shift = wdDeleteCellsShiftLeft) const;
     void setHeightRule(int rule) const;
     int HeightRule() const;
     void AutoFit() const;                // automatic row height
@@ -607,7 +608,15 @@ public:
     Document Item(const QString& name) const;   // by Name, without regard to case
     Document operator()(int index) const { return Item(index); }
     Document operator()(const QString& name) const { return Item(name); }
+    // A lock that an office of this program left beside the file when it stopped is removed first,
+    // so that the file opens for writing; a file another user holds opens read-only (heldBy).
     Document Open(const QString& fileName, bool readOnly = false);
+    // The user who has the file open elsewhere, named by the office's lock beside it; "" when
+    // nobody does (a lock an office of this program left when it stopped is removed).
+    static QString heldBy(const QString& fileName);
+    // Whether the office reads the file as a text document: false for an empty file and for one it
+    // could only read as plain characters (anything that is not a document).
+    bool isTextDocument(const QString& fileName) const;
     // Blank without a template; else an unsaved new document on the model (.dot, .dotx, or any
     // existing document used as a model), the model itself unchanged.
     Document Add(const QString& templatePath = {}, bool newTemplate = false,

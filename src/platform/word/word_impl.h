@@ -1,7 +1,7 @@
 // Inside of the word layer: the state behind the handles, and the UNO helpers shared by its files.
 #pragma once
 
-#include "platform/office/uno.h"
+#include "platform/office/document.h"
 #include "platform/word/word.h"
 
 #include <com/sun/star/beans/XPropertyState.hpp>
@@ -60,27 +60,14 @@ Reference<css::text::XTextRange> asRange(const Reference<T>& r)
 QString noDocumentOpen();
 QString documentGone();
 QString noSuchMember();
-// Word's kind of description for an error the office gave: its own text when it means something
-// to a user, never an internal source location.
-QString describe(const OUString& message, bool runtime);
+// Word's words for what befalls its documents and for the office's failures.
+const office::DocumentWords& wordWords();
 
 // Runs f, turning every failure of the office into word::Error.
 template <class F>
 auto guarded(F&& f) -> decltype(f())
 {
-    try {
-        return f();
-    } catch (const Error&) {
-        throw;
-    } catch (const office::Error& e) {
-        throw Error(e.description());
-    } catch (const css::lang::DisposedException&) {
-        throw Error(documentGone());
-    } catch (const css::uno::RuntimeException& e) {
-        throw Error(describe(e.Message, true));
-    } catch (const css::uno::Exception& e) {
-        throw Error(describe(e.Message, false));
-    }
+    return office::translated<Error>(wordWords(), std::forward<F>(f));
 }
 
 namespace detail {
@@ -93,31 +80,23 @@ struct PendingFormat {
     std::optional<QString> name;
     std::optional<int> color;   // RGB as the office stores it
     Reference<css::text::XTextRange> at;   // the caret it was recorded at
+    // The selection holds the mark of the empty paragraph the caret is in, just before a table
+    // (Word extends over it; the office cannot select it): formats go to that paragraph at once.
+    bool paragraphMark = false;
     bool empty() const { return !hidden && !bold && !underline && !size && !name && !color; }
 };
 
-struct AppState {
-    std::shared_ptr<office::Process> process;
-    std::vector<std::shared_ptr<DocState>> docs;   // this view's documents, in opening order
-    std::weak_ptr<DocState> active;
-    bool visible = false;
+// This view's documents, in opening order, and the active one.
+struct AppState : office::DocumentViews<DocState> {
     bool screenUpdating = true;
 
     std::shared_ptr<DocState> activeDoc();   // Error when none
-    void forget(const DocState* doc);
 };
 
-struct DocState {
+struct DocState : office::OpenDocument {
     std::weak_ptr<AppState> app;
-    std::shared_ptr<office::Process> process;
-    std::shared_ptr<office::DocumentWatch> watch;
-    Reference<css::lang::XComponent> component;
-    Reference<css::frame::XModel> model;
     Reference<css::text::XTextDocument> text;
-    QString path;        // local file, "" before the first save
     QString untitled;    // "Document1" ...
-    QString filter;      // format it is stored in
-    bool readOnly = false;
     int seek = 0;        // SeekView asked last
     Reference<css::text::XTextRange> bodyReturn;   // main-text place left for a header or footer
     PendingFormat pending;
@@ -176,7 +155,6 @@ struct DocState {
     // table cursor, which only a query of the selection tells).
     mutable bool blockSelected = true;
 
-    bool isOpen() const;
     void check() const;   // Error when closed or the office has gone
     Reference<css::frame::XController> controller() const;
     Reference<css::text::XTextViewCursor> vc() const;
@@ -224,6 +202,10 @@ bool parseCellName(const QString& name, int* row, int* column);
 int columnCount(const Reference<css::text::XTextTable>& t, int row);
 // A cursor on a table's cell; Error when the table has no such cell (merged or split cells).
 Reference<css::text::XTextTableCursor> tableCursorAt(const Reference<css::text::XTextTable>& t, const QString& cell);
+
+// Deletes a block of a table's cells as Cells.Delete with Shift (WdDeleteCells); Error for what the
+// office's tables cannot do (cells shifted left or up out of a part of a row).
+void deleteCells(DocState& doc, const QString& tableName, int row1, int col1, int row2, int col2, int shift);
 
 // Word's text of a range: paragraphs separated by "\r".
 QString wordText(const QString& officeText);

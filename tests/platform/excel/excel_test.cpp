@@ -238,6 +238,22 @@ TEST_F(ExcelTest, WorkbooksOfThisApplicationAreClosedWithoutSaving)
     EXPECT_THROW(app.Workbooks().Open(dir.filePath("missing.xls")), Error);
 }
 
+TEST_F(ExcelTest, TheSpreadsheetsRefusalsNeverShowTheOfficesSourceLocations)
+{
+    auto book = app.Workbooks().Add();
+    auto sheet = book.Worksheets().Item(1);
+    // "NOM1" is a cell address for the office (its columns run that far): the name is refused.
+    try {
+        book.Names().Add("NOM1", sheet.Range("B2"));
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_FALSE(e.description().isEmpty());
+        EXPECT_FALSE(e.description().contains(".cxx")) << e.description().toStdString();
+        EXPECT_FALSE(e.description().contains("/source/")) << e.description().toStdString();
+    }
+    book.Close();
+}
+
 TEST(ExcelOffice, QuittingTheSpreadsheetNeverClosesTheQuoteText)
 {
     auto word = word::Application::create();

@@ -584,6 +584,20 @@ TEST(WordOffice, ADocumentTheOfficeLostReportsAnErrorAtTheNextCall)
     EXPECT_THROW(doc.Bookmarks().Exists("X"), Error);
     EXPECT_THROW(doc.Save(), Error);
     EXPECT_THROW(app.ActiveDocument(), Error);
+    // Every later call says the cause, never that no document was opened.
+    for (int i = 0; i < 2; ++i) {
+        try {
+            app.Selection().TypeText("x");
+            ADD_FAILURE() << "no error";
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().startsWith("Word stopped")) << e.description().toStdString();
+        }
+    }
+    // A new document starts a new office, and the calls work again.
+    app.Documents().Add();
+    app.Selection().TypeText("encore");
+    EXPECT_NE(app.processId(), 0);
+    app.Quit();
 }
 
 TEST_F(WordTest, ADocumentClosedBehindTheProgramIsNeverTouchedAgain)
@@ -1198,4 +1212,69 @@ TEST(WordOffice, KeptInterfacesAreDroppedWhenTheDocumentClosesOrTheOfficeDies)
         QThread::msleep(50);
     EXPECT_EQ(first.heldInterfaces(), 0);
     EXPECT_THROW(app.Selection().TypeText("y"), Error);
+}
+
+TEST_F(WordTest, CellsAreDeletedAsTheShiftSaysOrRefused)
+{
+    blank();
+    auto doc = app.ActiveDocument();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Add(sel.Range(), 4, 3);
+    table.setTexts({{"a1", "b1", "c1"}, {"a2", "b2", "c2"}, {"a3", "b3", "c3"}, {"a4", "b4", "c4"}});
+
+    // Part of a row cannot be shifted left or up in the office's tables: refused, nothing lost.
+    for (int shift : {int(wdDeleteCellsShiftLeft), int(wdDeleteCellsShiftUp)}) {
+        EXPECT_THROW(table.Cell(2, 2).Delete(shift), Error) << shift;
+        table.Cell(2, 1).Select();
+        EXPECT_THROW(sel.Cells().Delete(shift), Error) << shift;
+        EXPECT_EQ(table.Rows().Count(), 4);
+        EXPECT_EQ(table.Columns().Count(), 3);
+    }
+    EXPECT_EQ(table.Cell(2, 2).Range().Text(), QString("b2\r\a"));
+
+    // A whole row shifted left leaves nothing: the row goes.
+    table.Rows().Item(4).Select();
+    sel.Cells().Delete(wdDeleteCellsShiftLeft);
+    EXPECT_EQ(table.Rows().Count(), 3);
+    // A column goes whole, with its cells in every row.
+    table.Cell(1, 2).Delete(wdDeleteCellsEntireColumn);
+    EXPECT_EQ(table.Columns().Count(), 2);
+    EXPECT_EQ(table.Cell(1, 2).Range().Text(), QString("c1\r\a"));
+    EXPECT_EQ(table.Cell(3, 2).Range().Text(), QString("c3\r\a"));
+    // A row goes whole from one of its cells.
+    table.Cell(2, 2).Delete(wdDeleteCellsEntireRow);
+    EXPECT_EQ(table.Rows().Count(), 2);
+    EXPECT_EQ(table.Cell(2, 1).Range().Text(), QString("a3\r\a"));
+}
+
+TEST_F(WordTest, TheSeparatorParagraphAfterASplitTakesItsOnePointSize)
+{
+    blank();
+    auto doc = app.ActiveDocument();
+    auto sel = app.Selection();
+    sel.TypeText("En-tete");
+    sel.TypeParagraph();
+    auto table = doc.Tables().Add(sel.Range(), 3, 2);
+    table.setTexts({{"Code", "Designation"}, {"A1", "Vis"}, {"A2", "Ecrou"}});
+    // The split leaves the header row as a table of its own; the empty paragraph the split puts
+    // between the two tables is made 1 point high, so that they read as one.
+    table.Cell(2, 1).Select();
+    sel.SplitTable();
+    ASSERT_EQ(doc.Tables().Count(), 2);
+    doc.Tables().Item(1).Cell(1, 2).Select();
+    sel.MoveDown(wdLine, 1);
+    ASSERT_FALSE(sel.Information(wdWithInTable).toBool());
+    sel.MoveRight(wdCharacter, 1, wdExtend);
+    sel.Font().setSize(1);
+
+    // Read back after moves, which drop any format only recorded for the next typing.
+    doc.Tables().Item(2).Cell(1, 1).Select();
+    doc.Tables().Item(1).Cell(1, 2).Select();
+    sel.MoveDown(wdLine, 1);
+    ASSERT_FALSE(sel.Information(wdWithInTable).toBool());
+    sel.MoveRight(wdCharacter, 1, wdExtend);
+    EXPECT_DOUBLE_EQ(sel.Font().Size(), 1.0);
+    // The tables' text keeps its own size.
+    doc.Tables().Item(2).Cell(1, 1).Select();
+    EXPECT_GT(sel.Font().Size(), 1.0);
 }
