@@ -68,6 +68,8 @@ int main(int argc, char* argv[])
     ui::installProgramRuntime();
     // File names written inside statements are the suite's stored paths, like those of TPATH.
     db::DBEngine::setPathMapper([](const QString& path) { return sys::toLocalPath(path); });
+    // A save that waits for another workstation's lock shows that it waits.
+    db::DBEngine::setBusyHook(ui::waitCursorUntilIdle);
 
     // The databases and recordsets the start-up keeps are closed before the program's static
     // objects go, whichever way the program ends.

@@ -2,10 +2,12 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
+#include "platform/ui/keys.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +38,7 @@ void installProgramRuntime() {
     installQtDialogs();
     setEndMode(EndMode::Exit);
     installHelpKey();
+    installEnterPressesButtons();
 }
 
 void setEndMode(EndMode mode) { currentEndMode() = mode; }
@@ -79,6 +82,23 @@ void setMousePointer(int pointer) {
 }
 
 int mousePointer() { return currentPointer(); }
+
+void waitCursorUntilIdle() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    static bool shown = false;
+    if (shown || currentPointer() == vbHourglass)
+        return;
+    shown = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The wait ends with the statement that waits; the next turn of the event loop comes after it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        shown = false;
+        // The hourglass set meanwhile by the program stays; a default set meanwhile removed ours.
+        if (currentPointer() != vbHourglass && QGuiApplication::overrideCursor() != nullptr)
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
 
 void DoEvents() {
     if (QCoreApplication::instance() != nullptr)
