@@ -216,6 +216,7 @@ void BoundGrid::setCellTypeOf(int col, int type)
     if (col < 1 || col > model_->columns.size())
         return;
     model_->columns[col - 1].type = type;
+    model_->columns[col - 1].typeSet = true;
     model_->refill();
 }
 int BoundGrid::TypeFloatDecimalPlaces(int col) const
@@ -226,8 +227,10 @@ int BoundGrid::TypeFloatDecimalPlaces(int col) const
 }
 void BoundGrid::setTypeFloatDecimalPlaces(int col, int decimals)
 {
-    if (col >= 1 && col <= model_->columns.size())
+    if (col >= 1 && col <= model_->columns.size()) {
         model_->columns[col - 1].decimals = decimals;
+        model_->columns[col - 1].decimalsSet = true;
+    }
 }
 QChar BoundGrid::decimalChar(int col) const
 {

@@ -20,6 +20,23 @@ QChar defaultDecimal()
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// The cell type a column bound to a field of this type shows it with, when the window sets none:
+// dates as dates and numbers as numbers, so that the list tools treat them so; everything else
+// as text.
+int cellTypeOfField(int fieldType)
+{
+    switch (fieldType) {
+    case db::dbDate: return CellTypeDate;
+    case db::dbByte:
+    case db::dbInteger:
+    case db::dbLong: return CellTypeInteger;
+    case db::dbSingle:
+    case db::dbDouble:
+    case db::dbCurrency: return CellTypeFloat;
+    default: return CellTypeEdit;
+    }
+}
+
 }  // namespace
 
 QVariant RowFill::field(const QString& name) const
@@ -78,13 +95,19 @@ void GridModel::mapFields()
 {
     for (Column& c : columns) {
         c.fieldIndex = -1;
-        if (c.field.isEmpty())
-            continue;
-        for (int k = 0; k < fieldNames_.size(); ++k)
-            if (fieldNames_.at(k).compare(c.field, Qt::CaseInsensitive) == 0) {
-                c.fieldIndex = k;
-                break;
-            }
+        if (!c.field.isEmpty()) {
+            for (int k = 0; k < fieldNames_.size(); ++k)
+                if (fieldNames_.at(k).compare(c.field, Qt::CaseInsensitive) == 0) {
+                    c.fieldIndex = k;
+                    break;
+                }
+        }
+        if (!c.typeSet) {
+            // Without a column setting, the field's own type; no field known yet: text.
+            c.type = c.fieldIndex >= 0 ? cellTypeOfField(fieldTypes_.value(c.fieldIndex, db::dbText)) : CellTypeEdit;
+            if (!c.decimalsSet)
+                c.decimals = c.type == CellTypeFloat ? -1 : 2;
+        }
     }
     for (RowData& r : rows)
         r.filled = false;
@@ -265,7 +288,8 @@ QString GridModel::cellText(int row, int col) const
     case CellTypeNumber: {
         if (typedText)
             return v.toString();
-        QString s = QString::number(v.toDouble(), 'f', c.decimals);
+        QString s = c.decimals < 0 ? QString::number(v.toDouble(), 'g', 15)
+                                   : QString::number(v.toDouble(), 'f', c.decimals);
         return s.replace(QLatin1Char('.'), c.decimal);
     }
     case CellTypeInteger:
