@@ -9,7 +9,7 @@
 
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/MENUDEV.h"
 #include "startup/M_WINDOWS.h"
 
@@ -75,7 +75,7 @@ int main(int argc, char* argv[])
     // objects go, whichever way the program ends.
     const auto release = [] {
         services::resetTraduction();
-        startup::resetApplidev();
+        app::resetApplidev();
     };
     ui::atProgramEnd(release);
 
