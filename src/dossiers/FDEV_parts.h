@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
+#include "dossiers/numbering.h"
 #include "startup/trap.h"
 
 #include <QGroupBox>
@@ -18,6 +19,8 @@
 #include <QRect>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace dossiers::fdev {
 
@@ -36,15 +39,37 @@ W* place(W* w, int left, int top, int width, int height)
 
 inline QString errorText(const startup::ErrorInfo& e) { return e.description; }
 
-// The procedure's box: its name, then what failed, untranslated.
+// Inside a handler: the text of the refusal being handled, when it is one of the dossier rules
+// (a deliberate no, not a failure).
+inline std::optional<QString> refusalText()
+{
+    try {
+        throw;
+    } catch (const Refus& refus) {
+        return refus.description();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The procedure's box: its name, then what failed, untranslated. A refusal of the dossier rules
+// says only its own text: it is an answer to the user, not a failure of the procedure.
 inline void report(const QString& prefix)
 {
+    if (const auto refus = refusalText()) {
+        ui::MsgBox(*refus);
+        return;
+    }
     const startup::ErrorInfo e = startup::currentError();
     ui::MsgBox(prefix + errorText(e));
 }
 
 inline void reportNumbered(const QString& prefix, const QString& sep)
 {
+    if (const auto refus = refusalText()) {
+        ui::MsgBox(*refus);
+        return;
+    }
     const startup::ErrorInfo e = startup::currentError();
     ui::MsgBox(prefix + QString::number(e.number) + sep + e.description);
 }
