@@ -1,8 +1,9 @@
 // The dossier window as its users meet it: a salesman's workstation coming back to the window,
-// the second-currency amount, refusals in their own words, an empty selection, and a suite
-// without commercial database.
+// the second-currency amount, an empty selection, and a suite without commercial database.
+// (Refusals in their own words: FDEV_test.)
 #include "dossiers/FDEV.h"
 #include "fdev_fixture.h"
+#include "support/modal.h"
 
 #include "services/grids/FSELECT.h"
 #include "services/grids/Outils_Grille.h"
@@ -39,17 +40,20 @@ protected:
         return rs->value(QStringLiteral("TDOS_SOC")).toString() + QLatin1Char(' ')
                + rs->value(QStringLiteral("TDOS_NUMDOSS")).toString();
     }
-    // The window loses the activation to Other, then gets it back, as with a real window manager.
+    // Window becomes the active window, as a window manager makes it.
+    static void activate(QWidget& window)
+    {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        kxtest::processEvents();
+    }
+    // The window loses the activation to Other, then gets it back.
     void leaveAndComeBack(QWidget& other)
     {
         other.show();
-        other.activateWindow();
-        QApplication::setActiveWindow(&other);
-        kxtest::processEvents();
+        activate(other);
         other.hide();
-        w->activateWindow();
-        QApplication::setActiveWindow(w.data());
-        kxtest::processEvents();
+        activate(*w);
     }
     // A dossier another workstation adds meanwhile.
     void addedElsewhere(const QString& soc, int num)
@@ -60,21 +64,7 @@ protected:
     }
 };
 
-// Runs Act on the modal dialog of type D once it shows; a failure closes it.
-template <class D>
-void whenShown(std::function<void(D&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "the expected dialog is not open";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        act(*d);
-    });
-}
+using kxtest::whenShown;
 
 TEST_F(FdevBehaviourTest, ASalesmansListKeepsTheWindowsOrderAndTheShownDossierAndVersion)
 {
@@ -106,9 +96,7 @@ TEST_F(FdevBehaviourTest, ABoxOfTheWindowItselfDoesNotReadTheListAgain)
 {
     app::applidev().Gl_Cal = QStringLiteral("PM");
     FDEV& f = open();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    kxtest::processEvents();
+    activate(f);
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
     addedElsewhere(QStringLiteral("ABC"), 5);
 
@@ -116,15 +104,11 @@ TEST_F(FdevBehaviourTest, ABoxOfTheWindowItselfDoesNotReadTheListAgain)
     QDialog box(&f);
     box.setModal(true);
     QTimer::singleShot(0, &box, [&] {
-        box.activateWindow();
-        QApplication::setActiveWindow(&box);
-        kxtest::processEvents();
+        activate(box);
         box.accept();
     });
     box.exec();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    kxtest::processEvents();
+    activate(f);
     EXPECT_EQ(rows(), (QStringList{"ABC 8", "XYZ 3"}));
     EXPECT_EQ(current(), QStringLiteral("XYZ 3"));
     EXPECT_EQ(dossierNumber(), QStringLiteral("3"));
@@ -140,9 +124,7 @@ TEST_F(FdevBehaviourTest, AnEmptySelectionStaysEmptyUntilTheUserRestoresTheList)
 {
     app::applidev().Gl_Cal = QStringLiteral("PM");
     FDEV& f = open();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    kxtest::processEvents();
+    activate(f);
     auto selectOn = [&](int column, const QString& value) {
         f.DBG_ListeDOSS->SetActiveCell(column, 1);
         whenShown<services::FSELECT>([value](services::FSELECT& d) {
@@ -190,31 +172,6 @@ TEST_F(FdevBehaviourTest, TheSecondCurrencyFollowsTheShownVersionsAmount)
     EXPECT_FALSE(f.CTX_DEVISE->text().isEmpty());
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
     EXPECT_EQ(f.CTX_DEVISE->text(), QString());
-}
-
-TEST_F(FdevBehaviourTest, ARefusalShowsItsOwnText)
-{
-    addVersion(QStringLiteral("XYZ"), 3, 99, when(2024, 7, 1), QVariant(), QStringLiteral("R"), QStringLiteral("R"));
-    FDEV& f = open();
-    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
-    boxes.expectMsgBox(QStringLiteral("Ce dossier a déjà sa version 99 : créez un nouveau dossier pour un nouveau devis."));
-    f.Cmd_DevADD_Click();
-    EXPECT_NE(f.DBD_DEV->Recordset()->EditMode(), db::dbEditAdd);
-
-    // A counter at the end of its room: the refusal alone, the input kept.
-    q.base->Execute(QStringLiteral("UPDATE TSOC SET TSOC_NSEQ = 99999 WHERE TSOC_CODE = 'XYZ'"));
-    f.Cmd_DOSSADD_Click();
-    f.DBC_SOC->setCurrentIndex(f.DBC_SOC->findText(QStringLiteral("Société XYZ")));
-    f.DBC_SOC->setDataChanged(true);
-    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Standard")));
-    f.DBC_TYP->setDataChanged(true);
-    f.CTX_DOS_CodCli->setText(QStringLiteral("C1"));
-    f.CTX_DOS_CodCli->setDataChanged(true);
-    boxes.expectMsgBox(QStringLiteral("Le compteur de dossiers de la société XYZ est arrivé à ")).containing();
-    f.Cmd_DOSSUpdate_Click();
-    EXPECT_FALSE(boxes.recorded().back().text.startsWith(QStringLiteral("Proc")));
-    EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
-    f.Cmd_DOSSAnnul_Click();
 }
 
 TEST_F(FdevBehaviourTest, WithoutCommercialDatabaseTheCustomersComeFromTheQuoteDatabase)

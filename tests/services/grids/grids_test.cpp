@@ -13,6 +13,7 @@
 #include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
 #include "support/qt_app.h"
+#include "support/modal.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -38,27 +39,7 @@ namespace {
 using kxtest::CustomerWindow;
 using services::outilsGrille;
 
-// Runs Act on the dialog of type D once it is shown modally. A failure inside closes the dialog,
-// so the test goes on instead of waiting forever.
-template <class D>
-void whenShown(std::function<void(D&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "the expected dialog is not open";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        try {
-            act(*d);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            d->reject();
-        }
-    });
-}
+using kxtest::whenShown;
 
 class GridsTest : public ::testing::Test {
 protected:
