@@ -1022,7 +1022,7 @@ TEST_F(FdevTest, ListRestoredAfterAnEmptySelectionAndRefreshRefusals)
 {
     app::applidev().Gl_Cal = QStringLiteral("PM");
     FDEV& f = open();
-    // A selection of the grid tools that finds nothing leaves the salesman's list, not all dossiers.
+    // The list restored after a selection that found nothing is the salesman's, not all dossiers.
     f.DBD_DOS->setRecordSource(QStringLiteral("select * from TDOS where TDOS_CLIENT = 'NONE'"));
     f.DBD_DOS->Refresh();
     f.Refresh_ListeDoss();
