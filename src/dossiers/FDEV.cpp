@@ -27,7 +27,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QApplication>
@@ -205,13 +204,7 @@ bool FDEV::findDossier(const QString& soc, qint64 num)
 void FDEV::Form_Load()
 {
     auto& a = app::applidev();
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-            reportNumbered(QStringLiteral("Proc. FDEV.load : "), QStringLiteral("   -   "));
-        }
-    };
+    auto step = [](auto&& action) { trap(numbered(QStringLiteral("Proc. FDEV.load : "), QStringLiteral("   -   ")), action); };
     ui::load(this);
     loaded_ = true;
     Fl_PremiereActivation = true;
@@ -359,13 +352,7 @@ void FDEV::Form_Activate()
     if (!loaded_)
         return;
     auto& a = app::applidev();
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-            reportNumbered(QStringLiteral("Proc. FDEV_Activate : "), QStringLiteral("   -   "));
-        }
-    };
+    auto step = [](auto&& action) { trap(numbered(QStringLiteral("Proc. FDEV_Activate : "), QStringLiteral("   -   ")), action); };
     // Coming back from a box or dialog of the window itself is no return from elsewhere.
     const bool retourPropre = versBoitePropre_;
     versBoitePropre_ = false;
