@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,11 +255,13 @@ TEST_F(GridsTest, EnterOnTheFocusedButtonPressesItInEveryGridDialog)
             ui::Envoi_Touches(QStringLiteral("{ENTER}"));
             kxtest::processEvents();
             EXPECT_EQ(d.focusWidget(), d.Cmd_GoSelection);
+            // The dialog unloads itself when it closes: it is looked at through a guard.
+            QPointer<services::FSELECT> open(&d);
             ui::Envoi_Touches(QStringLiteral("{ENTER}"));
             kxtest::processEvents();
-            if (d.isVisible()) {
+            if (open && open->isVisible()) {
                 ADD_FAILURE() << "Enter on the focused button did not select";
-                d.Cmd_FinSelection->click();
+                open->Cmd_FinSelection->click();
             }
         });
         qint16 action = services::OutilSelection;
@@ -277,11 +280,12 @@ TEST_F(GridsTest, EnterOnTheFocusedButtonPressesItInEveryGridDialog)
             kxtest::processEvents();
             EXPECT_EQ(d.Cmd_GoCherche->text(), "Suivant");
             d.Cmd_FinCherche->setFocus();
+            QPointer<services::FCHERCHE> open(&d);
             ui::Envoi_Touches(QStringLiteral("{ENTER}"));
             kxtest::processEvents();
-            if (d.isVisible()) {
+            if (open && open->isVisible()) {
                 ADD_FAILURE() << "Enter on the focused close button did not close";
-                d.Cmd_FinCherche->click();
+                open->Cmd_FinCherche->click();
             }
         });
         qint16 action = services::OutilRecherche;
@@ -295,11 +299,12 @@ TEST_F(GridsTest, EnterOnTheFocusedButtonPressesItInEveryGridDialog)
         whenShown<services::FCLASSE>([&](services::FCLASSE& d) {
             d.FND3_OPTClasser[1]->setChecked(true);
             d.Cmd_GoClasser->setFocus();
+            QPointer<services::FCLASSE> open(&d);
             ui::Envoi_Touches(QStringLiteral("{ENTER}"));
             kxtest::processEvents();
-            if (d.isVisible()) {
+            if (open && open->isVisible()) {
                 ADD_FAILURE() << "Enter on the focused button did not sort";
-                d.Cmd_FinClasser->click();
+                open->Cmd_FinClasser->click();
             }
         });
         qint16 action = services::OutilClassement;
