@@ -69,6 +69,8 @@ int main(int argc, char* argv[])
     ui::installProgramRuntime();
     // File names written inside statements are the suite's stored paths, like those of TPATH.
     db::DBEngine::setPathMapper([](const QString& path) { return sys::toLocalPath(path); });
+    // A save that waits for another workstation's lock shows that it waits.
+    db::DBEngine::setBusyHook(ui::waitCursorUntilIdle);
 
     // The databases and recordsets the start-up keeps are closed, and the offices the program
     // started ended, before the program's static objects go, whichever way the program ends.

@@ -22,6 +22,7 @@
 #include "startup/trap.h"
 #include "startup/working_windows.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -39,7 +40,8 @@ QPointer<FDEV> g_window;
 // The dossier list of a salesman's workstation: his dossiers only.
 QString listeDuCommercial(const QString& salesman)
 {
-    return QStringLiteral("select * from TDOS WHERE TDOS.TDOS_CAL = %1 ").arg(db::quoteText(salesman));
+    return QStringLiteral("select * from TDOS WHERE TDOS.TDOS_CAL = %1 order by TDOS_SOC, TDOS_NUMDOSS DESC;")
+        .arg(db::quoteText(salesman));
 }
 
 }  // namespace
@@ -154,6 +156,14 @@ void FDEV::chargeSocietes(bool actives)
 
 bool FDEV::commercialConfigure() const { return !app::applidev().Rep_Com.isEmpty() && app::applidev().DB_Com; }
 
+db::DatabasePtr FDEV::baseClients() const
+{
+    // A commercial database configured but not open gives none: the customers are never looked
+    // for in the quote database then, which would split the customer file.
+    const auto& a = app::applidev();
+    return a.Rep_Com.isEmpty() ? a.DB_Devis : a.DB_Com;
+}
+
 bool FDEV::listeADossiers() const
 {
     auto rs = DBD_DOS->Recordset();
@@ -252,13 +262,17 @@ void FDEV::Form_Load()
                 }
             }
         });
-        step([&] {
-            RS_CliListe = a.DB_Com->OpenRecordset(QString(data::TCLI::Table), db::dbOpenTable);
-            RS_CliListe->setIndex(QStringLiteral("PrimaryKey"));
-        });
     } else {
         CMD_StatPDR->setVisible(false);
     }
+    step([&] {
+        // The customers' names of the list, from wherever the customers are kept.
+        RS_CliListe.reset();
+        if (const db::DatabasePtr clients = baseClients()) {
+            RS_CliListe = clients->OpenRecordset(QString(data::TCLI::Table), db::dbOpenTable);
+            RS_CliListe->setIndex(QString(data::PrimaryKey));
+        }
+    });
     Fl_RafraichirListeCli = false;
     Fl_NouvDossier = false;
     Fl_Ctrl = false;
@@ -271,13 +285,12 @@ void FDEV::Form_Load()
         }
     });
     step([&] {
-        // Without the commercial database the pick list, the contacts and the vehicles stay empty.
-        for (ui::DataSource* s : {DBD_CLILST, DBD_Contacts, DBD_VEH}) {
-            if (commercialConfigure())
-                s->setDatabase(a.DB_Com);
-            else
-                s->setDatabase(nullptr);
-        }
+        // The pick list and the contacts read the customers where they are kept (the quote
+        // database holds them when no commercial database is configured); the vehicles exist
+        // only in the commercial database.
+        for (ui::DataSource* s : {DBD_CLILST, DBD_Contacts})
+            s->setDatabase(baseClients());
+        DBD_VEH->setDatabase(commercialConfigure() ? a.DB_Com : nullptr);
     });
     Init_ChampsUser();
     step([&] {
@@ -306,7 +319,7 @@ void FDEV::Form_Load()
         DBD_TYP->Refresh();
         DBC_SOC->setRowSource(DBD_SOC, {QString(data::TSOC::LIB), QString(data::TSOC::CODE)}, QString(data::TSOC::CODE));
         DBC_TYP->setRowSource(DBD_TYP, {QString(data::TTYP::LIB), QString(data::TTYP::CODE)}, QString(data::TTYP::CODE));
-        if (commercialConfigure()) {
+        if (baseClients()) {
             DBD_CLILST->Refresh();
             // The reliability column shows only where the customer file has that field.
             if (DBD_CLILST->Recordset() && !DBD_CLILST->Recordset()->hasField(QStringLiteral("TCLI_Fiabilite")))
@@ -345,22 +358,28 @@ void FDEV::Form_Activate()
         return;
     auto& a = app::applidev();
     auto step = [](auto&& action) { trap(numbered(QStringLiteral("Proc. FDEV_Activate : "), QStringLiteral("   -   ")), action); };
+    // Coming back from a box or dialog of the window itself is no return from elsewhere.
+    const bool retourPropre = versBoitePropre_;
+    versBoitePropre_ = false;
     step([&] {
         if (!a.Gl_Cal.isEmpty()) {
             SQL_ListeDoss = listeDuCommercial(a.Gl_Cal);
-            // The window comes back active after each message box it shows: re-reading the list
-            // then would drop a dossier or version being entered, so the list is re-read only
-            // when nothing is pending. The load has just read it for the first activation.
+            // Read again when the user comes back from another window (other workstations may
+            // have added dossiers), never over a dossier or version being entered, nor after a
+            // box of the window itself. The load has just read it for the first activation.
             const bool justRead = Fl_PremiereActivation && DBD_DOS->Recordset() && DBD_DOS->RecordSource() == SQL_ListeDoss;
-            if (!saisieEnAttente() && !justRead) {
+            if (Fl_PremiereActivation && !justRead) {
                 DBD_DOS->setRecordSource(SQL_ListeDoss);
                 internalMove_ = true;
                 DBD_DOS->Refresh();
                 internalMove_ = false;
+            } else if (!Fl_PremiereActivation && !retourPropre && !saisieEnAttente()) {
+                relireListe();
             }
         }
     });
     internalMove_ = false;
+    relectureListe_ = false;
     step([&] {
         if (Fl_RafraichirListeCli) {
             Fl_RafraichirListeCli = false;
@@ -432,8 +451,55 @@ void FDEV::showEvent(QShowEvent* event) { QWidget::showEvent(event); }
 void FDEV::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !Fl_PremiereActivation && loaded_)
+    if (event->type() != QEvent::ActivationChange || !loaded_)
+        return;
+    if (!isActiveWindow()) {
+        // Where the activation goes: a message box or dialog opened from this window (its own
+        // boxes, the list tools) is modal and has this window among its parents.
+        versBoitePropre_ = false;
+        for (QWidget* w = QApplication::activeModalWidget(); w; w = w->parentWidget())
+            if (w == this)
+                versBoitePropre_ = true;
+        return;
+    }
+    if (!Fl_PremiereActivation)
         Form_Activate();
+}
+
+void FDEV::relireListe()
+{
+    // The statement the list shows: the salesman's, or what the list tools made of it (a
+    // selection, an order), which keeps the salesman's condition.
+    const QString source = DBD_DOS->RecordSource();
+    if (source.trimmed().isEmpty() || source == kListeDoss)
+        DBD_DOS->setRecordSource(SQL_ListeDoss);
+    QString soc;
+    qint64 num = 0;
+    auto rs = DBD_DOS->Recordset();
+    const bool courant = listeADossiers() && rs && !rs->Eof() && !rs->Bof();
+    if (courant) {
+        soc = txt(rs->value(QString(data::TDOS::SOC)));
+        num = rs->value(QString(data::TDOS::NUMDOSS)).toLongLong();
+    }
+    internalMove_ = true;
+    relectureListe_ = true;
+    bool revenu = false;
+    try {
+        DBD_DOS->Refresh();
+        if (RS_DevListe)
+            RS_DevListe->Requery();
+        revenu = courant && findDossier(soc, num);
+    } catch (...) {
+        internalMove_ = false;
+        relectureListe_ = false;
+        throw;
+    }
+    internalMove_ = false;
+    relectureListe_ = false;
+    // The dossier shown is still in the list: the window keeps it, its customer and the version
+    // shown. Otherwise the list's current dossier is shown in full.
+    if (!revenu)
+        DBD_DOS_Reposition();
 }
 
 void FDEV::keyPressEvent(QKeyEvent* event)

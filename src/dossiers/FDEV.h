@@ -228,10 +228,21 @@ private:
     void placeLayout();
     bool findDossier(const QString& soc, qint64 num);
     std::optional<int> derniereVersionAffichee();
+    // Reads the dossier list again (a salesman's workstation, at an activation) and stays on the
+    // dossier and version shown.
+    void relireListe();
+    // The database that holds the customers: the commercial one when configured, else the quote
+    // database (null when not open).
+    db::DatabasePtr baseClients() const;
 
     app::ContexteDevis contexte_;
     bool loaded_ = false;
     bool internalMove_ = false;
+    // The list is read again with the dossier-move processing held back (the dossier shown stays).
+    bool relectureListe_ = false;
+    // The window lost the activation to a box or dialog of its own: coming back from it is no
+    // return from another window.
+    bool versBoitePropre_ = false;
     bool closing_ = false;
     QString lastKeptDatRel_;
 };

@@ -128,9 +128,9 @@ void FDEV::connectCustomerEvents()
 
 void FDEV::Refresh_Infos_Cli()
 {
+    // The customers the start-up opened: the commercial database's, or the quote database's when
+    // no commercial database is configured.
     auto& a = app::applidev();
-    if (a.Rep_Com.isEmpty())
-        return;
     auto& ctx = contexte_;
     auto step = [](auto&& action) { trap(QStringLiteral("Proc. Refresh_Infos_Cli: "), action); };
     viderInfosCli();

@@ -112,7 +112,7 @@ void FDEV::rowFill(ui::RowFill& fill)
                     fill.setValue(11, d.toDateTime().date().toString(QStringLiteral("dd/MM/yy")));
             }
         }
-        if (commercialConfigure() && RS_CliListe) {
+        if (RS_CliListe) {
             RS_CliListe->Seek(QStringLiteral("="), {txt(fill.field(QString(data::TDOS::CLIENT)))});
             db::DBEngine::Idle(db::dbFreeLocks);
             if (!RS_CliListe->NoMatch()) {
@@ -138,6 +138,9 @@ std::optional<int> FDEV::derniereVersionAffichee()
 
 void FDEV::DBD_DOS_Reposition()
 {
+    // The list being read again under the dossier shown: the window comes back to it.
+    if (relectureListe_)
+        return;
     DBC_SOC->setEnabled(false);
     auto rs = DBD_DOS->Recordset();
     if (Fl_Chargement || Fl_Suppression || !rs)
@@ -147,7 +150,7 @@ void FDEV::DBD_DOS_Reposition()
     try {
         if (!Fl_NouvDossier) {
             Refresh_Infos_Cli();
-            if (commercialConfigure())
+            if (baseClients())
                 Recherche_Contact(FCLI_Contact->text());
         }
         ui::setMousePointer(ui::vbDefault);
@@ -227,10 +230,9 @@ void FDEV::Cmd_ToolBar_Click(int index)
     }
     DBG_ListeDOSS->setFocus();
     qint16 action = qint16(index);
+    // A selection that finds nothing leaves the list empty after its "Sélection vide.": the user
+    // sees the result of the criterion and restores the list (an empty value, or "Ac&tu.").
     services::Outils_Grille(action, DBG_ListeDOSS, DBD_DOS);
-    auto rs = DBD_DOS->Recordset();
-    if (!rs || (rs->Bof() && rs->Eof()))
-        Refresh_ListeDoss();
 }
 
 void FDEV::CMD_SOCSUIV_Click()

@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
+#include "dossiers/numbering.h"
 #include "services/values.h"
 #include "startup/trap.h"
 
@@ -19,6 +20,8 @@
 #include <QRect>
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 namespace dossiers::fdev {
 
@@ -38,9 +41,34 @@ W* place(W* w, int left, int top, int width, int height)
 
 inline QString errorText(const startup::ErrorInfo& e) { return e.description; }
 
-// The procedure's box: its name, then what failed, untranslated.
+// Inside a handler: the text of the refusal being handled, when it is one of the dossier rules
+// (a deliberate no, not a failure).
+inline std::optional<QString> refusalText()
+{
+    try {
+        throw;
+    } catch (const Refus& refus) {
+        return refus.description();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// Inside a handler: a refusal of the dossier rules says only its own text (it is an answer to
+// the user, not a failure of the procedure); true when it was one.
+inline bool showRefusal()
+{
+    const auto refus = refusalText();
+    if (refus)
+        ui::MsgBox(*refus);
+    return bool(refus);
+}
+
+// The procedure's box: its name, then what failed, untranslated; a refusal in its own words.
 inline void report(const QString& prefix)
 {
+    if (showRefusal())
+        return;
     const startup::ErrorInfo e = startup::currentError();
     ui::MsgBox(prefix + errorText(e));
 }
@@ -55,22 +83,28 @@ struct numbered {
 
 inline void reportNumbered(const QString& prefix, const QString& sep)
 {
+    if (showRefusal())
+        return;
     const startup::ErrorInfo e = startup::currentError();
     ui::MsgBox(prefix + QString::number(e.number) + sep + e.description);
 }
 
 // Runs a procedure of the window under the program's trap (startup::trapped): on a failure, the
-// procedure's box, and the procedure ends there.
+// procedure's box (a refusal in its own words), and the procedure ends there.
 template <typename Action>
 bool trap(const QString& prefix, Action&& action)
 {
-    return startup::trapped(action, [&](const startup::ErrorInfo& e) { ui::MsgBox(prefix + errorText(e)); });
+    return startup::trapped(action, [&](const startup::ErrorInfo& e) {
+        if (!showRefusal())
+            ui::MsgBox(prefix + errorText(e));
+    });
 }
 template <typename Action>
 bool trap(const numbered& box, Action&& action)
 {
     return startup::trapped(action, [&](const startup::ErrorInfo& e) {
-        ui::MsgBox(box.prefix + QString::number(e.number) + box.separator + e.description);
+        if (!showRefusal())
+            ui::MsgBox(box.prefix + QString::number(e.number) + box.separator + e.description);
     });
 }
 

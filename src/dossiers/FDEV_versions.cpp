@@ -357,7 +357,12 @@ void FDEV::CMD_REFRESH_Click()
             return;
         }
         auto rs = DBD_DOS->Recordset();
-        if (listeADossiers() && !rs->Eof() && !rs->Bof()) {
+        if (!listeADossiers()) {
+            // A selection left the list empty: the list comes back.
+            Refresh_ListeDoss();
+            return;
+        }
+        if (!rs->Eof() && !rs->Bof()) {
             const QString soc = txt(rs->value(QString(data::TDOS::SOC)));
             const qint64 num = rs->value(QString(data::TDOS::NUMDOSS)).toLongLong();
             internalMove_ = true;
@@ -474,12 +479,19 @@ void FDEV::Nav_Dev_Click(int index)
 void FDEV::FDEV_MONTANT_Change()
 {
     auto& a = app::applidev();
-    if (a.Gl_CoefDev == 0 || FDEV_MONTANT->text().isEmpty())
+    if (a.Gl_CoefDev == 0)
         return;
+    // The converted amount is that of the amount shown: a version without amount (or an amount
+    // being typed that is no number yet) has none beside it, never the previous version's.
+    if (FDEV_MONTANT->text().trimmed().isEmpty()) {
+        CTX_DEVISE->clear();
+        return;
+    }
     try {
         const double v = services::Arrondi(services::Val_Num(FDEV_MONTANT->text()) * a.Gl_CoefDev, 2);
         CTX_DEVISE->setText(services::formatNumber(v, QStringLiteral("#0.00")) + QLatin1Char(' ') + a.Gl_LibDev2);
     } catch (...) {
+        CTX_DEVISE->clear();
     }
 }
 

@@ -140,18 +140,25 @@ void copyTemplate(db::Database& from, db::Database& to, const QString& name)
     auto rows = from.OpenRecordset(name, db::dbOpenTable, db::dbReadOnly);
     if (rows->Eof())
         return;
+    // The rows go in with every value they hold, a counter's number included: a recordset
+    // may not write a counter, a statement may, and the counter then goes on after the
+    // highest number copied.
+    QStringList columns, marks;
+    for (const db::Field& f : source.Fields()) {
+        columns << QLatin1Char('[') + f.Name + QLatin1Char(']');
+        marks << QStringLiteral("?");
+    }
+    const QString insert = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3);")
+                               .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     // The rows of a template in one write, not one write to the disk per row.
     {
         db::Transaction transaction(to);
-        auto target = to.OpenRecordset(name, db::dbOpenTable);
-        const int n = rows->FieldCount();
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-            target->AddNew();
-            for (int i = 0; i < n; ++i)
-                target->setValue(i, rows->value(i));
-            target->Update();
+            QVariantList values;
+            for (const db::Field& f : source.Fields())
+                values << rows->value(f.Name);
+            to.Execute(insert, 0, values);
         }
-        target->Close();
         transaction.commit();
     }
     rows->Close();

@@ -97,10 +97,11 @@ void Lit_Parametres()
         opened(rs).Close();
         rs.reset();
     });
-    // At the first starts the help opens on its own, until TPAR_DOCINIT is set.
+    // At the first starts the help opens on its own, until TPAR_DOCINIT is set. The key waits for
+    // the boxes the rest of the start-up may show, so that it reaches the program's window.
     step([&] {
         if (!docInit.isNull() && !services::toBoolean(docInit))
-            ui::Envoi_Touches(QStringLiteral("{F1}"), false);
+            ui::sendKeysWhenFree(QStringLiteral("{F1}"));
     });
 }
 

@@ -52,9 +52,10 @@ void closeQuietly(db::RecordsetPtr& rs, db::DatabasePtr& database)
     database.reset();
 }
 
-// Reads the row of App into Folder and File. False only when the folder is set and its file
-// cannot be found (after a message). A field without value counts as an empty one, so such a
-// row leaves the application unconfigured instead of stopping the program.
+// Reads the row of App into Folder and File. False only when the folder and the file name are
+// set and the file cannot be found (after a message). A field without value counts as an empty
+// one, and a row without folder or without file name leaves the application unconfigured,
+// silently, instead of stopping the program.
 bool Control_Appli(db::Recordset& RS_Path, int App, QString& Folder, QString& File)
 {
     RS_Path.MoveFirst();
@@ -67,6 +68,12 @@ bool Control_Appli(db::Recordset& RS_Path, int App, QString& Folder, QString& Fi
     }
     File = services::textOrEmpty(RS_Path.value(QLatin1String(data::TPATH::NOMMDB)));
     Folder = services::textOrEmpty(RS_Path.value(QLatin1String(data::TPATH::path)));
+    if (File.isEmpty()) {
+        // A folder alone names no database: the application is simply not set up here, and
+        // the folder must not be reported as a database that cannot be found.
+        Folder.clear();
+        return true;
+    }
     if (!Folder.isEmpty() && !databaseFileFound(Folder + File)) {
         ui::MsgBox(QStringLiteral("(Control Appli.): Base de données ") + Folder + File + TRAD(QStringLiteral(" introuvable.")),
                    ui::vbOKOnly);

@@ -175,8 +175,10 @@ TEST_F(FdevTest, ACounterAtTheEndOfItsRoomRefusesAndKeepsTheInput)
     f.DBC_TYP->setDataChanged(true);
     f.CTX_DOS_CodCli->setText(QStringLiteral("C1"));
     f.CTX_DOS_CodCli->setDataChanged(true);
-    boxes.expectMsgBox(QStringLiteral("Proc. Cmd_DossUpdate: ")).containing();
+    // A refusal of the numbering: its own words, without the procedure's name.
+    boxes.expectMsgBox(QStringLiteral("Le compteur de dossiers de la société XYZ est arrivé à ")).containing();
     f.Cmd_DOSSUpdate_Click();
+    EXPECT_FALSE(boxes.recorded().back().text.startsWith(QStringLiteral("Proc")));
     EXPECT_TRUE(f.Fl_NouvDossier);
     EXPECT_EQ(f.DBD_DOS->Recordset()->EditMode(), db::dbEditAdd);
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS")).toInt(), 3);
@@ -194,7 +196,7 @@ TEST_F(FdevTest, DeleteWithTextsAllOrNothing)
     QFile::setPermissions(startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"), QFile::ReadOwner);
     boxes.expectMsgBox(QStringLiteral("Confirmer la suppression du dossier"), ui::vbYes);
     boxes.expectMsgBox(QStringLiteral("Les textes des devis de ce dossier vont être supprimés"), ui::vbYes);
-    boxes.expectMsgBox(QStringLiteral("Proc. Cmd_DossDelete : ")).containing();
+    boxes.expectMsgBox(QStringLiteral("Rien n'a été supprimé.")).containing();
     f.Cmd_DOSSDelete_Click();
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TDOS where TDOS_NUMDOSS = 7")).toInt(), 1);
     EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7")).toInt(), 2);
@@ -264,10 +266,9 @@ TEST_F(FdevTest, Version100IsRefused)
     addVersion(QStringLiteral("XYZ"), 3, 99, when(2024, 7, 1), QVariant(), QStringLiteral("R"), QStringLiteral("R"));
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
-    boxes.expectMsgBox(QStringLiteral("Proc Cmd_DevAdd : ")).containing();
+    boxes.expectMsgBox(QStringLiteral("Ce dossier a déjà sa version 99 : créez un nouveau dossier pour un nouveau devis."));
     f.Cmd_DevADD_Click();
     EXPECT_NE(f.DBD_DEV->Recordset()->EditMode(), db::dbEditAdd);
-    EXPECT_TRUE(boxes.recorded().back().text.contains(QStringLiteral("99")));
 }
 
 TEST_F(FdevTest, CustomerCodeTypedAndPicked)
@@ -784,8 +785,8 @@ TEST_F(FdevTest, SecondCurrencyAmountWithEitherSeparator)
         f.FDEV_MONTANT->setText(QString::fromLatin1(typed));
         EXPECT_EQ(f.CTX_DEVISE->text(), QStringLiteral("21") + sep + QStringLiteral("00 USD")) << typed;
     }
-    f.FDEV_MONTANT->setText(QString());  // an empty amount leaves the converted one
-    EXPECT_EQ(f.CTX_DEVISE->text(), QStringLiteral("21") + sep + QStringLiteral("00 USD"));
+    f.FDEV_MONTANT->setText(QString());  // no amount, nothing converted
+    EXPECT_EQ(f.CTX_DEVISE->text(), QString());
     f.Cmd_DevAnnul_Click();
 }
 
@@ -1020,7 +1021,7 @@ TEST_F(FdevTest, ListRestoredAfterAnEmptySelectionAndRefreshRefusals)
 {
     app::applidev().Gl_Cal = QStringLiteral("PM");
     FDEV& f = open();
-    // A selection of the grid tools that finds nothing leaves the salesman's list, not all dossiers.
+    // The list restored after a selection that found nothing is the salesman's, not all dossiers.
     f.DBD_DOS->setRecordSource(QStringLiteral("select * from TDOS where TDOS_CLIENT = 'NONE'"));
     f.DBD_DOS->Refresh();
     f.Refresh_ListeDoss();

@@ -138,6 +138,39 @@ TEST_F(OpeningTest, ConfiguredDatabasesOpenAndTheWorkDatabaseHoldsTheTemplates)
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
+TEST_F(OpeningTest, ATemplateWithACounterIsCopiedWithItsNumbersAndKeepsCounting)
+{
+    suite.createApplications({4});
+    {
+        auto quote = suite.openAppli(4);
+        for (const char* code : {"A1", "B2", "C3"})
+            kxtest::TestSuite::addRow(*quote, QStringLiteral("TMP_TABLEAU"),
+                                      {{QStringLiteral("TMP_Codart"), QString::fromLatin1(code)}});
+        // A gap in the numbers, as deleted rows leave it.
+        quote->Execute(QStringLiteral("DELETE * FROM TMP_TABLEAU WHERE TMP_Codart = 'B2';"));
+    }
+    kxtest::ScriptedDialogs boxes;
+    locate();
+    ASSERT_TRUE(startup::Ouverture_Bases());
+    EXPECT_TRUE(boxes.recorded().empty());
+
+    auto& g = applidev();
+    ASSERT_TRUE(g.DB_Loc);
+    auto rows = g.DB_Loc->OpenRecordset(QStringLiteral("select * from TMP_TABLEAU order by TMP_NUM;"), db::dbOpenDynaset);
+    QList<QPair<int, QString>> copied;
+    for (; !rows->Eof(); rows->MoveNext())
+        copied.append({rows->value(QStringLiteral("TMP_NUM")).toInt(), rows->value(QStringLiteral("TMP_Codart")).toString()});
+    EXPECT_EQ(copied, (QList<QPair<int, QString>>{{1, QStringLiteral("A1")}, {3, QStringLiteral("C3")}}));
+    // The copy is still a counter: the next row is numbered by the database, after the copied ones.
+    EXPECT_TRUE(g.DB_Loc->TableDefs()[QStringLiteral("TMP_TABLEAU")].field(QStringLiteral("TMP_NUM")).isAutoIncrement());
+    rows->AddNew();
+    rows->setValue(QStringLiteral("TMP_Codart"), QStringLiteral("D4"));
+    rows->Update();
+    auto last = g.DB_Loc->OpenRecordset(QStringLiteral("select * from TMP_TABLEAU where TMP_Codart = 'D4';"));
+    ASSERT_FALSE(last->Eof());
+    EXPECT_EQ(last->value(QStringLiteral("TMP_NUM")).toInt(), 4);
+}
+
 TEST_F(OpeningTest, ASecondRunningCopyIsRefused)
 {
     suite.createApplications({4});

@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +114,57 @@ TEST_F(ParametersTest, AnEmptyParameterTableGetsItsRecordAndOpensTheHelp)
     EXPECT_FALSE(app::applidev().Gl_WordRapide);
     kxtest::processEvents();
     EXPECT_EQ(f1, 1);
+}
+
+TEST_F(ParametersTest, TheHelpOwedAtStartUpWaitsForABoxThatIsUp)
+{
+    create({4});
+    setParameters({{QStringLiteral("TPAR_DOCINIT"), false}, {QStringLiteral("TPAR_TxTVADef"), 20.0}});
+    kxtest::application();
+    kxtest::processEvents();
+    struct Counter : QObject {
+        int toField = 0;
+        int toBox = 0;
+        QWidget* field = nullptr;
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1)
+                ++(watched == field ? toField : toBox);
+            return false;
+        }
+    } counter;
+
+    kxtest::ScriptedDialogs boxes;
+    start();
+    // The main window is not shown yet when the parameters are read; a later start-up step
+    // shows a box first, which the user answers.
+    startup::Lit_Parametres();
+    QDialog box;
+    box.setModal(true);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &box);
+    ok->setFocus();
+    ok->installEventFilter(&counter);
+    box.installEventFilter(&counter);
+    QTimer::singleShot(0, &box, [&] {
+        box.activateWindow();
+        kxtest::processEvents();
+        box.accept();
+    });
+    box.exec();
+    kxtest::processEvents();
+    EXPECT_EQ(counter.toBox, 0);
+    EXPECT_EQ(counter.toField, 0);
+
+    // The program's window then shows: the help comes to it.
+    QLineEdit field;
+    counter.field = &field;
+    field.installEventFilter(&counter);
+    field.show();
+    field.activateWindow();
+    field.setFocus();
+    kxtest::processEvents();
+    EXPECT_EQ(counter.toBox, 0);
+    EXPECT_EQ(counter.toField, 1);
 }
 
 struct ExcelFolderCase {

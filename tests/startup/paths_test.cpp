@@ -127,19 +127,23 @@ TEST(InitPath, EmptyOrMissingFolderLeavesTheApplicationUnconfiguredSilently)
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
-TEST(InitPath, AFileNameWithoutValueCountsAsNotConfigured)
+TEST(InitPath, AFolderWithoutFileNameCountsAsNotConfiguredSilently)
 {
-    kxtest::TestSuite suite;
-    suite.createApplications({4, 5});
-    suite.removePathRow(5);
-    suite.addPathRow(5, QVariant(), suite.storedFolder(5));
-    kxtest::ScriptedDialogs boxes;
-    boxes.expectMsgBox(QStringLiteral("(Control Appli.): Base de données ") + suite.storedFolder(5)
-                       + QStringLiteral(" introuvable."));
-    prepareList();
-    startup::Init_Path();  // goes on: the program does not end on such a row
-    EXPECT_TRUE(app::applidev().Rep_Achat.isEmpty());
-    EXPECT_FALSE(app::applidev().Rep_Devis.isEmpty());
+    // The folder alone names no database: it is not reported as a missing one.
+    for (const QVariant& file : {QVariant(), QVariant(QStringLiteral(""))}) {
+        SCOPED_TRACE(file.isNull() ? "no value" : "empty name");
+        kxtest::TestSuite suite;
+        suite.createApplications({4, 5});
+        suite.removePathRow(5);
+        suite.addPathRow(5, file, suite.storedFolder(5));
+        kxtest::ScriptedDialogs boxes;
+        prepareList();
+        startup::Init_Path();
+        EXPECT_TRUE(app::applidev().Rep_Achat.isEmpty());
+        EXPECT_TRUE(app::applidev().Mdb_Achat.isEmpty());
+        EXPECT_FALSE(app::applidev().Rep_Devis.isEmpty());
+        EXPECT_TRUE(boxes.recorded().empty());
+    }
 }
 
 TEST(InitPath, EmptyPathTableConfiguresNothing)

@@ -59,7 +59,7 @@ QString makeCustomerDatabase(const QString& folder, int extraRows)
     return path;
 }
 
-CustomerWindow::CustomerWindow(const QString& databasePath, const QString& statement)
+CustomerWindow::CustomerWindow(const QString& databasePath, const QString& statement, bool cellTypes)
 {
     setObjectName(QStringLiteral("FCLIDEV"));
     DBD_CLI = new ui::DataSource(this, QStringLiteral("DBD_CLI"));
@@ -84,7 +84,8 @@ CustomerWindow::CustomerWindow(const QString& databasePath, const QString& state
     for (int c = 1; c <= 8; ++c) {
         DBG_CLI->setDataField(c, QString::fromUtf8(cols[c - 1].field));
         DBG_CLI->setColHeaderText(c, QString::fromUtf8(cols[c - 1].header));
-        DBG_CLI->setCellTypeOf(c, cols[c - 1].type);
+        if (cellTypes)
+            DBG_CLI->setCellTypeOf(c, cols[c - 1].type);
         DBG_CLI->setColWidth(c, 10);
     }
     DBG_CLI->setToolTip(QStringLiteral("Liste des clients"));

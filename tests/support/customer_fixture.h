@@ -30,8 +30,10 @@ QString makeCustomerDatabase(const QString& folder, int extraRows = 0);
 // 7 active (check box), 8 a computed column without field.
 class CustomerWindow : public QWidget {
 public:
+    // CellTypes false: the window sets no column's cell type (each column takes its field's).
     explicit CustomerWindow(const QString& databasePath,
-                            const QString& statement = QStringLiteral("select * from TCLI order by TCLI_CODE"));
+                            const QString& statement = QStringLiteral("select * from TCLI order by TCLI_CODE"),
+                            bool cellTypes = true);
     ~CustomerWindow() override;
 
     ui::DataSource* DBD_CLI;

@@ -33,6 +33,8 @@ QApplication& application() {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static QApplication* app = [] {
         auto* made = new QApplication(argc, argv);
+        // The program's own key rules, as installProgramRuntime sets them.
+        ui::installEnterPressesButtons();
         ::testing::UnitTest::GetInstance()->listeners().Append(new PendingKeysCleaner);
         return made;
     }();

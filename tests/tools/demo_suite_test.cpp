@@ -5,6 +5,7 @@
 #include "data/databases.h"
 #include "data/names.h"
 #include "data/structure_update.h"
+#include "dossiers/versions.h"
 #include "platform/db/db.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,29 @@ TEST_F(DemoSuite, SampleDataHasTheAdvertisedShape)
 
     // Non-stock tariff lines carry the article code "*".
     EXPECT_TRUE(column(readAll(*open(data::appli::Purchasing), data::TTRF::Table), data::TTRF::CODART).contains("*"));
+}
+
+TEST_F(DemoSuite, CustomersCarryTheCountryCodesTheVatRuleKnows)
+{
+    // A new version takes the default VAT for a domestic customer and none for a foreign one:
+    // the demo's French customers must get the default rate, the others none.
+    auto com = open(data::appli::Commercial);
+    std::map<QString, QString> countries;
+    for (const QVariantMap& p : readAll(*com, data::TPAYS::Table))
+        countries[p.value(data::TPAYS::CODE).toString()] = p.value(data::TPAYS::LIBELLE).toString();
+    int domestic = 0;
+    int foreign = 0;
+    for (const QVariantMap& c : readAll(*com, data::TCLI::Table)) {
+        const QString code = c.value(data::TCLI::CODE).toString();
+        const QVariant country = c.value(data::TCLI::Pays);
+        ASSERT_TRUE(countries.count(country.toString())) << code.toStdString();
+        const bool french = countries[country.toString()] == QLatin1String("France");
+        (french ? domestic : foreign) += 1;
+        EXPECT_EQ(dossiers::tauxTvaNouvelleVersion(country, 20.0), french ? QStringLiteral("20") : QStringLiteral("0"))
+            << code.toStdString();
+    }
+    EXPECT_GT(domestic, 0);
+    EXPECT_GT(foreign, 0);
 }
 
 TEST_F(DemoSuite, ReferencesAcrossTablesAndDatabasesExist)

@@ -374,29 +374,29 @@ struct Customer {
 };
 
 const Customer kCustomers[] = {
-    {"MAIRIE-STLO", "Mairie de Saint-Lô", "Place du Général de Gaulle", nullptr, "50000", "SAINT-LO", "FRA",
+    {"MAIRIE-STLO", "Mairie de Saint-Lô", "Place du Général de Gaulle", nullptr, "50000", "SAINT-LO", "F",
      "02 33 77 60 00", "COL", "60N", "VIR", true, 0, "Sophie Marchand", "Services techniques", "Alain Roussel", "Adjoint travaux"},
-    {"BTPNORMAND", "BTP Normandie Construction", "ZA des Fourches", "12 rue de l'Industrie", "14000", "CAEN", "FRA",
+    {"BTPNORMAND", "BTP Normandie Construction", "ZA des Fourches", "12 rue de l'Industrie", "14000", "CAEN", "F",
      "02 31 45 12 80", "IND", "30F", "VIR", true, 5, "Marc Lebrun", "Conduct. de travaux", "Nadia Caron", "Achats"},
-    {"DUPUIS", "M. et Mme Dupuis", "8 chemin des Vergers", nullptr, "50180", "HEBECREVON", "FRA",
+    {"DUPUIS", "M. et Mme Dupuis", "8 chemin des Vergers", nullptr, "50180", "HEBECREVON", "F",
      "06 12 34 56 78", "PAR", "CPT", "CHQ", false, 0, "Jacques Dupuis", nullptr, nullptr, nullptr},
-    {"GARAGELEROY", "Garage Leroy", "45 avenue de Paris", nullptr, "50000", "SAINT-LO", "FRA",
+    {"GARAGELEROY", "Garage Leroy", "45 avenue de Paris", nullptr, "50000", "SAINT-LO", "F",
      "02 33 57 21 09", "GAR", "30F", "TRT", true, 8, "Didier Leroy", "Gérant", nullptr, nullptr},
-    {"TRANSMARTIN", "Transports Martin", "Zone portuaire", "Quai Est", "50100", "CHERBOURG", "FRA",
+    {"TRANSMARTIN", "Transports Martin", "Zone portuaire", "Quai Est", "50100", "CHERBOURG", "F",
      "02 33 20 44 10", "IND", "45F", "LCR", true, 5, "Eric Martin", "Directeur", "Julie Pasquier", "Parc véhicules"},
-    {"LEFEBVRE", "Mme Lefebvre Claire", "3 rue des Tilleuls", nullptr, "50200", "COUTANCES", "FRA",
+    {"LEFEBVRE", "Mme Lefebvre Claire", "3 rue des Tilleuls", nullptr, "50200", "COUTANCES", "F",
      "06 98 76 54 32", "PAR", "CPT", "CBL", true, 0, "Claire Lefebvre", nullptr, nullptr, nullptr},
-    {"SCI-LESPINS", "SCI Les Pins", "17 boulevard Maritime", nullptr, "50400", "GRANVILLE", "FRA",
+    {"SCI-LESPINS", "SCI Les Pins", "17 boulevard Maritime", nullptr, "50400", "GRANVILLE", "F",
      "02 33 50 11 22", "IND", "30F", "VIR", false, 0, "Hélène Vasseur", "Gérante", nullptr, nullptr},
-    {"COLLEGEHUGO", "Collège Victor Hugo", "Rue Victor Hugo", nullptr, "50000", "SAINT-LO", "FRA",
+    {"COLLEGEHUGO", "Collège Victor Hugo", "Rue Victor Hugo", nullptr, "50000", "SAINT-LO", "F",
      "02 33 72 40 40", "COL", "60N", "VIA", true, 0, "Pierre Gautier", "Gestionnaire", nullptr, nullptr},
-    {"AGRIOUEST", "Coopérative Agri Ouest", "Route de Villedieu", nullptr, "50800", "VILLEDIEU", "FRA",
+    {"AGRIOUEST", "Coopérative Agri Ouest", "Route de Villedieu", nullptr, "50800", "VILLEDIEU", "F",
      "02 33 61 80 00", "IND", "45F", "VIR", true, 3, "Bruno Lemaître", "Resp. entretien", nullptr, nullptr},
-    {"MOREAU", "M. Moreau Julien", "22 rue du Bocage", nullptr, "50620", "CAVIGNY", "FRA",
+    {"MOREAU", "M. Moreau Julien", "22 rue du Bocage", nullptr, "50620", "CAVIGNY", "F",
      "07 11 22 33 44", "PAR", "CPT", "CHQ", false, 0, "Julien Moreau", nullptr, nullptr, nullptr},
-    {"CARROSS-BEL", "Carrosserie Bellevue", "Rue de Herve 210", nullptr, "4030", "LIEGE", "BEL",
+    {"CARROSS-BEL", "Carrosserie Bellevue", "Rue de Herve 210", nullptr, "4030", "LIEGE", "B",
      "+32 4 343 12 12", "GAR", "30F", "VIR", true, 10, "Luc Dumont", "Chef d'atelier", nullptr, nullptr},
-    {"HOTELDUPORT", "Hôtel du Port", "1 quai Général Leclerc", nullptr, "50550", "SAINT-VAAST", "FRA",
+    {"HOTELDUPORT", "Hôtel du Port", "1 quai Général Leclerc", nullptr, "50550", "SAINT-VAAST", "F",
      "02 33 54 40 02", "IND", "30F", "CHQ", true, 0, "Agnès Renard", "Directrice", nullptr, nullptr},
 };
 
@@ -471,9 +471,11 @@ void writeCommercial(const SuiteLayout& layout)
     writeCustomers(*database);
 
     TableWriter countries(*database, data::TPAYS::Table);
-    for (const auto& [code, label] : {std::pair{"BEL", "Belgique"}, std::pair{"CHE", "Suisse"},
-                                      std::pair{"DEU", "Allemagne"}, std::pair{"ESP", "Espagne"},
-                                      std::pair{"FRA", "France"}, std::pair{"LUX", "Luxembourg"}})
+    // The codes of the vehicle plates, as the customer file has them: the quote's VAT rule
+    // treats "F" as the home country.
+    for (const auto& [code, label] : {std::pair{"B", "Belgique"}, std::pair{"CH", "Suisse"},
+                                      std::pair{"D", "Allemagne"}, std::pair{"E", "Espagne"},
+                                      std::pair{"F", "France"}, std::pair{"L", "Luxembourg"}})
         countries.add({{data::TPAYS::CODE, QString::fromUtf8(code)}, {data::TPAYS::LIBELLE, QString::fromUtf8(label)}});
 
     TableWriter salesmen(*database, data::TCAL::Table);

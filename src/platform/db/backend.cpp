@@ -311,7 +311,39 @@ void lastFinal(sqlite3_context* ctx)
 
 QString errText(sqlite3* db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 
+std::function<void()>& busyHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+// How long a statement waits for another workstation's lock before it fails.
+constexpr int kBusyWaitMs = 5000;
+
+// Waits for another workstation's lock, in short then longer pauses (as SQLite's own timeout
+// does), and tells the program once at the start of the wait, so that the user sees that the
+// save is waiting and not that the program hangs.
+int busyHandler(void*, int count)
+{
+    static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(sizeof kPauses / sizeof kPauses[0]);
+    if (count == 0 && busyHook())
+        busyHook()();
+    int waited = 0;
+    for (int i = 0; i < count && i < kSteps; ++i)
+        waited += kPauses[i];
+    if (count > kSteps)
+        waited += (count - kSteps) * kPauses[kSteps - 1];
+    if (waited >= kBusyWaitMs)
+        return 0;
+    const int pause = std::min(count < kSteps ? kPauses[count] : kPauses[kSteps - 1], kBusyWaitMs - waited);
+    sqlite3_sleep(pause);
+    return 1;
+}
+
 }  // namespace
+
+void setBusyHook(std::function<void()> hook) { busyHook() = std::move(hook); }
 
 // ---------------------------------------------------------------------------------------------
 // Connection
@@ -352,7 +384,7 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
     }
     sqlite3_extended_result_codes(db_, 1);
     // A second workstation writing the same file makes us wait for it rather than fail at once.
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_handler(db_, busyHandler, nullptr);
     sqlite3_create_collation_v2(db_, kTextCollation, SQLITE_UTF8, nullptr, collationCallback, nullptr);
     sqlite3_create_function_v2(db_, "kx_instr", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, instrFunction,
                                nullptr, nullptr, nullptr);
@@ -369,6 +401,14 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
             throw;
         throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(path));
     }
+    try {
+        setDurability(QStringLiteral("main"));
+    } catch (...) {
+        // A file another workstation holds in a mode this one cannot change: its own error.
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw;
+    }
     fileGeneration_ = fileCounter(path);
 }
 
@@ -383,6 +423,20 @@ Connection::~Connection()
             sqlite3_finalize(st);
         sqlite3_close(db_);
     }
+}
+
+void Connection::setDurability(const QString& schema)
+{
+    // The suite's files live in a shared folder, which cannot carry a write-ahead log (its
+    // shared memory index works on one machine only): every file keeps the rollback journal,
+    // whatever mode another program left it in, and each commit reaches the disk before the
+    // statement returns. Set here rather than left to the system library's build defaults.
+    // A read-only connection may not change the journal mode; it reads the file as it is.
+    // Without a schema name the journal mode is also the one of every file attached later.
+    if (!readOnly_)
+        exec(schema == QLatin1String("main") ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                                            : QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(schema));
+    exec(QStringLiteral("PRAGMA %1.synchronous=FULL").arg(schema));
 }
 
 QString Connection::fileName() const { return QFileInfo(path_).fileName(); }
@@ -640,6 +694,16 @@ QString Connection::attach(const QString& file)
     if (rc2 != SQLITE_ROW && rc2 != SQLITE_DONE) {
         releaseAttachments();
         throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(file));
+    }
+    // A file attached inside a transaction keeps the journal set at the opening (for every file
+    // the connection reaches) and the library's synchronous level: neither may change there.
+    if (!inTransaction()) {
+        try {
+            setDurability(alias);
+        } catch (...) {
+            releaseAttachments();
+            throw;
+        }
     }
     return alias;
 }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +42,10 @@ QString dateToStorage(const QDate& d);
 // Parses the storage form (and, leniently, "dd/MM/yyyy" with optional time); invalid when not a date.
 QDateTime dateFromStorage(const char* s, int n);
 QDateTime parseUserDate(const QString& text);
+
+// Called when a statement starts waiting for a lock another workstation holds on a file (once
+// per wait, before the first pause). Empty: nobody is told.
+void setBusyHook(std::function<void()> hook);
 
 class Connection {
 public:
@@ -104,6 +109,9 @@ public:
     qint64 dataVersion();
 
 private:
+    // Rollback journal and full synchronous writes on one of the connection's files.
+    void setDurability(const QString& schema);
+
     sqlite3* db_ = nullptr;
     QString path_;
     bool readOnly_ = false;

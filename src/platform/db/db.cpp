@@ -1264,6 +1264,8 @@ DBEngine::PathMapper& pathMapper()
 
 void DBEngine::setPathMapper(PathMapper mapper) { pathMapper() = std::move(mapper); }
 
+void DBEngine::setBusyHook(std::function<void()> hook) { backend::setBusyHook(std::move(hook)); }
+
 QString DBEngine::mapPath(const QString& path)
 {
     if (pathMapper())

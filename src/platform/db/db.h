@@ -307,6 +307,10 @@ public:
     using PathMapper = std::function<QString(const QString&)>;
     static void setPathMapper(PathMapper mapper);
     static QString mapPath(const QString& path);
+
+    // Called when a statement starts waiting for a lock another workstation holds (a save that
+    // waits): the program shows that it is waiting. Empty: nobody is told.
+    static void setBusyHook(std::function<void()> hook);
 };
 
 // A value of the current row, with its column's description.

@@ -2,6 +2,7 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
+#include "platform/ui/keys.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -9,6 +10,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +41,7 @@ void installProgramRuntime() {
     installQtDialogs();
     setEndMode(EndMode::Exit);
     installHelpKey();
+    installEnterPressesButtons();
     if (!installToolkitTranslations())
         std::fprintf(stderr, "Les textes du toolkit en français sont introuvables (%s).\n",
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath).toLocal8Bit().constData());
@@ -103,6 +106,23 @@ void setMousePointer(int pointer) {
 }
 
 int mousePointer() { return currentPointer(); }
+
+void waitCursorUntilIdle() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    static bool shown = false;
+    if (shown || currentPointer() == vbHourglass)
+        return;
+    shown = true;
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    // The wait ends with the statement that waits; the next turn of the event loop comes after it.
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        shown = false;
+        // The hourglass set meanwhile by the program stays; a default set meanwhile removed ours.
+        if (currentPointer() != vbHourglass && QGuiApplication::overrideCursor() != nullptr)
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
 
 void DoEvents() {
     if (QCoreApplication::instance() != nullptr)

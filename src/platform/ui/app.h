@@ -50,6 +50,11 @@ enum MousePointer : int { vbDefault = 0, vbHourglass = 11 };
 void setMousePointer(int pointer);
 int mousePointer();
 
+// Shows the wait cursor until the program is back in its event loop (a save that waits for
+// another workstation's lock calls it when the wait begins). Nothing changes while the program's
+// own hourglass is shown.
+void waitCursorUntilIdle();
+
 // Runs the pending events (the program's long loops let the windows repaint).
 void DoEvents();
 

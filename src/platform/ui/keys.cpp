@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 #include <QWidget>
@@ -262,11 +263,31 @@ public:
             connect(app, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
                 if (window != nullptr && !waiting_.empty())
                     QCoreApplication::postEvent(this, new QEvent(flushEventType()));
+                if (!held_.empty())
+                    QCoreApplication::postEvent(this, new QEvent(releaseEventType()));
             });
         }
     }
 
+    // Keys held until no modal box or dialog is up (the help owed at start-up must reach the
+    // program's window, not a box that happens to be open then).
+    void holdUntilFree(const std::vector<KeyStroke>& strokes) {
+        held_.insert(held_.end(), strokes.begin(), strokes.end());
+        QCoreApplication::postEvent(this, new QEvent(releaseEventType()));
+    }
+
     bool event(QEvent* e) override {
+        if (e->type() == releaseEventType()) {
+            // Checked when the focus moves to another window (a box closing) and once after the
+            // sending; a box opened meanwhile holds the keys until the next move.
+            if (held_.empty() || QApplication::activeModalWidget() != nullptr || keyTarget() == nullptr)
+                return true;
+            std::vector<KeyStroke> strokes;
+            strokes.swap(held_);
+            for (const KeyStroke& stroke : strokes)
+                QCoreApplication::postEvent(this, new KeyStrokeEvent(stroke));
+            return true;
+        }
         if (e->type() == flushEventType()) {
             // Sent again, in order, behind nothing but themselves.
             std::vector<KeyStroke> strokes;
@@ -287,6 +308,8 @@ public:
 
     void discard() {
         waiting_.clear();
+        held_.clear();
+        QCoreApplication::removePostedEvents(this, releaseEventType());
         QCoreApplication::removePostedEvents(this, KeyStrokeEvent::eventType());
         QCoreApplication::removePostedEvents(this, flushEventType());
     }
@@ -336,7 +359,13 @@ private:
         return static_cast<QEvent::Type>(type);
     }
 
+    static QEvent::Type releaseEventType() {
+        static const int type = QEvent::registerEventType();
+        return static_cast<QEvent::Type>(type);
+    }
+
     std::vector<KeyStroke> waiting_;
+    std::vector<KeyStroke> held_;
 };
 
 QPointer<KeyDispatcher>& dispatcherInstance() {
@@ -359,7 +388,39 @@ KeyDispatcher* dispatcher() {
     return instance.data();
 }
 
+// Enter on the command button that has the focus presses it. Qt presses a focused button on
+// Enter only in dialogs and only for buttons marked as possible defaults; the program's users
+// expect it of every button, in every window.
+class EnterOnButtonFilter final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                auto* button = qobject_cast<QPushButton*>(watched);
+                if (button != nullptr && button == QApplication::focusWidget() && button->isEnabled()
+                    && button->isVisible()) {
+                    if (!key->isAutoRepeat())
+                        button->click();
+                    return true;
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
+
+void installEnterPressesButtons() {
+    static QPointer<EnterOnButtonFilter> filter;
+    if (!filter.isNull() || QCoreApplication::instance() == nullptr)
+        return;
+    filter = new EnterOnButtonFilter;
+    filter->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(filter);
+}
 
 std::vector<KeyStroke> parseKeys(const QString& keys) { return Parser(keys).parse(); }
 
@@ -376,6 +437,15 @@ void Envoi_Touches(const QString& keys, bool /*wait*/) {
     if (keysObserver())
         keysObserver()(keys);
     postKeys(strokes);
+}
+
+void sendKeysWhenFree(const QString& keys) {
+    const std::vector<KeyStroke> strokes = parseKeys(keys);
+    if (keysObserver())
+        keysObserver()(keys);
+    if (QCoreApplication::instance() == nullptr)
+        throw Error(QStringLiteral("Envoi de touches impossible : l'application n'est pas démarrée."));
+    dispatcher()->holdUntilFree(strokes);
 }
 
 void discardPendingKeys() {

@@ -42,9 +42,19 @@ void postKeys(const std::vector<KeyStroke>& strokes);
 // keys are queued. Keys sent while no window of the program has the focus wait for one.
 void Envoi_Touches(const QString& keys, bool wait = false);
 
+// Sends Keys like Envoi_Touches, but only once no modal box or dialog of the program is up and
+// a window of the program has the focus: keys meant for a window never go to a box that happens
+// to be open when they are sent.
+void sendKeysWhenFree(const QString& keys);
+
 // Drops the keys queued or waiting and not yet delivered (tests end with it, so that keys sent by
 // one test never reach the windows of the next).
 void discardPendingKeys();
+
+// Enter (either key) on a command button that has the focus presses it, in every window, as a
+// click or the space bar does; the button's window then never sees that Enter. Installed once
+// for the whole program (installProgramRuntime; the test application does it too).
+void installEnterPressesButtons();
 
 // Tests see the texts passed to Envoi_Touches (the keys are still sent). Returns the previous
 // observer; an empty function removes it.

@@ -2,9 +2,13 @@
 // transactions, errors and the quoting functions.
 #include "fixture.h"
 
+#include "platform/db/backend.h"
+
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
+#include <thread>
 #include <stdexcept>
 
 #include <sqlite3.h>
@@ -516,6 +520,81 @@ TEST_F(DatabaseTest, QuotedValuesCannotChangeAStatement)
         RecordsetPtr all = d->OpenRecordset(QStringLiteral("TCLI"));
         EXPECT_EQ(all->RecordCount(), 2);
     }
+}
+
+// --- Journal, durability and waiting for another workstation -------------------------------
+
+QString pragmaText(sqlite3* handle, const char* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    QString value;
+    if (sqlite3_prepare_v2(handle, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    sqlite3_finalize(st);
+    return value;
+}
+
+TEST_F(DatabaseTest, EveryFileKeepsTheRollbackJournalAndFullSynchronousWrites)
+{
+    makeCustomers().reset();
+    {
+        // Another program left the file with a write-ahead log, which a shared folder cannot carry.
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path(QStringLiteral("test.mdb")).toUtf8().constData(), &raw), SQLITE_OK);
+        EXPECT_EQ(pragmaText(raw, "PRAGMA journal_mode=WAL"), QStringLiteral("wal"));
+        sqlite3_close(raw);
+    }
+    DatabasePtr d = DBEngine::OpenDatabase(path(QStringLiteral("test.mdb")));
+    d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_NOM = 'Marty' WHERE TCLI_CODE = 'MAR'"));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("test.mdb-wal"))));
+    d->Close();
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path(QStringLiteral("test.mdb")).toUtf8().constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(pragmaText(raw, "PRAGMA journal_mode"), QStringLiteral("delete"));
+    sqlite3_close(raw);
+
+    // The connection itself, and a file it reaches inside a statement.
+    create(QStringLiteral("other.mdb")).reset();
+    backend::Connection cn(path(QStringLiteral("test.mdb")), false, false, false);
+    EXPECT_EQ(pragmaText(cn.handle(), "PRAGMA main.journal_mode"), QStringLiteral("delete"));
+    EXPECT_EQ(pragmaText(cn.handle(), "PRAGMA main.synchronous"), QStringLiteral("2"));
+    const QString alias = cn.attach(path(QStringLiteral("other.mdb")));
+    EXPECT_EQ(pragmaText(cn.handle(), QStringLiteral("PRAGMA %1.synchronous").arg(alias).toUtf8().constData()),
+              QStringLiteral("2"));
+    EXPECT_EQ(pragmaText(cn.handle(), QStringLiteral("PRAGMA %1.journal_mode").arg(alias).toUtf8().constData()),
+              QStringLiteral("delete"));
+}
+
+TEST_F(DatabaseTest, ASaveWaitingForAnotherWorkstationTellsTheProgramOnce)
+{
+    makeCustomers().reset();
+    DatabasePtr d = DBEngine::OpenDatabase(path(QStringLiteral("test.mdb")));
+
+    // Another workstation holds the file locked for writing until it hears that we wait.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path(QStringLiteral("test.mdb")).toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    std::atomic<int> told{0};
+    DBEngine::setBusyHook([&] { ++told; });
+    std::thread holder([&] {
+        while (told.load() == 0)
+            std::this_thread::yield();
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_NOM = 'Marty' WHERE TCLI_CODE = 'MAR'"));
+    holder.join();
+    sqlite3_close(other);
+    DBEngine::setBusyHook({});
+
+    EXPECT_EQ(told.load(), 1);
+    RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TCLI where TCLI_CODE = 'MAR'"));
+    EXPECT_EQ(rs->value(QStringLiteral("TCLI_NOM")).toString(), QStringLiteral("Marty"));
+
+    // Without a wait nobody is told.
+    DBEngine::setBusyHook([&] { ++told; });
+    d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_NOM = 'Dupont' WHERE TCLI_CODE = 'MAR'"));
+    DBEngine::setBusyHook({});
+    EXPECT_EQ(told.load(), 1);
 }
 
 TEST(DBEngine, TellsTheSQLiteVersionsAndLibraryForTheStartUpCheck)

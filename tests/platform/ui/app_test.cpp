@@ -67,3 +67,23 @@ TEST(MousePointer, HourglassIsOneSettingNotAStack) {
     ui::setMousePointer(ui::vbDefault);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
+
+TEST(MousePointer, AWaitForAnotherWorkstationShowsTheWaitCursorUntilTheEventLoop) {
+    kxtest::application();
+    ui::waitCursorUntilIdle();
+    ui::waitCursorUntilIdle();  // a second wait in the same statement changes nothing
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // Under the program's own hourglass the hourglass stays when the wait ends.
+    ui::setMousePointer(ui::vbHourglass);
+    ui::waitCursorUntilIdle();
+    QCoreApplication::processEvents();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ui::setMousePointer(ui::vbDefault);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}

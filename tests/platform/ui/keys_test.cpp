@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -319,6 +320,28 @@ TEST(HelpKey, F1OpensTheHelpFileWithTheDesktopViewer) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (QStringList{QStringLiteral("xdg-open"), chm}));
     EXPECT_EQ(form.first->text(), QString());
+}
+
+TEST(SendKeys, EnterPressesTheFocusedCommandButtonInAnyWindow) {
+    Form form;
+    auto* button = new QPushButton(QStringLiteral("&Enregistrer"), &form.window);
+    form.window.layout()->addWidget(button);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    KeyRecorder recorder;
+    form.window.installEventFilter(&recorder);
+    button->setFocus();
+    kxtest::processEvents();
+    ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+    kxtest::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(recorder.pressed.empty());  // the window never sees that Enter
+
+    // A disabled button cannot have the focus; Enter in a field is the field's.
+    form.first->setFocus();
+    ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+    kxtest::processEvents();
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST(KeyCodes, OneCodeForEachKeyEverywhere)

@@ -2,6 +2,7 @@
 // and back to the starting condition; the search dialog forward and around; the sort dialog; the
 // quick filter; the statement cutting; printing; the data-source routines.
 #include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/keys.h"
 #include "support/customer_fixture.h"
 #include "platform/ui/windows.h"
 #include "services/grids/FCHERCHE.h"
@@ -12,6 +13,7 @@
 #include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
 #include "support/qt_app.h"
+#include "support/modal.h"
 #include "support/scripted_dialogs.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,27 +40,7 @@ namespace {
 using kxtest::CustomerWindow;
 using services::outilsGrille;
 
-// Runs Act on the dialog of type D once it is shown modally. A failure inside closes the dialog,
-// so the test goes on instead of waiting forever.
-template <class D>
-void whenShown(std::function<void(D&)> act)
-{
-    QTimer::singleShot(0, [act] {
-        auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
-        if (!d) {
-            ADD_FAILURE() << "the expected dialog is not open";
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            return;
-        }
-        try {
-            act(*d);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << e.what();
-            d->reject();
-        }
-    });
-}
+using kxtest::whenShown;
 
 class GridsTest : public ::testing::Test {
 protected:
@@ -166,6 +149,51 @@ TEST_F(GridsTest, EachCriterionSelectsTheRightRows)
     }
 }
 
+TEST_F(GridsTest, DateAndNumberColumnsOfAWindowThatSetsNoCellTypeAreSelectedAndSearchedAsSuch)
+{
+    const struct {
+        int column, entry;
+        QString value, where;
+    } selections[] = {
+        {4, 0, "vide", " TCLI_DATCRE Is Null "},
+        {4, 1, "01/06/2031", " TCLI_DATCRE= #06/01/2031# "},
+        {5, 1, "1250,5", " TCLI_CA=1250.5 "},
+        {6, 3, "4", " TCLI_NB>4 "},
+    };
+    const auto statement = QStringLiteral("select * from TCLI order by TCLI_CODE");
+    for (const auto& c : selections) {
+        CustomerWindow w(path, statement, false);
+        select(w, c.column, c.entry, c.value);
+        EXPECT_EQ(outilsGrille().SQL_Where, c.where) << c.value.toStdString();
+    }
+    {
+        CustomerWindow w(path, statement, false);
+        boxes.expectMsgBox("SELECTION ERR. 13 Saisie d'une valeur numérique attendue ");
+        select(w, 5, 1, "douze", true);
+    }
+    // The search reads a four-digit year and checks numbers.
+    CustomerWindow w(path, statement, false);
+    w.DBG_CLI->SetActiveCell(4, 1);
+    whenShown<services::FCHERCHE>([&](services::FCHERCHE& d) {
+        d.CTX3_CHERCHE->setText("31.12.1999");
+        EXPECT_TRUE(d.CTX3_CHERCHE_LostFocus());
+        d.Cmd_GoCherche->click();
+        d.Cmd_FinCherche->click();
+    });
+    qint16 action = services::OutilRecherche;
+    services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+    EXPECT_EQ(w.DBD_CLI->Recordset()->value("TCLI_CODE").toString(), "C004");
+    w.DBG_CLI->SetActiveCell(5, 1);
+    whenShown<services::FCHERCHE>([&](services::FCHERCHE& d) {
+        d.CTX3_CHERCHE->setText("");
+        EXPECT_TRUE(d.CTX3_CHERCHE_LostFocus());
+        EXPECT_EQ(d.CTX3_CHERCHE->text(), "0");
+        d.Cmd_FinCherche->click();
+    });
+    action = services::OutilRecherche;
+    services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+}
+
 TEST_F(GridsTest, ValuesAreWrittenAsLiteralsOfTheirKind)
 {
     const struct {
@@ -213,6 +241,76 @@ TEST_F(GridsTest, SelectionKeys)
     services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
     EXPECT_EQ(w.codes().size(), 6);
     EXPECT_EQ(outilsGrille().Grille_Outil, nullptr);
+}
+
+TEST_F(GridsTest, EnterOnTheFocusedButtonPressesItInEveryGridDialog)
+{
+    // Selection: Enter in the value goes to the button, Enter on the button selects.
+    {
+        CustomerWindow w(path);
+        w.DBG_CLI->SetActiveCell(2, 1);
+        whenShown<services::FSELECT>([&](services::FSELECT& d) {
+            d.CTX3_SELECTION->setText("dup");
+            d.CTX3_SELECTION->setFocus();
+            ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+            kxtest::processEvents();
+            EXPECT_EQ(d.focusWidget(), d.Cmd_GoSelection);
+            // The dialog unloads itself when it closes: it is looked at through a guard.
+            QPointer<services::FSELECT> open(&d);
+            ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+            kxtest::processEvents();
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << "Enter on the focused button did not select";
+                open->Cmd_FinSelection->click();
+            }
+        });
+        qint16 action = services::OutilSelection;
+        services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+        EXPECT_EQ(w.codes(), QStringList({"C001", "C003", "C005"}));
+    }
+    // Search: Enter on the search button finds, Enter on the close button closes.
+    {
+        CustomerWindow w(path);
+        w.DBG_CLI->SetActiveCell(2, 1);
+        whenShown<services::FCHERCHE>([&](services::FCHERCHE& d) {
+            d.CTX3_CHERCHE->setText("o'brien");
+            d.FND3_OPTRECH[0]->setChecked(true);
+            d.Cmd_GoCherche->setFocus();
+            ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+            kxtest::processEvents();
+            EXPECT_EQ(d.Cmd_GoCherche->text(), "Suivant");
+            d.Cmd_FinCherche->setFocus();
+            QPointer<services::FCHERCHE> open(&d);
+            ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+            kxtest::processEvents();
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << "Enter on the focused close button did not close";
+                open->Cmd_FinCherche->click();
+            }
+        });
+        qint16 action = services::OutilRecherche;
+        services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+        EXPECT_EQ(w.DBD_CLI->Recordset()->value("TCLI_CODE").toString(), "C004");
+    }
+    // Sort: Enter on the sort button sorts.
+    {
+        CustomerWindow w(path);
+        w.DBG_CLI->SetActiveCell(2, 1);
+        whenShown<services::FCLASSE>([&](services::FCLASSE& d) {
+            d.FND3_OPTClasser[1]->setChecked(true);
+            d.Cmd_GoClasser->setFocus();
+            QPointer<services::FCLASSE> open(&d);
+            ui::Envoi_Touches(QStringLiteral("{ENTER}"));
+            kxtest::processEvents();
+            if (open && open->isVisible()) {
+                ADD_FAILURE() << "Enter on the focused button did not sort";
+                open->Cmd_FinClasser->click();
+            }
+        });
+        qint16 action = services::OutilClassement;
+        services::Outils_Grille(action, w.DBG_CLI, w.DBD_CLI);
+        EXPECT_TRUE(w.DBD_CLI->RecordSource().contains("DESC")) << w.DBD_CLI->RecordSource().toStdString();
+    }
 }
 
 TEST_F(GridsTest, TypedValuesNeverChangeTheStatement)

@@ -18,6 +18,23 @@ constexpr int KeptRows = 2048;
 
 bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
+// The cell type a column bound to a field of this type shows it with, when the window sets none:
+// dates as dates and numbers as numbers, so that the list tools treat them so; everything else
+// as text.
+int cellTypeOfField(int fieldType)
+{
+    switch (fieldType) {
+    case db::dbDate: return CellTypeDate;
+    case db::dbByte:
+    case db::dbInteger:
+    case db::dbLong: return CellTypeInteger;
+    case db::dbSingle:
+    case db::dbDouble:
+    case db::dbCurrency: return CellTypeFloat;
+    default: return CellTypeEdit;
+    }
+}
+
 }  // namespace
 
 QVariant RowFill::field(const QString& name) const
@@ -77,13 +94,19 @@ void GridModel::mapFields()
 {
     for (Column& c : columns_) {
         c.fieldIndex = -1;
-        if (c.field.isEmpty())
-            continue;
-        for (int k = 0; k < fieldNames_.size(); ++k)
-            if (fieldNames_.at(k).compare(c.field, Qt::CaseInsensitive) == 0) {
-                c.fieldIndex = k;
-                break;
-            }
+        if (!c.field.isEmpty()) {
+            for (int k = 0; k < fieldNames_.size(); ++k)
+                if (fieldNames_.at(k).compare(c.field, Qt::CaseInsensitive) == 0) {
+                    c.fieldIndex = k;
+                    break;
+                }
+        }
+        if (!c.typeSet) {
+            // Without a column setting, the field's own type; no field known yet: text.
+            c.type = c.fieldIndex >= 0 ? cellTypeOfField(fieldTypes_.value(c.fieldIndex, db::dbText)) : CellTypeEdit;
+            if (!c.decimalsSet)
+                c.decimals = c.type == CellTypeFloat ? -1 : 2;
+        }
     }
     for (auto& [row, r] : rows_)
         r.filled = false;
@@ -105,12 +128,14 @@ void GridModel::setColumnHeader(int col, const QString& text)
 void GridModel::setColumnType(int col, int type)
 {
     columns_[col].type = type;
+    columns_[col].typeSet = true;   // the window's own choice: the field's type no longer applies
     refill();
 }
 
 void GridModel::setColumnDecimals(int col, int decimals)
 {
     columns_[col].decimals = decimals;
+    columns_[col].decimalsSet = true;
     if (rowCount_ > 0)
         emit dataChanged(index(0, col), index(rowCount_ - 1, col));
 }
@@ -382,7 +407,8 @@ QString GridModel::cellText(int row, int col) const
     case CellTypeNumber: {
         if (typedText)
             return v.toString();
-        QString s = QString::number(v.toDouble(), 'f', c.decimals);
+        QString s = c.decimals < 0 ? QString::number(v.toDouble(), 'g', 15)
+                                   : QString::number(v.toDouble(), 'f', c.decimals);
         return s.replace(QLatin1Char('.'), c.decimal);
     }
     case CellTypeInteger:

@@ -26,7 +26,11 @@ public:
         QString field;
         QString header;
         int type = CellTypeEdit;
+        // The window set the cell type: otherwise a bound column takes the type of its field.
+        bool typeSet = false;
+        // Decimals of a float or number column; -1: as many as the value has.
         int decimals = 2;
+        bool decimalsSet = false;
         QChar decimal;
         double width = 8.0;
         bool hidden = false;

@@ -258,6 +258,38 @@ TEST_F(BoundTest, GridShowsFieldsByCellTypeAndFollowsTheCurrentRecord)
     EXPECT_FALSE(g->isColumnHidden(2));
 }
 
+TEST_F(BoundTest, ABoundColumnTakesItsFieldsCellTypeUnlessTheWindowSetsOne)
+{
+    // Code, name, town: text; creation: date; turnover: float; count: integer; the yes/no field
+    // and the column without field: text.
+    const int expected[] = {ui::CellTypeEdit, ui::CellTypeEdit,    ui::CellTypeEdit, ui::CellTypeDate,
+                            ui::CellTypeFloat, ui::CellTypeInteger, ui::CellTypeEdit, ui::CellTypeEdit};
+    CustomerWindow w(path, QStringLiteral("select * from TCLI order by TCLI_CODE"), false);
+    auto* g = w.DBG_CLI;
+    for (int c = 1; c <= 8; ++c)
+        EXPECT_EQ(g->CellTypeOf(c), expected[c - 1]) << "column " << c;
+    // A float column of the field's type shows the value's own decimals.
+    g->setRow(1);
+    g->setCol(5);
+    EXPECT_EQ(g->Text().replace(',', '.'), "1250.5");
+    g->setCol(4);
+    EXPECT_EQ(g->Text(), "15/03/2024");
+
+    // What the window sets holds, through a new statement too.
+    g->setCellTypeOf(4, ui::CellTypeEdit);
+    g->setCellTypeOf(6, ui::CellTypeFloat);
+    g->setTypeFloatDecimalPlaces(5, 1);
+    w.DBD_CLI->setRecordSource(QStringLiteral("select * from TCLI order by TCLI_RS"));
+    w.DBD_CLI->Refresh();
+    EXPECT_EQ(g->CellTypeOf(4), ui::CellTypeEdit);
+    EXPECT_EQ(g->CellTypeOf(5), ui::CellTypeFloat);
+    EXPECT_EQ(g->CellTypeOf(6), ui::CellTypeFloat);
+    EXPECT_EQ(g->TypeFloatDecimalPlaces(5), 1);
+    // A column bound to another field later takes that field's type.
+    g->setDataField(2, QStringLiteral("TCLI_NB"));
+    EXPECT_EQ(g->CellTypeOf(2), ui::CellTypeInteger);
+}
+
 TEST_F(BoundTest, GridReadsALongTableAsItIsShown)
 {
     QTemporaryDir big;
