@@ -7,6 +7,8 @@
 //
 // BM_EditerWarm: the office already running (it stays from one iteration to the next).
 // BM_EditerCold: the office ended before each iteration, so the click starts it.
+//
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/composition/bench_composition
 #include "composition/FCOMPO.h"
 #include "demo/demo_suite.h"
 #include "dossiers/FDEV.h"
@@ -54,6 +56,9 @@ struct Session {
     QPointer<dossiers::FDEV> fdev;
     QString soc;
     int num = 0, nseq = 0;
+    // The office kept running between compositions, as when the user has another text open in it.
+    std::shared_ptr<office::Process> office;
+    bool warmed = false;
 
     Session()
     {
@@ -64,7 +69,8 @@ struct Session {
             new QApplication(argc, argv);
         ui::installDialogs(std::make_unique<Answers>());
         layout = demo::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
-        office::Process::shared(office::App::Writer)->setPinned(true);
+        office = office::Process::shared(office::App::Writer);
+        office->setPinned(true);
         {
             auto base = db::DBEngine::OpenDatabase(layout.databaseFile(4));
             QList<QPair<QString, QString>> types;
@@ -143,7 +149,14 @@ Session& session()
 void BM_EditerWarm(benchmark::State& state)
 {
     Session& s = session();
-    s.fermer(s.editer());   // the office started, the caches of a first opening made
+    if (!s.office || !s.office->isAlive()) {
+        s.office = office::Process::shared(office::App::Writer);
+        s.office->setPinned(true);
+    }
+    if (!s.warmed) {
+        s.fermer(s.editer());   // the office started, the caches of a first opening made
+        s.warmed = true;
+    }
     for (auto _ : state) {
         composition::FCOMPO* c = s.editer();
         state.PauseTiming();
@@ -151,13 +164,17 @@ void BM_EditerWarm(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EditerWarm)->Unit(benchmark::kMillisecond)->Iterations(7)->Repetitions(1)->UseRealTime();
+BENCHMARK(BM_EditerWarm)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 
 void BM_EditerCold(benchmark::State& state)
 {
     Session& s = session();
     for (auto _ : state) {
         state.PauseTiming();
+        if (s.office)
+            s.office->terminate();
+        s.office.reset();
+        s.warmed = false;
         if (auto p = office::Process::running(office::App::Writer))
             p->terminate();
         state.ResumeTiming();
@@ -167,14 +184,17 @@ void BM_EditerCold(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_EditerCold)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(1)->UseRealTime();
+BENCHMARK(BM_EditerCold)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Measured as the program runs: on a display, the office's text window shown and placed
+    // (run it under xvfb-run without a display). On the offscreen platform the office runs
+    // headless, where a window never takes its place and each placement waits for it in vain.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

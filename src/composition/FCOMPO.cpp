@@ -650,18 +650,34 @@ void FCOMPO::erreurComposition(const QString& description)
 
 // ---- Header ----------------------------------------------------------------------------------
 
+bool FCOMPO::aSignet(const QString& nom)
+{
+    G_WORD::Gl_Word().Enreg_Signet(nom);
+    return signets_.contains(nom.toUpper());
+}
+
+void FCOMPO::lisSignets()
+{
+    // One reading of the names serves the whole header and the column map: writing a bookmark
+    // over its new value keeps its name, and nothing else adds or removes bookmarks meanwhile.
+    signets_.clear();
+    for (const QString& n : Doc_Compo.Bookmarks().names())
+        signets_.insert(n.toUpper());
+}
+
 void FCOMPO::remplitSignet(const QString& nom, const QString& valeur)
 {
     // Nothing is written into a document that is no longer there.
     if (!documentPresent())
         throw word::Error(documentPerduTexte());
-    auto& w = G_WORD::Gl_Word();
-    if (!w.W_SignetExistant(Obj_Word, nom))
+    if (!aSignet(nom))
         return;
-    w.W_EditionAtteindre(Obj_Word, nom);
-    w.W_Insertion(Obj_Word, valeur);
-    w.W_CarGauche(Obj_Word, int(valeur.size()), 1);
-    w.W_EditionSignet(Obj_Word, nom);
+    // The value replaces the bookmark's content and the bookmark is laid again over exactly the
+    // new text, so that the next opening writes it again.
+    word::Bookmarks signets = Doc_Compo.Bookmarks();
+    word::Range r = signets(nom).Range();
+    r.setText(valeur);
+    signets.Add(nom, r);
 }
 
 void FCOMPO::Remplit_Entete()
@@ -674,6 +690,9 @@ void FCOMPO::Remplit_Entete()
     const QString blanc = QStringLiteral(" ");
     auto cli = [this](const char* f) { return texte(client(QLatin1String(f))); };
 
+    if (!documentPresent())
+        throw word::Error(documentPerduTexte());
+    lisSignets();
     signet(QStringLiteral("RS"), cli("TCLI_RS"));
 
     // The address lines, packed; the country by its label when the country table knows it.
@@ -707,9 +726,8 @@ void FCOMPO::Remplit_Entete()
     signet(QStringLiteral("DATDEV"), champ(QStringLiteral("FDEV_DATE")));
     Dat_Devis = champ(QStringLiteral("FDEV_DATE"));
 
-    auto& w = G_WORD::Gl_Word();
     Signet_Encours = QStringLiteral("NUMDEV");
-    const bool numdev = w.W_SignetExistant(Obj_Word, QStringLiteral("NUMDEV"));
+    const bool numdev = aSignet(QStringLiteral("NUMDEV"));
     signet(QStringLiteral("NUMDEV"), Num_Devis);
     if (numdev) {
         for (int n = 1; n <= 15; ++n)
@@ -738,19 +756,15 @@ void FCOMPO::Maj_PagesSuite()
     try {
         if (!documentPresent())
             throw word::Error(documentPerduTexte());
+        // The bookmarks of the following pages' header are written where they lie, without
+        // showing that header: the selection stays at the start of the main text.
         w.W_DebutDocument(Obj_Word);
-        if (!w.W_AffichageEntete(Obj_Word))
-            w.W_AffichageEntete(Obj_Word, 1);
-        w.W_AffichageEntetePiedPgSuiv(Obj_Word);
+        lisSignets();
         signet = QStringLiteral("NUMDEV_P2");
-        if (w.W_Existe_Signet(Obj_Word, signet))
-            remplitSignet(signet, Num_Devis);
+        remplitSignet(signet, Num_Devis);
         signet = QStringLiteral("DATDEV_P2");
-        if (w.W_Existe_Signet(Obj_Word, signet))
-            remplitSignet(signet, Dat_Devis);
+        remplitSignet(signet, Dat_Devis);
         signet.clear();
-        if (w.W_AffichageEntete(Obj_Word))
-            w.W_AffichageEntete(Obj_Word, 0);
     } catch (...) {
         const QString d = descriptionCourante();
         show();
@@ -783,9 +797,10 @@ void FCOMPO::Lit_Colonnes()
     if (!documentPresent())
         throw word::Error(documentPerduTexte());
 
+    lisSignets();
     QString ancre;
     for (const QString& code : Codes_Colonnes) {
-        if (w.W_Existe_Signet(Obj_Word, code)) {
+        if (aSignet(code) && w.W_Existe_Signet(Obj_Word, code)) {
             ancre = code;
             break;
         }
@@ -816,7 +831,7 @@ void FCOMPO::Lit_Colonnes()
         for (int i = 0; i <= Nb_Colonnes; ++i)
             Tab_Colonnes << QString();
         for (const QString& code : Codes_Colonnes) {
-            if (!w.W_Existe_Signet(Obj_Word, code))
+            if (!aSignet(code) || !w.W_Existe_Signet(Obj_Word, code))
                 continue;
             if (!sel.Information(word::wdWithInTable).toBool())
                 throw horsTableau();
@@ -829,8 +844,8 @@ void FCOMPO::Lit_Colonnes()
         }
     }
     M_Insert_STOT->setEnabled(col(QStringLiteral("MTNET")) != 0);
-    Fl_DescrHT = w.W_Existe_Signet(Obj_Word, QStringLiteral("DESCRHT"));
-    Fl_DescrTHT = w.W_Existe_Signet(Obj_Word, QStringLiteral("DESCRTHT"));
+    Fl_DescrHT = aSignet(QStringLiteral("DESCRHT")) && w.W_Existe_Signet(Obj_Word, QStringLiteral("DESCRHT"));
+    Fl_DescrTHT = aSignet(QStringLiteral("DESCRTHT")) && w.W_Existe_Signet(Obj_Word, QStringLiteral("DESCRTHT"));
     if (!Tab_Colonnes[0].isEmpty()) {
         w.W_Existe_Signet(Obj_Word, Tab_Colonnes[0]);
         w.W_EditionAtteindreTableau(Obj_Word);
@@ -839,8 +854,8 @@ void FCOMPO::Lit_Colonnes()
     Obj_Word.setScreenUpdating(true);
     G_WORD::Word_Rapide();
     Nom_Document = Doc_Compo.Name();
-    const bool mtplus = w.W_Existe_Signet(Obj_Word, QStringLiteral("MTPLUS"));
-    const bool pcplus = w.W_Existe_Signet(Obj_Word, QStringLiteral("PCPLUS"));
+    const bool mtplus = aSignet(QStringLiteral("MTPLUS")) && w.W_Existe_Signet(Obj_Word, QStringLiteral("MTPLUS"));
+    const bool pcplus = aSignet(QStringLiteral("PCPLUS")) && w.W_Existe_Signet(Obj_Word, QStringLiteral("PCPLUS"));
     M_MAJO->setEnabled(mtplus && pcplus);
 }
 

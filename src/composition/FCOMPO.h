@@ -29,6 +29,7 @@
 #include "platform/word/word.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -166,6 +167,8 @@ private:
     void Remplit_Entete();
     void Lit_Colonnes();
     void remplitSignet(const QString& nom, const QString& valeur);
+    void lisSignets();
+    bool aSignet(const QString& nom);
     void erreurComposition(const QString& description);
     void commandeAVenir();
     void tarifMat(int index);
@@ -182,6 +185,7 @@ private:
     bool enFermeture_ = false;
     bool ferme_ = false;
     QString nomCommercial_, telCommercial_, mailCommercial_;
+    QSet<QString> signets_;   // the document's bookmark names, in capitals
 };
 
 // Installs the composition as the entry of Lance_Composition.
