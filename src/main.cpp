@@ -10,7 +10,7 @@
 #include "composition/FCOMPO.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/MENUDEV.h"
 #include "startup/M_WINDOWS.h"
 
@@ -74,7 +74,7 @@ int main(int argc, char* argv[])
     // objects go, whichever way the program ends.
     const auto release = [] {
         services::resetTraduction();
-        startup::resetApplidev();
+        app::resetApplidev();
     };
     ui::atProgramEnd(release);
 

@@ -1,7 +1,7 @@
 // The start-up's loading of a language: 2,000 translated texts copied from the translation
 // database into the work table TMP_TRAD and indexed, as at every start of a translated
 // workstation. The copy is one write to the disk, not one per text.
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/translation.h"
 
 #include "data/databases.h"
@@ -49,13 +49,13 @@ struct Suite {
         trad->Close();
 
         QDir::setCurrent(dir.filePath(QStringLiteral("KORVANEX")));
-        startup::applidev().Rep_Trad = dir.path() + QLatin1Char('/');
-        startup::applidev().Mdb_Trad = QStringLiteral("BDTRAD.MDB");
+        app::applidev().Rep_Trad = dir.path() + QLatin1Char('/');
+        app::applidev().Mdb_Trad = QStringLiteral("BDTRAD.MDB");
     }
     ~Suite()
     {
         services::resetTraduction();
-        startup::resetApplidev();
+        app::resetApplidev();
         QDir::setCurrent(previous);
     }
 };
@@ -67,9 +67,9 @@ void BM_LoadTranslations(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         services::resetTraduction();
-        startup::applidev().DB_Loc.reset();
+        app::applidev().DB_Loc.reset();
         QFile::remove(work);
-        startup::applidev().DB_Loc = data::createWorkDatabase(work);
+        app::applidev().DB_Loc = data::createWorkDatabase(work);
         state.ResumeTiming();
 
         startup::Ouvre_Trad();

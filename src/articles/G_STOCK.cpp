@@ -3,7 +3,7 @@
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 namespace articles {
 
@@ -50,7 +50,7 @@ void onPrimaryKey(const db::RecordsetPtr& rs)
 
 void readParameters(db::Database& base)
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     auto& s = state();
     a.Gl_NbrDec = 3;
     s.Gl_LabImp1.clear();
@@ -85,7 +85,7 @@ void resetStock() { state() = STOCK{}; }
 
 bool Ouvre_Stock()
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     auto& s = state();
     if (a.Rep_Stock.isEmpty()) {
         say(QStringLiteral("Cette fonction ne peut pas fonctionner sans BRELANCO"));
@@ -154,7 +154,7 @@ db::RecordsetPtr RS_Lien()
     auto& s = state();
     if (s.RS_Lien)
         return s.RS_Lien;
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (!a.DB_Stock)
         return nullptr;
     s.RS_Lien = openTable(*a.DB_Stock, QStringLiteral("TLIEN"));

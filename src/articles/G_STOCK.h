@@ -4,7 +4,7 @@
 // segments, stock movements and batches.
 //
 // The stock database itself (DB_Stock) and the quantity decimals (Gl_NbrDec) are part of the
-// application's shared state (startup::applidev()); the rest lives here.
+// application's shared state (app::applidev()); the rest lives here.
 #pragma once
 
 #include "platform/db/db.h"

@@ -1,6 +1,6 @@
 #include "customers/customers.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 namespace customers {
 
@@ -31,7 +31,7 @@ bool Contact::isEmpty() const
 
 db::DatabasePtr customerDatabase()
 {
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     // A configured commercial database that is not open gives none: the customers are never
     // written into the quote database beside those of the commercial database.
     if (!a.Rep_Com.isEmpty())

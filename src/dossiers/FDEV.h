@@ -9,9 +9,10 @@
 // disabled.
 #pragma once
 
+#include "app/context.h"
 #include "dossiers/freefields.h"
 #include "dossiers/notebox.h"
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -105,6 +106,13 @@ public:
     std::array<db::RecordsetPtr, NbChampsLibres> RS_User{};
     G_WORD::WordApp Obj_Word;
 
+    // The window's quote context: the current dossier's customer discount and category and its
+    // salesman's name, the tariff modes of a version being created, the text last named, and the
+    // compose fields of the version last prepared. It is what the window hands to the composition;
+    // the shared context (app::contexteDevis()) is read here only for the reminders window's
+    // request and the F12 window state.
+    const app::ContexteDevis& contexte() const { return contexte_; }
+
     // --- entry points -----------------------------------------------------------------------
     void Form_Load();
     void Form_Activate();
@@ -185,8 +193,24 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The controls and their wiring, area by area (FDEV_layout.cpp calls them in this order).
     void buildControls();
+    void buildDossierHeader();
+    void buildCustomerBlock();
+    void buildHeaderFields();
+    void buildFreeFields();
+    void buildDossierBar();
+    void buildVersionFrame();
+    void buildListFrame();
+    void buildCustomerList();
+    void buildVehicleList();
     void connectEvents();
+    void connectListEvents();
+    void connectVersionEvents();
+    void connectDossierEvents();
+    void connectFreeFieldEvents();
+    void connectCustomerEvents();
+    void connectVehicleEvents();
     bool saisieEnCours();        // clears DBC_Contact's flag, then Dirty
     bool refuseSiSaisie();       // the input check with its message
     bool saisieEnAttente();      // a dossier or version being entered, or unsaved input
@@ -202,6 +226,7 @@ private:
     bool findDossier(const QString& soc, qint64 num);
     std::optional<int> derniereVersionAffichee();
 
+    app::ContexteDevis contexte_;
     bool loaded_ = false;
     bool internalMove_ = false;
     bool closing_ = false;

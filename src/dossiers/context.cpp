@@ -5,30 +5,16 @@
 
 namespace dossiers {
 
-ContexteDevis& contexteDevis()
+void preparerContexte(app::ContexteDevis& ctx, const VersionToCompose& v)
 {
-    static ContexteDevis ctx;
-    return ctx;
-}
-
-void resetContexteDevis()
-{
-    contexteDevis() = ContexteDevis{};
-}
-
-void preparerContexte(ContexteDevis& ctx, const QString& numDossTexte, const QString& nseqTexte,
-                      const QString& soc, const QString& tdevTarMat, const QString& tdevTarMO,
-                      const QString& defMat, const QString& defMO, const QString& repDevis,
-                      const QString& typeDossier)
-{
-    ctx.Dev_NumDoss = numDossTexte.trimmed().toInt();
-    ctx.Dev_NSeq = nseqTexte;
-    ctx.Dev_Soc = soc;
-    const ModesTarif m = modesPourComposition(tdevTarMat, tdevTarMO, defMat, defMO);
+    ctx.Dev_NumDoss = v.numDossText.trimmed().toInt();
+    ctx.Dev_NSeq = v.nseqText;
+    ctx.Dev_Soc = v.soc;
+    const ModesTarif m = modesPourComposition(v.tarMat, v.tarMO, v.defaultMat, v.defaultMO);
     ctx.Dev_TarMat = m.mat;
     ctx.Dev_TarMO = m.mo;
     ctx.Dev_Fichier = nomTexteDevis(qint64(ctx.Dev_NumDoss), ctx.Dev_NSeq.trimmed().toInt(), ctx.Dev_Soc);
-    ctx.Dev_Modele = repDevis + typeDossier;
+    ctx.Dev_Modele = v.textsFolder + v.quoteType;
     ctx.Dev_Nouveau = true;
 }
 

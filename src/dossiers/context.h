@@ -1,41 +1,29 @@
-// The quote context: what the window that opens the composition hands to it (the dossier, the
-// version, its tariff modes, its text and model, whether a new text is to be made, the customer's
-// discount), with the few values the dossier window shares with the other windows. One instance,
-// reached through contexteDevis(); the values stay until their next writer.
+// The dossier window's filling of the quote context (app/context.h) for a version.
 #pragma once
+
+#include "app/context.h"
 
 #include <QString>
 
 namespace dossiers {
 
-struct ContexteDevis {
-    qint32 Dev_NumDoss = 0;   // dossier number
-    QString Dev_NSeq;         // version number, as shown
-    QString Dev_Soc;          // company code
-    QString Dev_TarMat;       // material tariff mode (R, V, P)
-    QString Dev_TarMO;        // labour tariff mode (R, V)
-    QString Dev_Fichier;      // the quote text's name (00042_03.ABC)
-    QString Dev_Modele;       // texts folder + quote type code, without extension
-    bool Dev_Nouveau = false; // true: the composition makes a new text
-    double Dev_RemCli = 0;    // the customer's discount rate in percent
-    QString Dev_CategCli;     // the customer's discount category
-    QString Dev_NomCal;       // name of the current dossier's salesman
-
-    // The reminders window asks the dossier window to show Dev_Soc / Dev_NumDoss.
-    bool Fl_RelDossier = false;
-    // Window state last chosen with F12 (2 maximised, 0 normal).
-    int Etat_Fenetre = 0;
+// What the dossier window knows of the version it hands to the composition.
+struct VersionToCompose {
+    QString numDossText;  // the dossier number, as the window shows it
+    QString nseqText;     // the version number, as the window shows it
+    QString soc;          // company code
+    QString tarMat;       // the version's stored material tariff mode (TDEV_TARMAT)
+    QString tarMO;        // the version's stored labour tariff mode (TDEV_TARMO)
+    QString defaultMat;   // the parameters' default material mode
+    QString defaultMO;    // the parameters' default labour mode
+    QString textsFolder;  // the quote texts folder (Rep_Devis)
+    QString quoteType;    // the dossier's quote type code
 };
-
-ContexteDevis& contexteDevis();
-void resetContexteDevis();
 
 // Sets the compose fields of the context for a version: the number fields as the window shows
 // them, the company, the version's stored tariff modes (the defaults replace a mode outside the
-// lists), the text's name and the type's model; Dev_Nouveau becomes true.
-void preparerContexte(ContexteDevis& ctx, const QString& numDossTexte, const QString& nseqTexte,
-                      const QString& soc, const QString& tdevTarMat, const QString& tdevTarMO,
-                      const QString& defMat, const QString& defMO, const QString& repDevis,
-                      const QString& typeDossier);
+// lists), the text's name and the type's model; Dev_Nouveau becomes true. The customer's
+// discount and the salesman's name are the window's own and are left as they are.
+void preparerContexte(app::ContexteDevis& ctx, const VersionToCompose& version);
 
 }  // namespace dossiers

@@ -1,6 +1,7 @@
 #include "settings/FTYP.h"
+#include "app/composition_entry.h"
 
-#include "dossiers/context.h"
+#include "app/context.h"
 #include "platform/sys/error.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
@@ -13,7 +14,7 @@
 #include "services/grids/data_routines.h"
 #include "settings/common.h"
 #include "settings/models.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/utilities.h"
 
 #include <QButtonGroup>
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <utility>
 
 namespace settings {
 
@@ -78,6 +80,18 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     DBD_TYP->setRecordSource(QStringLiteral("select * from TTYP order by TTYP_CODE"));
     DBG_TYPE = new ui::BoundGrid(this, QStringLiteral("DBG_TYPE"));
 
+    QWidget* fields = buildFields();
+    const auto [matFrame, moFrame] = buildTariffOptions();
+    QGroupBox* descr = buildDescriptionOptions();
+    buildDuplicationPanel();
+    buildButtonBar();
+    placeAreas(fields, matFrame, moFrame, descr);
+    buildList();
+    connectDataSource();
+}
+
+QWidget* FTYP::buildFields()
+{
     auto* fields = new QWidget(this);
     auto* top = new QGridLayout(fields);
     FTYP_CODE = boundTextBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
@@ -98,7 +112,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     services::installTextInput(FTYP_CODE);
     services::installTextInput(FTYP_LIB);
     FTYP_CODE->installEventFilter(this);
+    return fields;
+}
 
+std::pair<QGroupBox*, QGroupBox*> FTYP::buildTariffOptions()
+{
     // Tariff option groups.
     auto* matFrame = new QGroupBox(QStringLiteral("Tarification matières habituelle"), this);
     matFrame->setObjectName(QStringLiteral("FRM_TARIF_MAT"));
@@ -134,7 +152,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     moLayout->addWidget(OPT_TARIF_MO[1]);
     connect(CTX_TARMAT, &QLineEdit::textChanged, this, &FTYP::tarMatChanged);
     connect(CTX_TARMO, &QLineEdit::textChanged, this, &FTYP::tarMoChanged);
+    return {matFrame, moFrame};
+}
 
+QGroupBox* FTYP::buildDescriptionOptions()
+{
     // Description options.
     auto* descr = new QGroupBox(QStringLiteral("Options de composition des descriptifs complémentaires"), this);
     descr->setObjectName(QStringLiteral("FRM_DESCRIPTIFS"));
@@ -162,7 +184,11 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     dl->addWidget(CHK_TitreSouligne, 5, 3);
     dl->addWidget(new QLabel(QStringLiteral("Taille"), descr), 6, 2);
     dl->addWidget(CTX_TitreCorps, 6, 3);
+    return descr;
+}
 
+void FTYP::buildDuplicationPanel()
+{
     // Duplication panel.
     FRM_DUPLI = new QGroupBox(QStringLiteral("Duplication de type de devis"), this);
     FRM_DUPLI->setObjectName(QStringLiteral("FRM_DUPLI"));
@@ -184,7 +210,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     FRM_DUPLI->setVisible(false);
     connect(CMD_OKDupli, &QPushButton::clicked, this, &FTYP::CMD_OKDupli_Click);
     connect(CMD_AnnuleDUPLI, &QPushButton::clicked, this, &FTYP::CMD_AnnuleDUPLI_Click);
+}
 
+void FTYP::buildButtonBar()
+{
     // Button bar.
     Cmd_ADD = commandButton(this, "Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"));
     Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"));
@@ -202,7 +231,12 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(Cmd_Dupli, &QPushButton::clicked, this, &FTYP::Cmd_Dupli_Click);
     connect(Cmd_Compo, &QPushButton::clicked, this, &FTYP::Cmd_Compo_Click);
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FTYP::Cmd_Quitter_Click);
+}
 
+// The areas in the window: the code, label and tariff options left of the description options,
+// the duplication panel under them, then the list and the button bar.
+void FTYP::placeAreas(QWidget* fields, QGroupBox* matFrame, QGroupBox* moFrame, QGroupBox* descr)
+{
     auto* layout = new QVBoxLayout(this);
     auto* upper = new QHBoxLayout;
     auto* left = new QVBoxLayout;
@@ -220,7 +254,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     bar->addStretch(1);
     bar->addWidget(Cmd_Quitter);
     layout->addLayout(bar);
+}
 
+void FTYP::buildList()
+{
     // The list: code, label, deactivated; the code in red when its model is missing.
     DBG_TYPE->setMaxCols(3);
     DBG_TYPE->setDataField(1, QStringLiteral("TTYP_Code"));
@@ -239,7 +276,10 @@ FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
     });
     DBG_TYPE->setDataSource(DBD_TYP);
     connect(DBG_TYPE, &ui::BoundGrid::DblClick, this, [this](int, int) { Cmd_Compo_Click(); });
+}
 
+void FTYP::connectDataSource()
+{
     // The data source answers its own errors silently.
     connect(DBD_TYP, &ui::DataSource::Error, this, [](int, const QString&, int* response) {
         *response = 0;
@@ -390,7 +430,7 @@ void FTYP::Cmd_ADD_Click()
                 rs->AddNew();
                 newPending_ = true;
                 DBD_TYP->notifyMoved();
-                const auto& a = startup::applidev();
+                const auto& a = app::applidev();
                 setBoundText(CTX_TARMAT, a.Gl_TarMatDef);
                 setBoundText(CTX_TARMO, a.Gl_TarMODef);
             }
@@ -649,7 +689,9 @@ void FTYP::Cmd_Compo_Click()
         ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
         return;
     }
-    auto& ctx = dossiers::contexteDevis();
+    // A model is composed on its own: no dossier, no version, no customer; the composition gets
+    // the type's tariff modes and its model's file name, nothing left by another window.
+    app::ContexteDevis ctx;
     ctx.Dev_TarMat = CTX_TARMAT->text();
     ctx.Dev_TarMO = CTX_TARMO->text();
     ctx.Dev_Fichier = code + QStringLiteral(".DOT");
@@ -664,7 +706,7 @@ void FTYP::Cmd_Compo_Click()
         }
         DBG_TYPE->refillRows();
     }
-    if (!startup::Lance_Composition())
+    if (!app::Lance_Composition(this, ctx))
         ui::MsgBox(services::TRAD(QStringLiteral("Le processus de composition n'a pu démarrer")));
 }
 
@@ -688,7 +730,7 @@ void FTYP::FTYP_CODE_GotFocus()
 
 void FTYP::toggleMaximised()
 {
-    auto& ctx = dossiers::contexteDevis();
+    auto& ctx = app::contexteDevis();
     if (isMaximized()) {
         showNormal();
         ctx.Etat_Fenetre = 0;

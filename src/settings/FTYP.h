@@ -86,6 +86,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The window's areas, built in the order of their controls (the order of the keyboard focus).
+    QWidget* buildFields();
+    std::pair<QGroupBox*, QGroupBox*> buildTariffOptions();  // material, labour
+    QGroupBox* buildDescriptionOptions();
+    void buildDuplicationPanel();
+    void buildButtonBar();
+    void placeAreas(QWidget* fields, QGroupBox* matFrame, QGroupBox* moFrame, QGroupBox* descr);
+    void buildList();
+    void connectDataSource();
     void tarMatChanged();
     void tarMoChanged();
     void matOptionClicked(int which);   // 0 cost, 1 sale, 2 Prix 1, 3 Prix 2

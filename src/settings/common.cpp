@@ -2,7 +2,7 @@
 
 #include "platform/sys/paths.h"
 #include "platform/ui/bound/boundcontrols.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,13 +12,13 @@ namespace settings {
 
 QString quoteDatabasePath()
 {
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     return sys::toLocalPath(a.Rep_Devis + a.Mdb_Devis);
 }
 
 QString commercialDatabasePath()
 {
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     if (a.Rep_Com.isEmpty())
         return QString();
     return sys::toLocalPath(a.Rep_Com + a.Mdb_Com);
@@ -26,7 +26,7 @@ QString commercialDatabasePath()
 
 QString textsFolder()
 {
-    QString folder = sys::toLocalPath(startup::applidev().Rep_Devis);
+    QString folder = sys::toLocalPath(app::applidev().Rep_Devis);
     if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
@@ -34,7 +34,7 @@ QString textsFolder()
 
 void appendDataLabel(QWidget* window)
 {
-    window->setWindowTitle(window->windowTitle() + QString(20, QLatin1Char(' ')) + startup::applidev().Lib_Donnees);
+    window->setWindowTitle(window->windowTitle() + QString(20, QLatin1Char(' ')) + app::applidev().Lib_Donnees);
 }
 
 void setBoundText(ui::BoundTextBox* box, const QString& text)

@@ -4,7 +4,7 @@
 #include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "settings/common.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -24,12 +24,12 @@ QString modelName(const QString& code)
 
 QString resolved(const QString& name)
 {
-    return sys::toLocalPath(startup::applidev().Rep_Devis + name);
+    return sys::toLocalPath(app::applidev().Rep_Devis + name);
 }
 
 QString asWritten(const QString& name)
 {
-    const QString folder = sys::toLocalPath(startup::applidev().Rep_Devis);
+    const QString folder = sys::toLocalPath(app::applidev().Rep_Devis);
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 

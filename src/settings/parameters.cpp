@@ -12,7 +12,7 @@
 #include "services/workarea.h"
 #include "settings/common.h"
 #include "settings/freefields.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -73,7 +73,7 @@ void closeAndUnload(QDialog* window, bool& unloading, int result)
 void reloadCurrencyParameters(db::Database& base, bool withTariffModes)
 {
     auto rs = parameterRecord(base);
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (rs->Eof())
         return;
     a.Gl_LibDev1 = textOf(rs->value(QString::fromLatin1(data::TPAR::LIBDEV1)));
@@ -254,7 +254,7 @@ bool FPARGDEV::Cmd_Update_Click()
     else
         mat = QStringLiteral("P");
     setBoundText(CTX_TPAR_TYP_TARIF_MAT, mat);
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     try {
         DBD_PAR->UpdateRecord();
     } catch (const db::Error& e) {
@@ -292,7 +292,7 @@ void FPARGDEV::Cmd_Quitter_Click()
 
 int Taille_Champ_User(int n)
 {
-    auto base = startup::applidev().DB_Devis;
+    auto base = app::applidev().DB_Devis;
     if (!base)
         return -1;
     try {
@@ -475,7 +475,7 @@ bool FPERSO::Cmd_Update_Click()
     if (!named.isEmpty()) {
         QStringList tables;
         const QString choices =
-            sys::toLocalPath(startup::applidev().Rep_Devis + QString::fromLatin1(data::files::ChoiceDatabase));
+            sys::toLocalPath(app::applidev().Rep_Devis + QString::fromLatin1(data::files::ChoiceDatabase));
         if (QFileInfo::exists(choices)) {
             try {
                 auto base = db::DBEngine::OpenDatabase(choices, false, true);

@@ -3,7 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/utilities.h"
 
 #include <QEvent>

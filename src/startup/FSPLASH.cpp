@@ -1,6 +1,6 @@
 #include "startup/FSPLASH.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include "platform/sys/error.h"
 #include "platform/sys/paths.h"
@@ -64,7 +64,7 @@ FAcceuil::FAcceuil(QWidget* parent)
 void FAcceuil::Form_Load()
 {
     ui::load(this);
-    const APPLIDEV& g = applidev();
+    const app::APPLIDEV& g = app::applidev();
     std::exception_ptr pictureFailure;
     if (g.Gl_Mire) {
         if (!g.Gl_ImgAccueil.isEmpty()) {
@@ -85,7 +85,7 @@ void FAcceuil::Form_Load()
         image_->setVisible(false);
     }
     services::Calibre_Ecran(this, -1);
-    applidev().Haut_Zone = ui::screenHeightTwips() == 9000 ? 9000 : ui::heightTwips(this);
+    app::applidev().Haut_Zone = ui::screenHeightTwips() == 9000 ? 9000 : ui::heightTwips(this);
     if (pictureFailure)
         std::rethrow_exception(pictureFailure);
 }

@@ -1,6 +1,7 @@
 #include "startup/MENUDEV.h"
+#include "app/composition_entry.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/FSPLASH.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
@@ -15,7 +16,7 @@
 #include "startup/trap.h"
 
 #include "data/names.h"
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 #include "platform/sys/help.h"
 #include "platform/sys/system.h"
 #include "platform/ui/app.h"
@@ -44,7 +45,7 @@ constexpr int DesignClientHeightTwips = 465;
 }  // namespace
 
 MENUDEV::MENUDEV(QWidget* parent)
-    : QMainWindow(parent), revision_(VersionRevision)
+    : QMainWindow(parent), revision_(app::VersionRevision)
 {
     setObjectName(QStringLiteral("MENUDEV"));
     setWindowTitle(QStringLiteral("KORVANEX"));
@@ -117,8 +118,8 @@ MENUDEV::MENUDEV(QWidget* parent)
     // steps, which tests may replace.
     etapes_.creeCommandeWord = [] {
         G_WORD::GWORD::Settings settings;
-        settings.Num_Appli = applidev().Num_Appli;
-        settings.wordRapide = [] { return applidev().Gl_WordRapide; };
+        settings.Num_Appli = app::applidev().Num_Appli;
+        settings.wordRapide = [] { return app::applidev().Gl_WordRapide; };
         G_WORD::createGlWord(std::move(settings));
     };
     etapes_.libereCommandeWord = [] {
@@ -126,7 +127,7 @@ MENUDEV::MENUDEV(QWidget* parent)
             G_WORD::releaseGlWord();
     };
     etapes_.afficheAccueil = [](MENUDEV& main) { Affiche_Accueil(&main); };
-    etapes_.initRepDoc = [] { Init_Rep_Doc(applidev().Rep_Devis, QStringLiteral("KORVANEX")); };
+    etapes_.initRepDoc = [] { Init_Rep_Doc(app::applidev().Rep_Devis, QStringLiteral("KORVANEX")); };
     wireMenus();
     actualiseMenus();
 }
@@ -188,7 +189,7 @@ QString MENUDEV::versionText(int major, int minor, int revision, const QString& 
 
 void MENUDEV::Form_Load()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
 
     // 1. Help file.
     step([&] { sys::Init_Aide(QStringLiteral("KORVANEX")); });
@@ -209,7 +210,7 @@ void MENUDEV::Form_Load()
     // 4. Top of the work area under the main window.
     step([&] { g.Haut_Menu = ui::screenHeightTwips() == 9000 ? 0 : ui::heightTwips(this) + 1; });
     // Windows that centre themselves read the work area from here.
-    services::setWorkAreaSource([] { return services::WorkArea{applidev().Haut_Menu, applidev().Haut_Zone}; });
+    services::setWorkAreaSource([] { return services::WorkArea{app::applidev().Haut_Menu, app::applidev().Haut_Zone}; });
 
     // 5. The applications whose databases are located and opened, in this order.
     g.Num_Appli = data::appli::Quote;
@@ -250,7 +251,7 @@ void MENUDEV::Form_Load()
     // 17. Caption: version, data folder, salesman, default company.
     step([&] {
         QString caption = windowTitle()
-                          + versionText(VersionMajeure, VersionMineure, revision_, g.Lib_Donnees);
+                          + versionText(app::VersionMajeure, app::VersionMineure, revision_, g.Lib_Donnees);
         if (!g.Gl_Cal.isEmpty())
             caption += QStringLiteral(" (") + g.Gl_Cal + QLatin1Char(')');
         setWindowTitle(caption);
@@ -303,7 +304,7 @@ bool MENUDEV::Form_Unload()
     // Ending the program discards every other window without its closing handler: the quote text
     // of a running composition would be lost unsaved, so the composition asks its own question
     // first, and the user may choose to go on working.
-    if (!compositionAllowsEnd())
+    if (!app::compositionAllowsEnd())
         return false;
     if (etapes_.libereCommandeWord)
         etapes_.libereCommandeWord();
@@ -332,7 +333,7 @@ int codeOf(const QAction* a) { return a->property("Index").toInt(); }
 bool compositionLaunchedFrom(const char* window)
 {
     QWidget* button = ui::control(ui::mainWindow(), QStringLiteral("CMD_M_COMPO"));
-    const QPointer<QWidget>& launcher = Form_Compo();
+    const QPointer<QWidget>& launcher = app::Form_Compo();
     return button != nullptr && !button->isHidden() && launcher
            && launcher->objectName() == QLatin1String(window);
 }
@@ -422,7 +423,7 @@ void MENUDEV::M_FACPROF_Click(int) { showWorkingWindow(QStringLiteral("FACPROF")
 void MENUDEV::M_CLIDEV_Click(int)
 {
     // Opened from here the customer window does not work for the dossier window.
-    applidev().Fl_CliDepuisDev = false;
+    app::applidev().Fl_CliDepuisDev = false;
     showWorkingWindow(QStringLiteral("FCLIDEV"), WindowMode::Modeless);
 }
 
@@ -478,7 +479,7 @@ void MENUDEV::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange) {
         Form_Resize();
     } else if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        const auto& base = applidev().DB_Devis;
+        const auto& base = app::applidev().DB_Devis;
         services::Trace_Form(this, base ? base->Name() : QString());
     }
 }

@@ -1,6 +1,6 @@
 #include "startup/M_WINDOWS.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include "platform/ui/windows.h"
 #include "services/workarea.h"
@@ -47,7 +47,7 @@ OfficeWindowRaiser setOfficeWindowRaiser(OfficeWindowRaiser raiser)
 void installWorkArea()
 {
     services::setWorkAreaSource([] {
-        const APPLIDEV& g = applidev();
+        const app::APPLIDEV& g = app::applidev();
         return services::WorkArea{g.Haut_Menu, g.Haut_Zone};
     });
 }

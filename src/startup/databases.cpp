@@ -1,6 +1,6 @@
 #include "startup/databases.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/translation.h"
 #include "startup/trap.h"
 
@@ -180,7 +180,7 @@ void copyTemplate(db::Database& from, db::Database& to, const QString& name)
 
 void Cree_Base_Locale()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     const QString path = workDatabasePath();
 
     bool locked = false;
@@ -253,7 +253,7 @@ void Cree_Base_Locale()
 
 bool Ouverture_Bases()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
 
     Controle_Modules(sys::currentFolder(), engineLibraryPath(), engineRuntimeVersion(), engineBuildVersion());
 

@@ -1,6 +1,6 @@
 #include "startup/documents.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
@@ -27,7 +27,7 @@ bool isFolder(const QString& storedFolder)
 
 }  // namespace
 
-QString& Rep_GestDoc() { return applidev().Rep_GestDoc; }
+QString& Rep_GestDoc() { return app::applidev().Rep_GestDoc; }
 
 bool Init_Rep_Doc(const QString& Dossier, const QString& Produit)
 {

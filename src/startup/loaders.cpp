@@ -1,6 +1,6 @@
 #include "startup/loaders.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/trap.h"
 
 #include "data/names.h"
@@ -18,7 +18,7 @@ namespace startup {
 
 void Charge_ModesReglement()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     g.Tab_ModCode = {QStringLiteral("CHQ"), QStringLiteral("VIR"), QStringLiteral("ESP"), QStringLiteral("CBL"),
                      QStringLiteral("TRT"), QStringLiteral("BAO"), QStringLiteral("MAN"), QStringLiteral("DOC"),
                      QStringLiteral("LCR"), QStringLiteral("DIV"), QStringLiteral("VIA")};
@@ -63,7 +63,7 @@ void Charge_ModesReglement()
 
 void Init_NbrDec()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     g.Gl_NbrDec = 3;
     if (g.Rep_Stock.isEmpty())
         return;

@@ -1,6 +1,6 @@
 #include "startup/parameters.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/trap.h"
 
 #include "data/names.h"
@@ -45,7 +45,7 @@ db::DatabasePtr openStored(const QString& storedPath)
 
 void Lit_Parametres()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     db::RecordsetPtr rs;
     QVariant docInit;
 
@@ -58,11 +58,11 @@ void Lit_Parametres()
     });
     step([&] { opened(rs).MoveFirst(); });
     step([&] {
-        const QString version = QStringLiteral("%1.%2").arg(VersionMajeure).arg(VersionMineure);
+        const QString version = QStringLiteral("%1.%2").arg(app::VersionMajeure).arg(app::VersionMineure);
         const QVariant stored = opened(rs).value(QLatin1String(data::TPAR::Ver));
         if (!stored.isNull() && stored.toString() != version) {
-            ui::MsgBox(TRAD(QStringLiteral("Ce programme est en version ")) + QString::number(VersionMajeure)
-                           + QLatin1Char('.') + QString::number(VersionMineure)
+            ui::MsgBox(TRAD(QStringLiteral("Ce programme est en version ")) + QString::number(app::VersionMajeure)
+                           + QLatin1Char('.') + QString::number(app::VersionMineure)
                            + TRAD(QStringLiteral(" et la base de données en version ")) + stored.toString(),
                        ui::vbOKOnly);
             ui::endProgram(1);
@@ -105,7 +105,7 @@ void Lit_Parametres()
 
 void Lit_LabelsArticles()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     g.Gl_LabArt1.clear();
     g.Gl_LabArt2.clear();
     g.Gl_LabArt3.clear();
@@ -132,7 +132,7 @@ void Lit_LabelsArticles()
 
 void Ouvre_TablesCommerciales(const std::function<void()>& hideIssuedQuotes)
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     if (!g.Rep_Com.isEmpty()) {
         step([&] {
             g.DB_Cli = openStored(g.Rep_Com + g.Mdb_Com);
@@ -187,7 +187,7 @@ void Ouvre_TablesCommerciales(const std::function<void()>& hideIssuedQuotes)
 
 void Ouvre_Gammes()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     if (g.Rep_Prod.isEmpty())
         return;
     step([&] { g.DB_Prod = openStored(g.Rep_Prod + g.Mdb_Prod); });

@@ -1,6 +1,6 @@
 #include "startup/paths.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/trap.h"
 
 #include "data/names.h"
@@ -78,7 +78,7 @@ bool Control_Appli(db::Recordset& RS_Path, int App, QString& Folder, QString& Fi
 
 void Init_Path()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     for (int app = 1; app <= 5; ++app) {
         g.repertoire(app).clear();
         g.fichier(app).clear();

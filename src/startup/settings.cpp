@@ -1,6 +1,6 @@
 #include "startup/settings.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/trap.h"
 
 #include "platform/sys/paths.h"
@@ -21,7 +21,7 @@ std::optional<QStringList> settingLines()
 
 void Init_Params_Communs()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     g.Gl_Mire = true;
     g.Gl_ImgAccueil.clear();
     QString* pictures[] = {&g.Gl_ImgAccueil, &g.Gl_MireBREL, &g.Gl_MireSUMT, &g.Gl_MireVEST,
@@ -70,7 +70,7 @@ void Init_Params_Communs()
 
 void Init_Params_Locaux()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     g.Gl_Soc.clear();
     trapped(
         [&] {

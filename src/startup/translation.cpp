@@ -1,6 +1,6 @@
 #include "startup/translation.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/paths.h"
 #include "startup/settings.h"
 #include "startup/trap.h"
@@ -34,7 +34,7 @@ qint16 wholeNumber(const QString& text)
 // abbreviation. The column is named from the language number alone, never from text.
 void loadTranslations(const QString& translationFile, qint16 language)
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     auto& t = services::traduction();
     if (!g.DB_Loc)
         throw RunError(91, QStringLiteral("La base de travail n'est pas ouverte."));
@@ -91,7 +91,7 @@ void loadTranslations(const QString& translationFile, qint16 language)
 
 void Ouvre_Trad()
 {
-    auto& g = applidev();
+    auto& g = app::applidev();
     auto& t = services::traduction();
     t.Gl_Langue = 0;
     t.Gl_Charset = 0;

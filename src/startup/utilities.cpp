@@ -1,6 +1,6 @@
 #include "startup/utilities.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include "data/names.h"
 #include "platform/sys/error.h"
@@ -26,12 +26,6 @@ namespace startup {
 
 namespace {
 
-CompositionEntry& entry()
-{
-    static CompositionEntry e;
-    return e;
-}
-
 ProjectRegistrar& registrar()
 {
     static ProjectRegistrar r;
@@ -44,60 +38,7 @@ MailComposer& composer()
     return c;
 }
 
-const QString kCompo = QStringLiteral("FCOMPO");
-
 }  // namespace
-
-// ---- Composition ----------------------------------------------------------------------------
-
-QPointer<QWidget>& Form_Compo() { return applidev().Form_Compo; }
-
-void setCompositionEntry(CompositionEntry e) { entry() = std::move(e); }
-const CompositionEntry& compositionEntry() { return entry(); }
-
-QString compositionNotAvailableMessage()
-{
-    return QStringLiteral("La composition des documents n'est pas encore disponible dans cette version.");
-}
-
-bool compositionRunning()
-{
-    const QList<QWidget*> windows = ui::loadedWindows();
-    return std::any_of(windows.begin(), windows.end(),
-                       [](const QWidget* w) { return w->objectName() == kCompo; });
-}
-
-bool Lance_Composition()
-{
-    if (compositionRunning()) {
-        ui::MsgBox(services::TRAD(QStringLiteral("Une composition est déjà en cours, veuillez la terminer d'abord")),
-                   ui::vbOKOnly);
-        return false;
-    }
-    if (!entry().create) {
-        ui::MsgBox(services::TRAD(compositionNotAvailableMessage()), ui::vbOKOnly | ui::vbInformation);
-        return false;
-    }
-    // The caller is the active window; with no window active (the program is not in front), the
-    // most recently loaded one, which is the caller's.
-    QWidget* caller = QApplication::activeWindow();
-    if (caller == nullptr || !ui::isLoaded(caller))
-        caller = ui::lastLoadedWindow();
-    Form_Compo() = caller;
-    QWidget* compo = entry().create();
-    if (compo == nullptr)
-        return false;
-    ui::load(compo);
-    compo->show();
-    return true;
-}
-
-bool compositionAllowsEnd()
-{
-    if (!compositionRunning() || !entry().closeBeforeEnd)
-        return true;
-    return entry().closeBeforeEnd();
-}
 
 // ---- Small utilities ------------------------------------------------------------------------
 
@@ -110,7 +51,7 @@ QString Lib_DepuisCode(const QString& Code, const QStringList& Codes, const QStr
     return QString();
 }
 
-QString Format_Qte(const QVariant& Valeur) { return Format_Qte(Valeur, applidev().Gl_NbrDec); }
+QString Format_Qte(const QVariant& Valeur) { return Format_Qte(Valeur, app::applidev().Gl_NbrDec); }
 
 QString Format_Qte(const QVariant& Valeur, int NbrDec)
 {
@@ -211,7 +152,7 @@ QString liensDocIncompleteMessage(bool baseMissing, bool viewerMissing, const QS
 
 void Lance_LiensDoc(const QString& Projet, const QString& Cle)
 {
-    const QString stockFolder = applidev().Rep_Stock;
+    const QString stockFolder = app::applidev().Rep_Stock;
     const QString base = stockFolder + QStringLiteral("FILOMAR.MDB");
     QString programFolder = sys::programFolder();
     // The parent folder of the program's folder.
@@ -287,9 +228,9 @@ void Deplace_Cadre(QWidget* Cadre, int Bouton, double x, double y)
 
 void Actu_NumDossiers()
 {
-    if (!applidev().DB_Devis)
+    if (!app::applidev().DB_Devis)
         throw sys::Error(QStringLiteral("La base des devis n'est pas ouverte."));
-    Actu_NumDossiers(*applidev().DB_Devis);
+    Actu_NumDossiers(*app::applidev().DB_Devis);
 }
 
 void Actu_NumDossiers(db::Database& base)

@@ -3,7 +3,7 @@
 
 #include "data/databases.h"
 #include "data/rows.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
@@ -20,18 +20,18 @@ protected:
     void SetUp() override
     {
         kxtest::application();
-        startup::resetApplidev();
+        app::resetApplidev();
         articles::resetStock();
         base = data::createStockDatabase(dir.path() + "/BRELANCO.MDB");
     }
     void TearDown() override
     {
         articles::resetStock();
-        startup::resetApplidev();
+        app::resetApplidev();
     }
     void configure()
     {
-        auto& a = startup::applidev();
+        auto& a = app::applidev();
         a.Rep_Stock = dir.path() + "/";
         a.Mdb_Stock = "BRELANCO.MDB";
     }
@@ -68,17 +68,17 @@ TEST_F(StockLink, OpensOnceAndReadsTheParametersOnce)
     EXPECT_FALSE(s.RS_Artis);
     EXPECT_EQ(s.RS_Arti->Index(), "PrimaryKey");
     EXPECT_EQ(s.RS_Fam->Index(), "PrimaryKey");
-    EXPECT_EQ(startup::applidev().Gl_NbrDec, 0);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 0);
     EXPECT_EQ(s.Gl_LabImp1, "Affaire");
     EXPECT_EQ(s.Gl_LabImp2, "Atelier");
     EXPECT_TRUE(s.Gl_MultiEmpl);
     EXPECT_TRUE(s.Gl_MultiSite);
-    EXPECT_TRUE(startup::applidev().DB_Stock);
+    EXPECT_TRUE(app::applidev().DB_Stock);
 
     // A second call reads nothing again.
     base->Execute("UPDATE TPARA SET TPARA_NBRDEC = 5");
     EXPECT_TRUE(articles::Ouvre_Stock());
-    EXPECT_EQ(startup::applidev().Gl_NbrDec, 0);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 0);
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 
@@ -86,10 +86,10 @@ TEST_F(StockLink, DefaultsWithoutParameters)
 {
     configure();
     ScriptedDialogs boxes;
-    startup::applidev().Gl_NbrDec = 7;
+    app::applidev().Gl_NbrDec = 7;
     ASSERT_TRUE(articles::Ouvre_Stock());
     const auto& s = articles::stock();
-    EXPECT_EQ(startup::applidev().Gl_NbrDec, 3);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 3);
     EXPECT_EQ(s.Gl_LabImp1, "");
     EXPECT_FALSE(s.Gl_GestLots);
     EXPECT_FALSE(s.Gl_MultiEmpl);
@@ -102,7 +102,7 @@ TEST_F(StockLink, NullDecimalsMeanThree)
     parameters(QVariant(), false);
     ScriptedDialogs boxes;
     ASSERT_TRUE(articles::Ouvre_Stock());
-    EXPECT_EQ(startup::applidev().Gl_NbrDec, 3);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 3);
 }
 
 TEST_F(StockLink, BatchesWithoutTheirTableStopAfterTheOtherTablesAndLaterCallsSayOpen)
@@ -133,9 +133,9 @@ TEST_F(StockLink, EachMissingTableGivesItsOwnMessageAndStopsTheOpening)
     };
     for (const Case& c : cases) {
         articles::resetStock();
-        startup::resetApplidev();
+        app::resetApplidev();
         QTemporaryDir own;
-        auto& a = startup::applidev();
+        auto& a = app::applidev();
         a.Rep_Stock = own.path() + "/";
         a.Mdb_Stock = "BRELANCO.MDB";
         {
@@ -163,7 +163,7 @@ TEST_F(StockLink, EachMissingTableGivesItsOwnMessageAndStopsTheOpening)
 
 TEST_F(StockLink, AStockDatabaseThatCannotBeOpenedIsReported)
 {
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     a.Rep_Stock = dir.path() + "/absent/";
     a.Mdb_Stock = "BRELANCO.MDB";
     ScriptedDialogs boxes;
@@ -191,7 +191,7 @@ TEST_F(StockLink, BatchesManagedOpenTheirTable)
     EXPECT_TRUE(s.Gl_GestLots);
     ASSERT_TRUE(s.RS_Artis);
     EXPECT_EQ(s.RS_Artis->Index(), "PrimaryKey");
-    EXPECT_EQ(startup::applidev().Gl_NbrDec, 3);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 3);
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 

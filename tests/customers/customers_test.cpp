@@ -4,7 +4,7 @@
 
 #include "data/databases.h"
 #include "data/rows.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QTemporaryDir>
 
@@ -16,8 +16,8 @@ class Customers : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        startup::resetApplidev();
-        auto& a = startup::applidev();
+        app::resetApplidev();
+        auto& a = app::applidev();
         a.Rep_Devis = dir.path() + "/";
         a.Mdb_Devis = "KORVANEX.MDB";
         a.DB_Devis = data::createQuoteDatabase(a.Rep_Devis + a.Mdb_Devis);
@@ -27,7 +27,7 @@ protected:
             a.DB_Com = data::createCommercialDatabase(a.Rep_Com + a.Mdb_Com);
         }
     }
-    void TearDown() override { startup::resetApplidev(); }
+    void TearDown() override { app::resetApplidev(); }
 
     void addCustomer(db::Database& base, const QString& code)
     {
@@ -48,22 +48,22 @@ TEST_P(Customers, LiveWhereTheCommercialDatabaseSays)
 {
     auto base = customers::customerDatabase();
     ASSERT_TRUE(base);
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     EXPECT_EQ(base, GetParam() ? a.DB_Com : a.DB_Devis);
 }
 
 TEST(CustomerDatabase, AConfiguredCommercialDatabaseThatIsNotOpenGivesNone)
 {
-    startup::resetApplidev();
+    app::resetApplidev();
     QTemporaryDir dir;
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     a.Rep_Devis = dir.path() + "/";
     a.Mdb_Devis = "KORVANEX.MDB";
     a.DB_Devis = data::createQuoteDatabase(a.Rep_Devis + a.Mdb_Devis);
     a.Rep_Com = dir.path() + "/";
     a.Mdb_Com = "COMMERCIAL.MDB";
     EXPECT_FALSE(customers::customerDatabase());
-    startup::resetApplidev();
+    app::resetApplidev();
 }
 
 TEST_P(Customers, FirstContactIsCopiedOntoTheCustomerRow)

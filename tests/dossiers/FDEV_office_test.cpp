@@ -5,7 +5,7 @@
 #include "dossiers/demotexts.h"
 #include <QFileInfo>
 
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 #include "platform/office/office.h"
 #include "platform/office/office_env.h"
 #include "platform/word/word.h"
@@ -48,7 +48,7 @@ TEST_F(FdevTest, RevoirOpensTheTextInTheWordProcessor)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     EXPECT_EQ(f.CTL_InfosDev->text(), QStringLiteral("Fichier Word : ") + path);
     f.Cmd_DevVoir_Click();
-    EXPECT_EQ(dossiers::contexteDevis().Dev_Fichier, QStringLiteral("00007_01.ABC"));
+    EXPECT_EQ(f.contexte().Dev_Fichier, QStringLiteral("00007_01.ABC"));
     ASSERT_FALSE(f.Obj_Word.isNothing());
     word::Document doc = f.Obj_Word.ActiveDocument();
     EXPECT_EQ(doc.FullName(), path);

@@ -1,17 +1,18 @@
 // The dossier window on a small suite: a quote database with two companies, quote types, a few
 // dossiers and versions, and a commercial database with customers, contacts and salesmen.
 #include "dossiers/FDEV.h"
+#include "app/composition_entry.h"
 #include "fdev_fixture.h"
 
 #include "dossiers/context.h"
 #include "fixture.h"
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 #include "platform/ui/app.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/grids/F_CALENDAR.h"
 #include "services/grids/data_routines.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/documents.h"
 #include "startup/utilities.h"
 #include "support/qt_app.h"
@@ -23,6 +24,8 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using namespace dossiers;
 
@@ -62,9 +65,9 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(f.FCLI_RS->text(), QStringLiteral("Garage Dupont"));
     EXPECT_EQ(f.FCLI_TEL1->text(), QStringLiteral("0102030405"));
     EXPECT_TRUE(f.CTL_Valide->isVisibleTo(&f));
-    EXPECT_EQ(contexteDevis().Dev_RemCli, 5.0);
-    EXPECT_EQ(contexteDevis().Dev_CategCli, QStringLiteral("A"));
-    EXPECT_EQ(contexteDevis().Dev_NomCal, QStringLiteral("Jean Dubois"));
+    EXPECT_EQ(f.contexte().Dev_RemCli, 5.0);
+    EXPECT_EQ(f.contexte().Dev_CategCli, QStringLiteral("A"));
+    EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Jean Dubois"));
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
     // Disabled commands of later parts.
     for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Affaire),
@@ -73,8 +76,8 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
 
     // A customer without discount rate hands over rate 0 and no category.
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
-    EXPECT_EQ(contexteDevis().Dev_RemCli, 0.0);
-    EXPECT_EQ(contexteDevis().Dev_CategCli, QString());
+    EXPECT_EQ(f.contexte().Dev_RemCli, 0.0);
+    EXPECT_EQ(f.contexte().Dev_CategCli, QString());
 
     // Browsing.
     f.CMD_SOCSUIV_Click();
@@ -88,7 +91,7 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
 
 TEST_F(FdevTest, SalesmanRestrictionAndCaption)
 {
-    startup::applidev().Gl_Cal = QStringLiteral("JD");
+    app::applidev().Gl_Cal = QStringLiteral("JD");
     FDEV& f = open();
     EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" (JD)")));
     f.DBG_ListeDOSS->fetchAll();
@@ -221,8 +224,8 @@ TEST_F(FdevTest, VersionsNumberedWithModesVatAndReminder)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     f.Cmd_DevADD_Click();
     EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("2"));
-    EXPECT_EQ(contexteDevis().Dev_TarMat, QStringLiteral("P"));
-    EXPECT_EQ(contexteDevis().Dev_TarMO, QString());
+    EXPECT_EQ(f.contexte().Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(f.contexte().Dev_TarMO, QString());
     EXPECT_EQ(f.FDEV_DATREL->text(), QStringLiteral("30/06/2024"));
     EXPECT_EQ(f.CTX_TXTVA->text(), QStringLiteral("20"));
     // Cancelled: the reminder stays on version 1.
@@ -247,8 +250,8 @@ TEST_F(FdevTest, VersionsNumberedWithModesVatAndReminder)
     EXPECT_FALSE(f.Cmd_DevEditer->isEnabled());
     f.Cmd_DevADD_Click();
     EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
-    EXPECT_EQ(contexteDevis().Dev_TarMat, QStringLiteral("P"));
-    EXPECT_EQ(contexteDevis().Dev_TarMO, QStringLiteral("V"));
+    EXPECT_EQ(f.contexte().Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(f.contexte().Dev_TarMO, QStringLiteral("V"));
     EXPECT_EQ(f.CTX_TARMAT->text(), QStringLiteral("V2"));
     EXPECT_EQ(f.CTX_TXTVA->text(), QStringLiteral("0"));
     EXPECT_EQ(f.FDEV_DATREL->text(), QString());
@@ -318,13 +321,13 @@ TEST_F(FdevTest, ContactsAndSalesman)
     f.Cmd_DOSSAnnul_Click();
 
     f.FDOS_CAL->setText(QStringLiteral("XX"));
-    EXPECT_EQ(contexteDevis().Dev_NomCal, QString());
+    EXPECT_EQ(f.contexte().Dev_NomCal, QString());
     boxes.expectMsgBox(QStringLiteral("Commercial inconnu"));
     EXPECT_FALSE(f.FDOS_CAL_LostFocus());
     EXPECT_EQ(f.FDOS_CAL->text(), QString());
     f.FDOS_CAL->setText(QStringLiteral("PM"));
     EXPECT_TRUE(f.FDOS_CAL_LostFocus());
-    EXPECT_EQ(contexteDevis().Dev_NomCal, QStringLiteral("Paul Martin"));
+    EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Paul Martin"));
     f.Cmd_DOSSAnnul_Click();
 }
 
@@ -372,7 +375,7 @@ TEST_F(FdevTest, EditerChecksQuestionsAndContext)
 {
     q.touch(q.folder() + QStringLiteral("STD.dot"));
     FDEV& f = open();
-    const QString refus = startup::compositionNotAvailableMessage();
+    const QString refus = app::compositionNotAvailableMessage();
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));
     boxes.expectMsgBox(QStringLiteral("Enregistrer tout d'abord créer une première version du devis (boutons 'Créer'/'Enreg.')..."));
     f.Cmd_DevEditer_Click();
@@ -381,7 +384,7 @@ TEST_F(FdevTest, EditerChecksQuestionsAndContext)
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     boxes.expectMsgBox(refus).containing();
     f.Cmd_DevEditer_Click();
-    const ContexteDevis& c = contexteDevis();
+    const app::ContexteDevis& c = f.contexte();
     EXPECT_EQ(c.Dev_NumDoss, 7);
     EXPECT_EQ(c.Dev_NSeq, QStringLiteral("1"));
     EXPECT_EQ(c.Dev_Soc, QStringLiteral("ABC"));
@@ -423,13 +426,54 @@ TEST_F(FdevTest, EditerChecksQuestionsAndContext)
     EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C1"));
 }
 
+TEST_F(FdevTest, EditerHandsTheCompositionTheDossiersOwnContext)
+{
+    q.touch(q.folder() + QStringLiteral("STD.dot"));
+    // What another window left in the shared context never reaches the composition.
+    app::ContexteDevis& shared = app::contexteDevis();
+    shared.Dev_NumDoss = 99;
+    shared.Dev_Soc = QStringLiteral("OLD");
+    shared.Dev_Fichier = QStringLiteral("OLD.DOT");
+    shared.Dev_TarMat = QStringLiteral("R");
+    shared.Dev_NomCal = QStringLiteral("Ancien");
+    shared.Dev_RemCli = 99;
+    QWidget* caller = nullptr;
+    std::optional<app::ContexteDevis> received;
+    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx) -> QWidget* {
+                                  caller = from;
+                                  received = ctx;
+                                  return nullptr;  // nothing to show
+                              },
+                              {}});
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevEditer_Click();
+    app::setCompositionEntry({});
+    ASSERT_TRUE(received);
+    EXPECT_EQ(caller, &f);
+    EXPECT_EQ(received->Dev_NumDoss, 7);
+    EXPECT_EQ(received->Dev_NSeq, QStringLiteral("1"));
+    EXPECT_EQ(received->Dev_Soc, QStringLiteral("ABC"));
+    EXPECT_EQ(received->Dev_TarMat, QStringLiteral("P"));
+    EXPECT_EQ(received->Dev_TarMO, QStringLiteral("V"));
+    EXPECT_EQ(received->Dev_Fichier, QStringLiteral("00007_01.ABC"));
+    EXPECT_EQ(received->Dev_Modele, q.folder() + QStringLiteral("STD"));
+    EXPECT_TRUE(received->Dev_Nouveau);
+    EXPECT_EQ(received->Dev_RemCli, 5.0);
+    EXPECT_EQ(received->Dev_CategCli, QStringLiteral("A"));
+    EXPECT_EQ(received->Dev_NomCal, QStringLiteral("Jean Dubois"));
+    // The shared context is left as it was.
+    EXPECT_EQ(shared.Dev_NumDoss, 99);
+    EXPECT_EQ(shared.Dev_Fichier, QStringLiteral("OLD.DOT"));
+}
+
 TEST_F(FdevTest, EditerWithoutTheTypeModel)
 {
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
     boxes.expectMsgBox(QStringLiteral("Le fichier modèle ") + q.folder() + QStringLiteral("STD.dot est introuvable."));
     f.Cmd_DevEditer_Click();
-    EXPECT_EQ(contexteDevis().Dev_Fichier, QStringLiteral("00003_00.XYZ"));
+    EXPECT_EQ(f.contexte().Dev_Fichier, QStringLiteral("00003_00.XYZ"));
 }
 
 TEST_F(FdevTest, TextLineAndViewOfAMissingText)
@@ -458,9 +502,9 @@ TEST_F(FdevTest, F12AndQuit)
     FDEV& f = open();
     QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
     QApplication::sendEvent(&f, &f12);
-    EXPECT_EQ(contexteDevis().Etat_Fenetre, 2);
+    EXPECT_EQ(app::contexteDevis().Etat_Fenetre, 2);
     QApplication::sendEvent(&f, &f12);
-    EXPECT_EQ(contexteDevis().Etat_Fenetre, 0);
+    EXPECT_EQ(app::contexteDevis().Etat_Fenetre, 0);
     f.Cmd_Quitter_Click();
     kxtest::processEvents();
     EXPECT_EQ(dossierWindow(), nullptr);
@@ -468,7 +512,7 @@ TEST_F(FdevTest, F12AndQuit)
 
 TEST_F(FdevTest, RemindersWindowAsksForADossier)
 {
-    ContexteDevis& c = contexteDevis();
+    app::ContexteDevis& c = app::contexteDevis();
     c.Fl_RelDossier = true;
     c.Dev_Soc = QStringLiteral("XYZ");
     c.Dev_NumDoss = 3;
@@ -630,7 +674,7 @@ TEST_F(FdevTest, ASingleActiveCompanyIsChosenForANewDossier)
 
 TEST_F(FdevTest, SalesmanWorkstationKeepsANewDossierAcrossActivations)
 {
-    startup::applidev().Gl_Cal = QStringLiteral("JD");
+    app::applidev().Gl_Cal = QStringLiteral("JD");
     FDEV& f = open();
     f.Cmd_DOSSADD_Click();
     EXPECT_EQ(f.FDOS_CAL->text(), QStringLiteral("JD"));
@@ -731,8 +775,8 @@ TEST_F(FdevTest, CreateWithoutQuoteTypes)
 
 TEST_F(FdevTest, SecondCurrencyAmountWithEitherSeparator)
 {
-    startup::applidev().Gl_CoefDev = 2;
-    startup::applidev().Gl_LibDev2 = QStringLiteral("USD");
+    app::applidev().Gl_CoefDev = 2;
+    app::applidev().Gl_LibDev2 = QStringLiteral("USD");
     FDEV& f = open();
     EXPECT_TRUE(f.CTX_DEVISE->isVisibleTo(&f));
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
@@ -943,7 +987,7 @@ TEST_F(FdevTest, BrowsingButtonsLeaveANewDossierAndARestrictedList)
     kxtest::processEvents();
 
     // A salesman's list without the latest dossier: "Derniers Devis >" leaves the current one.
-    startup::applidev().Gl_Cal = QStringLiteral("PM");
+    app::applidev().Gl_Cal = QStringLiteral("PM");
     q.base->Execute(QStringLiteral("UPDATE TDEV SET TDEV_DATE = ? WHERE TDEV_NUMDOSS = 3"), 0, {when(2024, 4, 2)});
     FDEV& g = open();
     ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
@@ -975,7 +1019,7 @@ TEST_F(FdevTest, F8SavesTheDossierAndF10TheVersionFromTheirFields)
 
 TEST_F(FdevTest, ListRestoredAfterAnEmptySelectionAndRefreshRefusals)
 {
-    startup::applidev().Gl_Cal = QStringLiteral("PM");
+    app::applidev().Gl_Cal = QStringLiteral("PM");
     FDEV& f = open();
     // A selection of the grid tools that finds nothing leaves the salesman's list, not all dossiers.
     f.DBD_DOS->setRecordSource(QStringLiteral("select * from TDOS where TDOS_CLIENT = 'NONE'"));

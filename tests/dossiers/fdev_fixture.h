@@ -9,7 +9,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/documents.h"
 #include "startup/utilities.h"
 #include "support/qt_app.h"
@@ -36,8 +36,8 @@ protected:
     void SetUp() override
     {
         kxtest::application();
-        startup::resetApplidev();
-        dossiers::resetContexteDevis();
+        app::resetApplidev();
+        app::resetContexteDevis();
         services::setBeeper([] {});
         com = data::createCommercialDatabase(q.folder() + QStringLiteral("COMMERC.MDB"));
         q.addCompany(QStringLiteral("ABC"), 8);
@@ -75,7 +75,7 @@ protected:
         addVersion(QStringLiteral("ABC"), 7, 1, when(2024, 4, 2), when(2024, 6, 30), QStringLiteral("P"), QString());
         addVersion(QStringLiteral("XYZ"), 3, 0, when(2024, 5, 3), QVariant(), QStringLiteral("R"), QStringLiteral("V"));
 
-        auto& a = startup::applidev();
+        auto& a = app::applidev();
         a.Rep_Devis = q.folder();
         a.Mdb_Devis = QStringLiteral("KORVANEX.MDB");
         a.DB_Devis = q.base;
@@ -98,8 +98,8 @@ protected:
             delete w.data();
         kxtest::processEvents();
         services::setBeeper({});
-        startup::applidev().RS_Cli.reset();
-        startup::resetApplidev();
+        app::applidev().RS_Cli.reset();
+        app::resetApplidev();
         startup::Rep_GestDoc().clear();
     }
 

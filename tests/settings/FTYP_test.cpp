@@ -2,6 +2,7 @@
 // few models: the rows and the model files kept in step, the options, duplication, deletion,
 // composition of a model and the refusal to leave with unsaved input.
 #include "settings/FTYP.h"
+#include "app/composition_entry.h"
 #include "settings/fixture.h"
 #include "settings/common.h"
 #include "settings/models.h"
@@ -9,11 +10,11 @@
 #include <QGroupBox>
 
 #include "data/rows.h"
-#include "dossiers/context.h"
+#include "app/context.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "services/grids/data_routines.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/utilities.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -27,6 +28,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <memory>
 
@@ -64,7 +67,7 @@ protected:
         writeFile("ABC.DOT", "modele ABC");
         addType("ABC", "Atelier", "V", "V");
         addType("XYZ", "Sans modèle", "R", "R");
-        dossiers::resetContexteDevis();
+        app::resetContexteDevis();
     }
     void TearDown() override
     {
@@ -73,7 +76,7 @@ protected:
             ui::unload(main);
         kxtest::processEvents();
         delete main.data();
-        startup::setCompositionEntry({});
+        app::setCompositionEntry({});
         suite.reset();
     }
 
@@ -156,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(QuoteTypes, NewTypeStartsWithTheDefaultModesAndGetsTheEmptyModel)
 {
-    startup::applidev().Gl_TarMatDef = "P";
-    startup::applidev().Gl_TarMODef = "R";
+    app::applidev().Gl_TarMatDef = "P";
+    app::applidev().Gl_TarMODef = "R";
     ScriptedDialogs boxes;
     TestWindow<settings::FTYP> w;
     w->Form_Load();
@@ -278,9 +281,9 @@ TEST_F(QuoteTypes, FTwelveSwitchesTheWindowStateAndKeepsIt)
     w->Form_Load();
     w->show();
     QTest::keyClick(w.get(), Qt::Key_F12);
-    EXPECT_EQ(dossiers::contexteDevis().Etat_Fenetre, 2);
+    EXPECT_EQ(app::contexteDevis().Etat_Fenetre, 2);
     QTest::keyClick(w.get(), Qt::Key_F12);
-    EXPECT_EQ(dossiers::contexteDevis().Etat_Fenetre, 0);
+    EXPECT_EQ(app::contexteDevis().Etat_Fenetre, 0);
     w->Cmd_Quitter_Click();
 }
 
@@ -500,23 +503,73 @@ TEST_F(QuoteTypes, ComposingAMissingModelMakesItThenReportsTheRefusedStart)
     TestWindow<settings::FTYP> w;
     w->Form_Load();
     w->DBD_TYP->MoveLast();   // XYZ, no model yet
-    boxes.expectMsgBox(startup::compositionNotAvailableMessage());
+    boxes.expectMsgBox(app::compositionNotAvailableMessage());
     boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
     w->Cmd_Compo_Click();
     EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
-    const auto& ctx = dossiers::contexteDevis();
-    EXPECT_EQ(ctx.Dev_Fichier, "XYZ.DOT");
-    EXPECT_EQ(ctx.Dev_TarMat, "R");
-    EXPECT_EQ(ctx.Dev_TarMO, "R");
-    EXPECT_FALSE(ctx.Dev_Nouveau);
     EXPECT_EQ(w->codeColour(2), QColor(0, 0, 0));
+}
+
+TEST_F(QuoteTypes, ComposingATypeHandsOnlyTheTypesOwnContext)
+{
+    // A dossier composed before left its values in the shared context: none reaches the type's
+    // composition.
+    app::ContexteDevis& shared = app::contexteDevis();
+    shared.Dev_NumDoss = 42;
+    shared.Dev_NSeq = "3";
+    shared.Dev_Soc = "SOC";
+    shared.Dev_Fichier = "00042_03.SOC";
+    shared.Dev_Modele = "/textes/STD";
+    shared.Dev_Nouveau = true;
+    shared.Dev_RemCli = 12.5;
+    shared.Dev_CategCli = "A";
+    shared.Dev_NomCal = "Jean Dubois";
+    shared.Fl_RelDossier = true;
+    shared.Etat_Fenetre = 2;
+    QWidget* caller = nullptr;
+    std::optional<app::ContexteDevis> received;
+    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx) {
+                                  caller = from;
+                                  received = ctx;
+                                  auto* compo = new QWidget;
+                                  compo->setObjectName("FCOMPO");
+                                  return compo;
+                              },
+                              [] { return true; }});
+    ScriptedDialogs boxes;
+    TestWindow<settings::FTYP> w;
+    w->Form_Load();
+    w->DBD_TYP->MoveFirst();   // ABC: tariff modes V and V
+    w->Cmd_Compo_Click();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(caller, w.get());
+    EXPECT_EQ(received->Dev_TarMat, "V");
+    EXPECT_EQ(received->Dev_TarMO, "V");
+    EXPECT_EQ(received->Dev_Fichier, "ABC.DOT");
+    EXPECT_FALSE(received->Dev_Nouveau);
+    EXPECT_EQ(received->Dev_NumDoss, 0);
+    EXPECT_EQ(received->Dev_NSeq, QString());
+    EXPECT_EQ(received->Dev_Soc, QString());
+    EXPECT_EQ(received->Dev_Modele, QString());
+    EXPECT_EQ(received->Dev_RemCli, 0.0);
+    EXPECT_EQ(received->Dev_CategCli, QString());
+    EXPECT_EQ(received->Dev_NomCal, QString());
+    EXPECT_FALSE(received->Fl_RelDossier);
+    EXPECT_EQ(received->Etat_Fenetre, 0);
+    // The shared context keeps what the other windows share.
+    EXPECT_TRUE(shared.Fl_RelDossier);
+    EXPECT_EQ(shared.Etat_Fenetre, 2);
+    if (QWidget* compo = ui::findWindow("FCOMPO")) {
+        ui::unload(compo);
+        delete compo;
+    }
 }
 
 TEST_F(QuoteTypes, ComposingWhileACompositionRunsShowsBothRefusals)
 {
     QWidget running;
     running.setObjectName("FCOMPO");
-    startup::setCompositionEntry({[] { return new QWidget; }, [] { return true; }});
+    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&) { return new QWidget; }, [] { return true; }});
     ui::load(&running);
     ScriptedDialogs boxes;
     TestWindow<settings::FTYP> w;
@@ -537,7 +590,6 @@ TEST_F(QuoteTypes, ComposingWithoutATypeMakesNoFile)
     w->Cmd_ADD_Click();   // a new type whose code is not typed yet
     w->Cmd_Compo_Click();
     EXPECT_FALSE(exists(".DOT"));
-    EXPECT_TRUE(dossiers::contexteDevis().Dev_Fichier.isEmpty());
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 
@@ -547,12 +599,11 @@ TEST_F(QuoteTypes, DoubleClickOnARowComposesThatType)
     TestWindow<settings::FTYP> w;
     w->Form_Load();
     w->show();
-    boxes.expectMsgBox(startup::compositionNotAvailableMessage());
+    boxes.expectMsgBox(app::compositionNotAvailableMessage());
     boxes.expectMsgBox("Le processus de composition n'a pu démarrer");
     w->DBG_TYPE->SetActiveCell(1, 2);
     emit w->DBG_TYPE->DblClick(1, 2);
     EXPECT_EQ(boxes.pending(), 0u);
-    EXPECT_EQ(dossiers::contexteDevis().Dev_Fichier, "XYZ.DOT");
     EXPECT_EQ(readFile("XYZ.DOT"), QByteArray("vide"));
 }
 

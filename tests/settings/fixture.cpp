@@ -1,7 +1,7 @@
 #include "settings/fixture.h"
 
 #include "data/databases.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QDir>
 
@@ -9,8 +9,8 @@ namespace kxtest {
 
 SettingsSuite::SettingsSuite(bool withCommercial)
 {
-    startup::resetApplidev();
-    auto& a = startup::applidev();
+    app::resetApplidev();
+    auto& a = app::applidev();
     a.Rep_Devis = folder();
     a.Mdb_Devis = QStringLiteral("KORVANEX.MDB");
     a.Lib_Donnees = QStringLiteral("DONNEES");
@@ -26,7 +26,7 @@ SettingsSuite::SettingsSuite(bool withCommercial)
 
 SettingsSuite::~SettingsSuite()
 {
-    startup::resetApplidev();
+    app::resetApplidev();
 }
 
 QString SettingsSuite::folder() const

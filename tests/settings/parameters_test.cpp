@@ -7,7 +7,7 @@
 #include "data/databases.h"
 #include "data/rows.h"
 #include "platform/ui/dialogs.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
@@ -110,8 +110,8 @@ TEST_F(Parameters, SalePriceChoosesPriceOneAndTheSaveStoresIt)
     EXPECT_EQ(stored(suite, "TPAR_TYP_TARIF_MAT").toString(), "V");
     EXPECT_EQ(w->focusWidget(), w->Cmd_Quitter);
     w->Cmd_Quitter_Click();   // nothing pending: no question
-    EXPECT_EQ(startup::applidev().Gl_TarMatDef, "V");
-    EXPECT_EQ(startup::applidev().Gl_TarMODef, "R");
+    EXPECT_EQ(app::applidev().Gl_TarMatDef, "V");
+    EXPECT_EQ(app::applidev().Gl_TarMODef, "R");
 }
 
 TEST_F(Parameters, ComingBackToTheWindowKeepsTheOptionsChosen)
@@ -167,7 +167,7 @@ TEST_F(Parameters, LabourOptionAsksOnQuitAndTheVariablesFollow)
     w->Cmd_Quitter_Click();
     EXPECT_EQ(stored(suite, "TPAR_TYP_TARIF_MO").toString(), "R");
     EXPECT_EQ(stored(suite, "TPAR_TYP_TARIF_MAT").toString(), "P");
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     EXPECT_EQ(a.Gl_TarMODef, "R");
     EXPECT_EQ(a.Gl_TarMatDef, "P");
     EXPECT_EQ(a.Gl_LibDev1, "EUR");
@@ -187,7 +187,7 @@ TEST_F(Parameters, RecordWithoutLabourModeAsksAndNoKeepsTheRecord)
     boxes.expectMsgBox("Voulez-vous enregistrer votre saisie", ui::vbNo);
     w->Cmd_Quitter_Click();
     EXPECT_TRUE(stored(suite, "TPAR_TYP_TARIF_MO").isNull());
-    EXPECT_EQ(startup::applidev().Gl_TarMODef, "");
+    EXPECT_EQ(app::applidev().Gl_TarMODef, "");
 }
 
 TEST_F(Parameters, ExcelFolderGainsItsSeparatorInTheVariableOnly)
@@ -205,9 +205,9 @@ TEST_F(Parameters, ExcelFolderGainsItsSeparatorInTheVariableOnly)
         w->Form_Activate();
         type(w->CTX_PATH_EXCEL, QString::fromLatin1(c.typed));
         EXPECT_TRUE(w->Cmd_Update_Click());
-        EXPECT_EQ(startup::applidev().Gl_PathExcel, QString::fromLatin1(c.variable)) << c.typed;
+        EXPECT_EQ(app::applidev().Gl_PathExcel, QString::fromLatin1(c.variable)) << c.typed;
         EXPECT_EQ(stored(suite, "TPAR_PATH_EXCEL").toString(), QString::fromLatin1(c.typed)) << c.typed;
-        EXPECT_EQ(startup::applidev().Gl_FichExcel, "*.xlt");
+        EXPECT_EQ(app::applidev().Gl_FichExcel, "*.xlt");
     }
 }
 
@@ -329,7 +329,7 @@ TEST_F(Parameters, FreeFieldWindowAppliesTheRulesAgainstTheDossierFieldSizes)
     EXPECT_EQ(stored(suite, "TPAR_USER3_TYP").toString(), "C");
     EXPECT_EQ(stored(suite, "TPAR_USER3_LNG").toInt(), 50);
     EXPECT_EQ(stored(suite, "TPAR_USER4_LNG").toInt(), 10);
-    EXPECT_EQ(startup::applidev().Gl_LibDev1, "EUR");
+    EXPECT_EQ(app::applidev().Gl_LibDev1, "EUR");
 
     // Reopened, each row shows the enabled state its stored type gives.
     kxtest::processEvents();

@@ -1,7 +1,7 @@
 // The splash window: its picture, its place under the main window and the work area's height.
 #include "startup/FSPLASH.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -30,12 +30,12 @@ protected:
     {
         kxtest::application();
         closeAll();
-        resetApplidev();
+        app::resetApplidev();
     }
     void TearDown() override
     {
         closeAll();
-        resetApplidev();
+        app::resetApplidev();
     }
     void closeAll()
     {
@@ -70,7 +70,7 @@ TEST_F(SplashTest, PlacedUnderTheMainWindowDownToTheBottom)
     EXPECT_EQ(ui::heightTwips(splash), 11520 - 900);
     // The work area is the window's height after its calibration.
     const double r = 12915.0 / 11970;
-    EXPECT_NEAR(applidev().Haut_Zone, 9000 * r, 15);
+    EXPECT_NEAR(app::applidev().Haut_Zone, 9000 * r, 15);
     EXPECT_TRUE(splash->Img_acceuil()->isVisible());
 }
 
@@ -78,15 +78,15 @@ TEST_F(SplashTest, AScreen9000TwipsHighGivesAWorkAreaOf9000)
 {
     QWidget* main = startOn(12000, 9000);
     Affiche_Accueil(main);
-    EXPECT_EQ(applidev().Haut_Zone, 9000);
+    EXPECT_EQ(app::applidev().Haut_Zone, 9000);
     EXPECT_EQ(ui::widthTwips(splashWindow()), 12000);
 }
 
 TEST_F(SplashTest, SplashPicturesOffShowNoPicture)
 {
     QWidget* main = startOn(15360, 11520);
-    applidev().Gl_Mire = false;
-    applidev().Gl_ImgAccueil = QStringLiteral("/nowhere/mire.jpg");  // not even looked at
+    app::applidev().Gl_Mire = false;
+    app::applidev().Gl_ImgAccueil = QStringLiteral("/nowhere/mire.jpg");  // not even looked at
     Affiche_Accueil(main);
     EXPECT_FALSE(splashWindow()->Img_acceuil()->isVisible());
 }
@@ -98,7 +98,7 @@ TEST_F(SplashTest, TheWorkstationsPictureReplacesTheStoredOne)
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(picture.save(file));
-    applidev().Gl_ImgAccueil = file;
+    app::applidev().Gl_ImgAccueil = file;
     Affiche_Accueil(main);
     const QPixmap shown = splashWindow()->Img_acceuil()->pixmap();
     EXPECT_EQ(shown.size(), QSize(40, 30));
@@ -112,14 +112,14 @@ TEST_F(SplashTest, APictureThatCannotBeReadIsReportedAndTheWorkAreaIsStillMeasur
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("not a picture");
     f.close();
-    applidev().Gl_ImgAccueil = file;
-    applidev().Haut_Zone = 0;
+    app::applidev().Gl_ImgAccueil = file;
+    app::applidev().Haut_Zone = 0;
     EXPECT_THROW(Affiche_Accueil(main), sys::Error);
     FAcceuil* splash = splashWindow();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible()) << "shown and placed all the same";
     EXPECT_NEAR(ui::topTwips(splash), 901, 15);
-    EXPECT_GT(applidev().Haut_Zone, 9000) << "the work area is measured all the same";
+    EXPECT_GT(app::applidev().Haut_Zone, 9000) << "the work area is measured all the same";
     EXPECT_EQ(splash->Img_acceuil()->pixmap().size(), FAcceuil::pictureStored().size());
 }
 

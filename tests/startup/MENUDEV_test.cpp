@@ -2,7 +2,7 @@
 // buttons, translation, and the outcomes of a failing step and of the fatal cases.
 #include "startup/MENUDEV.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/FSPLASH.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
@@ -24,7 +24,7 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 using startup::MENUDEV;
 
 QString caption(const QString& version, const QString& rest)
@@ -61,14 +61,14 @@ TEST_F(MainWindowTest, StartsOnAFullSuiteWithItsCaption)
     QWidget* box = w.findChild<QWidget*>(QStringLiteral("Pic_Boutons_Macro"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(ui::leftTwips(box) + ui::widthTwips(box), 12915 - 75);
-    EXPECT_EQ(applidev().Haut_Menu, ui::heightTwips(&w) + 1);
+    EXPECT_EQ(app::applidev().Haut_Menu, ui::heightTwips(&w) + 1);
     ASSERT_NE(startup::splashWindow(), nullptr);  // the splash window measured the work area
-    EXPECT_GT(applidev().Haut_Zone, 9000);
-    EXPECT_EQ(services::workArea().Haut_Menu, applidev().Haut_Menu);
+    EXPECT_GT(app::applidev().Haut_Zone, 9000);
+    EXPECT_EQ(services::workArea().Haut_Menu, app::applidev().Haut_Menu);
     EXPECT_EQ(ui::mainWindow(), &w);
-    EXPECT_TRUE(applidev().DB_Loc);
-    EXPECT_TRUE(applidev().RS_Cli);
-    EXPECT_EQ(applidev().Gl_NbrDec, 2);
+    EXPECT_TRUE(app::applidev().DB_Loc);
+    EXPECT_TRUE(app::applidev().RS_Cli);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 2);
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(MainWindowTest, AnEightHundredPixelScreenIsTakenWhole)
     MENUDEV w;
     w.Form_Load();
     EXPECT_EQ(ui::widthTwips(&w), 12000);
-    EXPECT_EQ(applidev().Haut_Menu, 0);
+    EXPECT_EQ(app::applidev().Haut_Menu, 0);
 }
 
 struct RevisionCase {
@@ -113,7 +113,7 @@ TEST_F(MainWindowTest, AnUnknownDefaultCompanyIsForgottenSilently)
     w.setRevision(1);
     w.Form_Load();
     EXPECT_EQ(w.windowTitle(), caption(QStringLiteral("01"), QStringLiteral("SOC1")));
-    EXPECT_TRUE(applidev().Gl_Soc.isEmpty());
+    EXPECT_TRUE(app::applidev().Gl_Soc.isEmpty());
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, StepsOfOtherModulesRunThroughTheirSeams)
         EXPECT_EQ(calls, (QStringList{"word", "splash", "documents"}));
     }
     // With another window already loaded, the splash window is not shown.
-    startup::resetApplidev();
+    app::resetApplidev();
     calls.clear();
     MENUDEV w;
     QWidget other;
@@ -321,7 +321,7 @@ TEST_F(MainWindowTest, StepsOfOtherModulesRunThroughTheirSeams)
     w.setEtapes(etapes);
     w.Form_Load();
     EXPECT_EQ(calls, (QStringList{"word", "documents"}));
-    EXPECT_EQ(applidev().Haut_Zone, 0);
+    EXPECT_EQ(app::applidev().Haut_Zone, 0);
 }
 
 }  // namespace

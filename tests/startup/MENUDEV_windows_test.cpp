@@ -1,9 +1,10 @@
 // The main window's menus and task buttons opening the working windows in their modes, F12, the
 // following of its minimising and restoring, and its closing.
 #include "startup/MENUDEV.h"
+#include "app/composition_entry.h"
 
-#include "startup/APPLIDEV.h"
-#include "office/G_WORD.h"
+#include "app/APPLIDEV.h"
+#include "gword/G_WORD.h"
 #include "startup/FSPLASH.h"
 #include "startup/documents.h"
 #include "startup/suite.h"
@@ -38,7 +39,7 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 using startup::MENUDEV;
 
 // The menu items, the window each opens and in which mode.
@@ -99,7 +100,7 @@ protected:
     {
         for (const auto& c : kMenus)
             startup::registerWorkingWindow(QLatin1String(c.window), {});
-        startup::setCompositionEntry({});
+        app::setCompositionEntry({});
         closeAll();
     }
     void closeAll()
@@ -201,12 +202,12 @@ TEST_F(MenusTest, TheCustomerWindowFromTheMenuIsNotWorkingForTheDossiers)
     registerAll();
     kxtest::ScriptedDialogs boxes;
     auto w = start();
-    applidev().Fl_CliDepuisDev = true;
+    app::applidev().Fl_CliDepuisDev = true;
     item(*w, "M_CLIDEV")->trigger();
-    EXPECT_FALSE(applidev().Fl_CliDepuisDev);
-    applidev().Fl_CliDepuisDev = true;
+    EXPECT_FALSE(app::applidev().Fl_CliDepuisDev);
+    app::applidev().Fl_CliDepuisDev = true;
     button(*w, QStringLiteral("CMD_M_CLIDEV"))->click();
-    EXPECT_FALSE(applidev().Fl_CliDepuisDev);
+    EXPECT_FALSE(app::applidev().Fl_CliDepuisDev);
 }
 
 TEST_F(MenusTest, TaskButtonsFollowTheWindowsAndBringThemBack)
@@ -243,13 +244,13 @@ TEST_F(MenusTest, TheRunningCompositionComesForwardInPlaceOfItsLaunchingWindow)
 {
     registerAll();
     int compositions = 0;
-    startup::setCompositionEntry({[&]() -> QWidget* {
+    app::setCompositionEntry({[&](QWidget*, const app::ContexteDevis&) -> QWidget* {
                                       ++compositions;
                                       auto* compo = new QWidget;
                                       compo->setObjectName(QStringLiteral("FCOMPO"));
                                       compo->setWindowTitle(QStringLiteral("Composition"));
                                       // As the composition does on loading.
-                                      const QString launcher = kButtons.at(startup::Form_Compo()->objectName());
+                                      const QString launcher = kButtons.at(app::Form_Compo()->objectName());
                                       services::Eteindre_Menu(launcher);
                                       services::Allumer_Menu(QStringLiteral("CMD_M_COMPO"));
                                       return compo;
@@ -262,7 +263,7 @@ TEST_F(MenusTest, TheRunningCompositionComesForwardInPlaceOfItsLaunchingWindow)
     QWidget* dossiers = ui::findWindow(QStringLiteral("FDEV"));
     dossiers->activateWindow();
     kxtest::processEvents();
-    ASSERT_TRUE(startup::Lance_Composition());
+    ASSERT_TRUE(app::Lance_Composition(dossiers, app::ContexteDevis{}));
     QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"));
     QPushButton* compoButton = button(*w, QStringLiteral("CMD_M_COMPO"));
     EXPECT_FALSE(compoButton->isHidden());
@@ -341,8 +342,8 @@ TEST_F(MenusTest, TheSplashWindowAndTheDocumentsFolderAtStartUp)
     EXPECT_TRUE(splash->isVisible());
     EXPECT_NEAR(ui::topTwips(splash), ui::topTwips(w.get()) + ui::heightTwips(w.get()) + 1, 15);
     EXPECT_EQ(ui::widthTwips(splash), ui::widthTwips(w.get()));
-    EXPECT_GT(applidev().Haut_Zone, 0);
-    EXPECT_EQ(startup::Rep_GestDoc(), applidev().Rep_Devis + QStringLiteral("DOC_KORVANEX"));
+    EXPECT_GT(app::applidev().Haut_Zone, 0);
+    EXPECT_EQ(startup::Rep_GestDoc(), app::applidev().Rep_Devis + QStringLiteral("DOC_KORVANEX"));
     EXPECT_TRUE(QFileInfo(sys::toLocalPath(startup::Rep_GestDoc())).isDir());
 }
 
@@ -351,7 +352,7 @@ TEST_F(MenusTest, ClosingAsksTheRunningCompositionFirst)
     registerAll();
     bool keepWorking = true;
     int asked = 0;
-    startup::setCompositionEntry({[] {
+    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&) {
                                       auto* compo = new QWidget;
                                       compo->setObjectName(QStringLiteral("FCOMPO"));
                                       return compo;
@@ -367,7 +368,7 @@ TEST_F(MenusTest, ClosingAsksTheRunningCompositionFirst)
     w->etapes().libereCommandeWord = [&] { ++released; };
     item(*w, "M_DEVI_DEVIS")->trigger();
     ui::setMousePointer(ui::vbDefault);
-    ASSERT_TRUE(startup::Lance_Composition());
+    ASSERT_TRUE(app::Lance_Composition(ui::findWindow(QStringLiteral("FDEV")), app::ContexteDevis{}));
     // The user keeps working on the quote text: the program goes on.
     EXPECT_NO_THROW(w->close());
     EXPECT_EQ(asked, 1);

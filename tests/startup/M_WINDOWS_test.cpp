@@ -2,7 +2,7 @@
 // centring of the windows in the work area.
 #include "startup/M_WINDOWS.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -27,13 +27,13 @@ protected:
     {
         kxtest::application();
         closeAll();
-        resetApplidev();
+        app::resetApplidev();
     }
     void TearDown() override
     {
         setOfficeWindowRaiser({});
         closeAll();
-        resetApplidev();
+        app::resetApplidev();
     }
     void closeAll()
     {
@@ -119,8 +119,8 @@ TEST_F(WindowServicesTest, WindowsCentreInTheWorkAreaUnderTheMainWindow)
     kxtest::ScreenSizeGuard screen(15360, 11520);
     QWidget* main = window("MENUDEV", QStringLiteral("KORVANEX"));
     ui::moveTwips(main, 0, 0, 12915, 900);
-    applidev().Haut_Menu = 901;
-    applidev().Haut_Zone = 10000;
+    app::applidev().Haut_Menu = 901;
+    app::applidev().Haut_Zone = 10000;
     QWidget* w = window("FSOC", QStringLiteral("Sociétés"));
     ui::moveTwips(w, 0, 0, 6000, 4500);
     Centre_Fenetre(w);

@@ -2,7 +2,7 @@
 // configured database, and the work database re-created with the work-table templates.
 #include "startup/databases.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/paths.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 using startup::EngineVersion;
 
 QByteArray readFile(const QString& path)
@@ -81,8 +81,8 @@ class OpeningTest : public ::testing::Test {
 protected:
     void locate()
     {
-        applidev().Num_Appli = 4;
-        applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
+        app::applidev().Num_Appli = 4;
+        app::applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
         startup::Init_Path();
     }
     kxtest::TestSuite suite;
@@ -109,7 +109,7 @@ TEST_F(OpeningTest, ConfiguredDatabasesOpenAndTheWorkDatabaseHoldsTheTemplates)
     locate();
     EXPECT_TRUE(startup::Ouverture_Bases());
 
-    auto& g = applidev();
+    auto& g = app::applidev();
     ASSERT_TRUE(g.DB_Devis);
     ASSERT_TRUE(g.DB_Com);
     EXPECT_FALSE(g.DB_Stock);
@@ -148,7 +148,7 @@ TEST_F(OpeningTest, ASecondRunningCopyIsRefused)
     ASSERT_TRUE(firstCopy.tryLock());
     boxes.expectMsgBox(QStringLiteral("Cette application est déjà ouverte !"));
     EXPECT_THROW(startup::Ouverture_Bases(), ui::ProgramEnded);
-    EXPECT_FALSE(applidev().DB_Loc);
+    EXPECT_FALSE(app::applidev().DB_Loc);
 }
 
 TEST_F(OpeningTest, TheLockIsHeldUntilTheStateGoes)
@@ -159,7 +159,7 @@ TEST_F(OpeningTest, TheLockIsHeldUntilTheStateGoes)
     ASSERT_TRUE(startup::Ouverture_Bases());
     startup::WorkDatabaseLock secondCopy(suite.working());
     EXPECT_FALSE(secondCopy.tryLock());
-    startup::resetApplidev();
+    app::resetApplidev();
     EXPECT_TRUE(secondCopy.tryLock());
 }
 
@@ -211,10 +211,10 @@ TEST_F(OpeningTest, ASecondaryDatabaseThatCannotBeOpenedStopsTheOpening)
     boxes.expectMsgBox(QStringLiteral("(Ouverture Bases): La base de données ") + suite.storedFolder(2)
                        + QStringLiteral("COMMERC.MDB n'a pu être ouverte !"));
     EXPECT_FALSE(startup::Ouverture_Bases());
-    EXPECT_TRUE(applidev().DB_Devis);
-    EXPECT_FALSE(applidev().DB_Com);
-    EXPECT_FALSE(applidev().DB_Achat);
-    EXPECT_FALSE(applidev().DB_Loc);
+    EXPECT_TRUE(app::applidev().DB_Devis);
+    EXPECT_FALSE(app::applidev().DB_Com);
+    EXPECT_FALSE(app::applidev().DB_Achat);
+    EXPECT_FALSE(app::applidev().DB_Loc);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // caption.
 #include "startup/MENUDEV.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -36,8 +36,8 @@ TEST(DemoSuite, StartsWithoutAnyBox)
         << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral(" (%1)").arg(QLatin1String(demo::DefaultSalesman)))) << title.toStdString();
     EXPECT_TRUE(title.contains(QStringLiteral(" - ["))) << title.toStdString();
-    EXPECT_EQ(startup::applidev().Gl_Soc, QLatin1String(demo::DefaultCompany));
-    EXPECT_TRUE(startup::applidev().DB_Loc);
+    EXPECT_EQ(app::applidev().Gl_Soc, QLatin1String(demo::DefaultCompany));
+    EXPECT_TRUE(app::applidev().DB_Loc);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(boxes.recorded().empty());
 }

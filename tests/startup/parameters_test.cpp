@@ -2,7 +2,7 @@
 // labels, the commercial tables and the salesman check, the routings, and the start-up loaders.
 #include "startup/parameters.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/databases.h"
 #include "startup/loaders.h"
 #include "startup/paths.h"
@@ -19,15 +19,15 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 
 class ParametersTest : public ::testing::Test {
 protected:
     void create(const QList<int>& applis = {1, 2, 3, 4, 5}) { suite.createApplications(applis); }
     void start()
     {
-        applidev().Num_Appli = 4;
-        applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
+        app::applidev().Num_Appli = 4;
+        app::applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
         startup::Init_Path();
         startup::Ouverture_Bases();
     }
@@ -61,7 +61,7 @@ TEST_P(VersionCheck, ComparesTheStampAsText)
         EXPECT_THROW(startup::Lit_Parametres(), ui::ProgramEnded);
     } else {
         startup::Lit_Parametres();
-        EXPECT_DOUBLE_EQ(applidev().Gl_TvaDef, 20.0);
+        EXPECT_DOUBLE_EQ(app::applidev().Gl_TvaDef, 20.0);
         EXPECT_TRUE(boxes.recorded().empty());
     }
 }
@@ -107,8 +107,8 @@ TEST_F(ParametersTest, AnEmptyParameterTableGetsItsRecordAndOpensTheHelp)
         auto quote = suite.openAppli(4);
         EXPECT_EQ(kxtest::TestSuite::rowCount(*quote, QStringLiteral("TPAR")), 1);
     }
-    EXPECT_DOUBLE_EQ(applidev().Gl_TvaDef, 0.0);
-    EXPECT_FALSE(applidev().Gl_WordRapide);
+    EXPECT_DOUBLE_EQ(app::applidev().Gl_TvaDef, 0.0);
+    EXPECT_FALSE(app::applidev().Gl_WordRapide);
     kxtest::processEvents();
     EXPECT_EQ(f1, 1);
 }
@@ -128,7 +128,7 @@ TEST_P(ExcelFolder, EndsWithItsSeparator)
     kxtest::ScriptedDialogs boxes;
     start();
     startup::Lit_Parametres();
-    EXPECT_EQ(applidev().Gl_PathExcel, GetParam().kept);
+    EXPECT_EQ(app::applidev().Gl_PathExcel, GetParam().kept);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExcelFolder,
@@ -149,7 +149,7 @@ TEST_F(ParametersTest, ReadsEveryParameter)
     kxtest::ScriptedDialogs boxes;
     start();
     startup::Lit_Parametres();
-    const auto& g = applidev();
+    const auto& g = app::applidev();
     EXPECT_EQ(g.Gl_LibDev1, QStringLiteral("EUR"));
     EXPECT_TRUE(g.Gl_LibDev2.isEmpty());
     EXPECT_DOUBLE_EQ(g.Gl_CoefDev, 0.0);
@@ -165,14 +165,14 @@ TEST_F(ParametersTest, ReadsEveryParameter)
 TEST_F(ParametersTest, KeptRecordsetsOfAFullSuite)
 {
     create();
-    applidev().Gl_Cal = QStringLiteral("JD");
+    app::applidev().Gl_Cal = QStringLiteral("JD");
     kxtest::ScriptedDialogs boxes;
     start();
     bool hidden = false;
     startup::Lit_LabelsArticles();
     startup::Ouvre_TablesCommerciales([&] { hidden = true; });
     startup::Ouvre_Gammes();
-    const auto& g = applidev();
+    const auto& g = app::applidev();
     EXPECT_EQ(g.Gl_LabArt1, QStringLiteral("Couleur"));
     EXPECT_EQ(g.Gl_LabArt2, QStringLiteral("Matière"));
     EXPECT_EQ(g.Gl_LabArt3, QStringLiteral("Finition"));
@@ -192,12 +192,12 @@ TEST_F(ParametersTest, KeptRecordsetsOfAFullSuite)
 TEST_F(ParametersTest, AnUnknownSalesmanIsReportedOnceAndForgotten)
 {
     create({2, 4});
-    applidev().Gl_Cal = QStringLiteral("ZZ");
+    app::applidev().Gl_Cal = QStringLiteral("ZZ");
     kxtest::ScriptedDialogs boxes;
     start();
     boxes.expectMsgBox(QStringLiteral("(Muraldis.ini) : Le code commercial <ZZ> n'est pas reconnu !!!"));
     startup::Ouvre_TablesCommerciales({});
-    EXPECT_TRUE(applidev().Gl_Cal.isEmpty());
+    EXPECT_TRUE(app::applidev().Gl_Cal.isEmpty());
 }
 
 TEST_F(ParametersTest, AnEmptySalesmenTableLeavesTheCodeUnchecked)
@@ -208,12 +208,12 @@ TEST_F(ParametersTest, AnEmptySalesmenTableLeavesTheCodeUnchecked)
         kxtest::TestSuite::clearTable(*commercial, QStringLiteral("TCAL"));
         kxtest::TestSuite::clearTable(*commercial, QStringLiteral("TPRIX"));
     }
-    applidev().Gl_Cal = QStringLiteral("ZZ");
+    app::applidev().Gl_Cal = QStringLiteral("ZZ");
     kxtest::ScriptedDialogs boxes;
     start();
     startup::Ouvre_TablesCommerciales({});
-    EXPECT_EQ(applidev().Gl_Cal, QStringLiteral("ZZ"));
-    EXPECT_FALSE(applidev().RS_Prix);  // no price band
+    EXPECT_EQ(app::applidev().Gl_Cal, QStringLiteral("ZZ"));
+    EXPECT_FALSE(app::applidev().RS_Prix);  // no price band
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
@@ -224,14 +224,14 @@ TEST_F(ParametersTest, WithoutCommercialDatabaseCustomersComeFromTheQuoteDatabas
         auto quote = suite.openAppli(4);
         kxtest::TestSuite::addRow(*quote, QStringLiteral("TCLI"), {{QStringLiteral("TCLI_CODE"), QStringLiteral("LOCAL")}});
     }
-    applidev().Gl_Cal = QStringLiteral("ZZ");
+    app::applidev().Gl_Cal = QStringLiteral("ZZ");
     kxtest::ScriptedDialogs boxes;
     start();
     bool hidden = false;
     startup::Lit_LabelsArticles();
     startup::Ouvre_TablesCommerciales([&] { hidden = true; });
     startup::Ouvre_Gammes();
-    const auto& g = applidev();
+    const auto& g = app::applidev();
     EXPECT_TRUE(hidden);
     ASSERT_TRUE(g.RS_Cli);
     g.RS_Cli->Seek(QStringLiteral("="), {QStringLiteral("LOCAL")});
@@ -255,7 +255,7 @@ TEST_F(ParametersTest, AStockDatabaseWithoutParameterTableIsReportedTwice)
     boxes.expectMsgBox(QStringLiteral("3078: ")).containing();
     boxes.expectMsgBox(QStringLiteral("La table des paramètres articles n'est pas accessible."));
     startup::Lit_LabelsArticles();
-    EXPECT_TRUE(applidev().Gl_LabArt1.isEmpty());
+    EXPECT_TRUE(app::applidev().Gl_LabArt1.isEmpty());
 }
 
 // ----- Loaders ------------------------------------------------------------------------------------
@@ -273,7 +273,7 @@ TEST_F(ParametersTest, PaymentConditionsEndWithAnEmptyEntry)
     kxtest::ScriptedDialogs boxes;
     start();
     startup::Charge_ModesReglement();
-    const auto& g = applidev();
+    const auto& g = app::applidev();
     EXPECT_EQ(g.Tab_ModCode.size(), 11);
     EXPECT_EQ(g.Tab_ModLib.at(5), QStringLiteral("Billet à ordre"));
     EXPECT_EQ(g.Tab_CdpCode, (QStringList{"10J", "30J", "60J", "CPT", ""}));
@@ -286,8 +286,8 @@ TEST_F(ParametersTest, PaymentConditionsWithoutCommercialDatabase)
     kxtest::ScriptedDialogs boxes;
     start();
     startup::Charge_ModesReglement();
-    EXPECT_EQ(applidev().Tab_CdpCode, QStringList{QString()});
-    EXPECT_EQ(applidev().Tab_CdpLib, QStringList{QString()});
+    EXPECT_EQ(app::applidev().Tab_CdpCode, QStringList{QString()});
+    EXPECT_EQ(app::applidev().Tab_CdpLib, QStringList{QString()});
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
@@ -302,8 +302,8 @@ TEST_F(ParametersTest, EmptyPaymentConditionsAreReported)
     start();
     boxes.expectMsgBox(QStringLiteral("Table de conditions de paiement vide."));
     startup::Charge_ModesReglement();
-    EXPECT_EQ(applidev().Tab_CdpCode, QStringList{QString()});
-    EXPECT_EQ(applidev().Tab_CdpLib, QStringList{QString()});
+    EXPECT_EQ(app::applidev().Tab_CdpCode, QStringList{QString()});
+    EXPECT_EQ(app::applidev().Tab_CdpLib, QStringList{QString()});
 }
 
 struct DecimalsCase {
@@ -324,7 +324,7 @@ TEST_P(QuantityDecimals, ComeFromTheStockParameters)
     kxtest::ScriptedDialogs boxes;
     start();
     startup::Init_NbrDec();
-    EXPECT_EQ(applidev().Gl_NbrDec, GetParam().decimals);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, GetParam().decimals);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, QuantityDecimals,
@@ -337,9 +337,9 @@ TEST_F(ParametersTest, QuantityDecimalsWithoutStockDatabase)
     create({4});
     kxtest::ScriptedDialogs boxes;
     start();
-    applidev().Gl_NbrDec = 7;
+    app::applidev().Gl_NbrDec = 7;
     startup::Init_NbrDec();
-    EXPECT_EQ(applidev().Gl_NbrDec, 3);
+    EXPECT_EQ(app::applidev().Gl_NbrDec, 3);
 }
 
 TEST_F(ParametersTest, StaleEvolutionFileIsRemovedFromTheProgramFolderOnly)

@@ -2,7 +2,7 @@
 // row and file, the translation folder and the data-folder label.
 #include "startup/paths.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -13,12 +13,12 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 
 void prepareList()
 {
-    applidev().Num_Appli = 4;
-    applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
+    app::applidev().Num_Appli = 4;
+    app::applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
 }
 
 TEST(InitPath, EveryApplicationWithRowAndFileIsConfigured)
@@ -30,7 +30,7 @@ TEST(InitPath, EveryApplicationWithRowAndFileIsConfigured)
 
     startup::Init_Path();
 
-    const auto& g = applidev();
+    const auto& g = app::applidev();
     EXPECT_EQ(g.Rep_Devis, suite.storedFolder(4));
     EXPECT_EQ(g.Mdb_Devis, QStringLiteral("KORVANEX.MDB"));
     EXPECT_EQ(g.Rep_Com, suite.storedFolder(2));
@@ -51,10 +51,10 @@ TEST(InitPath, TranslationFolderFollowsTheLowestNumberPresent)
     kxtest::ScriptedDialogs boxes;
     prepareList();
     startup::Init_Path();
-    EXPECT_EQ(applidev().Rep_Trad, suite.storedFolder(3));
+    EXPECT_EQ(app::applidev().Rep_Trad, suite.storedFolder(3));
     // No row for the commercial database: silently not configured.
-    EXPECT_TRUE(applidev().Rep_Com.isEmpty());
-    EXPECT_TRUE(applidev().Mdb_Com.isEmpty());
+    EXPECT_TRUE(app::applidev().Rep_Com.isEmpty());
+    EXPECT_TRUE(app::applidev().Mdb_Com.isEmpty());
 }
 
 TEST(InitPath, WindowsFormFoldersOnAMappedDrive)
@@ -68,8 +68,8 @@ TEST(InitPath, WindowsFormFoldersOnAMappedDrive)
     prepareList();
     startup::Init_Path();
     qunsetenv("MURALDIS_DRIVE_M");
-    EXPECT_EQ(applidev().Rep_Devis, QStringLiteral("M:\\DATA\\SOC1\\"));
-    EXPECT_EQ(applidev().Lib_Donnees, QStringLiteral("SOC1"));
+    EXPECT_EQ(app::applidev().Rep_Devis, QStringLiteral("M:\\DATA\\SOC1\\"));
+    EXPECT_EQ(app::applidev().Lib_Donnees, QStringLiteral("SOC1"));
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
@@ -105,9 +105,9 @@ TEST(InitPath, SecondaryFileMissingIsReportedAndNotConfigured)
                        + QStringLiteral("COMMERC.MDB introuvable."));
     prepareList();
     startup::Init_Path();
-    EXPECT_TRUE(applidev().Rep_Com.isEmpty());
-    EXPECT_TRUE(applidev().Mdb_Com.isEmpty());
-    EXPECT_FALSE(applidev().Rep_Achat.isEmpty());
+    EXPECT_TRUE(app::applidev().Rep_Com.isEmpty());
+    EXPECT_TRUE(app::applidev().Mdb_Com.isEmpty());
+    EXPECT_FALSE(app::applidev().Rep_Achat.isEmpty());
 }
 
 TEST(InitPath, EmptyOrMissingFolderLeavesTheApplicationUnconfiguredSilently)
@@ -121,9 +121,9 @@ TEST(InitPath, EmptyOrMissingFolderLeavesTheApplicationUnconfiguredSilently)
     kxtest::ScriptedDialogs boxes;
     prepareList();
     startup::Init_Path();
-    EXPECT_TRUE(applidev().Rep_Com.isEmpty());
-    EXPECT_EQ(applidev().Mdb_Com, QStringLiteral("COMMERC.MDB"));
-    EXPECT_TRUE(applidev().Rep_Achat.isEmpty());
+    EXPECT_TRUE(app::applidev().Rep_Com.isEmpty());
+    EXPECT_EQ(app::applidev().Mdb_Com, QStringLiteral("COMMERC.MDB"));
+    EXPECT_TRUE(app::applidev().Rep_Achat.isEmpty());
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
@@ -138,8 +138,8 @@ TEST(InitPath, AFileNameWithoutValueCountsAsNotConfigured)
                        + QStringLiteral(" introuvable."));
     prepareList();
     startup::Init_Path();  // goes on: the program does not end on such a row
-    EXPECT_TRUE(applidev().Rep_Achat.isEmpty());
-    EXPECT_FALSE(applidev().Rep_Devis.isEmpty());
+    EXPECT_TRUE(app::applidev().Rep_Achat.isEmpty());
+    EXPECT_FALSE(app::applidev().Rep_Devis.isEmpty());
 }
 
 TEST(InitPath, EmptyPathTableConfiguresNothing)
@@ -150,7 +150,7 @@ TEST(InitPath, EmptyPathTableConfiguresNothing)
     boxes.expectMsgBox(QStringLiteral("La table TPATH est vide. Chemins d'accès non définis"));
     prepareList();
     startup::Init_Path();
-    EXPECT_TRUE(applidev().Rep_Devis.isEmpty());
+    EXPECT_TRUE(app::applidev().Rep_Devis.isEmpty());
 }
 
 TEST(InitPath, MissingPathDatabaseIsReportedThenCountsAsEmpty)
@@ -162,7 +162,7 @@ TEST(InitPath, MissingPathDatabaseIsReportedThenCountsAsEmpty)
     boxes.expectMsgBox(QStringLiteral("La table TPATH est vide. Chemins d'accès non définis"));
     prepareList();
     startup::Init_Path();
-    EXPECT_TRUE(applidev().Rep_Devis.isEmpty());
+    EXPECT_TRUE(app::applidev().Rep_Devis.isEmpty());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // empty line ending the reading, and the value forms of each key.
 #include "startup/settings.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 
 struct SettingsCase {
     const char* name;
@@ -36,7 +36,7 @@ TEST_P(SettingsFile, ReadsTheWorkstationSettings)
     startup::Init_Params_Communs();
     startup::Init_Params_Locaux();
 
-    const auto& g = applidev();
+    const auto& g = app::applidev();
     EXPECT_EQ(g.Gl_Soc, c.soc);
     EXPECT_EQ(g.Gl_Cal, c.cal);
     EXPECT_EQ(g.Gl_Site, c.site);
@@ -70,12 +70,12 @@ TEST(SettingsFileMissing, EverySettingKeepsItsDefault)
 {
     kxtest::TestSuite suite;
     kxtest::ScriptedDialogs boxes;
-    applidev().Gl_Soc = QStringLiteral("XX");
+    app::applidev().Gl_Soc = QStringLiteral("XX");
     startup::Init_Params_Communs();
     startup::Init_Params_Locaux();
-    EXPECT_TRUE(applidev().Gl_Mire);
-    EXPECT_TRUE(applidev().Gl_Soc.isEmpty());
-    EXPECT_EQ(applidev().Gl_Calendrier, 0);
+    EXPECT_TRUE(app::applidev().Gl_Mire);
+    EXPECT_TRUE(app::applidev().Gl_Soc.isEmpty());
+    EXPECT_EQ(app::applidev().Gl_Calendrier, 0);
 }
 
 TEST(SettingsFileErrors, ACalendarThatIsNotANumberEndsTheReaderWithItsMessage)
@@ -86,13 +86,13 @@ TEST(SettingsFileErrors, ACalendarThatIsNotANumberEndsTheReaderWithItsMessage)
     boxes.expectMsgBox(QStringLiteral("Procedure Init_Params_Communs : Incompatibilité de type"));
     startup::Init_Params_Communs();
     // What was read before the error stays; the reading ends there.
-    EXPECT_EQ(applidev().Gl_Cal, QStringLiteral("JD"));
-    EXPECT_EQ(applidev().Gl_Calendrier, 0);
-    EXPECT_TRUE(applidev().Gl_Site.isEmpty());
+    EXPECT_EQ(app::applidev().Gl_Cal, QStringLiteral("JD"));
+    EXPECT_EQ(app::applidev().Gl_Calendrier, 0);
+    EXPECT_TRUE(app::applidev().Gl_Site.isEmpty());
     // The next reader still reads the file.
     suite.writeSettings("DEVSOC=01\r\nCALENDRIER=abc\r\n");
     startup::Init_Params_Locaux();
-    EXPECT_EQ(applidev().Gl_Soc, QStringLiteral("01"));
+    EXPECT_EQ(app::applidev().Gl_Soc, QStringLiteral("01"));
 }
 
 TEST(SettingsFileErrors, ACalendarTooLargeForSixteenBitsIsAnOverflow)
@@ -102,7 +102,7 @@ TEST(SettingsFileErrors, ACalendarTooLargeForSixteenBitsIsAnOverflow)
     kxtest::ScriptedDialogs boxes;
     boxes.expectMsgBox(QStringLiteral("Procedure Init_Params_Communs : Dépassement de capacité"));
     startup::Init_Params_Communs();
-    EXPECT_EQ(applidev().Gl_Calendrier, 0);
+    EXPECT_EQ(app::applidev().Gl_Calendrier, 0);
 }
 
 }  // namespace

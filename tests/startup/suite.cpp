@@ -5,7 +5,7 @@
 #include "platform/sys/system.h"
 #include "services/TRAD.h"
 #include "services/workarea.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +16,7 @@ namespace kxtest {
 
 void resetProgramState()
 {
-    startup::resetApplidev();
+    app::resetApplidev();
     services::resetTraduction();
     services::setWorkAreaSource({});
 }

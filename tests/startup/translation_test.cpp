@@ -2,7 +2,7 @@
 // translations into the work database, and the cases that leave the program in French.
 #include "startup/translation.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/databases.h"
 #include "startup/paths.h"
 #include "startup/suite.h"
@@ -17,7 +17,7 @@
 
 namespace {
 
-using startup::applidev;
+using app::applidev;
 using services::traduction;
 
 class TranslationTableTest : public ::testing::Test {
@@ -26,8 +26,8 @@ protected:
     // Locates and opens the databases and makes the work database, then loads the translations.
     void start()
     {
-        applidev().Num_Appli = 4;
-        applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
+        app::applidev().Num_Appli = 4;
+        app::applidev().Tab_Applis = {4, 2, 5, 1, 3, 0};
         startup::Init_Path();
         startup::Ouverture_Bases();
     }
@@ -66,8 +66,8 @@ TEST_F(TranslationTableTest, CopiesTheChosenLanguageAndIndexesIt)
     ASSERT_TRUE(traduction().RS_Trad);
     EXPECT_EQ(traduction().RS_Trad->Index(), QStringLiteral("NTX_ABREGE"));
     // The empty translation is not copied; both long texts keep the same abbreviation.
-    EXPECT_EQ(kxtest::TestSuite::rowCount(*applidev().DB_Loc, QStringLiteral("TMP_TRAD")), 3);
-    auto& defs = applidev().DB_Loc->TableDefs();
+    EXPECT_EQ(kxtest::TestSuite::rowCount(*app::applidev().DB_Loc, QStringLiteral("TMP_TRAD")), 3);
+    auto& defs = app::applidev().DB_Loc->TableDefs();
     defs.Refresh();
     const db::Index* index = defs[QStringLiteral("TMP_TRAD")].index(QStringLiteral("NTX_ABREGE"));
     ASSERT_NE(index, nullptr);

@@ -1,7 +1,7 @@
-// The composition entry and the application's utilities.
+// The application's utilities.
 #include "startup/utilities.h"
 
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/suite.h"
 
 #include "support/qt_app.h"
@@ -29,123 +29,6 @@
 namespace {
 
 using namespace startup;
-
-const QString kAlready = QStringLiteral("Une composition est déjà en cours, veuillez la terminer d'abord");
-
-class CompositionEntryTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        kxtest::application();
-        for (QWidget* w : ui::loadedWindows())
-            ui::unload(w);
-        kxtest::processEvents();
-        Form_Compo() = nullptr;
-        main_ = loadWindow("MENUDEV");
-        setCompositionEntry({});
-    }
-    void TearDown() override
-    {
-        setCompositionEntry({});
-        for (QWidget* w : ui::loadedWindows())
-            ui::unload(w);
-        kxtest::processEvents();
-    }
-
-    QWidget* loadWindow(const char* name)
-    {
-        auto* w = new QWidget;
-        w->setObjectName(QLatin1String(name));
-        w->setWindowTitle(QLatin1String(name));
-        ui::load(w);
-        w->show();
-        w->activateWindow();
-        kxtest::processEvents();
-        return w;
-    }
-
-    // A composition window whose load handler notes the launching window, as the real one reads
-    // Form_Compo to choose its mode.
-    void installComposition()
-    {
-        setCompositionEntry({[this] {
-                                 auto* compo = new QWidget;
-                                 compo->setObjectName(QStringLiteral("FCOMPO"));
-                                 launchedFrom_ = Form_Compo() ? Form_Compo()->objectName() : QString();
-                                 ++made_;
-                                 return compo;
-                             },
-                             [this] {
-                                 ++asked_;
-                                 return answer_;
-                             }});
-    }
-
-    QWidget* main_ = nullptr;
-    QString launchedFrom_;
-    int made_ = 0;
-    int asked_ = 0;
-    bool answer_ = true;
-};
-
-TEST_F(CompositionEntryTest, WithoutTheCompositionItSaysSoAndRefuses)
-{
-    kxtest::ScriptedDialogs boxes;
-    boxes.expectMsgBox(compositionNotAvailableMessage());
-    loadWindow("FDEV");
-    EXPECT_FALSE(Lance_Composition());
-    EXPECT_TRUE(Form_Compo().isNull());
-    EXPECT_FALSE(compositionRunning());
-}
-
-TEST_F(CompositionEntryTest, OneCompositionAtATime)
-{
-    installComposition();
-    QWidget* dossiers = loadWindow("FDEV");
-    EXPECT_TRUE(Lance_Composition());
-    EXPECT_EQ(made_, 1);
-    EXPECT_EQ(launchedFrom_, QStringLiteral("FDEV")) << "Form_Compo is set before the window loads";
-    EXPECT_EQ(Form_Compo().data(), dossiers);
-    EXPECT_TRUE(compositionRunning());
-    QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"));
-    ASSERT_NE(compo, nullptr);
-    EXPECT_TRUE(compo->isVisible());
-
-    // A second launch, from the quote-type window: refused, Form_Compo unchanged.
-    loadWindow("FTYP");
-    {
-        kxtest::ScriptedDialogs boxes;
-        boxes.expectMsgBox(kAlready).withStyle(ui::vbOKOnly);
-        EXPECT_FALSE(Lance_Composition());
-    }
-    EXPECT_EQ(made_, 1);
-    EXPECT_EQ(Form_Compo().data(), dossiers);
-
-    // Closed: the next launch succeeds and records its own caller.
-    ui::unload(compo);
-    kxtest::processEvents();
-    EXPECT_FALSE(compositionRunning());
-    QWidget* types = ui::findWindow(QStringLiteral("FTYP"));
-    types->activateWindow();
-    kxtest::processEvents();
-    EXPECT_TRUE(Lance_Composition());
-    EXPECT_EQ(launchedFrom_, QStringLiteral("FTYP"));
-    EXPECT_EQ(made_, 2);
-}
-
-TEST_F(CompositionEntryTest, TheProgramEndsOnlyWhenTheCompositionAllowsIt)
-{
-    installComposition();
-    EXPECT_TRUE(compositionAllowsEnd());
-    EXPECT_EQ(asked_, 0) << "no composition running: nothing to ask";
-    loadWindow("FDEV");
-    ASSERT_TRUE(Lance_Composition());
-    answer_ = false;
-    EXPECT_FALSE(compositionAllowsEnd());
-    answer_ = true;
-    EXPECT_TRUE(compositionAllowsEnd());
-    EXPECT_EQ(asked_, 2);
-}
 
 TEST(LibDepuisCode, FindsTheLabelAtTheSameIndex)
 {
@@ -201,10 +84,10 @@ TEST_F(FormatQteTest, ByTheQuantityDecimals)
 
 TEST_F(FormatQteTest, TheProgramsQuantityDecimalsByDefault)
 {
-    resetApplidev();
-    applidev().Gl_NbrDec = 2;
+    app::resetApplidev();
+    app::applidev().Gl_NbrDec = 2;
     EXPECT_EQ(Format_Qte(QStringLiteral("3")), QStringLiteral("3,00"));
-    resetApplidev();
+    app::resetApplidev();
 }
 
 TEST(EstLectureSeule, AReadOnlyFileGivesOne)
@@ -230,12 +113,12 @@ protected:
     void SetUp() override
     {
         kxtest::application();
-        resetApplidev();
+        app::resetApplidev();
         QDir(dir_.path()).mkpath(QStringLiteral("SUITE/PROG"));
         QDir(dir_.path()).mkpath(QStringLiteral("DATA/STOCK"));
         sys::setProgramFolder(QDir(dir_.path()).filePath(QStringLiteral("SUITE/PROG")));
         stock_ = QDir(dir_.path()).filePath(QStringLiteral("DATA/STOCK")) + QLatin1Char('/');
-        applidev().Rep_Stock = stock_;
+        app::applidev().Rep_Stock = stock_;
         previous_ = sys::setProgramStarter([this](const QString& program, const QStringList& arguments) {
             started_.append(program);
             arguments_ = arguments;
@@ -247,7 +130,7 @@ protected:
         sys::setProgramStarter(previous_);
         sys::setProgramFolder(QString());
         setProjectRegistrar({});
-        resetApplidev();
+        app::resetApplidev();
     }
     void touch(const QString& relative)
     {

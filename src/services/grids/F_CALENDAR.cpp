@@ -5,7 +5,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/grids/criteria.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -189,7 +189,7 @@ void F_CALENDAR2::showEvent(QShowEvent* event)
 void Affiche_Calendrier()
 {
     QWidget* parent = QApplication::activeWindow();
-    if (startup::applidev().Gl_Calendrier != 0) {
+    if (app::applidev().Gl_Calendrier != 0) {
         showMonthView(parent);
         return;
     }

@@ -4,7 +4,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
-#include "platform/ui/bound/gridexport.h"
+#include "services/grids/gridexport.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
@@ -106,7 +106,7 @@ void exportGrid(ui::BoundGrid* grid, ui::DataSource* data, bool& result)
     ui::setMousePointer(ui::vbHourglass);
     QString failure;
     try {
-        ui::exportGridToExcel(*grid, path, QStringLiteral("Feuille1"), replace);
+        services::exportGridToExcel(*grid, path, QStringLiteral("Feuille1"), replace);
     } catch (const ui::Error& e) {
         failure = e.description();
     } catch (const db::Error& e) {

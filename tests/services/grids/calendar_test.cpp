@@ -4,7 +4,7 @@
 #include "platform/ui/bound/customer_fixture.h"
 #include "platform/ui/screen.h"
 #include "services/grids/F_CALENDAR.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
@@ -76,17 +76,17 @@ protected:
     void SetUp() override
     {
         kxtest::application();
-        startup::resetApplidev();
+        app::resetApplidev();
         calendrier().Fl_Calendrier = false;
     }
-    void TearDown() override { startup::resetApplidev(); }
+    void TearDown() override { app::resetApplidev(); }
     kxtest::ScriptedDialogs boxes;
     kxtest::ScreenSizeGuard screen{12000, 9000};
 };
 
 TEST_F(CalendarTest, MonthViewOpensBesideTheFieldOnItsDateAndWritesTheChosenDay)
 {
-    startup::applidev().Gl_Calendrier = 1;
+    app::applidev().Gl_Calendrier = 1;
     DossierWindow w(1500, 1200);
     w.FDEV_DATE->setText("05/03/2024");
     calendrier().Fl_Calendrier = true;
@@ -127,7 +127,7 @@ TEST_F(CalendarTest, CalendarPickerOpensOnTodayAndEscapeWritesNothing)
 
 TEST_F(CalendarTest, NearTheScreenEdgesThePickerOpensLeftOfTheFieldAndLevelWithItsBottom)
 {
-    startup::applidev().Gl_Calendrier = 1;
+    app::applidev().Gl_Calendrier = 1;
     DossierWindow w(4000, 5200);
     ui::moveTwips(w.FDEV_DATE, 4000, 2400, 1500, 300);
     const int fieldLeft = ui::leftTwips(&w.window) + 600 + 4000;
@@ -150,7 +150,7 @@ TEST_F(CalendarTest, NearTheScreenEdgesThePickerOpensLeftOfTheFieldAndLevelWithI
 
 TEST_F(CalendarTest, AFieldThatHoldsNoDateOpensNoMonthViewAndClearsTheRequest)
 {
-    startup::applidev().Gl_Calendrier = 1;
+    app::applidev().Gl_Calendrier = 1;
     DossierWindow w(1500, 1200);
     w.FDEV_DATE->setText("bientôt");
     calendrier().Fl_Calendrier = true;

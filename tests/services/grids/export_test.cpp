@@ -3,7 +3,7 @@
 #include "platform/excel/excel.h"
 #include "platform/ui/bound/customer_fixture.h"
 #include "services/grids/Outils_Grille.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 

@@ -10,7 +10,7 @@
 #include "services/grids/Outils_Grille.h"
 #include "services/G_SERV.h"
 #include "services/grids/data_routines.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         path = kxtest::makeCustomerDatabase(dir.path());
         services::resetOutilsGrille();
-        startup::resetApplidev();
+        app::resetApplidev();
     }
 
     // Opens the selection dialog on Column, chooses Entry, types Value and selects; the dialog is

@@ -1,4 +1,4 @@
-#include "platform/ui/bound/gridexport.h"
+#include "services/grids/gridexport.h"
 
 #include "platform/excel/excel.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -10,13 +10,13 @@
 
 #include <cstdio>
 
-namespace ui {
+namespace services {
 
-void exportGridToExcel(BoundGrid& grid, const QString& path, const QString& sheetName, bool replace)
+void exportGridToExcel(ui::BoundGrid& grid, const QString& path, const QString& sheetName, bool replace)
 {
     const QFileInfo target(path);
     if (target.exists() && !replace)
-        throw Error(QObject::tr("Le fichier %1 existe déjà.").arg(target.absoluteFilePath()));
+        throw ui::Error(QObject::tr("Le fichier %1 existe déjà.").arg(target.absoluteFilePath()));
     const QString temp = target.absolutePath() + QStringLiteral("/.~")
                          + QUuid::createUuid().toString(QUuid::Id128).left(12) + QStringLiteral(".xls");
     const QVector<QVector<QVariant>> rows = grid.exportRows();
@@ -41,7 +41,7 @@ void exportGridToExcel(BoundGrid& grid, const QString& path, const QString& shee
         }
     } catch (const excel::Error& e) {
         QFile::remove(temp);
-        throw Error(e.description());
+        throw ui::Error(e.description());
     }
     bool moved;
     if (replace)
@@ -50,8 +50,8 @@ void exportGridToExcel(BoundGrid& grid, const QString& path, const QString& shee
         moved = QFile::rename(temp, target.absoluteFilePath());
     if (!moved) {
         QFile::remove(temp);
-        throw Error(QObject::tr("Le fichier %1 n'a pas pu être écrit.").arg(target.absoluteFilePath()));
+        throw ui::Error(QObject::tr("Le fichier %1 n'a pas pu être écrit.").arg(target.absoluteFilePath()));
     }
 }
 
-}  // namespace ui
+}  // namespace services

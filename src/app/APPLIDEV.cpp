@@ -1,10 +1,8 @@
-#include "startup/APPLIDEV.h"
-
-#include "startup/databases.h"
+#include "app/APPLIDEV.h"
 
 #include <stdexcept>
 
-namespace startup {
+namespace app {
 
 APPLIDEV& applidev()
 {
@@ -58,4 +56,4 @@ db::DatabasePtr& APPLIDEV::base(int appli)
     throw std::out_of_range("application number");
 }
 
-}  // namespace startup
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 
 #include "data/names.h"
 #include "platform/sys/paths.h"

@@ -1,6 +1,6 @@
 // Cost of one command of the Word command object, each a round trip (or a few) to the office:
 // typing, a character move, a bookmark test with go-to, reading the selection.
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 
 #include "platform/office/office.h"
 

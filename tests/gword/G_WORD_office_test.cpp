@@ -2,7 +2,7 @@
 // The models are made here through the word layer: a small quote model with header bookmarks, a
 // column-bookmarked article table and a footer, stored as a Word 97 model (.dot) and as an Office
 // Open XML model (.dotx).
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 
 #include "data/databases.h"
 #include "platform/db/db.h"

@@ -21,8 +21,10 @@
 #include <memory>
 
 namespace startup {
+class WorkDatabaseLock;  // made and held by the start-up; the state only keeps it alive
+}
 
-class WorkDatabaseLock;
+namespace app {
 
 struct APPLIDEV {
     // Application list
@@ -65,7 +67,7 @@ struct APPLIDEV {
 
     // Work database BDLOC.MDB and the lock that tells a second running copy it is in use
     db::DatabasePtr DB_Loc;
-    std::shared_ptr<WorkDatabaseLock> Verrou_Loc;
+    std::shared_ptr<startup::WorkDatabaseLock> Verrou_Loc;
 
     // Parameter record TPAR
     QString Gl_LibDev1, Gl_LibDev2;
@@ -104,4 +106,4 @@ inline constexpr int VersionMajeure = 9;
 inline constexpr int VersionMineure = 5;
 inline constexpr int VersionRevision = 1;
 
-}  // namespace startup
+}  // namespace app

@@ -1,7 +1,7 @@
 // The Word command object without an office: the empty operations, every operation on a Word that
 // was never started (boxes and their titles, silent and untrapped cases), the bookmark log, the
 // module's one object and the quick-mode keystroke.
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 
 #include "data/databases.h"
 #include "data/names.h"

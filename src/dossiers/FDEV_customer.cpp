@@ -1,0 +1,357 @@
+// The dossier window: the customer block, the contact and the customer pick list.
+#include "dossiers/FDEV.h"
+#include "dossiers/FDEV_parts.h"
+#include "app/composition_entry.h"
+
+#include "data/names.h"
+#include "dossiers/context.h"
+#include "dossiers/deletion.h"
+#include "dossiers/numbering.h"
+#include "dossiers/records.h"
+#include "dossiers/versions.h"
+#include "platform/sys/paths.h"
+#include "platform/ui/app.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/keys.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/windows.h"
+#include "services/G_SERV.h"
+#include "services/TRAD.h"
+#include "services/buttonbar.h"
+#include "services/calibration.h"
+#include "services/formats.h"
+#include "services/grids/F_CALENDAR.h"
+#include "services/grids/Outils_Grille.h"
+#include "services/grids/data_routines.h"
+#include "app/APPLIDEV.h"
+#include "startup/M_WINDOWS.h"
+#include "startup/documents.h"
+#include "startup/trap.h"
+#include "startup/utilities.h"
+#include "startup/working_windows.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
+
+namespace dossiers {
+
+using services::TRAD;
+using namespace fdev;
+
+void FDEV::buildCustomerBlock()
+{
+    FRM_CLI = place(frame(Frm_Dossier, "FRM_CLI", QString()), 60, 600, 7755, 1500);
+    place(label(FRM_CLI, "CTL_Client", QStringLiteral("Client")), 60, 150, 700, 255);
+    CTX_DOS_CodCli = place(bound(FRM_CLI, "CTX_DOS_CodCli", DBD_DOS, QString(data::TDOS::CLIENT), 12), 800, 150, 1400, 300);
+    Cmd_Lst_CodCli = place(button(FRM_CLI, "Cmd_Lst_CodCli", QStringLiteral("..."), QString()), 2220, 150, 300, 300);
+    FCLI_RS = place(box(FRM_CLI, "FCLI_RS"), 2600, 150, 3400, 300);
+    FCLI_RS->setReadOnly(true);
+    CTL_Valide = place(label(FRM_CLI, "CTL_Valide", QStringLiteral("(Client validé)")), 6050, 150, 1600, 255);
+    CTL_Valide->setVisible(false);
+    place(label(FRM_CLI, "CTL_Contact", QStringLiteral("Contact")), 60, 500, 700, 255);
+    FCLI_Contact = place(bound(FRM_CLI, "FCLI_Contact", DBD_DOS, QString(data::TDOS::CONTACT), 40), 800, 500, 3000, 300);
+    FCLI_Contact->setToolTip(QStringLiteral("Contact chez le client"));
+    DBC_Contact = place(new ui::BoundListCombo(FRM_CLI, QStringLiteral("DBC_Contact")), 3820, 500, 300, 300);
+    DBC_Contact->setKind(ui::BoundListCombo::Kind::List);
+    place(label(FRM_CLI, "CTL_Tel", QStringLiteral("Tél.")), 4200, 500, 400, 255);
+    FCLI_TEL1 = place(box(FRM_CLI, "FCLI_TEL1"), 4650, 500, 1400, 300);
+    place(label(FRM_CLI, "CTL_Fax", QStringLiteral("Fax")), 60, 850, 700, 255);
+    FCLI_FAX1 = place(box(FRM_CLI, "FCLI_FAX1"), 800, 850, 1400, 300);
+    FCLI_Portab1 = place(box(FRM_CLI, "FCLI_Portab1"), 2300, 850, 1400, 300);
+    place(label(FRM_CLI, "CTL_Mail", QStringLiteral("mail")), 3800, 850, 400, 255);
+    FCLI_Mail1 = place(box(FRM_CLI, "FCLI_Mail1"), 4200, 850, 2200, 300);
+    CMD_Mail = place(button(FRM_CLI, "CMD_Mail", QStringLiteral("@"), QStringLiteral("Envoyer un mail")), 6450, 850, 300, 300);
+    CMD_Mails = place(button(FRM_CLI, "CMD_Mails", QStringLiteral("Mails"), QString()), 6800, 850, 700, 300);
+    Cmd_NouvCli = place(button(FRM_CLI, "Cmd_NouvCli", QStringLiteral("C&lient"), QStringLiteral("Création d'un nouveau prospect")),
+                        6800, 150, 800, 300);
+}
+
+void FDEV::buildCustomerList()
+{
+    // Customer pick list
+    FRM_ListeCli = place(frame(this, "FRM_ListeCli", QString()), 1000, 600, 7000, 3600);
+    DBG_ListeCli = place(new ui::BoundGrid(FRM_ListeCli, QStringLiteral("DBG_ListeCli")), 60, 240, 6880, 2800);
+    DBG_ListeCli->setToolTip(QStringLiteral("ListeClients"));
+    CTX_Buffer = place(box(FRM_ListeCli, "CTX_Buffer"), 60, 3100, 1500, 300);
+    Cmd_RazBuffer = place(button(FRM_ListeCli, "Cmd_RazBuffer", QStringLiteral("X"), QStringLiteral("Restauration de la liste initiale")), 1600, 3100, 300, 300);
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray n = QStringLiteral("Cmd_ToolBarCli(%1)").arg(i).toLatin1();
+        Cmd_ToolBarCli[i] = place(button(FRM_ListeCli, n.constData(), QString::fromUtf8(kToolCaptions[i]).left(3), QString()), 2000 + 500 * i, 3100, 480, 300);
+    }
+    Cmd_FermerCli = place(button(FRM_ListeCli, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 5800, 3100, 1100, 300);
+    FRM_ListeCli->setVisible(false);
+
+    const char* cliCols[5][2] = {{"Code", "TCLI_Code"}, {"Raison sociale", "TCLI_RS"}, {"Ville", "TCLI_Ville"},
+                                 {"Validé", "TCLI_Valide"}, {"Fiab.", "TCLI_Fiabilite"}};
+    DBG_ListeCli->setMaxCols(5);
+    for (int c = 1; c <= 5; ++c) {
+        DBG_ListeCli->setDataField(c, QString::fromLatin1(cliCols[c - 1][1]));
+        DBG_ListeCli->setColHeaderText(c, QString::fromUtf8(cliCols[c - 1][0]));
+        DBG_ListeCli->setColLocked(c, true);
+    }
+    DBG_ListeCli->setDataSource(DBD_CLILST);
+    DBG_ListeCli->setRowFillHook([](ui::RowFill& f) {
+        // Validated customers in black, the others (an empty cell included) in blue.
+        const QVariant v = f.field(QStringLiteral("TCLI_Valide"));
+        f.setForeColor(-1, (!v.isNull() && v.toInt() != 0) ? QColor(0, 0, 0) : QColor(0, 0, 255));
+    });
+
+    DBC_Contact->setRowSource(DBD_Contacts, {QStringLiteral("TCLI_CONTACT_Nom")}, QStringLiteral("TCLI_CONTACT_Nom"));
+}
+
+void FDEV::connectCustomerEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        connect(Cmd_ToolBarCli[i], &QPushButton::clicked, this, [this, i] {
+            if (DBC_SOC->isEnabled())
+                DBC_SOC->setFocus();
+            qint16 action = qint16(i);
+            services::Outils_Grille(action, DBG_ListeCli, DBD_CLILST);
+        });
+    }
+
+    connect(Cmd_Lst_CodCli, &QPushButton::clicked, this, [this] {
+        CTX_DOS_CodCli->setFocus();
+        Affiche_ListeCli();
+    });
+    connect(DBG_ListeCli, &ui::BoundGrid::DblClick, this, [this](int, int) { DBG_ListeCli_DblClick(); });
+    connect(DBG_ListeCli, &ui::BoundGrid::KeyDown, this, [this](int* key, int) { DBG_ListeCli_KeyDown(key); });
+    connect(DBG_ListeCli, &ui::BoundGrid::Click, this, [this](int, int) { services::Marque_Colonne(DBG_ListeCli); });
+    connect(CTX_Buffer, &QLineEdit::textChanged, this, &FDEV::Recherche_Cli);
+    connect(Cmd_RazBuffer, &QPushButton::clicked, this, [this] {
+        CTX_Buffer->clear();
+        DBG_ListeCli->setFocus();
+    });
+    connect(Cmd_FermerCli, &QPushButton::clicked, this, &FDEV::Fermer_ListeCli);
+    connect(DBC_Contact, qOverload<int>(&QComboBox::activated), this, [this](int) { DBC_Contact_Click(); });
+    connect(FCLI_Contact, &QLineEdit::textEdited, this, [this](const QString& t) {
+        // An apostrophe in a contact name is stored as a blank.
+        if (t.contains(QLatin1Char('\''))) {
+            const int pos = FCLI_Contact->cursorPosition();
+            FCLI_Contact->setText(QString(t).replace(QLatin1Char('\''), QLatin1Char(' ')));
+            FCLI_Contact->setCursorPosition(pos);
+            FCLI_Contact->setDataChanged(true);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Customer block
+
+void FDEV::Refresh_Infos_Cli()
+{
+    auto& a = app::applidev();
+    if (a.Rep_Com.isEmpty())
+        return;
+    auto& ctx = contexte_;
+    auto step = [](auto&& action) {
+        try {
+            action();
+        } catch (...) {
+            report(QStringLiteral("Proc. Refresh_Infos_Cli: "));
+        }
+    };
+    viderInfosCli();
+    ctx.Dev_RemCli = 0;
+    ctx.Dev_CategCli.clear();
+    const QString code = CTX_DOS_CodCli->text();
+    if (code.isEmpty() || !a.RS_Cli)
+        return;
+    bool trouve = false;
+    step([&] {
+        a.RS_Cli->Seek(QStringLiteral("="), {code});
+        db::DBEngine::Idle(db::dbFreeLocks);
+        trouve = !a.RS_Cli->NoMatch();
+    });
+    if (!trouve) {
+        ui::MsgBox(TRAD(QStringLiteral("Le client ")) + code + TRAD(QStringLiteral(" n'existe plus, choisissez un client valide")));
+        CTX_DOS_CodCli->setFocus();
+        return;
+    }
+    step([&] {
+        FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
+        chargeContacts(txt(a.RS_Cli->value(QString(data::TCLI::CODE))));
+    });
+    step([&] {
+        const QVariant rem = a.RS_Cli->value(QStringLiteral("TCLI_Pcremise"));
+        if (!rem.isNull()) {
+            ctx.Dev_RemCli = rem.toDouble();
+            ctx.Dev_CategCli = txt(a.RS_Cli->value(QStringLiteral("TCLI_Categ")));
+        }
+    });
+    step([&] {
+        const QVariant v = a.RS_Cli->value(QStringLiteral("TCLI_VALIDE"));
+        CTL_Valide->setVisible(!v.isNull() && v.toInt() != 0);
+    });
+}
+
+void FDEV::Recherche_Contact(const QString& nom)
+{
+    viderInfosContact();
+    auto rs = DBD_Contacts->Recordset();
+    if (!rs || (rs->Bof() && rs->Eof()))
+        return;
+    rs->FindFirst(QStringLiteral("TCLI_CONTACT_Nom = %1").arg(db::quoteText(nom)));
+    if (rs->NoMatch())
+        return;
+    FCLI_TEL1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_Tel"))));
+    FCLI_FAX1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_Fax"))));
+    FCLI_Portab1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_Portab"))));
+    FCLI_Mail1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_mail"))));
+}
+
+void FDEV::DBC_Contact_Click()
+{
+    auto& a = app::applidev();
+    const QString nom = DBC_Contact->currentText();
+    setBound(FCLI_Contact, nom);
+    DBC_Contact->setDataChanged(false);
+    try {
+        if (!a.RS_Cli)
+            return;
+        a.RS_Cli->Seek(QStringLiteral("="), {CTX_DOS_CodCli->text()});
+        db::DBEngine::Idle(db::dbFreeLocks);
+        if (a.RS_Cli->NoMatch()) {
+            ui::MsgBox(TRAD(QStringLiteral("Le client ")) + CTX_DOS_CodCli->text() + TRAD(QStringLiteral(" n'existe plus !")));
+            return;
+        }
+        Recherche_Contact(nom);
+    } catch (...) {
+        report(QStringLiteral("Proc. DBC_Contact_Click : "));
+    }
+}
+
+void FDEV::Affiche_ListeCli()
+{
+    try {
+        FRM_ListeCli->raise();
+        FRM_ListeCli->setVisible(true);
+        const QString code = CTX_DOS_CodCli->text();
+        if (DBD_CLILST->Recordset()) {
+            if (!code.isEmpty())
+                DBD_CLILST->FindFirst(QStringLiteral("TCLI_CODE >= %1").arg(db::quoteText(code)));
+            else
+                DBD_CLILST->MoveFirst();
+        }
+        DBG_ListeCli->setFocus();
+    } catch (...) {
+        report(QStringLiteral("Proc. Affiche_ListeCli: "));
+    }
+}
+
+void FDEV::CTX_DOS_CodCli_LostFocus()
+{
+    auto& a = app::applidev();
+    try {
+        auto lst = DBD_CLILST->Recordset();
+        if (!lst || (lst->Bof() && lst->Eof()) || FRM_ListeCli->isVisibleTo(this)) {
+            ui::Beep();
+            return;
+        }
+        const QString code = CTX_DOS_CodCli->text();
+        if (code.isEmpty() || !CTX_DOS_CodCli->DataChanged() || !a.RS_Cli)
+            return;
+        viderInfosCli();
+        setBound(FCLI_Contact, QString());
+        a.RS_Cli->Seek(QStringLiteral(">="), {code});
+        db::DBEngine::Idle(db::dbFreeLocks);
+        const bool found = !a.RS_Cli->NoMatch() && !a.RS_Cli->Eof();
+        if (found && txt(a.RS_Cli->value(QString(data::TCLI::CODE))) == code) {
+            FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
+            chargeContacts(code);
+            const QVariant v = a.RS_Cli->value(QStringLiteral("TCLI_VALIDE"));
+            if (v.isNull() || v.toInt() == 0)
+                ui::MsgBox(TRAD(QStringLiteral("Ce client n'est pas validé")));
+        } else {
+            // Only an exact code is taken: anything else lets the user choose in the list.
+            Affiche_ListeCli();
+        }
+    } catch (...) {
+        report(QStringLiteral("Proc. CTX_DOS_CODCLI.lostfocus : "));
+    }
+}
+
+void FDEV::Recherche_Cli(const QString& buffer)
+{
+    if (buffer.isEmpty() || !DBD_CLILST->Recordset())
+        return;
+    DBD_CLILST->MoveFirst();
+    DBD_CLILST->FindFirst(QStringLiteral("left(TCLI_Code,%1) >= %2").arg(buffer.size()).arg(db::quoteText(buffer)));
+    if (DBD_CLILST->Recordset()->NoMatch())
+        DBD_CLILST->MoveLast();
+}
+
+void FDEV::DBG_ListeCli_KeyDown(int* keyCode)
+{
+    try {
+        int k = *keyCode;
+        if (k >= 96 && k <= 105)
+            k -= 48;
+        if ((k >= 65 && k <= 90) || (k >= 48 && k <= 57)) {
+            Buffer_Cli += QChar(k);
+            CTX_Buffer->setText(CTX_Buffer->text() + QChar(k));
+            ui::DoEvents();
+            *keyCode = 0;
+        } else if (k == 8) {
+            if (!Buffer_Cli.isEmpty())
+                Buffer_Cli.chop(1);
+            CTX_Buffer->setText(Buffer_Cli);
+        } else if (k == 13) {
+            *keyCode = 0;
+            DBG_ListeCli_DblClick();
+        } else if (k == 27) {
+            *keyCode = 0;
+            Fermer_ListeCli();
+        }
+    } catch (...) {
+        report(QStringLiteral("Proc. DBG_ListeCli_Keydown : "));
+    }
+}
+
+void FDEV::Fermer_ListeCli()
+{
+    CTX_Buffer->clear();
+    Buffer_Cli.clear();
+    FRM_ListeCli->setVisible(false);
+    CTX_DOS_CodCli->setFocus();
+    try {
+        DBD_CLILST->setRecordSource(Source_ListeCli);
+        if (DBD_CLILST->Database())
+            DBD_CLILST->Refresh();
+    } catch (...) {
+        report(QStringLiteral("Proc. DBG_ListeCli_Keydown : "));
+    }
+}
+
+void FDEV::DBG_ListeCli_DblClick()
+{
+    auto& a = app::applidev();
+    try {
+        auto lst = DBD_CLILST->Recordset();
+        if (!lst || lst->Eof() || lst->Bof())
+            return;
+        const QString code = txt(lst->value(QString(data::TCLI::CODE)));
+        setBound(CTX_DOS_CodCli, code);
+        a.RS_Cli->Seek(QStringLiteral("="), {code});
+        db::DBEngine::Idle(db::dbFreeLocks);
+        if (a.RS_Cli->NoMatch()) {
+            ui::MsgBox(TRAD(QStringLiteral("Le client ")) + code + TRAD(QStringLiteral(" vient d'être supprimé !")));
+        } else {
+            FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
+            chargeContacts(code);
+            setBound(FCLI_Contact, QString());
+            viderInfosContact();
+            FRM_ListeCli->setVisible(false);
+            CTX_DOS_CodCli->setFocus();
+        }
+        DBD_CLILST->setRecordSource(Source_ListeCli);
+        DBD_CLILST->Refresh();
+    } catch (...) {
+        report(QStringLiteral("Proc. DBG_ListeCli_DblClick : "));
+    }
+}
+
+}  // namespace dossiers
