@@ -21,7 +21,7 @@
 #include "platform/ui/windows.h"
 #include "platform/word/word.h"
 #include "settings/modelmaker.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/MENUDEV.h"
 
 #include <QApplication>

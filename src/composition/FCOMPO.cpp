@@ -11,11 +11,12 @@
 #include "services/buttonbar.h"
 #include "services/grids/data_routines.h"
 #include "settings/common.h"
-#include "startup/APPLIDEV.h"
+#include "app/APPLIDEV.h"
 #include "startup/FSPLASH.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
+#include "app/composition_entry.h"
 #include "startup/utilities.h"
 
 #include <QAction>
@@ -149,7 +150,7 @@ QString FCOMPO::champ(const QString& nom) const
 
 QVariant FCOMPO::client(const QString& field) const
 {
-    auto& rs = startup::applidev().RS_Cli;
+    auto& rs = app::applidev().RS_Cli;
     if (!rs || rs->Eof() || rs->Bof() || !rs->hasField(field))
         return QVariant();
     return rs->value(field);
@@ -336,7 +337,7 @@ void FCOMPO::tarifMO(int index)
 
 void FCOMPO::placeWindow()
 {
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     ui::setHeightTwips(this, kHauteurTwips);
     const int largeur = ui::screenWidthTwips() - Marge_Droite;
     const int haut = a.Haut_Menu + a.Haut_Zone - ui::heightTwips(this);
@@ -355,7 +356,7 @@ void FCOMPO::Form_Load()
                        ui::vbOKOnly);
         }
     };
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     etape([&] { Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445; });
     etape([&] { services::Init_Separateur(this); });
     Fl_PremActiv = true;
@@ -451,7 +452,7 @@ void FCOMPO::changeEvent(QEvent* event)
 
 QString FCOMPO::cheminTexte() const
 {
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     if (modeModele())
         return a.Rep_Devis + ctx.Dev_Fichier;
     return startup::Rech_Doc(a.Rep_Devis, ctx.Dev_Fichier);
@@ -461,7 +462,7 @@ bool FCOMPO::prendVerrou()
 {
     // The names come from the records: a company or type code reaches a file name only when it
     // can name a file inside the texts folder.
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     const QString type = ctx.Dev_Modele.startsWith(a.Rep_Devis) ? ctx.Dev_Modele.mid(a.Rep_Devis.size()) : QString();
     const bool nomsValides = !ctx.Dev_Fichier.isEmpty() && settings::codeFitsFileName(ctx.Dev_Fichier)
                              && (modeModele() || (settings::codeFitsFileName(ctx.Dev_Soc) && !ctx.Dev_Soc.isEmpty()
@@ -531,7 +532,7 @@ void FCOMPO::chercheCommercial()
     nomCommercial_.clear();
     telCommercial_.clear();
     mailCommercial_.clear();
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     if (a.Rep_Com.isEmpty() || !a.DB_Com)
         return;
     if (!RS_Cal)
@@ -553,7 +554,7 @@ void FCOMPO::EditerDevis()
         return;
     }
     auto& w = G_WORD::Gl_Word();
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     try {
         w.W_CreationObjet(Obj_Word);
         if (Obj_Word.isNothing()) {
@@ -592,7 +593,7 @@ void FCOMPO::EditerDevis()
 void FCOMPO::ouvreDocument()
 {
     auto& w = G_WORD::Gl_Word();
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     Doc_Compo = {};
     if (modeModele()) {
         G_WORD::Word_Rapide();
@@ -682,7 +683,7 @@ void FCOMPO::remplitSignet(const QString& nom, const QString& valeur)
 
 void FCOMPO::Remplit_Entete()
 {
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     auto signet = [this](const QString& nom, const QString& valeur) {
         Signet_Encours = nom;
         remplitSignet(nom, valeur);
@@ -1128,7 +1129,7 @@ void FCOMPO::documentPerdu()
 void FCOMPO::rouvreTexte(const QString& chemin)
 {
     auto& w = G_WORD::Gl_Word();
-    const auto& a = startup::applidev();
+    const auto& a = app::applidev();
     try {
         // The word processor may have gone with the document: a new one is started.
         bool vivant = false;
@@ -1162,15 +1163,15 @@ void FCOMPO::rouvreTexte(const QString& chemin)
 
 void registerFCOMPO()
 {
-    startup::setCompositionEntry({[]() -> QWidget* {
-                                      auto* w = new FCOMPO(startup::Form_Compo(), dossiers::contexteDevis());
-                                      w->Form_Load();
-                                      return w;
-                                  },
-                                  [] {
-                                      auto* w = qobject_cast<FCOMPO*>(ui::findWindow(QStringLiteral("FCOMPO")));
-                                      return w == nullptr || w->closeBeforeEnd();
-                                  }});
+    app::setCompositionEntry({[](QWidget* caller, const Contexte& ctx) -> QWidget* {
+                                  auto* w = new FCOMPO(caller, ctx);
+                                  w->Form_Load();
+                                  return w;
+                              },
+                              [] {
+                                  auto* w = qobject_cast<FCOMPO*>(ui::findWindow(QStringLiteral("FCOMPO")));
+                                  return w == nullptr || w->closeBeforeEnd();
+                              }});
 }
 
 }  // namespace composition

@@ -22,8 +22,8 @@
 #pragma once
 
 #include "composition/textlock.h"
-#include "dossiers/context.h"
-#include "office/G_WORD.h"
+#include "app/context.h"
+#include "gword/G_WORD.h"
 #include "platform/db/db.h"
 #include "platform/excel/excel.h"
 #include "platform/word/word.h"
@@ -49,7 +49,7 @@ class QLabel;
 
 namespace composition {
 
-using Contexte = dossiers::ContexteDevis;
+using Contexte = app::ContexteDevis;
 
 // The known column codes of the model table, in their search order.
 const QStringList& codesColonnes();

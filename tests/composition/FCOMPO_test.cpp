@@ -114,7 +114,7 @@ TEST_F(CompoTest, EditerOpensTheExistingTextAndFillsTheHeader)
 
     // A second composition is refused while this one runs.
     boxes.expectMsgBox(QStringLiteral("Une composition est déjà en cours, veuillez la terminer d'abord"));
-    EXPECT_FALSE(startup::Lance_Composition());
+    EXPECT_FALSE(app::Lance_Composition(&f, app::ContexteDevis{}));
 
     // Closing: the changed tariff mode goes into the version row; the dossier window comes back.
     c->BXO_PrixMat[0]->click();
@@ -128,7 +128,7 @@ TEST_F(CompoTest, EditerOpensTheExistingTextAndFillsTheHeader)
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(btnDossiers->isHidden());
     EXPECT_TRUE(btnCompo->isHidden());
-    EXPECT_TRUE(startup::Form_Compo().isNull() || startup::Form_Compo() == &f);
+    EXPECT_TRUE(app::Form_Compo().isNull() || app::Form_Compo() == &f);
     EXPECT_FALSE(QFile::exists(composition::TextLock::lockPathFor(path)));
     // "No": the text on disk is the one before the composition.
     word::Application app = word::Application::create();
@@ -396,7 +396,7 @@ TEST_F(CompoTest, HeaderAddressPackingAndMissingCustomerData)
                           "TCLI_Pays = NULL, TCLI_ModPaie = 'XX', TCLI_USER1 = NULL, TCLI_TVAIntra = NULL",
          true, {t, " ", " ", " ", ""}, " 30 jours net"},
     };
-    auto& a = startup::applidev();
+    auto& a = app::applidev();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         com->Execute(QStringLiteral("UPDATE TCLI SET ") + QLatin1String(k.update) + QStringLiteral(" WHERE TCLI_CODE = 'C1'"));

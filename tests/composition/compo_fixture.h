@@ -3,10 +3,11 @@
 // through the word processor, and helpers that make small texts and open compositions.
 #pragma once
 
+#include "app/composition_entry.h"
 #include "composition/FCOMPO.h"
 #include "dossiers/fdev_fixture.h"
 
-#include "office/G_WORD.h"
+#include "gword/G_WORD.h"
 #include "platform/office/office.h"
 #include "platform/ui/windows.h"
 #include "settings/modelmaker.h"
@@ -68,7 +69,7 @@ protected:
         btnCompo = button("CMD_M_COMPO", 89);
         btnCompo->hide();
         ui::load(menu);
-        auto& a = startup::applidev();
+        auto& a = app::applidev();
         a.Haut_Menu = 1200;
         a.Haut_Zone = 14000;
         a.Tab_ModCode = QStringList{QStringLiteral("CHQ"), QStringLiteral("VIR")};
@@ -98,7 +99,7 @@ protected:
                 delete w;
         kxtest::processEvents();
         G_WORD::releaseGlWord();
-        startup::setCompositionEntry({});
+        app::setCompositionEntry({});
         FdevTest::TearDown();
         delete menu;
     }
@@ -163,7 +164,7 @@ protected:
     {
         dossiers::FDEV& f = open();
         EXPECT_TRUE(go(QStringLiteral("ABC"), 7));
-        startup::applidev().RS_Cli->Seek(QStringLiteral("="), {QStringLiteral("C1")});
+        app::applidev().RS_Cli->Seek(QStringLiteral("="), {QStringLiteral("C1")});
         return f;
     }
 
