@@ -496,6 +496,29 @@ TEST_F(CompoTest, SaveWritesOnlyTheCompositionsOwnDocument)
     EXPECT_EQ(kxtest::fileBytes(path), before);
 }
 
+// Ending the program during a composition asks the composition's question first: Cancel keeps
+// the program and the composition; Yes saves the text and lets the program end.
+TEST_F(CompoTest, TheProgramEndsOnlyAfterTheCompositionsQuestion)
+{
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeText(path);
+    dossiers::FDEV& f = dossierWindow();
+    FCOMPO* c = compose(&f, contexte(1, false));
+    ASSERT_TRUE(c->documentPresent());
+    c->Obj_Word.Selection().TypeText(QStringLiteral("AVANT LA FIN"));
+    boxes.expectMsgBox(kSave, ui::vbCancel);
+    EXPECT_FALSE(app::compositionAllowsEnd());
+    EXPECT_EQ(compo(), c);
+    EXPECT_TRUE(c->documentPresent());
+    boxes.expectMsgBox(kSave, ui::vbYes);
+    EXPECT_TRUE(app::compositionAllowsEnd());
+    EXPECT_FALSE(c->documentPresent());
+    word::Application app = word::Application::create();
+    word::Document saved = app.Documents().Open(path);
+    EXPECT_TRUE(saved.Range().Text().contains(QStringLiteral("AVANT LA FIN")));
+    saved.Close();
+}
+
 // Model mode, as "&Docu" launches it: the type's model itself is composed and saved as a template;
 // no header is filled; the quote-type window's task button is the one exchanged.
 TEST_F(CompoTest, ModelModeComposesTheTypesModel)
