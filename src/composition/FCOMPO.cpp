@@ -49,21 +49,8 @@ constexpr int kHauteurTwips = 4200;
 
 QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// What failed, in the words of the layer that failed.
-QString descriptionCourante()
-{
-    try {
-        throw;
-    } catch (const ui::ProgramEnded&) {
-        throw;
-    } catch (const ui::UnexpectedDialog&) {
-        throw;
-    } catch (const word::Error& e) {
-        return e.description();
-    } catch (...) {
-        return startup::currentError().description;
-    }
-}
+// What failed, in the words of the layer that failed; call inside a catch block.
+QString descriptionCourante() { return startup::currentError().description; }
 
 QString documentPerduTexte()
 {
@@ -633,14 +620,19 @@ void FCOMPO::ouvreDocument()
 
 void FCOMPO::erreurComposition(const QString& description)
 {
+    signaleErreur(QStringLiteral("Une erreur est survenue durant la composition du document dans Word"), description,
+                  Signet_Encours);
+    Signet_Encours.clear();
+}
+
+void FCOMPO::signaleErreur(const QString& message, const QString& description, const QString& signet)
+{
+    // The composition comes in front of the word processor for its message.
     show();
     raise();
-    ui::MsgBox(TRAD(QStringLiteral("Une erreur est survenue durant la composition du document dans Word")) + QChar(13)
-                   + QStringLiteral("(") + description + QStringLiteral(")"),
-               ui::vbOKOnly);
-    if (!Signet_Encours.isEmpty())
-        ui::MsgBox(TRAD(QStringLiteral("Vérifiez le signet ")) + Signet_Encours, ui::vbOKOnly);
-    Signet_Encours.clear();
+    ui::MsgBox(TRAD(message) + QChar(13) + QStringLiteral("(") + description + QStringLiteral(")"), ui::vbOKOnly);
+    if (!signet.isEmpty())
+        ui::MsgBox(TRAD(QStringLiteral("Vérifiez le signet ")) + signet, ui::vbOKOnly);
     try {
         if (documentPresent())
             Obj_Word.Activate();
@@ -767,20 +759,8 @@ void FCOMPO::Maj_PagesSuite()
         remplitSignet(signet, Dat_Devis);
         signet.clear();
     } catch (...) {
-        const QString d = descriptionCourante();
-        show();
-        raise();
-        ui::MsgBox(TRAD(QStringLiteral("Une erreur de composition est survenue en traitant les pages suite")) + QChar(13)
-                       + QStringLiteral("(") + d + QStringLiteral(")"),
-                   ui::vbOKOnly);
-        if (!signet.isEmpty())
-            ui::MsgBox(TRAD(QStringLiteral("Vérifiez le signet ")) + signet, ui::vbOKOnly);
-        try {
-            if (documentPresent())
-                Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        signaleErreur(QStringLiteral("Une erreur de composition est survenue en traitant les pages suite"),
+                      descriptionCourante(), signet);
     }
 }
 

@@ -170,6 +170,7 @@ private:
     void lisSignets();
     bool aSignet(const QString& nom);
     void erreurComposition(const QString& description);
+    void signaleErreur(const QString& message, const QString& description, const QString& signet);
     void commandeAVenir();
     void tarifMat(int index);
     void tarifMO(int index);

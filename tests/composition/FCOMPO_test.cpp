@@ -3,6 +3,7 @@
 // the lock, and a document that goes away during the composition.
 #include "compo_fixture.h"
 
+#include "platform/excel/excel.h"
 #include "platform/office/office_env.h"
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/screen.h"
@@ -517,6 +518,58 @@ TEST_F(CompoTest, TheProgramEndsOnlyAfterTheCompositionsQuestion)
     word::Document saved = app.Documents().Open(path);
     EXPECT_TRUE(saved.Range().Text().contains(QStringLiteral("AVANT LA FIN")));
     saved.Close();
+}
+
+// The quote workbook goes only once the question about the text is answered: Cancel leaves it
+// open (the text still detached from its model), No closes it with Excel.
+TEST_F(CompoTest, TheWorkbookClosesOnlyAfterTheQuestionIsAnswered)
+{
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeText(path);
+    dossiers::FDEV& f = dossierWindow();
+    FCOMPO* c = compose(&f, contexte(1, false));
+    ASSERT_TRUE(c->documentPresent());
+    c->Gl_Excel = excel::Application::create();
+    excel::Workbook book = c->Gl_Excel.Workbooks().Add();
+    c->Nom_Classeur = book.Name();
+    c->Obj_Word.Selection().TypeText(QStringLiteral("changement"));
+    boxes.expectMsgBox(kSave, ui::vbCancel);
+    c->Cmd_Close_Click();
+    kxtest::processEvents();
+    ASSERT_EQ(compo(), c);
+    EXPECT_TRUE(book.isOpen()) << "Cancel keeps the workbook with its changes";
+    EXPECT_FALSE(c->Gl_Excel.isNothing());
+    boxes.expectMsgBox(kSave, ui::vbNo);
+    c->Cmd_Close_Click();
+    kxtest::processEvents();
+    EXPECT_EQ(compo(), nullptr);
+    EXPECT_FALSE(book.isOpen());
+}
+
+// A failure in the steps that bring the launching window back is reported once, and the window
+// still closes with the task buttons restored.
+TEST_F(CompoTest, AFailureWhileRestoringIsReportedOnceAndTheWindowCloses)
+{
+    makeText(q.folder() + QStringLiteral("00007_01.ABC"));
+    dossierWindow();
+    // A launching window of the dossier window's name without its version data source.
+    auto* launcher = new QWidget;
+    launcher->setObjectName(QStringLiteral("FDEV"));
+    ui::load(launcher);
+    launcher->show();
+    FCOMPO* c = compose(launcher, contexte(1, false));
+    ASSERT_TRUE(c->documentPresent());
+    c->BXO_PrixMO[1]->click();   // a changed mode must be written back: the data source is missing
+    c->Doc_Compo.setSaved(true);
+    boxes.expectMsgBox(QStringLiteral("Proc. FCOMPO.unload : ")).containing();
+    c->Cmd_Close_Click();
+    kxtest::processEvents();
+    EXPECT_EQ(compo(), nullptr);
+    EXPECT_EQ(boxes.recorded().size(), 1u);
+    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_FALSE(btnDossiers->isHidden());
+    EXPECT_TRUE(btnCompo->isHidden());
+    delete launcher;
 }
 
 // Model mode, as "&Docu" launches it: the type's model itself is composed and saved as a template;
