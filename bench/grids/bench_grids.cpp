@@ -4,6 +4,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
+#include "support/customer_fixture.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -21,38 +22,11 @@ namespace {
 
 constexpr int Rows = 100000;
 
-QString makeDatabase(const QString& folder)
-{
-    const QString path = QDir(folder).filePath(QStringLiteral("CLIENTS.MDB"));
-    auto db = db::DBEngine::CreateDatabase(path);
-    db::TableDef t = db->CreateTableDef(QStringLiteral("TCLI"));
-    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_CODE"), db::dbText, 10));
-    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_RS"), db::dbText, 50));
-    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_VILLE"), db::dbText, 50));
-    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_DATCRE"), db::dbDate));
-    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_CA"), db::dbDouble));
-    t.AppendField(db::TableDef::CreateField(QStringLiteral("TCLI_ACTIF"), db::dbBoolean));
-    db::Index pk = db::TableDef::CreateIndex(QStringLiteral("PrimaryKey"));
-    pk.Fields = {QStringLiteral("TCLI_CODE")};
-    pk.Primary = true;
-    pk.Unique = true;
-    t.AppendIndex(pk);
-    db->TableDefs().Append(t);
-    db->BeginTrans();
-    for (int i = 0; i < Rows; ++i)
-        db->Execute(QStringLiteral("INSERT INTO TCLI VALUES (?, ?, ?, ?, ?, ?)"), 0,
-                    {QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')), QStringLiteral("Client n° %1").arg(i),
-                     QStringLiteral("Ville %1").arg(i % 300), QDateTime(QDate(1990 + i % 50, 1 + i % 12, 1), QTime(0, 0)),
-                     i * 1.5, i % 2 ? -1 : 0});
-    db->CommitTrans();
-    db->Close();
-    return path;
-}
-
 const QString& database()
 {
     static QTemporaryDir dir;
-    static const QString path = makeDatabase(dir.path());
+    // The list tests' customer table, grown to the measured length.
+    static const QString path = kxtest::makeCustomerDatabase(dir.path(), Rows - 6);
     return path;
 }
 

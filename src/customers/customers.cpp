@@ -1,6 +1,7 @@
 #include "customers/customers.h"
 
 #include "app/APPLIDEV.h"
+#include "services/values.h"
 
 namespace customers {
 
@@ -8,17 +9,15 @@ namespace {
 
 const QString ContactTable = QStringLiteral("TCLI_CONTACT");
 
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
 Contact readContact(db::Recordset& rs)
 {
     Contact c;
-    c.nom = textOf(rs.value(QStringLiteral("TCLI_Contact_Nom")));
-    c.fonct = textOf(rs.value(QStringLiteral("TCLI_CONTACT_Fonct")));
-    c.tel = textOf(rs.value(QStringLiteral("TCLI_CONTACT_Tel")));
-    c.fax = textOf(rs.value(QStringLiteral("TCLI_CONTACT_Fax")));
-    c.portab = textOf(rs.value(QStringLiteral("TCLI_CONTACT_Portab")));
-    c.mail = textOf(rs.value(QStringLiteral("TCLI_CONTACT_mail")));
+    c.nom = services::textOrEmpty(rs.value(QStringLiteral("TCLI_Contact_Nom")));
+    c.fonct = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Fonct")));
+    c.tel = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Tel")));
+    c.fax = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Fax")));
+    c.portab = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Portab")));
+    c.mail = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_mail")));
     return c;
 }
 
@@ -85,7 +84,7 @@ bool firstContact(db::Database& base, const QString& code, Contact* out)
 bool copyFirstContact(db::Database& base, db::Recordset& customer)
 {
     Contact c;
-    if (!firstContact(base, textOf(customer.value(QStringLiteral("TCLI_CODE"))), &c))
+    if (!firstContact(base, services::textOrEmpty(customer.value(QStringLiteral("TCLI_CODE"))), &c))
         return false;
     customer.setValue(QStringLiteral("TCLI_CONTACT1"), c.nom);
     customer.setValue(QStringLiteral("TCLI_FONCT1"), c.fonct);

@@ -27,7 +27,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -196,13 +195,7 @@ bool FDEV::findDossier(const QString& soc, qint64 num)
 void FDEV::Form_Load()
 {
     auto& a = app::applidev();
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-            reportNumbered(QStringLiteral("Proc. FDEV.load : "), QStringLiteral("   -   "));
-        }
-    };
+    auto step = [](auto&& action) { trap(numbered(QStringLiteral("Proc. FDEV.load : "), QStringLiteral("   -   ")), action); };
     ui::load(this);
     loaded_ = true;
     Fl_PremiereActivation = true;
@@ -347,13 +340,7 @@ void FDEV::Form_Activate()
     if (!loaded_)
         return;
     auto& a = app::applidev();
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-            reportNumbered(QStringLiteral("Proc. FDEV_Activate : "), QStringLiteral("   -   "));
-        }
-    };
+    auto step = [](auto&& action) { trap(numbered(QStringLiteral("Proc. FDEV_Activate : "), QStringLiteral("   -   ")), action); };
     step([&] {
         if (!a.Gl_Cal.isEmpty()) {
             SQL_ListeDoss = QStringLiteral("select * from TDOS WHERE TDOS.TDOS_CAL = %1 ").arg(db::quoteText(a.Gl_Cal));

@@ -1,6 +1,7 @@
 // The dossier window: the customer block, the contact and the customer pick list.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
+#include "platform/ui/bound/makers.h"
 #include "app/composition_entry.h"
 
 #include "data/names.h"
@@ -27,7 +28,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -43,45 +43,45 @@ using namespace fdev;
 
 void FDEV::buildCustomerBlock()
 {
-    FRM_CLI = place(frame(Frm_Dossier, "FRM_CLI", QString()), 60, 600, 7755, 1500);
-    place(label(FRM_CLI, "CTL_Client", QStringLiteral("Client")), 60, 150, 700, 255);
-    CTX_DOS_CodCli = place(bound(FRM_CLI, "CTX_DOS_CodCli", DBD_DOS, QString(data::TDOS::CLIENT), 12), 800, 150, 1400, 300);
-    Cmd_Lst_CodCli = place(button(FRM_CLI, "Cmd_Lst_CodCli", QStringLiteral("..."), QString()), 2220, 150, 300, 300);
-    FCLI_RS = place(box(FRM_CLI, "FCLI_RS"), 2600, 150, 3400, 300);
+    FRM_CLI = place(ui::frame(Frm_Dossier, "FRM_CLI", QString()), 60, 600, 7755, 1500);
+    place(ui::label(FRM_CLI, "CTL_Client", QStringLiteral("Client")), 60, 150, 700, 255);
+    CTX_DOS_CodCli = place(ui::boundTextBox(FRM_CLI, DBD_DOS, "CTX_DOS_CodCli", QString(data::TDOS::CLIENT), 12), 800, 150, 1400, 300);
+    Cmd_Lst_CodCli = place(ui::commandButton(FRM_CLI, "Cmd_Lst_CodCli", QStringLiteral("..."), QString()), 2220, 150, 300, 300);
+    FCLI_RS = place(ui::textBox(FRM_CLI, "FCLI_RS"), 2600, 150, 3400, 300);
     FCLI_RS->setReadOnly(true);
-    CTL_Valide = place(label(FRM_CLI, "CTL_Valide", QStringLiteral("(Client validé)")), 6050, 150, 1600, 255);
+    CTL_Valide = place(ui::label(FRM_CLI, "CTL_Valide", QStringLiteral("(Client validé)")), 6050, 150, 1600, 255);
     CTL_Valide->setVisible(false);
-    place(label(FRM_CLI, "CTL_Contact", QStringLiteral("Contact")), 60, 500, 700, 255);
-    FCLI_Contact = place(bound(FRM_CLI, "FCLI_Contact", DBD_DOS, QString(data::TDOS::CONTACT), 40), 800, 500, 3000, 300);
+    place(ui::label(FRM_CLI, "CTL_Contact", QStringLiteral("Contact")), 60, 500, 700, 255);
+    FCLI_Contact = place(ui::boundTextBox(FRM_CLI, DBD_DOS, "FCLI_Contact", QString(data::TDOS::CONTACT), 40), 800, 500, 3000, 300);
     FCLI_Contact->setToolTip(QStringLiteral("Contact chez le client"));
     DBC_Contact = place(new ui::BoundListCombo(FRM_CLI, QStringLiteral("DBC_Contact")), 3820, 500, 300, 300);
     DBC_Contact->setKind(ui::BoundListCombo::Kind::List);
-    place(label(FRM_CLI, "CTL_Tel", QStringLiteral("Tél.")), 4200, 500, 400, 255);
-    FCLI_TEL1 = place(box(FRM_CLI, "FCLI_TEL1"), 4650, 500, 1400, 300);
-    place(label(FRM_CLI, "CTL_Fax", QStringLiteral("Fax")), 60, 850, 700, 255);
-    FCLI_FAX1 = place(box(FRM_CLI, "FCLI_FAX1"), 800, 850, 1400, 300);
-    FCLI_Portab1 = place(box(FRM_CLI, "FCLI_Portab1"), 2300, 850, 1400, 300);
-    place(label(FRM_CLI, "CTL_Mail", QStringLiteral("mail")), 3800, 850, 400, 255);
-    FCLI_Mail1 = place(box(FRM_CLI, "FCLI_Mail1"), 4200, 850, 2200, 300);
-    CMD_Mail = place(button(FRM_CLI, "CMD_Mail", QStringLiteral("@"), QStringLiteral("Envoyer un mail")), 6450, 850, 300, 300);
-    CMD_Mails = place(button(FRM_CLI, "CMD_Mails", QStringLiteral("Mails"), QString()), 6800, 850, 700, 300);
-    Cmd_NouvCli = place(button(FRM_CLI, "Cmd_NouvCli", QStringLiteral("C&lient"), QStringLiteral("Création d'un nouveau prospect")),
+    place(ui::label(FRM_CLI, "CTL_Tel", QStringLiteral("Tél.")), 4200, 500, 400, 255);
+    FCLI_TEL1 = place(ui::textBox(FRM_CLI, "FCLI_TEL1"), 4650, 500, 1400, 300);
+    place(ui::label(FRM_CLI, "CTL_Fax", QStringLiteral("Fax")), 60, 850, 700, 255);
+    FCLI_FAX1 = place(ui::textBox(FRM_CLI, "FCLI_FAX1"), 800, 850, 1400, 300);
+    FCLI_Portab1 = place(ui::textBox(FRM_CLI, "FCLI_Portab1"), 2300, 850, 1400, 300);
+    place(ui::label(FRM_CLI, "CTL_Mail", QStringLiteral("mail")), 3800, 850, 400, 255);
+    FCLI_Mail1 = place(ui::textBox(FRM_CLI, "FCLI_Mail1"), 4200, 850, 2200, 300);
+    CMD_Mail = place(ui::commandButton(FRM_CLI, "CMD_Mail", QStringLiteral("@"), QStringLiteral("Envoyer un mail")), 6450, 850, 300, 300);
+    CMD_Mails = place(ui::commandButton(FRM_CLI, "CMD_Mails", QStringLiteral("Mails"), QString()), 6800, 850, 700, 300);
+    Cmd_NouvCli = place(ui::commandButton(FRM_CLI, "Cmd_NouvCli", QStringLiteral("C&lient"), QStringLiteral("Création d'un nouveau prospect")),
                         6800, 150, 800, 300);
 }
 
 void FDEV::buildCustomerList()
 {
     // Customer pick list
-    FRM_ListeCli = place(frame(this, "FRM_ListeCli", QString()), 1000, 600, 7000, 3600);
+    FRM_ListeCli = place(ui::frame(this, "FRM_ListeCli", QString()), 1000, 600, 7000, 3600);
     DBG_ListeCli = place(new ui::BoundGrid(FRM_ListeCli, QStringLiteral("DBG_ListeCli")), 60, 240, 6880, 2800);
     DBG_ListeCli->setToolTip(QStringLiteral("ListeClients"));
-    CTX_Buffer = place(box(FRM_ListeCli, "CTX_Buffer"), 60, 3100, 1500, 300);
-    Cmd_RazBuffer = place(button(FRM_ListeCli, "Cmd_RazBuffer", QStringLiteral("X"), QStringLiteral("Restauration de la liste initiale")), 1600, 3100, 300, 300);
+    CTX_Buffer = place(ui::textBox(FRM_ListeCli, "CTX_Buffer"), 60, 3100, 1500, 300);
+    Cmd_RazBuffer = place(ui::commandButton(FRM_ListeCli, "Cmd_RazBuffer", QStringLiteral("X"), QStringLiteral("Restauration de la liste initiale")), 1600, 3100, 300, 300);
     for (int i = 0; i < 5; ++i) {
         const QByteArray n = QStringLiteral("Cmd_ToolBarCli(%1)").arg(i).toLatin1();
-        Cmd_ToolBarCli[i] = place(button(FRM_ListeCli, n.constData(), QString::fromUtf8(kToolCaptions[i]).left(3), QString()), 2000 + 500 * i, 3100, 480, 300);
+        Cmd_ToolBarCli[i] = place(ui::commandButton(FRM_ListeCli, n.constData(), QString::fromUtf8(kToolCaptions[i]).left(3), QString()), 2000 + 500 * i, 3100, 480, 300);
     }
-    Cmd_FermerCli = place(button(FRM_ListeCli, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 5800, 3100, 1100, 300);
+    Cmd_FermerCli = place(ui::commandButton(FRM_ListeCli, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 5800, 3100, 1100, 300);
     FRM_ListeCli->setVisible(false);
 
     const char* cliCols[5][2] = {{"Code", "TCLI_Code"}, {"Raison sociale", "TCLI_RS"}, {"Ville", "TCLI_Ville"},
@@ -147,13 +147,7 @@ void FDEV::Refresh_Infos_Cli()
     if (a.Rep_Com.isEmpty())
         return;
     auto& ctx = contexte_;
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-            report(QStringLiteral("Proc. Refresh_Infos_Cli: "));
-        }
-    };
+    auto step = [](auto&& action) { trap(QStringLiteral("Proc. Refresh_Infos_Cli: "), action); };
     viderInfosCli();
     ctx.Dev_RemCli = 0;
     ctx.Dev_CategCli.clear();
@@ -209,7 +203,7 @@ void FDEV::DBC_Contact_Click()
     const QString nom = DBC_Contact->currentText();
     setBound(FCLI_Contact, nom);
     DBC_Contact->setDataChanged(false);
-    try {
+    trap(QStringLiteral("Proc. DBC_Contact_Click : "), [&] {
         if (!a.RS_Cli)
             return;
         a.RS_Cli->Seek(QStringLiteral("="), {CTX_DOS_CodCli->text()});
@@ -219,14 +213,12 @@ void FDEV::DBC_Contact_Click()
             return;
         }
         Recherche_Contact(nom);
-    } catch (...) {
-        report(QStringLiteral("Proc. DBC_Contact_Click : "));
-    }
+    });
 }
 
 void FDEV::Affiche_ListeCli()
 {
-    try {
+    trap(QStringLiteral("Proc. Affiche_ListeCli: "), [&] {
         FRM_ListeCli->raise();
         FRM_ListeCli->setVisible(true);
         const QString code = CTX_DOS_CodCli->text();
@@ -237,15 +229,13 @@ void FDEV::Affiche_ListeCli()
                 DBD_CLILST->MoveFirst();
         }
         DBG_ListeCli->setFocus();
-    } catch (...) {
-        report(QStringLiteral("Proc. Affiche_ListeCli: "));
-    }
+    });
 }
 
 void FDEV::CTX_DOS_CodCli_LostFocus()
 {
     auto& a = app::applidev();
-    try {
+    trap(QStringLiteral("Proc. CTX_DOS_CODCLI.lostfocus : "), [&] {
         auto lst = DBD_CLILST->Recordset();
         if (!lst || (lst->Bof() && lst->Eof()) || FRM_ListeCli->isVisibleTo(this)) {
             ui::Beep();
@@ -269,9 +259,7 @@ void FDEV::CTX_DOS_CodCli_LostFocus()
             // Only an exact code is taken: anything else lets the user choose in the list.
             Affiche_ListeCli();
         }
-    } catch (...) {
-        report(QStringLiteral("Proc. CTX_DOS_CODCLI.lostfocus : "));
-    }
+    });
 }
 
 void FDEV::Recherche_Cli(const QString& buffer)
@@ -286,7 +274,7 @@ void FDEV::Recherche_Cli(const QString& buffer)
 
 void FDEV::DBG_ListeCli_KeyDown(int* keyCode)
 {
-    try {
+    trap(QStringLiteral("Proc. DBG_ListeCli_Keydown : "), [&] {
         int k = *keyCode;
         if (k >= 96 && k <= 105)
             k -= 48;
@@ -306,9 +294,7 @@ void FDEV::DBG_ListeCli_KeyDown(int* keyCode)
             *keyCode = 0;
             Fermer_ListeCli();
         }
-    } catch (...) {
-        report(QStringLiteral("Proc. DBG_ListeCli_Keydown : "));
-    }
+    });
 }
 
 void FDEV::Fermer_ListeCli()
@@ -317,19 +303,17 @@ void FDEV::Fermer_ListeCli()
     Buffer_Cli.clear();
     FRM_ListeCli->setVisible(false);
     CTX_DOS_CodCli->setFocus();
-    try {
+    trap(QStringLiteral("Proc. DBG_ListeCli_Keydown : "), [&] {
         DBD_CLILST->setRecordSource(Source_ListeCli);
         if (DBD_CLILST->Database())
             DBD_CLILST->Refresh();
-    } catch (...) {
-        report(QStringLiteral("Proc. DBG_ListeCli_Keydown : "));
-    }
+    });
 }
 
 void FDEV::DBG_ListeCli_DblClick()
 {
     auto& a = app::applidev();
-    try {
+    trap(QStringLiteral("Proc. DBG_ListeCli_DblClick : "), [&] {
         auto lst = DBD_CLILST->Recordset();
         if (!lst || lst->Eof() || lst->Bof())
             return;
@@ -349,9 +333,7 @@ void FDEV::DBG_ListeCli_DblClick()
         }
         DBD_CLILST->setRecordSource(Source_ListeCli);
         DBD_CLILST->Refresh();
-    } catch (...) {
-        report(QStringLiteral("Proc. DBG_ListeCli_DblClick : "));
-    }
+    });
 }
 
 }  // namespace dossiers

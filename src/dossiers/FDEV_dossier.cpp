@@ -1,6 +1,7 @@
 // The dossier window: the dossier's header, its fields and its record commands.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
+#include "platform/ui/bound/makers.h"
 #include "app/composition_entry.h"
 
 #include "data/names.h"
@@ -27,7 +28,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -44,15 +44,15 @@ using namespace fdev;
 void FDEV::buildDossierHeader()
 {
     // Dossier frame
-    Frm_Dossier = place(frame(this, "Frm_Dossier", QString()), 0, 0, 7875, 4755);
-    place(label(Frm_Dossier, "CTL_SOC", QStringLiteral("Emetteur")), 60, 240, 900, 255);
+    Frm_Dossier = place(ui::frame(this, "Frm_Dossier", QString()), 0, 0, 7875, 4755);
+    place(ui::label(Frm_Dossier, "CTL_SOC", QStringLiteral("Emetteur")), 60, 240, 900, 255);
     DBC_SOC = place(new ui::BoundListCombo(Frm_Dossier, QStringLiteral("DBC_SOC")), 1000, 240, 2200, 300);
     DBC_SOC->setDataField(QString(data::TDOS::SOC));
     DBC_SOC->setDataSource(DBD_DOS);
-    place(label(Frm_Dossier, "CTL_NUMDOSS", QStringLiteral("N°")), 3300, 240, 300, 255);
-    FDOS_NUMDOSS = place(bound(Frm_Dossier, "FDOS_NUMDOSS", DBD_DOS, QString(data::TDOS::NUMDOSS), 6), 3600, 240, 900, 300);
+    place(ui::label(Frm_Dossier, "CTL_NUMDOSS", QStringLiteral("N°")), 3300, 240, 300, 255);
+    FDOS_NUMDOSS = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_NUMDOSS", QString(data::TDOS::NUMDOSS), 6), 3600, 240, 900, 300);
     FDOS_NUMDOSS->setReadOnly(true);
-    place(label(Frm_Dossier, "CTL_TYP", QStringLiteral("Type")), 4600, 240, 500, 255);
+    place(ui::label(Frm_Dossier, "CTL_TYP", QStringLiteral("Type")), 4600, 240, 500, 255);
     DBC_TYP = place(new ui::BoundListCombo(Frm_Dossier, QStringLiteral("DBC_TYP")), 5150, 240, 2600, 300);
     DBC_TYP->setDataField(QString(data::TDOS::TYPE));
     DBC_TYP->setDataSource(DBD_DOS);
@@ -60,46 +60,46 @@ void FDEV::buildDossierHeader()
 
 void FDEV::buildHeaderFields()
 {
-    place(label(Frm_Dossier, "CTL_CAL", QStringLiteral("Commercial")), 60, 2200, 1000, 255);
-    FDOS_CAL = place(bound(Frm_Dossier, "FDOS_CAL", DBD_DOS, QString(data::TDOS::CAL), 10), 1100, 2200, 1200, 300);
+    place(ui::label(Frm_Dossier, "CTL_CAL", QStringLiteral("Commercial")), 60, 2200, 1000, 255);
+    FDOS_CAL = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_CAL", QString(data::TDOS::CAL), 10), 1100, 2200, 1200, 300);
     DBC_Cal = place(new ui::BoundListCombo(Frm_Dossier, QStringLiteral("DBC_Cal")), 2320, 2200, 300, 300);
     DBC_Cal->setKind(ui::BoundListCombo::Kind::List);
-    place(label(Frm_Dossier, "CTL_CM", QStringLiteral("Contremarque")), 2800, 2200, 1100, 255);
-    FDOS_CM = place(bound(Frm_Dossier, "FDOS_CM", DBD_DOS, QString(data::TDOS::CM), 32), 3950, 2200, 2500, 300);
-    place(label(Frm_Dossier, "CTL_RESUME", QStringLiteral("Opération")), 60, 2550, 1000, 255);
-    FDOS_RESUME = place(bound(Frm_Dossier, "FDOS_RESUME", DBD_DOS, QString(data::TDOS::RESUME), 50), 1100, 2550, 4500, 300);
+    place(ui::label(Frm_Dossier, "CTL_CM", QStringLiteral("Contremarque")), 2800, 2200, 1100, 255);
+    FDOS_CM = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_CM", QString(data::TDOS::CM), 32), 3950, 2200, 2500, 300);
+    place(ui::label(Frm_Dossier, "CTL_RESUME", QStringLiteral("Opération")), 60, 2550, 1000, 255);
+    FDOS_RESUME = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_RESUME", QString(data::TDOS::RESUME), 50), 1100, 2550, 4500, 300);
     BXC_LibOpe = place(new QComboBox(Frm_Dossier), 1100, 2550, 4500, 300);
     BXC_LibOpe->setObjectName(QStringLiteral("BXC_LibOpe"));
     BXC_LibOpe->setEditable(true);
     BXC_LibOpe->setVisible(false);
-    place(label(Frm_Dossier, "CTL_STYPTRAV", QStringLiteral("Sous-type")), 5700, 2550, 900, 255);
-    CTX_STYPTRAV = place(bound(Frm_Dossier, "CTX_STYPTRAV", DBD_DOS, QString(data::TDOS::STYPTRAV), 3), 6650, 2550, 700, 300);
-    place(label(Frm_Dossier, "CTL_NatVeh", QStringLiteral("Marque")), 60, 2900, 1000, 255);
-    FDOS_NatVeh = place(bound(Frm_Dossier, "FDOS_NatVeh", DBD_DOS, QString(data::TDOS::NATVEH), 25), 1100, 2900, 2000, 300);
+    place(ui::label(Frm_Dossier, "CTL_STYPTRAV", QStringLiteral("Sous-type")), 5700, 2550, 900, 255);
+    CTX_STYPTRAV = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "CTX_STYPTRAV", QString(data::TDOS::STYPTRAV), 3), 6650, 2550, 700, 300);
+    place(ui::label(Frm_Dossier, "CTL_NatVeh", QStringLiteral("Marque")), 60, 2900, 1000, 255);
+    FDOS_NatVeh = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_NatVeh", QString(data::TDOS::NATVEH), 25), 1100, 2900, 2000, 300);
     BXC_NatVeh = place(new QComboBox(Frm_Dossier), 1100, 2900, 2000, 300);
     BXC_NatVeh->setObjectName(QStringLiteral("BXC_NatVeh"));
     BXC_NatVeh->setEditable(true);
     BXC_NatVeh->setVisible(false);
-    place(label(Frm_Dossier, "CTL_IMMAT", QStringLiteral("Immat.")), 3200, 2900, 600, 255);
-    FDOS_IMMAT = place(bound(Frm_Dossier, "FDOS_IMMAT", DBD_DOS, QString(data::TDOS::IMMAT), 12), 3800, 2900, 1200, 300);
-    CTL_LstImmat = place(label(Frm_Dossier, "CTL_LstImmat", QStringLiteral("(F4)")), 5020, 2900, 400, 255);
-    place(label(Frm_Dossier, "CTL_COMPLIDENT", QStringLiteral("Compl.id")), 5450, 2900, 800, 255);
-    FDOS_COMPLIDENT = place(bound(Frm_Dossier, "FDOS_COMPLIDENT", DBD_DOS, QString(data::TDOS::ComplIdent), 20), 6250, 2900, 1500, 300);
+    place(ui::label(Frm_Dossier, "CTL_IMMAT", QStringLiteral("Immat.")), 3200, 2900, 600, 255);
+    FDOS_IMMAT = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_IMMAT", QString(data::TDOS::IMMAT), 12), 3800, 2900, 1200, 300);
+    CTL_LstImmat = place(ui::label(Frm_Dossier, "CTL_LstImmat", QStringLiteral("(F4)")), 5020, 2900, 400, 255);
+    place(ui::label(Frm_Dossier, "CTL_COMPLIDENT", QStringLiteral("Compl.id")), 5450, 2900, 800, 255);
+    FDOS_COMPLIDENT = place(ui::boundTextBox(Frm_Dossier, DBD_DOS, "FDOS_COMPLIDENT", QString(data::TDOS::ComplIdent), 20), 6250, 2900, 1500, 300);
 }
 
 void FDEV::buildDossierBar()
 {
     // Dossier button bar
-    Frm_Boutons_BarreDoss = place(frame(Frm_Dossier, "Frm_Boutons_BarreDoss", QString()), 0, 4300, 7875, 455);
-    Cmd_DOSSADD = place(button(Frm_Boutons_BarreDoss, "Cmd_DOSSADD", QStringLiteral("&Créer"), QStringLiteral("Saisir un nouveau dossier")), 60, 60, 800, 330);
-    Cmd_DOSSUpdate = place(button(Frm_Boutons_BarreDoss, "Cmd_DOSSUpdate", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer le dossier")), 880, 60, 800, 330);
-    Cmd_DOSSAnnul = place(button(Frm_Boutons_BarreDoss, "Cmd_DOSSAnnul", QStringLiteral("A&nnul"), QStringLiteral("Annuler la saisie")), 1700, 60, 800, 330);
-    Cmd_DOSSDelete = place(button(Frm_Boutons_BarreDoss, "Cmd_DOSSDelete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer le dossier")), 2520, 60, 800, 330);
-    Cmd_DOSSDupli = place(button(Frm_Boutons_BarreDoss, "Cmd_DOSSDupli", QStringLiteral("Dupli."), QString()), 3340, 60, 800, 330);
-    Cmd_Infos = place(button(Frm_Boutons_BarreDoss, "Cmd_Infos", QStringLiteral("C&ompl."), QString()), 4160, 60, 800, 330);
-    CMD_REFRESH = place(button(Frm_Boutons_BarreDoss, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage")), 4980, 60, 800, 330);
-    Cmd_Images = place(button(Frm_Boutons_BarreDoss, "Cmd_Images", QStringLiteral("Docs"), QString()), 5800, 60, 700, 330);
-    Cmd_Relances = place(button(Frm_Boutons_BarreDoss, "Cmd_Relances", QStringLiteral("Relances"), QString()), 6520, 60, 900, 330);
+    Frm_Boutons_BarreDoss = place(ui::frame(Frm_Dossier, "Frm_Boutons_BarreDoss", QString()), 0, 4300, 7875, 455);
+    Cmd_DOSSADD = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSADD", QStringLiteral("&Créer"), QStringLiteral("Saisir un nouveau dossier")), 60, 60, 800, 330);
+    Cmd_DOSSUpdate = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSUpdate", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer le dossier")), 880, 60, 800, 330);
+    Cmd_DOSSAnnul = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSAnnul", QStringLiteral("A&nnul"), QStringLiteral("Annuler la saisie")), 1700, 60, 800, 330);
+    Cmd_DOSSDelete = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSDelete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer le dossier")), 2520, 60, 800, 330);
+    Cmd_DOSSDupli = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSDupli", QStringLiteral("Dupli."), QString()), 3340, 60, 800, 330);
+    Cmd_Infos = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Infos", QStringLiteral("C&ompl."), QString()), 4160, 60, 800, 330);
+    CMD_REFRESH = place(ui::commandButton(Frm_Boutons_BarreDoss, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage")), 4980, 60, 800, 330);
+    Cmd_Images = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Images", QStringLiteral("Docs"), QString()), 5800, 60, 700, 330);
+    Cmd_Relances = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Relances", QStringLiteral("Relances"), QString()), 6520, 60, 900, 330);
 }
 
 void FDEV::connectDossierEvents()
@@ -266,13 +266,7 @@ void FDEV::Cmd_DOSSUpdate_Click()
 
 void FDEV::Cmd_DOSSAnnul_Click()
 {
-    auto step = [](auto&& action) {
-        try {
-            action();
-        } catch (...) {
-            report(QStringLiteral("Proc. Cmd_DossAnnul : "));
-        }
-    };
+    auto step = [](auto&& action) { trap(QStringLiteral("Proc. Cmd_DossAnnul : "), action); };
     auto rs = DBD_DOS->Recordset();
     step([&] {
         if (!rs || rs->RecordCount() == 0) {

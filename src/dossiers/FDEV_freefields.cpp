@@ -1,6 +1,7 @@
 // The dossier window: the free fields and their choice lists.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
+#include "platform/ui/bound/makers.h"
 #include "app/composition_entry.h"
 
 #include "data/names.h"
@@ -27,7 +28,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -44,13 +44,13 @@ using namespace fdev;
 void FDEV::buildFreeFields()
 {
     // Free fields: 1 and 2 in the dossier frame, 3 to 15 in the free-fields frame.
-    FRM_Infos = place(frame(this, "FRM_Infos", QStringLiteral("Infos complémentaires")), 4740, 660, 7155, 5415);
+    FRM_Infos = place(ui::frame(this, "FRM_Infos", QStringLiteral("Infos complémentaires")), 4740, 660, 7155, 5415);
     for (int i = 0; i < NbChampsLibres; ++i) {
         QWidget* parent = i < 2 ? static_cast<QWidget*>(Frm_Dossier) : static_cast<QWidget*>(FRM_Infos);
         const QByteArray ln = QStringLiteral("CTL_USER(%1)").arg(i).toLatin1();
         const QByteArray bn = QStringLiteral("CTX_USER(%1)").arg(i).toLatin1();
-        CTL_USER[i] = label(parent, ln.constData(), QString());
-        CTX_USER[i] = bound(parent, bn.constData(), DBD_DOS, data::TDOS::USER(i + 1), i < 2 ? 15 : 50);
+        CTL_USER[i] = ui::label(parent, ln.constData(), QString());
+        CTX_USER[i] = ui::boundTextBox(parent, DBD_DOS, bn.constData(), data::TDOS::USER(i + 1), i < 2 ? 15 : 50);
         if (i < 2) {
             place(CTL_USER[i], 60, 3300 + 300 * i, 1455, 255);
             place(CTX_USER[i], 1620, 3300 + 300 * i, 2775, 255);
@@ -59,9 +59,9 @@ void FDEV::buildFreeFields()
             place(CTX_USER[i], 1740, 240 + 360 * (i - 2), 3135, 315);
         }
     }
-    FRM_TBUSER = place(frame(FRM_Infos, "FRM_TBUSER", QStringLiteral("Choix")), 3180, 1740, 3615, 2055);
+    FRM_TBUSER = place(ui::frame(FRM_Infos, "FRM_TBUSER", QStringLiteral("Choix")), 3180, 1740, 3615, 2055);
     DBG_TBUSER = place(new ui::BoundGrid(FRM_TBUSER, QStringLiteral("DBG_TBUSER")), 60, 240, 3495, 1695);
-    FRM_TBUSER01 = place(frame(Frm_Dossier, "FRM_TBUSER01", QStringLiteral("Choix")), 4140, 1860, 3615, 2055);
+    FRM_TBUSER01 = place(ui::frame(Frm_Dossier, "FRM_TBUSER01", QStringLiteral("Choix")), 4140, 1860, 3615, 2055);
     DBG_TBUSER01 = place(new ui::BoundGrid(FRM_TBUSER01, QStringLiteral("DBG_TBUSER01")), 60, 240, 3495, 1695);
     for (ui::BoundGrid* g : {DBG_TBUSER, DBG_TBUSER01}) {
         g->setMaxCols(1);
@@ -70,8 +70,8 @@ void FDEV::buildFreeFields()
     }
     FRM_TBUSER->setVisible(false);
     FRM_TBUSER01->setVisible(false);
-    Frm_boutons_FermerInfos = place(frame(FRM_Infos, "Frm_boutons_FermerInfos", QString()), 5400, 4900, 1600, 450);
-    Cmd_FermerInfos = place(button(Frm_boutons_FermerInfos, "Cmd_FermerInfos", QStringLiteral("&Fermer"), QString()), 60, 60, 1400, 330);
+    Frm_boutons_FermerInfos = place(ui::frame(FRM_Infos, "Frm_boutons_FermerInfos", QString()), 5400, 4900, 1600, 450);
+    Cmd_FermerInfos = place(ui::commandButton(Frm_boutons_FermerInfos, "Cmd_FermerInfos", QStringLiteral("&Fermer"), QString()), 60, 60, 1400, 330);
 }
 
 void FDEV::connectFreeFieldEvents()

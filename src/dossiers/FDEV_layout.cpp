@@ -27,7 +27,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -69,7 +68,7 @@ void FDEV::buildControls()
     buildCustomerList();
     buildVehicleList();
 
-    // Commands of later parts of the window: placed, not available yet.
+    // Commands whose windows are not built yet: placed, not available.
     for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_NouvCli, Cmd_MailPDF, Cmd_DOSSDupli, CMD_Affaire,
                                                       Cmd_Images, CMD_StatPDR, Cmd_Relances, CTL_MailPDF})
         w->setEnabled(false);

@@ -1,6 +1,7 @@
 // The dossier window: the dossier list, its browsing and its tools.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
+#include "platform/ui/bound/makers.h"
 #include "app/composition_entry.h"
 
 #include "data/names.h"
@@ -27,7 +28,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -44,18 +44,18 @@ using namespace fdev;
 void FDEV::buildListFrame()
 {
     // List frame
-    FRM_Liste = place(frame(this, "FRM_Liste", QString()), 0, 4680, 11955, 3135);
+    FRM_Liste = place(ui::frame(this, "FRM_Liste", QString()), 0, 4680, 11955, 3135);
     DBG_ListeDOSS = place(new ui::BoundGrid(FRM_Liste, QStringLiteral("DBG_ListeDOSS")), 0, 200, 11955, 2935);
     DBG_ListeDOSS->setToolTip(QStringLiteral("Liste des dossiers"));
-    Frm_Boutons_Barre = place(frame(this, "Frm_Boutons_Barre", QString()), 0, 7900, 12030, 455);
+    Frm_Boutons_Barre = place(ui::frame(this, "Frm_Boutons_Barre", QString()), 0, 7900, 12030, 455);
     for (int i = 0; i < 5; ++i) {
         const QByteArray n = QStringLiteral("Cmd_ToolBar(%1)").arg(i).toLatin1();
-        Cmd_ToolBar[i] = place(button(Frm_Boutons_Barre, n.constData(), QString::fromUtf8(kToolCaptions[i]), QString()), 60 + 900 * i, 60, 880, 330);
+        Cmd_ToolBar[i] = place(ui::commandButton(Frm_Boutons_Barre, n.constData(), QString::fromUtf8(kToolCaptions[i]), QString()), 60 + 900 * i, 60, 880, 330);
     }
-    CMD_SOCSUIV = place(button(Frm_Boutons_Barre, "CMD_SOCSUIV", QStringLiteral("Société suivante >"), QString()), 4700, 60, 1800, 330);
-    CMD_DernDevis = place(button(Frm_Boutons_Barre, "CMD_DernDevis", QStringLiteral("Derniers Devis >"), QString()), 6550, 60, 1700, 330);
-    CMD_StatPDR = place(button(Frm_Boutons_Barre, "CMD_StatPDR", QStringLiteral("Stats"), QString()), 8300, 60, 900, 330);
-    Cmd_Quitter = place(button(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("&Quitter"), QString()), 10900, 60, 1000, 330);
+    CMD_SOCSUIV = place(ui::commandButton(Frm_Boutons_Barre, "CMD_SOCSUIV", QStringLiteral("Société suivante >"), QString()), 4700, 60, 1800, 330);
+    CMD_DernDevis = place(ui::commandButton(Frm_Boutons_Barre, "CMD_DernDevis", QStringLiteral("Derniers Devis >"), QString()), 6550, 60, 1700, 330);
+    CMD_StatPDR = place(ui::commandButton(Frm_Boutons_Barre, "CMD_StatPDR", QStringLiteral("Stats"), QString()), 8300, 60, 900, 330);
+    Cmd_Quitter = place(ui::commandButton(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("&Quitter"), QString()), 10900, 60, 1000, 330);
 
     // Columns of the lists.
     struct Col { const char* header; QString field; double width; };

@@ -1,6 +1,6 @@
 // What the dossier window's files share: the messages and list query the window uses in several
-// areas, the reading of a field, the error boxes of its procedures, and the makers of its controls
-// (named as the program names them, placed in twips inside their parent).
+// areas, the reading of a field, the error boxes and trap of its procedures, and the placing of its
+// controls in twips inside their parent (they are made by platform/ui/bound/makers.h).
 #pragma once
 
 #include "platform/sys/paths.h"
@@ -9,6 +9,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
+#include "services/values.h"
 #include "startup/trap.h"
 
 #include <QGroupBox>
@@ -24,7 +25,8 @@ namespace dossiers::fdev {
 inline const QString kSaisie = QStringLiteral("Enregistrez ou annulez d'abord votre saisie");
 inline const QString kListeDoss = QStringLiteral("select * from TDOS order by TDOS_SOC, TDOS_NUMDOSS DESC;");
 
-inline QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// A field's text, Null giving an empty text.
+inline QString txt(const QVariant& v) { return services::textOrEmpty(v); }
 
 // Places a control in twips inside its parent.
 template <typename W>
@@ -43,10 +45,33 @@ inline void report(const QString& prefix)
     ui::MsgBox(prefix + errorText(e));
 }
 
+// The box of a procedure that also shows the error's number: its name, the number, the separator
+// and the description.
+struct numbered {
+    QString prefix;
+    QString separator;
+    numbered(const QString& p, const QString& s) : prefix(p), separator(s) {}
+};
+
 inline void reportNumbered(const QString& prefix, const QString& sep)
 {
     const startup::ErrorInfo e = startup::currentError();
     ui::MsgBox(prefix + QString::number(e.number) + sep + e.description);
+}
+
+// Runs a procedure of the window under the program's trap (startup::trapped): on a failure, the
+// procedure's box, and the procedure ends there.
+template <typename Action>
+bool trap(const QString& prefix, Action&& action)
+{
+    return startup::trapped(action, [&](const startup::ErrorInfo& e) { ui::MsgBox(prefix + errorText(e)); });
+}
+template <typename Action>
+bool trap(const numbered& box, Action&& action)
+{
+    return startup::trapped(action, [&](const startup::ErrorInfo& e) {
+        ui::MsgBox(box.prefix + QString::number(e.number) + box.separator + e.description);
+    });
 }
 
 // The window's task button lives in the main window; without one (the window opened on its own)
@@ -58,44 +83,6 @@ inline bool hasTaskButton()
 }
 
 inline QString localFolder(const QString& stored) { return stored.isEmpty() ? QString() : sys::toLocalPath(stored); }
-
-// ---- Control makers -------------------------------------------------------------------------
-
-inline QGroupBox* frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(QString::fromLatin1(name));
-    return f;
-}
-inline QLabel* label(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    return l;
-}
-inline QLineEdit* box(QWidget* parent, const char* name)
-{
-    auto* b = new QLineEdit(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-inline ui::BoundTextBox* bound(QWidget* parent, const char* name, ui::DataSource* src, const QString& field, int maxLength)
-{
-    auto* b = new ui::BoundTextBox(parent, QString::fromLatin1(name));
-    b->setDataField(field);
-    b->setDataSource(src);
-    if (maxLength > 0)
-        b->setMaxLength(maxLength);
-    return b;
-}
-inline QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The captions of the list tools (selection, search, sort, print, export), shared by the three lists.
 inline constexpr const char* kToolCaptions[5] = {"Sélection", "Recherche", "Classement", "Impression", "Excel"};

@@ -1,6 +1,7 @@
 // The dossier window: the vehicle list and the vehicle file.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
+#include "platform/ui/bound/makers.h"
 #include "app/composition_entry.h"
 
 #include "data/names.h"
@@ -27,7 +28,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -44,18 +44,18 @@ using namespace fdev;
 void FDEV::buildVehicleList()
 {
     // Vehicle list
-    Frm_Immat = place(frame(this, "Frm_Immat", QString()), 0, 4680, 11955, 3135);
+    Frm_Immat = place(ui::frame(this, "Frm_Immat", QString()), 0, 4680, 11955, 3135);
     DBG_Immat = place(new ui::BoundGrid(Frm_Immat, QStringLiteral("DBG_Immat")), 60, 600, 11800, 2400);
     OPT_Veh[0] = place(new QRadioButton(QStringLiteral("Toutes les immat."), Frm_Immat), 60, 200, 2200, 300);
     OPT_Veh[1] = place(new QRadioButton(QStringLiteral("Immat. du client"), Frm_Immat), 2400, 200, 2200, 300);
     OPT_Veh[0]->setObjectName(QStringLiteral("OPT_Veh(0)"));
     OPT_Veh[1]->setObjectName(QStringLiteral("OPT_Veh(1)"));
-    Cmd_Fermer_Immat = place(button(Frm_Immat, "Cmd_Fermer_Immat", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 10600, 200, 1200, 300);
+    Cmd_Fermer_Immat = place(ui::commandButton(Frm_Immat, "Cmd_Fermer_Immat", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 10600, 200, 1200, 300);
     const char* immatTips[] = {"Sélection de lignes de la liste", "Recherche dans la liste", "Classement de la liste",
                                "Restauration de la liste initiale"};
     for (int i = 0; i < 4; ++i) {
         const QByteArray n = QStringLiteral("Cmd_Op_Immat(%1)").arg(i).toLatin1();
-        Cmd_Op_Immat[i] = place(button(Frm_Immat, n.constData(), QString::fromUtf8(kToolCaptions[i]).left(3), QString::fromUtf8(immatTips[i])),
+        Cmd_Op_Immat[i] = place(ui::commandButton(Frm_Immat, n.constData(), QString::fromUtf8(kToolCaptions[i]).left(3), QString::fromUtf8(immatTips[i])),
                                 5000 + 600 * i, 200, 560, 300);
     }
     Frm_Immat->setVisible(false);
@@ -129,15 +129,13 @@ void FDEV::Affiche_ListeImmat()
         ui::Beep();
         return;
     }
-    try {
+    trap(QStringLiteral("Proc. Charge_Immat : "), [&] {
         OPT_Veh[0]->setChecked(true);
         Charge_Immat(FDOS_IMMAT->text());
         Frm_Immat->raise();
         Frm_Immat->setVisible(true);
         DBG_Immat->setFocus();
-    } catch (...) {
-        report(QStringLiteral("Proc. Charge_Immat : "));
-    }
+    });
 }
 
 void FDEV::DBG_Immat_DblClick()

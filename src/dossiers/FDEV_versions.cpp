@@ -1,6 +1,7 @@
 // The dossier window: the versions, their commands, and the composing and viewing of a version's text.
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
+#include "platform/ui/bound/makers.h"
 #include "app/composition_entry.h"
 
 #include "data/names.h"
@@ -27,7 +28,6 @@
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
 #include "startup/trap.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 
 #include <QCloseEvent>
@@ -44,58 +44,58 @@ using namespace fdev;
 void FDEV::buildVersionFrame()
 {
     // Version frame
-    Frm_dev = place(frame(this, "Frm_dev", QString()), 7860, 0, 4095, 4755);
-    FRM_DevVide = place(frame(this, "FRM_DevVide", QString()), 7860, 0, 4095, 4755);
+    Frm_dev = place(ui::frame(this, "Frm_dev", QString()), 7860, 0, 4095, 4755);
+    FRM_DevVide = place(ui::frame(this, "FRM_DevVide", QString()), 7860, 0, 4095, 4755);
     FRM_DevVide->setVisible(false);
-    place(label(Frm_dev, "CTL_NSEQ", QStringLiteral("Version")), 60, 240, 900, 255);
-    FDEV_NSEQ = place(bound(Frm_dev, "FDEV_NSEQ", DBD_DEV, QString(data::TDEV::NSEQ), 2), 1000, 240, 450, 300);
-    CTL_NBRDEV = place(label(Frm_dev, "CTL_NBRDEV", QStringLiteral("0 à")), 1500, 240, 350, 255);
-    CTX_NBRDEV = place(box(Frm_dev, "CTX_NBRDEV"), 1900, 240, 450, 300);
+    place(ui::label(Frm_dev, "CTL_NSEQ", QStringLiteral("Version")), 60, 240, 900, 255);
+    FDEV_NSEQ = place(ui::boundTextBox(Frm_dev, DBD_DEV, "FDEV_NSEQ", QString(data::TDEV::NSEQ), 2), 1000, 240, 450, 300);
+    CTL_NBRDEV = place(ui::label(Frm_dev, "CTL_NBRDEV", QStringLiteral("0 à")), 1500, 240, 350, 255);
+    CTX_NBRDEV = place(ui::textBox(Frm_dev, "CTX_NBRDEV"), 1900, 240, 450, 300);
     CTX_NBRDEV->setReadOnly(true);
-    place(label(Frm_dev, "CTL_DATE", QStringLiteral("Date")), 2450, 240, 500, 255);
-    FDEV_DATE = place(bound(Frm_dev, "FDEV_DATE", DBD_DEV, QString(data::TDEV::DATE), 10), 2950, 240, 1050, 300);
+    place(ui::label(Frm_dev, "CTL_DATE", QStringLiteral("Date")), 2450, 240, 500, 255);
+    FDEV_DATE = place(ui::boundTextBox(Frm_dev, DBD_DEV, "FDEV_DATE", QString(data::TDEV::DATE), 10), 2950, 240, 1050, 300);
     const char* navCaptions[4][2] = {{"|<", "Première version"}, {"<", "Version précédente"}, {">", "Version suivante"},
                                      {">|", "Dernière version"}};
     for (int i = 0; i < 4; ++i) {
         const QByteArray n = QStringLiteral("Nav_Dev(%1)").arg(i).toLatin1();
-        Nav_Dev[i] = place(button(Frm_dev, n.constData(), QString::fromLatin1(navCaptions[i][0]), QString::fromUtf8(navCaptions[i][1])),
+        Nav_Dev[i] = place(ui::commandButton(Frm_dev, n.constData(), QString::fromLatin1(navCaptions[i][0]), QString::fromUtf8(navCaptions[i][1])),
                            2700 + 330 * i, 600, 320, 300);
     }
-    place(label(Frm_dev, "CTL_DATREL", QStringLiteral("A Relancer le")), 60, 600, 1300, 255);
-    FDEV_DATREL = place(bound(Frm_dev, "FDEV_DATREL", DBD_DEV, QString(data::TDEV::DATREL), 10), 1400, 600, 1200, 300);
-    place(label(Frm_dev, "CTL_MONTANT", QStringLiteral("Mt H.T.")), 60, 960, 900, 255);
-    FDEV_MONTANT = place(bound(Frm_dev, "FDEV_MONTANT", DBD_DEV, QString(data::TDEV::MONTANT), 0), 1000, 960, 1400, 300);
-    CTX_DEVISE = place(box(Frm_dev, "CTX_DEVISE"), 2450, 960, 1550, 300);
+    place(ui::label(Frm_dev, "CTL_DATREL", QStringLiteral("A Relancer le")), 60, 600, 1300, 255);
+    FDEV_DATREL = place(ui::boundTextBox(Frm_dev, DBD_DEV, "FDEV_DATREL", QString(data::TDEV::DATREL), 10), 1400, 600, 1200, 300);
+    place(ui::label(Frm_dev, "CTL_MONTANT", QStringLiteral("Mt H.T.")), 60, 960, 900, 255);
+    FDEV_MONTANT = place(ui::boundTextBox(Frm_dev, DBD_DEV, "FDEV_MONTANT", QString(data::TDEV::MONTANT), 0), 1000, 960, 1400, 300);
+    CTX_DEVISE = place(ui::textBox(Frm_dev, "CTX_DEVISE"), 2450, 960, 1550, 300);
     CTX_DEVISE->setReadOnly(true);
-    place(label(Frm_dev, "CTL_TEMPS", QStringLiteral("Temps estimé")), 60, 1320, 1200, 255);
-    FDEV_TEMPS = place(bound(Frm_dev, "FDEV_TEMPS", DBD_DEV, QString(data::TDEV::TEMPS), 0), 1300, 1320, 900, 300);
-    place(label(Frm_dev, "CTL_Heures", QStringLiteral("(en heures)")), 2250, 1320, 1000, 255);
-    place(label(Frm_dev, "CTL_TXTVA", QStringLiteral("TVA")), 60, 1680, 500, 255);
-    CTX_TXTVA = place(bound(Frm_dev, "CTX_TXTVA", DBD_DEV, QString(data::TDEV::TXTVA), 0), 600, 1680, 700, 300);
-    place(label(Frm_dev, "CTL_TARMAT", QStringLiteral("Mat")), 1400, 1680, 400, 255);
-    CTX_TARMAT = place(box(Frm_dev, "CTX_TARMAT"), 1800, 1680, 450, 300);
-    place(label(Frm_dev, "CTL_TARMO", QStringLiteral("MO")), 2350, 1680, 400, 255);
-    CTX_TARMO = place(box(Frm_dev, "CTX_TARMO"), 2750, 1680, 450, 300);
+    place(ui::label(Frm_dev, "CTL_TEMPS", QStringLiteral("Temps estimé")), 60, 1320, 1200, 255);
+    FDEV_TEMPS = place(ui::boundTextBox(Frm_dev, DBD_DEV, "FDEV_TEMPS", QString(data::TDEV::TEMPS), 0), 1300, 1320, 900, 300);
+    place(ui::label(Frm_dev, "CTL_Heures", QStringLiteral("(en heures)")), 2250, 1320, 1000, 255);
+    place(ui::label(Frm_dev, "CTL_TXTVA", QStringLiteral("TVA")), 60, 1680, 500, 255);
+    CTX_TXTVA = place(ui::boundTextBox(Frm_dev, DBD_DEV, "CTX_TXTVA", QString(data::TDEV::TXTVA), 0), 600, 1680, 700, 300);
+    place(ui::label(Frm_dev, "CTL_TARMAT", QStringLiteral("Mat")), 1400, 1680, 400, 255);
+    CTX_TARMAT = place(ui::textBox(Frm_dev, "CTX_TARMAT"), 1800, 1680, 450, 300);
+    place(ui::label(Frm_dev, "CTL_TARMO", QStringLiteral("MO")), 2350, 1680, 400, 255);
+    CTX_TARMO = place(ui::textBox(Frm_dev, "CTX_TARMO"), 2750, 1680, 450, 300);
     CTX_TARMAT->setReadOnly(true);
     CTX_TARMO->setReadOnly(true);
-    place(label(Frm_dev, "CTL_NOTE", QStringLiteral("Particularités de la version")), 60, 2040, 3000, 255);
+    place(ui::label(Frm_dev, "CTL_NOTE", QStringLiteral("Particularités de la version")), 60, 2040, 3000, 255);
     FDEV_NOTE = place(new NoteBox(Frm_dev, QStringLiteral("FDEV_NOTE")), 60, 2300, 3950, 900);
     FDEV_NOTE->setDataField(QString(data::TDEV::NOTE));
     FDEV_NOTE->setDataSource(DBD_DEV);
-    CMD_Affaire = place(button(Frm_dev, "CMD_Affaire", QStringLiteral("Affaire"), QString()), 60, 3300, 1000, 330);
-    CTL_InfosDev = place(label(Frm_dev, "CTL_InfosDev", QString()), 60, 3700, 3950, 255);
+    CMD_Affaire = place(ui::commandButton(Frm_dev, "CMD_Affaire", QStringLiteral("Affaire"), QString()), 60, 3300, 1000, 330);
+    CTL_InfosDev = place(ui::label(Frm_dev, "CTL_InfosDev", QString()), 60, 3700, 3950, 255);
     CTL_InfosDev->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CTL_MailPDF = place(label(Frm_dev, "CTL_MailPDF", QStringLiteral("Mail PDF")), 3000, 3640, 1000, 255);
+    CTL_MailPDF = place(ui::label(Frm_dev, "CTL_MailPDF", QStringLiteral("Mail PDF")), 3000, 3640, 1000, 255);
     CTL_MailPDF->setVisible(false);
     CTL_MailPDF->setEnabled(false);
-    Frm_Boutons_Barre_Courte = place(frame(Frm_dev, "Frm_Boutons_Barre_Courte", QString()), 0, 4000, 4095, 755);
-    Cmd_DevADD = place(button(Frm_Boutons_Barre_Courte, "Cmd_DevADD", QStringLiteral("C&réer"), QStringLiteral("Saisir une nouvelle fiche")), 60, 40, 650, 330);
-    Cmd_DevUpdate = place(button(Frm_Boutons_Barre_Courte, "Cmd_DevUpdate", QStringLiteral("Enre&g."), QStringLiteral("Enregistrer la saisie (F10)")), 730, 40, 650, 330);
-    Cmd_DevAnnul = place(button(Frm_Boutons_Barre_Courte, "Cmd_DevAnnul", QStringLiteral("&Annul"), QStringLiteral("Annuler les modifications")), 1400, 40, 650, 330);
-    Cmd_DevDelete = place(button(Frm_Boutons_Barre_Courte, "Cmd_DevDelete", QStringLiteral("S&uppr."), QStringLiteral("Supprimer la fiche")), 2070, 40, 650, 330);
-    Cmd_DevEditer = place(button(Frm_Boutons_Barre_Courte, "Cmd_DevEditer", QStringLiteral("E&diter"), QStringLiteral("Créer le document")), 60, 390, 650, 330);
-    Cmd_DevVoir = place(button(Frm_Boutons_Barre_Courte, "Cmd_DevVoir", QStringLiteral("Re&voir"), QStringLiteral("Revoir le document")), 730, 390, 650, 330);
-    Cmd_MailPDF = place(button(Frm_Boutons_Barre_Courte, "Cmd_MailPDF", QStringLiteral("PDF"), QString()), 1400, 390, 650, 330);
+    Frm_Boutons_Barre_Courte = place(ui::frame(Frm_dev, "Frm_Boutons_Barre_Courte", QString()), 0, 4000, 4095, 755);
+    Cmd_DevADD = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevADD", QStringLiteral("C&réer"), QStringLiteral("Saisir une nouvelle fiche")), 60, 40, 650, 330);
+    Cmd_DevUpdate = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevUpdate", QStringLiteral("Enre&g."), QStringLiteral("Enregistrer la saisie (F10)")), 730, 40, 650, 330);
+    Cmd_DevAnnul = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevAnnul", QStringLiteral("&Annul"), QStringLiteral("Annuler les modifications")), 1400, 40, 650, 330);
+    Cmd_DevDelete = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevDelete", QStringLiteral("S&uppr."), QStringLiteral("Supprimer la fiche")), 2070, 40, 650, 330);
+    Cmd_DevEditer = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevEditer", QStringLiteral("E&diter"), QStringLiteral("Créer le document")), 60, 390, 650, 330);
+    Cmd_DevVoir = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_DevVoir", QStringLiteral("Re&voir"), QStringLiteral("Revoir le document")), 730, 390, 650, 330);
+    Cmd_MailPDF = place(ui::commandButton(Frm_Boutons_Barre_Courte, "Cmd_MailPDF", QStringLiteral("PDF"), QString()), 1400, 390, 650, 330);
 }
 
 void FDEV::connectVersionEvents()
@@ -156,7 +156,7 @@ void FDEV::Cmd_DevADD_Click()
 {
     auto& a = app::applidev();
     auto& ctx = contexte_;
-    try {
+    trap(QStringLiteral("Proc Cmd_DevAdd : "), [&] {
         if (!dossierAVersions())
             for (ui::BoundTextBox* f : {static_cast<ui::BoundTextBox*>(FDEV_NOTE), FDEV_TEMPS, FDEV_NSEQ, FDEV_DATE, FDEV_DATREL, CTX_TXTVA})
                 f->setDataChanged(false);
@@ -207,9 +207,7 @@ void FDEV::Cmd_DevADD_Click()
         FDEV_DATE->setFocus();
         FDEV_DATE_GotFocus();
         Verrouille_Version(false);
-    } catch (...) {
-        report(QStringLiteral("Proc Cmd_DevAdd : "));
-    }
+    });
 }
 
 void FDEV::Cmd_DevUpdate_Click()
@@ -323,7 +321,7 @@ void FDEV::Cmd_DevDelete_Click()
         FDEV_DATE->setFocus();
         return;
     }
-    try {
+    trap(QStringLiteral("Proc. Cmd_DevDelete : "), [&] {
         auto dv = DBD_DEV->Recordset();
         const QString nom = nomTexteDevis(FDOS_NUMDOSS->text(), FDEV_NSEQ->text(), societeChoisie());
         contexte_.Dev_Fichier = nom;
@@ -351,9 +349,7 @@ void FDEV::Cmd_DevDelete_Click()
             CTX_NBRDEV->setText(FDEV_NSEQ->text());
             FDEV_DATE->setFocus();
         }
-    } catch (...) {
-        report(QStringLiteral("Proc. Cmd_DevDelete : "));
-    }
+    });
 }
 
 void FDEV::CMD_REFRESH_Click()
@@ -577,7 +573,7 @@ void FDEV::Cmd_DevVoir_Click()
 {
     auto& a = app::applidev();
     auto& ctx = contexte_;
-    try {
+    trap(QStringLiteral("Cmd_DevVoir: "), [&] {
         if (!dossierAVersions()) {
             ui::Beep();
             return;
@@ -606,9 +602,7 @@ void FDEV::Cmd_DevVoir_Click()
         w.W_FenAppAfficher(Obj_Word);
         w.W_FichierOuvrir(Obj_Word, sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, ctx.Dev_Fichier)));
         startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
-    } catch (...) {
-        report(QStringLiteral("Cmd_DevVoir: "));
-    }
+    });
 }
 
 void FDEV::Affiche_InfosDev()

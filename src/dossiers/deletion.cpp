@@ -2,7 +2,7 @@
 
 #include "dossiers/numbering.h"
 #include "dossiers/records.h"
-#include "startup/utilities.h"
+#include "startup/documents.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,15 +67,12 @@ void supprimerAvecTextes(db::Database& base, const QStringList& textes, const st
         }
         misDeCote.emplace_back(t, tmp);
     }
-    base.BeginTrans();
     try {
+        db::Transaction transaction(base);
         supprimerLignes();
-        base.CommitTrans();
+        transaction.commit();
     } catch (...) {
-        try {
-            base.Rollback();
-        } catch (...) {
-        }
+        // The rows are back (the transaction rolled back as it went): the texts come back too.
         remettre();
         throw;
     }

@@ -3,6 +3,7 @@
 #include "data/names.h"
 #include "services/G_SERV.h"
 #include "services/formats.h"
+#include "services/values.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -25,10 +26,10 @@ DefinitionsChamps lireDefinitions(db::Database& devis, bool lireTables,
                 erreur(n, startup::currentError());
             }
         };
-        essai([&] { d.lib = startup::textOrEmpty(rs->value(data::TPAR::LIBUSER(n))); });
-        essai([&] { d.typ = startup::textOrEmpty(rs->value(data::TPAR::USER_TYP(n))); });
-        essai([&] { d.lng = startup::toInteger16(rs->value(data::TPAR::USER_LNG(n))); });
-        essai([&] { d.dec = startup::toInteger16(rs->value(data::TPAR::USER_DEC(n))); });
+        essai([&] { d.lib = services::textOrEmpty(rs->value(data::TPAR::LIBUSER(n))); });
+        essai([&] { d.typ = services::textOrEmpty(rs->value(data::TPAR::USER_TYP(n))); });
+        essai([&] { d.lng = services::toInteger16(rs->value(data::TPAR::USER_LNG(n))); });
+        essai([&] { d.dec = services::toInteger16(rs->value(data::TPAR::USER_DEC(n))); });
         if (lireTables)
             essai([&] { d.tab = rs->value(data::TPAR::USER_TAB(n)); });
     }
@@ -61,7 +62,7 @@ QStringList choixDeLaTable(db::Recordset& table)
         return choix;
     table.MoveFirst();
     while (!table.Eof()) {
-        choix << startup::textOrEmpty(table.value(QString(data::TBUSER::Libelle)));
+        choix << services::textOrEmpty(table.value(QString(data::TBUSER::Libelle)));
         table.MoveNext();
     }
     return choix;

@@ -27,19 +27,11 @@ qint64 prendreNumeroDossier(db::Database& base, const QString& soc)
 
 qint64 numeroterEtEcrire(db::Database& base, const QString& soc, const std::function<void(qint64)>& ecrire)
 {
-    base.BeginTrans();
-    try {
-        const qint64 numero = prendreNumeroDossier(base, soc);
-        ecrire(numero);
-        base.CommitTrans();
-        return numero;
-    } catch (...) {
-        try {
-            base.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    db::Transaction transaction(base);
+    const qint64 numero = prendreNumeroDossier(base, soc);
+    ecrire(numero);
+    transaction.commit();
+    return numero;
 }
 
 int numeroNouvelleVersion(std::optional<int> derniere)

@@ -9,6 +9,7 @@
 
 #include "platform/db/db.h"
 #include "startup/trap.h"
+#include "services/values.h"
 
 #include <QString>
 
@@ -19,9 +20,9 @@ namespace dossiers {
 
 // A refusal of the dossier rules (a counter at the end of its room, a version past 99, an unknown
 // company). Number 6 (overflow) or 3021 (no such record), so the window's messages read alike.
-class Refus : public startup::RunError {
+class Refus : public services::RunError {
 public:
-    using startup::RunError::RunError;
+    using services::RunError::RunError;
 };
 
 // Within an open transaction of Base: TSOC_NSEQ of company Soc plus one, written back and

@@ -1,25 +1,24 @@
 #include "dossiers/versions.h"
 
 #include "services/formats.h"
+#include "services/values.h"
 
 namespace dossiers {
 
-namespace {
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-}  // namespace
+using services::textOrEmpty;
 
 ModesTarif modesDepuisType(const QVariant& ttypTarMat, const QVariant& ttypTarMO, const QString& defMat,
                            const QString& defMO)
 {
     ModesTarif m;
-    m.mat = text(ttypTarMat).trimmed().isEmpty() ? defMat : text(ttypTarMat);
-    m.mo = text(ttypTarMO).trimmed().isEmpty() ? defMO : text(ttypTarMO);
+    m.mat = textOrEmpty(ttypTarMat).trimmed().isEmpty() ? defMat : textOrEmpty(ttypTarMat);
+    m.mo = textOrEmpty(ttypTarMO).trimmed().isEmpty() ? defMO : textOrEmpty(ttypTarMO);
     return m;
 }
 
 ModesTarif modesDepuisVersion(const QVariant& tdevTarMat, const QVariant& tdevTarMO)
 {
-    return {text(tdevTarMat), text(tdevTarMO)};
+    return {textOrEmpty(tdevTarMat), textOrEmpty(tdevTarMO)};
 }
 
 ModesTarif modesPourComposition(const QString& tarMat, const QString& tarMO, const QString& defMat,
@@ -44,7 +43,7 @@ QString modeMatiereAffiche(const QString& code, bool nouvelleVersion)
 
 QString tauxTvaNouvelleVersion(const QVariant& paysClient, double tvaDefaut)
 {
-    const QString pays = text(paysClient);
+    const QString pays = textOrEmpty(paysClient);
     if (!pays.trimmed().isEmpty() && pays != QLatin1String("F"))
         return QStringLiteral("0");
     return services::numberText(tvaDefaut);
@@ -53,21 +52,13 @@ QString tauxTvaNouvelleVersion(const QVariant& paysClient, double tvaDefaut)
 void enregistrerNouvelleVersion(db::Database& base, const QString& soc, qint64 numDoss,
                                 std::optional<int> versionPrecedente, const std::function<void()>& ecrire)
 {
-    base.BeginTrans();
-    try {
-        if (versionPrecedente)
-            base.Execute(QStringLiteral("UPDATE TDEV SET TDEV_DATREL = NULL WHERE TDEV_SOC = ? AND TDEV_NUMDOSS = ? "
-                                        "AND TDEV_NSEQ = ?"),
-                         0, {soc, numDoss, *versionPrecedente});
-        ecrire();
-        base.CommitTrans();
-    } catch (...) {
-        try {
-            base.Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    db::Transaction transaction(base);
+    if (versionPrecedente)
+        base.Execute(QStringLiteral("UPDATE TDEV SET TDEV_DATREL = NULL WHERE TDEV_SOC = ? AND TDEV_NUMDOSS = ? "
+                                    "AND TDEV_NSEQ = ?"),
+                     0, {soc, numDoss, *versionPrecedente});
+    ecrire();
+    transaction.commit();
 }
 
 }  // namespace dossiers

@@ -165,59 +165,6 @@ double Arrondi(double v, int Decimales)
     return result;
 }
 
-int keyCode(const QKeyEvent& event)
-{
-    const int key = event.key();
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return vbKeyF1 + (key - Qt::Key_F1);
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return 'A' + (key - Qt::Key_A);
-    if (key >= Qt::Key_0 && key <= Qt::Key_9)
-        return '0' + (key - Qt::Key_0);
-    switch (key) {
-    case Qt::Key_Backspace: return vbKeyBack;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return vbKeyTab;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return vbKeyReturn;
-    case Qt::Key_Escape: return vbKeyEscape;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return vbKeyUp;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return vbKeyDown;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int keyAscii(const QKeyEvent& event)
-{
-    switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return vbKeyReturn;
-    case Qt::Key_Backspace: return vbKeyBack;
-    case Qt::Key_Escape: return vbKeyEscape;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 0;  // Tab moves the focus; it types nothing into the field
-    default: break;
-    }
-    if (event.modifiers() & Qt::ControlModifier) {
-        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z)
-            return 1 + (event.key() - Qt::Key_A);
-        return 0;
-    }
-    const QString text = event.text();
-    if (text.isEmpty())
-        return 0;
-    return text[0].unicode();
-}
-
 int Touche_Tab(int KeyCode)
 {
     switch (KeyCode) {
@@ -274,7 +221,7 @@ public:
         }
         if (!numeric_)
             return false;
-        const int ascii = keyAscii(*key);
+        const int ascii = ui::keyAscii(*key);
         if (ascii == 0)
             return false;  // keys that type nothing (arrows, Delete) are not filtered
         return Saisie_Num(edit_, ascii, decimales_) == 0;

@@ -70,11 +70,8 @@ enum KeyCode : int {
     vbKeyBack = 8, vbKeyTab = 9, vbKeyReturn = 13, vbKeyEscape = 27, vbKeyUp = 38, vbKeyDown = 40,
     vbKeyF1 = 112, vbKeyF4 = 115, vbKeyF10 = 121, vbKeyF11 = 122, vbKeyF12 = 123,
 };
-// The program's key code of a Qt key event (0 when it has none).
-int keyCode(const QKeyEvent& event);
-// The character code of a key press (what KeyAscii receives): its text's first character, or the
-// control character of Ctrl+letter, Enter, Backspace and Escape; 0 for keys that type nothing.
-int keyAscii(const QKeyEvent& event);
+// The key codes of a key event are given by ui::keyCode, ui::shiftState and ui::keyAscii
+// (platform/ui/keys.h), the same for the windows and the grids.
 
 // Key-release handler of a field: Enter and Down send "{TAB}", Up sends "+{TAB}", and the key is
 // dropped (0); any other key code comes back unchanged and nothing is sent.

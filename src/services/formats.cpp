@@ -165,4 +165,25 @@ QString numberText(double value)
     return text;
 }
 
+QString Lib_DepuisCode(const QString& Code, const QStringList& Codes, const QStringList& Libelles)
+{
+    for (qsizetype i = 0; i < Codes.size(); ++i) {
+        if (Codes[i] == Code)
+            return i < Libelles.size() ? Libelles[i] : QString();
+    }
+    return QString();
+}
+
+QString Format_Qte(const QVariant& Valeur, int NbrDec)
+{
+    const QString text = Valeur.toString();
+    // Read as a number in every case: a field that is not a number is the caller's error.
+    const double number = Valeur.typeId() == QMetaType::QString ? Val_Num(text) : Valeur.toDouble();
+    if (NbrDec == -1)
+        return text;
+    if (NbrDec <= 0)
+        return formatNumber(number, QStringLiteral("#######0"));
+    return formatNumber(number, QStringLiteral("#######0.") + QString(NbrDec, QLatin1Char('0')));
+}
+
 }  // namespace services

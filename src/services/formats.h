@@ -13,6 +13,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 namespace services {
 
@@ -21,5 +23,15 @@ QString formatNumber(double value, const QString& mask);
 // A number written without a mask, as a typed number would be: up to 15 significant digits,
 // no thousands separator, the workstation's decimal separator, no trailing zeros (12,5; 3; -0,25).
 QString numberText(double value);
+
+// The label at the index of the first entry of Codes equal to Code (exact, case-sensitive), or
+// "" when none is.
+QString Lib_DepuisCode(const QString& Code, const QStringList& Codes, const QStringList& Libelles);
+
+// A quantity written with NbrDec quantity decimals: -1 the value's own text, unchanged; 0 the mask
+// "#######0"; n the mask "#######0." followed by n zeros. The value is read as a number first in
+// every case (a text that is not one raises services::ConversionError). app::Format_Qte writes it
+// with the application's quantity decimals.
+QString Format_Qte(const QVariant& Valeur, int NbrDec);
 
 }  // namespace services

@@ -11,11 +11,11 @@
 #include "services/TRAD.h"
 #include "services/buttonbar.h"
 #include "services/calibration.h"
+#include "services/values.h"
 #include "services/grids/data_routines.h"
 #include "settings/common.h"
 #include "settings/models.h"
 #include "app/APPLIDEV.h"
-#include "startup/utilities.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -58,16 +58,6 @@ QString description(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-ui::BoundCheckBox* boundCheck(QWidget* parent, ui::DataSource* source, const QString& name, const QString& field,
-                              const QString& caption)
-{
-    auto* box = new ui::BoundCheckBox(parent, name);
-    box->setText(caption);
-    box->setDataField(field);
-    box->setDataSource(source);
-    return box;
-}
-
 }  // namespace
 
 FTYP::FTYP(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -94,12 +84,12 @@ QWidget* FTYP::buildFields()
 {
     auto* fields = new QWidget(this);
     auto* top = new QGridLayout(fields);
-    FTYP_CODE = boundTextBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
-    FTYP_LIB = boundTextBox(fields, DBD_TYP, "FTYP_LIB", "TTYP_LIB", 30);
-    CHK_Desactive = boundCheck(fields, DBD_TYP, QStringLiteral("CHK_Desactive"), QStringLiteral("TTYP_Desactive"),
+    FTYP_CODE = ui::boundTextBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
+    FTYP_LIB = ui::boundTextBox(fields, DBD_TYP, "FTYP_LIB", "TTYP_LIB", 30);
+    CHK_Desactive = ui::boundCheckBox(fields, DBD_TYP, QStringLiteral("CHK_Desactive"), QStringLiteral("TTYP_Desactive"),
                                QStringLiteral("Modèle Désactivé"));
-    CTX_TARMAT = boundTextBox(fields, DBD_TYP, "CTX_TARMAT", "TTYP_TARMAT", 0);
-    CTX_TARMO = boundTextBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
+    CTX_TARMAT = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMAT", "TTYP_TARMAT", 0);
+    CTX_TARMO = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
     CTX_TARMAT->setVisible(false);
     CTX_TARMO->setVisible(false);
     top->addWidget(new QLabel(QStringLiteral("Code"), fields), 0, 0);
@@ -122,12 +112,12 @@ std::pair<QGroupBox*, QGroupBox*> FTYP::buildTariffOptions()
     matFrame->setObjectName(QStringLiteral("FRM_TARIF_MAT"));
     auto* moFrame = new QGroupBox(QStringLiteral("Tarification main d'oeuvre habituelle"), this);
     moFrame->setObjectName(QStringLiteral("FRM_TARIF_MO"));
-    OPT_TARIF_MAT = {optionButton(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("au prix de revient")),
-                     optionButton(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("au prix de vente"))};
-    OPT_TARIF_MAT_DET = {optionButton(matFrame, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
-                         optionButton(matFrame, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
-    OPT_TARIF_MO = {optionButton(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("au prix de revient")),
-                    optionButton(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("au prix de vente"))};
+    OPT_TARIF_MAT = {ui::optionButton(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("au prix de revient")),
+                     ui::optionButton(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("au prix de vente"))};
+    OPT_TARIF_MAT_DET = {ui::optionButton(matFrame, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
+                         ui::optionButton(matFrame, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
+    OPT_TARIF_MO = {ui::optionButton(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("au prix de revient")),
+                    ui::optionButton(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("au prix de vente"))};
     auto* matGroup = new QButtonGroup(this);   // the four material options are one group
     auto* moGroup = new QButtonGroup(this);
     QRadioButton* matButtons[] = {OPT_TARIF_MAT[0], OPT_TARIF_MAT[1], OPT_TARIF_MAT_DET[0], OPT_TARIF_MAT_DET[1]};
@@ -167,18 +157,18 @@ QGroupBox* FTYP::buildDescriptionOptions()
         const QString in = QString::fromLatin1(InTable[i]);
         const QString out = QString::fromLatin1(OutOfTable[i]);
         const QString caption = QString::fromUtf8(Captions[i]);
-        BXK.insert(in, boundCheck(descr, DBD_TYP, QStringLiteral("BXK_") + in.mid(5), in, caption));
-        BXK.insert(out, boundCheck(descr, DBD_TYP, QStringLiteral("BXK_") + out.mid(5), out, caption));
+        BXK.insert(in, ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("BXK_") + in.mid(5), in, caption));
+        BXK.insert(out, ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("BXK_") + out.mid(5), out, caption));
         dl->addWidget(BXK[in], 1 + i / 2, i % 2);
         dl->addWidget(BXK[out], 1 + i / 2, 2 + i % 2);
     }
-    BXK_LibEnTitre = boundCheck(descr, DBD_TYP, QStringLiteral("BXK_LibEnTitre"), QStringLiteral("TTYP_LibEnTitre"),
+    BXK_LibEnTitre = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("BXK_LibEnTitre"), QStringLiteral("TTYP_LibEnTitre"),
                                 QStringLiteral("Libellé article en titre du descriptif"));
-    CHK_TitreEnGras = boundCheck(descr, DBD_TYP, QStringLiteral("CHK_TitreEnGras"), QStringLiteral("TTYP_TitreEnGras"),
+    CHK_TitreEnGras = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("CHK_TitreEnGras"), QStringLiteral("TTYP_TitreEnGras"),
                                  QStringLiteral("En gras"));
-    CHK_TitreSouligne = boundCheck(descr, DBD_TYP, QStringLiteral("CHK_TitreSouligne"),
+    CHK_TitreSouligne = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("CHK_TitreSouligne"),
                                    QStringLiteral("TTYP_TitreSouligne"), QStringLiteral("Souligné"));
-    CTX_TitreCorps = boundTextBox(descr, DBD_TYP, "CTX_TitreCorps", "TTYP_TitreCorps", 3);
+    CTX_TitreCorps = ui::boundTextBox(descr, DBD_TYP, "CTX_TitreCorps", "TTYP_TitreCorps", 3);
     dl->addWidget(BXK_LibEnTitre, 5, 0, 1, 2);
     dl->addWidget(CHK_TitreEnGras, 5, 2);
     dl->addWidget(CHK_TitreSouligne, 5, 3);
@@ -198,8 +188,8 @@ void FTYP::buildDuplicationPanel()
     CTX_LIBDUPLI = new QLineEdit(FRM_DUPLI);
     CTX_LIBDUPLI->setObjectName(QStringLiteral("CTX_LIBDUPLI"));
     CTX_LIBDUPLI->setMaxLength(30);
-    CMD_OKDupli = commandButton(FRM_DUPLI, "CMD_OKDupli", QStringLiteral("Exécuter la duplication"), QString());
-    CMD_AnnuleDUPLI = commandButton(FRM_DUPLI, "CMD_AnnuleDUPLI", QStringLiteral("Annuler"), QString());
+    CMD_OKDupli = ui::commandButton(FRM_DUPLI, "CMD_OKDupli", QStringLiteral("Exécuter la duplication"), QString());
+    CMD_AnnuleDUPLI = ui::commandButton(FRM_DUPLI, "CMD_AnnuleDUPLI", QStringLiteral("Annuler"), QString());
     auto* fl = new QGridLayout(FRM_DUPLI);
     fl->addWidget(new QLabel(QStringLiteral("Nouveau Code"), FRM_DUPLI), 0, 0);
     fl->addWidget(CTX_CODEDUPLI, 0, 1);
@@ -215,14 +205,14 @@ void FTYP::buildDuplicationPanel()
 void FTYP::buildButtonBar()
 {
     // Button bar.
-    Cmd_ADD = commandButton(this, "Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"));
-    Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"));
-    Cmd_Annul = commandButton(this, "Cmd_Annul", QStringLiteral("A&nnul"), QStringLiteral("Annuler les modifications"));
-    Cmd_Delete = commandButton(this, "Cmd_Delete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer la fiche"));
-    CMD_REFRESH = commandButton(this, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage"));
-    Cmd_Dupli = commandButton(this, "Cmd_Dupli", QStringLiteral("Dupl&i"), QStringLiteral("Duplication du devis"));
-    Cmd_Compo = commandButton(this, "Cmd_Compo", QStringLiteral("&Docu"), QStringLiteral("Créer / modifier le document"));
-    Cmd_Quitter = commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"), QString());
+    Cmd_ADD = ui::commandButton(this, "Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"));
+    Cmd_Update = ui::commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"));
+    Cmd_Annul = ui::commandButton(this, "Cmd_Annul", QStringLiteral("A&nnul"), QStringLiteral("Annuler les modifications"));
+    Cmd_Delete = ui::commandButton(this, "Cmd_Delete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer la fiche"));
+    CMD_REFRESH = ui::commandButton(this, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage"));
+    Cmd_Dupli = ui::commandButton(this, "Cmd_Dupli", QStringLiteral("Dupl&i"), QStringLiteral("Duplication du devis"));
+    Cmd_Compo = ui::commandButton(this, "Cmd_Compo", QStringLiteral("&Docu"), QStringLiteral("Créer / modifier le document"));
+    Cmd_Quitter = ui::commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"), QString());
     connect(Cmd_ADD, &QPushButton::clicked, this, &FTYP::Cmd_ADD_Click);
     connect(Cmd_Update, &QPushButton::clicked, this, &FTYP::Cmd_Update_Click);
     connect(Cmd_Annul, &QPushButton::clicked, this, &FTYP::Cmd_Annul_Click);
@@ -327,8 +317,7 @@ QString FTYP::storedCode() const
     auto rs = DBD_TYP->Recordset();
     if (!rs || rs->EditMode() == db::dbEditAdd || rs->Eof() || rs->Bof())
         return QString();
-    const QVariant v = rs->value(QStringLiteral("TTYP_CODE"));
-    return v.isNull() ? QString() : v.toString();
+    return services::textOrEmpty(rs->value(QStringLiteral("TTYP_CODE")));
 }
 
 bool FTYP::newRowPending() const

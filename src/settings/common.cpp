@@ -63,35 +63,6 @@ QString codeRefusedMessage(const QString& code)
         .arg(code);
 }
 
-ui::BoundTextBox* boundTextBox(QWidget* parent, ui::DataSource* source, const QString& name, const QString& field,
-                               int limit)
-{
-    auto* box = new ui::BoundTextBox(parent, name);
-    box->setDataField(field);
-    if (limit > 0)
-        box->setMaxLength(limit);
-    if (source)
-        box->setDataSource(source);
-    return box;
-}
-
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QRadioButton* optionButton(QWidget* parent, const QString& name, int index, const QString& caption)
-{
-    auto* b = new QRadioButton(caption, parent);
-    b->setObjectName(name);
-    b->setProperty("Index", index);
-    return b;
-}
-
 BoundMemo::BoundMemo(QWidget* parent, const QString& name) : QPlainTextEdit(parent)
 {
     setObjectName(name);

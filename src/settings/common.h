@@ -5,6 +5,7 @@
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/datasource.h"
+#include "platform/ui/bound/makers.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -38,14 +39,6 @@ void setBoundText(ui::BoundTextBox* box, const QString& text);
 bool codeFitsFileName(const QString& code);
 // The message shown when such a code is refused.
 QString codeRefusedMessage(const QString& code);
-
-// The controls the settings windows are made of, named as the program names them.
-ui::BoundTextBox* boundTextBox(QWidget* parent, ui::DataSource* source, const QString& name, const QString& field,
-                               int limit);
-QPushButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
-                           const QString& tip = QString());
-// An option button of a control array: its index is kept in the "Index" property.
-QRadioButton* optionButton(QWidget* parent, const QString& name, int index, const QString& caption);
 
 // Several lines of text bound to a memo field (an option's description): the same contract as
 // the bound text box.

@@ -13,6 +13,7 @@
 #include "settings/common.h"
 #include "settings/freefields.h"
 #include "app/APPLIDEV.h"
+#include "services/values.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -30,8 +31,6 @@
 namespace settings {
 
 namespace {
-
-QString textOf(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // The first record of TPAR, opened anew so that it shows what was just written.
 db::RecordsetPtr parameterRecord(db::Database& base)
@@ -76,15 +75,15 @@ void reloadCurrencyParameters(db::Database& base, bool withTariffModes)
     auto& a = app::applidev();
     if (rs->Eof())
         return;
-    a.Gl_LibDev1 = textOf(rs->value(QString::fromLatin1(data::TPAR::LIBDEV1)));
-    a.Gl_LibDev2 = textOf(rs->value(QString::fromLatin1(data::TPAR::LIBDEV2)));
+    a.Gl_LibDev1 = services::textOrEmpty(rs->value(QString::fromLatin1(data::TPAR::LIBDEV1)));
+    a.Gl_LibDev2 = services::textOrEmpty(rs->value(QString::fromLatin1(data::TPAR::LIBDEV2)));
     a.Gl_CoefDev = 0;
     const QVariant coef = rs->value(QString::fromLatin1(data::TPAR::COEFFDEV));
     if (!coef.isNull())
         a.Gl_CoefDev = coef.toDouble();
     if (withTariffModes) {
-        a.Gl_TarMatDef = textOf(rs->value(QString::fromLatin1(data::TPAR::TYP_TARIF_MAT)));
-        a.Gl_TarMODef = textOf(rs->value(QString::fromLatin1(data::TPAR::TYP_TARIF_MO)));
+        a.Gl_TarMatDef = services::textOrEmpty(rs->value(QString::fromLatin1(data::TPAR::TYP_TARIF_MAT)));
+        a.Gl_TarMODef = services::textOrEmpty(rs->value(QString::fromLatin1(data::TPAR::TYP_TARIF_MO)));
     }
 }
 
@@ -98,10 +97,10 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     DBD_PAR = new ui::DataSource(this, QStringLiteral("DBD_PAR"));
     DBD_PAR->setRecordSource(QString::fromLatin1(data::TPAR::Table));
 
-    CTX_PAR_LIBDEV1 = boundTextBox(this, DBD_PAR, "CTX_PAR_LIBDEV1", data::TPAR::LIBDEV1, 10);
-    CTX_PAR_LIBDEV2 = boundTextBox(this, DBD_PAR, "CTX_PAR_LIBDEV2", data::TPAR::LIBDEV2, 10);
-    CTX_PAR_COEFFDEV = boundTextBox(this, DBD_PAR, "CTX_PAR_COEFFDEV", data::TPAR::COEFFDEV, 0);
-    CTX_PAR_TxTVADef = boundTextBox(this, DBD_PAR, "CTX_PAR_TxTVADef", data::TPAR::TxTVADef, 0);
+    CTX_PAR_LIBDEV1 = ui::boundTextBox(this, DBD_PAR, "CTX_PAR_LIBDEV1", data::TPAR::LIBDEV1, 10);
+    CTX_PAR_LIBDEV2 = ui::boundTextBox(this, DBD_PAR, "CTX_PAR_LIBDEV2", data::TPAR::LIBDEV2, 10);
+    CTX_PAR_COEFFDEV = ui::boundTextBox(this, DBD_PAR, "CTX_PAR_COEFFDEV", data::TPAR::COEFFDEV, 0);
+    CTX_PAR_TxTVADef = ui::boundTextBox(this, DBD_PAR, "CTX_PAR_TxTVADef", data::TPAR::TxTVADef, 0);
     services::installTextInput(CTX_PAR_LIBDEV1);
     services::installTextInput(CTX_PAR_LIBDEV2);
     services::installNumericInput(CTX_PAR_COEFFDEV, 1);
@@ -114,13 +113,13 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     auto* matGroup = new QButtonGroup(this);
     auto* detGroup = new QButtonGroup(this);
     auto* moGroup = new QButtonGroup(this);
-    OPT_TARIF_MAT = {optionButton(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("- au prix de revient")),
-                     optionButton(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("- au prix de vente"))};
+    OPT_TARIF_MAT = {ui::optionButton(matFrame, "OPT_TARIF_MAT", 0, QStringLiteral("- au prix de revient")),
+                     ui::optionButton(matFrame, "OPT_TARIF_MAT", 1, QStringLiteral("- au prix de vente"))};
     auto* detPanel = new QWidget(matFrame);
-    OPT_TARIF_MAT_DET = {optionButton(detPanel, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
-                         optionButton(detPanel, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
-    OPT_TARIF_MO = {optionButton(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("- au prix de revient")),
-                    optionButton(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("- au prix de vente"))};
+    OPT_TARIF_MAT_DET = {ui::optionButton(detPanel, "OPT_TARIF_MAT_DET", 0, QStringLiteral("Prix 1")),
+                         ui::optionButton(detPanel, "OPT_TARIF_MAT_DET", 1, QStringLiteral("Prix 2"))};
+    OPT_TARIF_MO = {ui::optionButton(moFrame, "OPT_TARIF_MO", 0, QStringLiteral("- au prix de revient")),
+                    ui::optionButton(moFrame, "OPT_TARIF_MO", 1, QStringLiteral("- au prix de vente"))};
     for (int i = 0; i < 2; ++i) {
         matGroup->addButton(OPT_TARIF_MAT[i], i);
         detGroup->addButton(OPT_TARIF_MAT_DET[i], i);
@@ -139,16 +138,16 @@ FPARGDEV::FPARGDEV(QWidget* parent) : QDialog(parent)
     moLayout->addWidget(OPT_TARIF_MO[0]);
     moLayout->addWidget(OPT_TARIF_MO[1]);
 
-    CTX_NOMFICH_EXCEL = boundTextBox(this, DBD_PAR, "CTX_NOMFICH_EXCEL", data::TPAR::NOMFICH_EXCEL, 15);
-    CTX_PATH_EXCEL = boundTextBox(this, DBD_PAR, "CTX_PATH_EXCEL", data::TPAR::PATH_EXCEL, 50);
+    CTX_NOMFICH_EXCEL = ui::boundTextBox(this, DBD_PAR, "CTX_NOMFICH_EXCEL", data::TPAR::NOMFICH_EXCEL, 15);
+    CTX_PATH_EXCEL = ui::boundTextBox(this, DBD_PAR, "CTX_PATH_EXCEL", data::TPAR::PATH_EXCEL, 50);
     services::installTextInput(CTX_NOMFICH_EXCEL);
     services::installTextInput(CTX_PATH_EXCEL);
-    CTX_TPAR_TYP_TARIF_MAT = boundTextBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MAT", data::TPAR::TYP_TARIF_MAT, 0);
-    CTX_TPAR_TYP_TARIF_MO = boundTextBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MO", data::TPAR::TYP_TARIF_MO, 0);
+    CTX_TPAR_TYP_TARIF_MAT = ui::boundTextBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MAT", data::TPAR::TYP_TARIF_MAT, 0);
+    CTX_TPAR_TYP_TARIF_MO = ui::boundTextBox(this, DBD_PAR, "CTX_TPAR_TYP_TARIF_MO", data::TPAR::TYP_TARIF_MO, 0);
     CTX_TPAR_TYP_TARIF_MAT->setVisible(false);
     CTX_TPAR_TYP_TARIF_MO->setVisible(false);
-    Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."));
-    Cmd_Quitter = commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"));
+    Cmd_Update = ui::commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."));
+    Cmd_Quitter = ui::commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"));
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FPARGDEV::Cmd_Quitter_Click);
     for (QRadioButton* b : OPT_TARIF_MAT + OPT_TARIF_MO + OPT_TARIF_MAT_DET)
@@ -327,11 +326,11 @@ FPERSO::FPERSO(QWidget* parent) : QDialog(parent)
         const int n = i + 1;
         grid->addWidget(new QLabel(QString::number(n), frame), n, 0);
         ui::BoundTextBox* boxes[5] = {
-            boundTextBox(frame, DBD_PAR, "CTX_USER_LIB", data::TPAR::LIBUSER(n), 15),
-            boundTextBox(frame, DBD_PAR, "CTX_USER_TYP", data::TPAR::USER_TYP(n), 1),
-            boundTextBox(frame, DBD_PAR, "CTX_USER_DEC", data::TPAR::USER_DEC(n), 2),
-            boundTextBox(frame, DBD_PAR, "CTX_USER_LNG", data::TPAR::USER_LNG(n), 2),
-            boundTextBox(frame, DBD_PAR, "CTX_USER_TAB", data::TPAR::USER_TAB(n), 10),
+            ui::boundTextBox(frame, DBD_PAR, "CTX_USER_LIB", data::TPAR::LIBUSER(n), 15),
+            ui::boundTextBox(frame, DBD_PAR, "CTX_USER_TYP", data::TPAR::USER_TYP(n), 1),
+            ui::boundTextBox(frame, DBD_PAR, "CTX_USER_DEC", data::TPAR::USER_DEC(n), 2),
+            ui::boundTextBox(frame, DBD_PAR, "CTX_USER_LNG", data::TPAR::USER_LNG(n), 2),
+            ui::boundTextBox(frame, DBD_PAR, "CTX_USER_TAB", data::TPAR::USER_TAB(n), 10),
         };
         CTX_USER_LIB << boxes[0];
         CTX_USER_TYP << boxes[1];
@@ -345,8 +344,8 @@ FPERSO::FPERSO(QWidget* parent) : QDialog(parent)
             grid->addWidget(boxes[c], n, c + 1);
         }
     }
-    Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."));
-    Cmd_Quitter = commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"));
+    Cmd_Update = ui::commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."));
+    Cmd_Quitter = ui::commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"));
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FPERSO::Cmd_Quitter_Click);
     auto* layout = new QVBoxLayout(this);

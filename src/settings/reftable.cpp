@@ -39,14 +39,14 @@ RefTableWindow::RefTableWindow(const Config& config, QWidget* parent) : QDialog(
     navCaption = new QLabel(this);
     navCaption->setObjectName(config.dataName + QStringLiteral("_Caption"));
 
-    Cmd_ADD = commandButton(this, "Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"));
-    Cmd_Update = commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"));
-    Cmd_Annul = commandButton(this, "Cmd_Annul", QStringLiteral("A&nnul"), QStringLiteral("Annuler les modifications"));
-    Cmd_Delete = commandButton(this, "Cmd_Delete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer la fiche"));
-    CMD_REFRESH = commandButton(this, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage"));
-    Cmd_Quitter = commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"), QString());
+    Cmd_ADD = ui::commandButton(this, "Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"));
+    Cmd_Update = ui::commandButton(this, "Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"));
+    Cmd_Annul = ui::commandButton(this, "Cmd_Annul", QStringLiteral("A&nnul"), QStringLiteral("Annuler les modifications"));
+    Cmd_Delete = ui::commandButton(this, "Cmd_Delete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer la fiche"));
+    CMD_REFRESH = ui::commandButton(this, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage"));
+    Cmd_Quitter = ui::commandButton(this, "Cmd_Quitter", QStringLiteral("&Quit"), QString());
     if (config.withListButton)
-        Cmd_Liste = commandButton(this, "Cmd_Liste", QStringLiteral("&Liste"), config.listTooltip);
+        Cmd_Liste = ui::commandButton(this, "Cmd_Liste", QStringLiteral("&Liste"), config.listTooltip);
 }
 
 void RefTableWindow::finish(QWidget* codeField, QWidget* fieldsPanel, int listColumns)

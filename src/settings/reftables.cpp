@@ -4,7 +4,8 @@
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "app/APPLIDEV.h"
-#include "startup/utilities.h"
+#include "data/counters.h"
+#include "platform/sys/error.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -33,9 +34,9 @@ FSOC::FSOC(QWidget* parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    FSOC_CODE = boundTextBox(panel, nullptr, "FSOC_CODE", "TSOC_CODE", 3);
-    FSOC_LIB = boundTextBox(panel, nullptr, "FSOC_LIB", "TSOC_LIB", 20);
-    FSOC_NSEQ = boundTextBox(panel, nullptr, "FSOC_NSEQ", "TSOC_NSEQ", 5);
+    FSOC_CODE = ui::boundTextBox(panel, nullptr, "FSOC_CODE", "TSOC_CODE", 3);
+    FSOC_LIB = ui::boundTextBox(panel, nullptr, "FSOC_LIB", "TSOC_LIB", 20);
+    FSOC_NSEQ = ui::boundTextBox(panel, nullptr, "FSOC_NSEQ", "TSOC_NSEQ", 5);
     CHK_Desactive = new ui::BoundCheckBox(panel, QStringLiteral("CHK_Desactive"));
     CHK_Desactive->setText(QStringLiteral("Société  Désactivée"));
     CHK_Desactive->setDataField(QStringLiteral("TSOC_Desactive"));
@@ -77,7 +78,10 @@ bool FSOC::acceptInput()
 void FSOC::CMD_ActuSOC_Click()
 {
     try {
-        startup::Actu_NumDossiers();
+        const auto& base = app::applidev().DB_Devis;
+        if (!base)
+            throw sys::Error(QStringLiteral("La base des devis n'est pas ouverte."));
+        data::Actu_NumDossiers(*base);
         DBD->Refresh();
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("DBD_SOC : ") + e.description());
@@ -101,10 +105,10 @@ FPRO::FPRO(QWidget* parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    FPRO_CODE = boundTextBox(panel, nullptr, "FPRO_CODE", "TPRO_CODE", 10);
+    FPRO_CODE = ui::boundTextBox(panel, nullptr, "FPRO_CODE", "TPRO_CODE", 10);
     FPRO_LIB = new BoundMemo(panel, QStringLiteral("FPRO_LIB"));
     FPRO_LIB->setDataField(QStringLiteral("TPRO_LIB"));
-    FPRO_PU = boundTextBox(panel, nullptr, "FPRO_PU", "TPRO_PU", 10);
+    FPRO_PU = ui::boundTextBox(panel, nullptr, "FPRO_PU", "TPRO_PU", 10);
     form->addRow(QStringLiteral("Code option"), FPRO_CODE);
     form->addRow(QStringLiteral("Description"), FPRO_LIB);
     form->addRow(QStringLiteral("Prix unitaire"), FPRO_PU);
@@ -150,8 +154,8 @@ FCAT::FCAT(QWidget* parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    CTX_CAT_CODE = boundTextBox(panel, nullptr, "CTX_CAT_CODE", "TCAT_CODE", 3);
-    CTX_CAT_LIBELLE = boundTextBox(panel, nullptr, "CTX_CAT_LIBELLE", "TCAT_LIBELLE", 20);
+    CTX_CAT_CODE = ui::boundTextBox(panel, nullptr, "CTX_CAT_CODE", "TCAT_CODE", 3);
+    CTX_CAT_LIBELLE = ui::boundTextBox(panel, nullptr, "CTX_CAT_LIBELLE", "TCAT_LIBELLE", 20);
     form->addRow(QStringLiteral("Code"), CTX_CAT_CODE);
     form->addRow(QStringLiteral("Libellé"), CTX_CAT_LIBELLE);
     CTX_CAT_CODE->setDataSource(DBD);

@@ -5,7 +5,6 @@
 #include "startup/FSPLASH.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 #include "startup/databases.h"
 #include "startup/loaders.h"
@@ -20,12 +19,14 @@
 #include "platform/sys/help.h"
 #include "platform/sys/system.h"
 #include "platform/ui/app.h"
+#include "platform/ui/keys.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/calibration.h"
 #include "services/workarea.h"
+#include "services/values.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -223,7 +224,7 @@ void MENUDEV::Form_Load()
     // 8. Structure update: when it changed the quote database, every user must start again.
     step([&] {
         if (!g.DB_Devis)
-            throw RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
+            throw services::RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
         if (Maj_Structure(*g.DB_Devis))
             ui::endProgram(0);
     });
@@ -258,14 +259,14 @@ void MENUDEV::Form_Load()
         if (g.Gl_Soc.isEmpty())
             return;
         if (!g.DB_Devis)
-            throw RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
+            throw services::RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
         auto tsoc = g.DB_Devis->OpenRecordset(QLatin1String(data::TSOC::Table), db::dbOpenTable);
         tsoc->setIndex(QLatin1String(data::PrimaryKey));
         tsoc->Seek(QStringLiteral("="), {g.Gl_Soc});
         if (tsoc->NoMatch()) {
             g.Gl_Soc.clear();  // an unknown default company is forgotten for the run, silently
         } else {
-            caption += QStringLiteral(" - [") + textOrEmpty(tsoc->value(QLatin1String(data::TSOC::LIB)))
+            caption += QStringLiteral(" - [") + services::textOrEmpty(tsoc->value(QLatin1String(data::TSOC::LIB)))
                        + QLatin1Char(']');
             setWindowTitle(caption);
         }
@@ -463,7 +464,7 @@ void MENUDEV::CMD_M_COMPO_Click() { showComposition(); }
 
 void MENUDEV::keyPressEvent(QKeyEvent* event)
 {
-    if (services::keyCode(*event) == services::vbKeyF12) {
+    if (ui::keyCode(*event) == services::vbKeyF12) {
         if (isMaximized())
             showNormal();
         else

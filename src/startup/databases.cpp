@@ -13,14 +13,13 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -45,23 +44,11 @@ QString EngineVersion::build() const
     return QString::number(release);
 }
 
-QString engineLibraryPath()
-{
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&sqlite3_libversion_number), &info) != 0 && info.dli_fname)
-        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
-    return QStringLiteral("libsqlite3");
-}
+QString engineLibraryPath() { return db::DBEngine::sqliteLibraryPath(); }
 
-EngineVersion engineRuntimeVersion()
-{
-    return EngineVersion::fromNumber(sqlite3_libversion_number());
-}
+EngineVersion engineRuntimeVersion() { return EngineVersion::fromNumber(db::DBEngine::sqliteRuntimeVersionNumber()); }
 
-EngineVersion engineBuildVersion()
-{
-    return EngineVersion::fromNumber(SQLITE_VERSION_NUMBER);
-}
+EngineVersion engineBuildVersion() { return EngineVersion::fromNumber(db::DBEngine::sqliteBuildVersionNumber()); }
 
 void Controle_Modules(const QString& logFolder, const QString& libraryPath, const EngineVersion& found,
                       const EngineVersion& expected)
@@ -116,7 +103,7 @@ bool WorkDatabaseLock::tryLock()
         return true;
     const int fd = ::open(QFile::encodeName(path_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0)
-        throw RunError(75, QStringLiteral("Le fichier ") + path_ + QStringLiteral(" ne peut être créé : ")
+        throw services::RunError(75, QStringLiteral("Le fichier ") + path_ + QStringLiteral(" ne peut être créé : ")
                                + QString::fromLocal8Bit(strerror(errno)));
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -136,7 +123,7 @@ namespace {
 void removeIfPresent(const QString& path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
-        throw RunError(70, QStringLiteral("Le fichier ") + path + QStringLiteral(" ne peut être supprimé."));
+        throw services::RunError(70, QStringLiteral("Le fichier ") + path + QStringLiteral(" ne peut être supprimé."));
 }
 
 // A copy of a work-table template: its fields as they are, without any key or index, and its rows.
@@ -154,8 +141,8 @@ void copyTemplate(db::Database& from, db::Database& to, const QString& name)
     if (rows->Eof())
         return;
     // The rows of a template in one write, not one write to the disk per row.
-    to.BeginTrans();
-    try {
+    {
+        db::Transaction transaction(to);
         auto target = to.OpenRecordset(name, db::dbOpenTable);
         const int n = rows->FieldCount();
         for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
@@ -165,13 +152,7 @@ void copyTemplate(db::Database& from, db::Database& to, const QString& name)
             target->Update();
         }
         target->Close();
-        to.CommitTrans();
-    } catch (...) {
-        try {
-            to.Rollback();
-        } catch (const db::Error&) {
-        }
-        throw;
+        transaction.commit();
     }
     rows->Close();
 }

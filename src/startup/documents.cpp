@@ -4,6 +4,7 @@
 
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "platform/sys/error.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,6 +70,18 @@ QString Rech_Doc(const QString& Dossier, const QString& NomFichier)
         ui::MsgBox(QStringLiteral("Rech. doc: ") + QString::fromUtf8(e.what()), ui::vbOKOnly);
         return QString();
     }
+}
+
+QVariant Est_LectureSeule(const QString& Chemin)
+{
+    const QFileInfo file(sys::toLocalPath(Chemin));
+    if (!file.exists())
+        throw sys::Error(QStringLiteral("Fichier introuvable : %1").arg(Chemin));
+    if (!file.isFile() || file.fileName().startsWith(QLatin1Char('.')))
+        return QVariant();
+    if (!(file.permissions() & QFileDevice::WriteOwner))
+        return 1;
+    return QVariant();
 }
 
 }  // namespace startup

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 namespace startup {
 
@@ -26,5 +27,10 @@ bool Init_Rep_Doc(const QString& Dossier, const QString& Produit);
 // not the document is there yet; else Dossier followed by it. Dossier ends with its separator.
 // A failure of the lookup shows "Rech. doc: " and its description and gives an empty text.
 QString Rech_Doc(const QString& Dossier, const QString& NomFichier);
+
+// 1 when the document is a read-only file (its owner may not write it), an empty value
+// otherwise. A hidden file (name beginning with ".") does not count, as it would carry further
+// attributes. A file that does not exist raises sys::Error.
+QVariant Est_LectureSeule(const QString& Chemin);
 
 }  // namespace startup

@@ -9,6 +9,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,8 +51,8 @@ void Charge_ModesReglement()
     }
     QStringList codes, labels;
     for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-        codes << textOrEmpty(rs->value(QLatin1String(data::TCDP::CODE)));
-        labels << textOrEmpty(rs->value(QLatin1String(data::TCDP::libelle)));
+        codes << services::textOrEmpty(rs->value(QLatin1String(data::TCDP::CODE)));
+        labels << services::textOrEmpty(rs->value(QLatin1String(data::TCDP::libelle)));
     }
     codes << QString();
     labels << QString();
@@ -73,7 +74,7 @@ void Init_NbrDec()
         rs->MoveFirst();
         const QVariant v = rs->value(QLatin1String(data::TPARA::NBRDEC));
         if (!v.isNull())
-            g.Gl_NbrDec = toInteger16(v);
+            g.Gl_NbrDec = services::toInteger16(v);
     }
     rs->Close();
     stock->Close();

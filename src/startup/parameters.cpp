@@ -10,6 +10,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 namespace startup {
 
@@ -19,7 +20,7 @@ namespace {
 
 [[noreturn]] void objectNotSet()
 {
-    throw RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
+    throw services::RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
 }
 
 db::Database& opened(const db::DatabasePtr& database)
@@ -70,35 +71,35 @@ void Lit_Parametres()
     });
     step([&] { docInit = opened(rs).value(QLatin1String(data::TPAR::DOCINIT)); });
     step([&] {
-        g.Gl_LibDev1 = textOrEmpty(opened(rs).value(QLatin1String(data::TPAR::LIBDEV1)));
-        g.Gl_LibDev2 = textOrEmpty(rs->value(QLatin1String(data::TPAR::LIBDEV2)));
+        g.Gl_LibDev1 = services::textOrEmpty(opened(rs).value(QLatin1String(data::TPAR::LIBDEV1)));
+        g.Gl_LibDev2 = services::textOrEmpty(rs->value(QLatin1String(data::TPAR::LIBDEV2)));
     });
     step([&] {
         g.Gl_CoefDev = 0;
         const QVariant v = opened(rs).value(QLatin1String(data::TPAR::COEFFDEV));
         if (!v.isNull())
-            g.Gl_CoefDev = toDouble(v);
+            g.Gl_CoefDev = services::toDouble(v);
     });
     step([&] {
         g.Gl_TarMatDef.clear();
         g.Gl_TarMODef.clear();
-        g.Gl_TarMatDef = textOrEmpty(opened(rs).value(QLatin1String(data::TPAR::TYP_TARIF_MAT)));
-        g.Gl_TarMODef = textOrEmpty(rs->value(QLatin1String(data::TPAR::TYP_TARIF_MO)));
+        g.Gl_TarMatDef = services::textOrEmpty(opened(rs).value(QLatin1String(data::TPAR::TYP_TARIF_MAT)));
+        g.Gl_TarMODef = services::textOrEmpty(rs->value(QLatin1String(data::TPAR::TYP_TARIF_MO)));
     });
-    step([&] { g.Gl_TvaDef = toDouble(opened(rs).value(QLatin1String(data::TPAR::TxTVADef))); });
+    step([&] { g.Gl_TvaDef = services::toDouble(opened(rs).value(QLatin1String(data::TPAR::TxTVADef))); });
     step([&] {
-        g.Gl_PathExcel = textOrEmpty(opened(rs).value(QLatin1String(data::TPAR::PATH_EXCEL)));
-        g.Gl_FichExcel = textOrEmpty(rs->value(QLatin1String(data::TPAR::NOMFICH_EXCEL)));
+        g.Gl_PathExcel = services::textOrEmpty(opened(rs).value(QLatin1String(data::TPAR::PATH_EXCEL)));
+        g.Gl_FichExcel = services::textOrEmpty(rs->value(QLatin1String(data::TPAR::NOMFICH_EXCEL)));
         g.Gl_PathExcel = sys::withFinalSeparator(g.Gl_PathExcel);
     });
-    step([&] { g.Gl_WordRapide = toBoolean(opened(rs).value(QLatin1String(data::TPAR::Word_Rapide))); });
+    step([&] { g.Gl_WordRapide = services::toBoolean(opened(rs).value(QLatin1String(data::TPAR::Word_Rapide))); });
     step([&] {
         opened(rs).Close();
         rs.reset();
     });
     // At the first starts the help opens on its own, until TPAR_DOCINIT is set.
     step([&] {
-        if (!docInit.isNull() && !toBoolean(docInit))
+        if (!docInit.isNull() && !services::toBoolean(docInit))
             ui::Envoi_Touches(QStringLiteral("{F1}"), false);
     });
 }
@@ -119,9 +120,9 @@ void Lit_LabelsArticles()
     if (!rs) {
         ui::MsgBox(TRAD(QStringLiteral("La table des paramètres articles n'est pas accessible.")), ui::vbOKOnly);
     } else {
-        step([&] { g.Gl_LabArt1 = toText(rs->value(QLatin1String(data::TPARA::LABART1))); });
-        step([&] { g.Gl_LabArt2 = toText(rs->value(QLatin1String(data::TPARA::LABART2))); });
-        step([&] { g.Gl_LabArt3 = toText(rs->value(QLatin1String(data::TPARA::LABART3))); });
+        step([&] { g.Gl_LabArt1 = services::toText(rs->value(QLatin1String(data::TPARA::LABART1))); });
+        step([&] { g.Gl_LabArt2 = services::toText(rs->value(QLatin1String(data::TPARA::LABART2))); });
+        step([&] { g.Gl_LabArt3 = services::toText(rs->value(QLatin1String(data::TPARA::LABART3))); });
         step([&] { rs->Close(); });
     }
     step([&] {

@@ -9,6 +9,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,7 @@ namespace {
 
 [[noreturn]] void objectNotSet()
 {
-    throw RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
+    throw services::RunError(91, QStringLiteral("Variable objet ou variable de bloc With non définie"));
 }
 
 void closeQuietly(db::RecordsetPtr& rs, db::DatabasePtr& database)
@@ -64,8 +65,8 @@ bool Control_Appli(db::Recordset& RS_Path, int App, QString& Folder, QString& Fi
         File.clear();
         return true;
     }
-    File = textOrEmpty(RS_Path.value(QLatin1String(data::TPATH::NOMMDB)));
-    Folder = textOrEmpty(RS_Path.value(QLatin1String(data::TPATH::path)));
+    File = services::textOrEmpty(RS_Path.value(QLatin1String(data::TPATH::NOMMDB)));
+    Folder = services::textOrEmpty(RS_Path.value(QLatin1String(data::TPATH::path)));
     if (!Folder.isEmpty() && !databaseFileFound(Folder + File)) {
         ui::MsgBox(QStringLiteral("(Control Appli.): Base de données ") + Folder + File + TRAD(QStringLiteral(" introuvable.")),
                    ui::vbOKOnly);
@@ -117,7 +118,7 @@ void Init_Path()
         RS_Path->MoveFirst();
         g.Mdb_Trad = QLatin1String(data::files::TranslationDatabase);
         if (g.Rep_Trad.isEmpty())
-            g.Rep_Trad = textOrEmpty(RS_Path->value(QLatin1String(data::TPATH::path)));
+            g.Rep_Trad = services::textOrEmpty(RS_Path->value(QLatin1String(data::TPATH::path)));
     });
 
     bool ownRow = true;
@@ -136,8 +137,8 @@ void Init_Path()
     QString& ownFolder = g.repertoire(g.Num_Appli);
     QString& ownFile = g.fichier(g.Num_Appli);
     step([&] {
-        ownFile = textOrEmpty(RS_Path->value(QLatin1String(data::TPATH::NOMMDB)));
-        ownFolder = textOrEmpty(RS_Path->value(QLatin1String(data::TPATH::path)));
+        ownFile = services::textOrEmpty(RS_Path->value(QLatin1String(data::TPATH::NOMMDB)));
+        ownFolder = services::textOrEmpty(RS_Path->value(QLatin1String(data::TPATH::path)));
     });
     if (!databaseFileFound(ownFolder + ownFile)) {
         ui::MsgBox(TRAD(QStringLiteral("Base de données ")) + ownFolder + ownFile + TRAD(QStringLiteral(" introuvable.")),

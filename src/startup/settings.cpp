@@ -6,6 +6,7 @@
 #include "platform/sys/paths.h"
 #include "platform/sys/profile.h"
 #include "platform/ui/dialogs.h"
+#include "services/values.h"
 
 namespace startup {
 
@@ -59,7 +60,7 @@ void Init_Params_Communs()
                 }
                 if (packed.left(10).compare(QLatin1String("CALENDRIER"), Qt::CaseInsensitive) == 0) {
                     if (const auto v = sys::plainValue(packed))
-                        g.Gl_Calendrier = roundToInteger16(parseNumber(*v));
+                        g.Gl_Calendrier = services::roundToInteger16(services::parseNumber(*v));
                 }
             }
         },

@@ -12,6 +12,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <cmath>
 #include <limits>
@@ -23,9 +24,9 @@ namespace {
 // The whole-number part (rounded down) of a setting's text, as a 16-bit integer.
 qint16 wholeNumber(const QString& text)
 {
-    const double d = std::floor(parseNumber(text));
+    const double d = std::floor(services::parseNumber(text));
     if (d < std::numeric_limits<qint16>::min() || d > std::numeric_limits<qint16>::max())
-        throw RunError(6, QStringLiteral("Dépassement de capacité"));
+        throw services::RunError(6, QStringLiteral("Dépassement de capacité"));
     return static_cast<qint16>(d);
 }
 
@@ -37,7 +38,7 @@ void loadTranslations(const QString& translationFile, qint16 language)
     auto& g = app::applidev();
     auto& t = services::traduction();
     if (!g.DB_Loc)
-        throw RunError(91, QStringLiteral("La base de travail n'est pas ouverte."));
+        throw services::RunError(91, QStringLiteral("La base de travail n'est pas ouverte."));
     const QString column = data::TTRAD::TRAD(language);
 
     auto source = db::DBEngine::OpenDatabase(translationFile, false, true);
@@ -46,14 +47,14 @@ void loadTranslations(const QString& translationFile, qint16 language)
     // One write for the whole copy, as the single append statement it stands for: row by row,
     // each row would be a write of its own to the disk, and a suite's few thousand texts would
     // hold the start for many seconds. A failed copy leaves the table empty.
-    g.DB_Loc->BeginTrans();
-    try {
+    {
+        db::Transaction transaction(*g.DB_Loc);
         auto target = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_TRAD"), db::dbOpenTable);
         for (; !rows->Eof(); rows->MoveNext()) {
             const QVariant translation = rows->value(1);
             if (translation.isNull() || translation.toString().isEmpty())
                 continue;
-            const QString french = textOrEmpty(rows->value(0));
+            const QString french = services::textOrEmpty(rows->value(0));
             target->AddNew();
             target->setValue(QStringLiteral("T_ABREGE"), french.left(20));
             target->setValue(QStringLiteral("T_VALEUR"), french);
@@ -61,13 +62,7 @@ void loadTranslations(const QString& translationFile, qint16 language)
             target->Update();
         }
         target->Close();
-        g.DB_Loc->CommitTrans();
-    } catch (...) {
-        try {
-            g.DB_Loc->Rollback();
-        } catch (const db::Error&) {
-        }
-        throw;
+        transaction.commit();
     }
     rows->Close();
     source->Close();

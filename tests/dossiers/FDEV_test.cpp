@@ -14,7 +14,6 @@
 #include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
 #include "startup/documents.h"
-#include "startup/utilities.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
@@ -69,7 +68,7 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(f.contexte().Dev_CategCli, QStringLiteral("A"));
     EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Jean Dubois"));
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
-    // Disabled commands of later parts.
+    // Disabled: commands whose windows are not built yet.
     for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Affaire),
                        static_cast<QWidget*>(f.Cmd_NouvCli), static_cast<QWidget*>(f.CMD_Mail)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();

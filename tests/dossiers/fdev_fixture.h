@@ -11,7 +11,6 @@
 #include "services/G_SERV.h"
 #include "app/APPLIDEV.h"
 #include "startup/documents.h"
-#include "startup/utilities.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 

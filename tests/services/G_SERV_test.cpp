@@ -5,6 +5,7 @@
 #include "support/qt_app.h"
 
 #include "platform/ui/keys.h"
+#include "support/env.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -22,32 +23,7 @@ namespace {
 using services::Saisie_Num;
 using services::Val_Num;
 
-// The locale variables while the guard lives (restored after).
-class LocaleGuard {
-public:
-    explicit LocaleGuard(const char* value)
-    {
-        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
-            saved_.push_back(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt);
-            qunsetenv(name);
-        }
-        if (value != nullptr)
-            qputenv("LC_ALL", value);
-    }
-    ~LocaleGuard()
-    {
-        const char* names[] = {"LC_ALL", "LC_NUMERIC", "LANG"};
-        for (int i = 0; i < 3; ++i) {
-            if (saved_[i])
-                qputenv(names[i], *saved_[i]);
-            else
-                qunsetenv(names[i]);
-        }
-    }
-
-private:
-    std::vector<std::optional<QByteArray>> saved_;
-};
+using kxtest::LocaleGuard;
 
 TEST(DecimalSeparator, FollowsTheLocaleWithFrenchWhereItSaysNothing)
 {

@@ -1,5 +1,6 @@
 // Number masks of amounts, weights and quantities.
 #include "services/formats.h"
+#include "support/french_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +8,7 @@
 
 namespace {
 
-class FrenchLocale : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = qEnvironmentVariableIsSet("LC_ALL") ? std::optional<QByteArray>(qgetenv("LC_ALL")) : std::nullopt;
-        qputenv("LC_ALL", "fr_FR.UTF-8");
-    }
-    void TearDown() override
-    {
-        if (saved_)
-            qputenv("LC_ALL", *saved_);
-        else
-            qunsetenv("LC_ALL");
-    }
-    std::optional<QByteArray> saved_;
-};
+using kxtest::FrenchLocale;
 
 using Masks = FrenchLocale;
 

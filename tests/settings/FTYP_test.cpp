@@ -15,7 +15,6 @@
 #include "platform/ui/windows.h"
 #include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
-#include "startup/utilities.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 

@@ -8,7 +8,6 @@
 #include "startup/FSPLASH.h"
 #include "startup/documents.h"
 #include "startup/suite.h"
-#include "startup/utilities.h"
 #include "startup/working_windows.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"

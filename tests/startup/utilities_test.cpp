@@ -1,5 +1,12 @@
-// The application's utilities.
-#include "startup/utilities.h"
+// The small routines the windows share: code-to-label lookup and quantities (services, app), a
+// grid line's deletion (services/grids), the read-only test of a document, the document-link
+// viewer and the mail (startup), dragging a frame (platform/ui), the dossier counters (data).
+#include "app/quantities.h"
+#include "data/counters.h"
+#include "services/formats.h"
+#include "startup/documents.h"
+#include "startup/document_links.h"
+#include "startup/mail.h"
 
 #include "app/APPLIDEV.h"
 #include "startup/suite.h"
@@ -15,6 +22,7 @@
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "platform/ui/bound/boundgrid.h"
+#include "support/french_locale.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,32 +42,17 @@ TEST(LibDepuisCode, FindsTheLabelAtTheSameIndex)
 {
     const QStringList codes = {QStringLiteral("CHQ"), QStringLiteral("VIR"), QStringLiteral("VIA")};
     const QStringList labels = {QStringLiteral("Chèque"), QStringLiteral("Virement"), QStringLiteral("Virement admin.")};
-    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("VIA"), codes, labels), QStringLiteral("Virement admin."));
-    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("CHQ"), codes, labels), QStringLiteral("Chèque"));
-    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("via"), codes, labels), QString()) << "case counts";
-    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("XYZ"), codes, labels), QString());
-    EXPECT_EQ(Lib_DepuisCode(QStringLiteral("CHQ"), {}, {}), QString());
+    EXPECT_EQ(services::Lib_DepuisCode(QStringLiteral("VIA"), codes, labels), QStringLiteral("Virement admin."));
+    EXPECT_EQ(services::Lib_DepuisCode(QStringLiteral("CHQ"), codes, labels), QStringLiteral("Chèque"));
+    EXPECT_EQ(services::Lib_DepuisCode(QStringLiteral("via"), codes, labels), QString()) << "case counts";
+    EXPECT_EQ(services::Lib_DepuisCode(QStringLiteral("XYZ"), codes, labels), QString());
+    EXPECT_EQ(services::Lib_DepuisCode(QStringLiteral("CHQ"), {}, {}), QString());
     // The payment conditions end with an empty entry, which an empty code finds.
-    EXPECT_EQ(Lib_DepuisCode(QString(), {QStringLiteral("30J"), QString()}, {QStringLiteral("30 jours"), QString()}),
+    EXPECT_EQ(services::Lib_DepuisCode(QString(), {QStringLiteral("30J"), QString()}, {QStringLiteral("30 jours"), QString()}),
               QString());
 }
 
-class FormatQteTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_ = qEnvironmentVariableIsSet("LC_ALL") ? std::optional<QByteArray>(qgetenv("LC_ALL")) : std::nullopt;
-        qputenv("LC_ALL", "fr_FR.UTF-8");
-    }
-    void TearDown() override
-    {
-        if (saved_)
-            qputenv("LC_ALL", *saved_);
-        else
-            qunsetenv("LC_ALL");
-    }
-    std::optional<QByteArray> saved_;
-};
+using FormatQteTest = kxtest::FrenchLocale;
 
 TEST_F(FormatQteTest, ByTheQuantityDecimals)
 {
@@ -77,16 +70,16 @@ TEST_F(FormatQteTest, ByTheQuantityDecimals)
         {QStringLiteral("12345678,9"), 1, "12345678,9"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Format_Qte(c.value, c.decimals), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
-    EXPECT_THROW(Format_Qte(QStringLiteral("abc"), 3), services::ConversionError);
-    EXPECT_THROW(Format_Qte(QStringLiteral("abc"), -1), services::ConversionError);
+        EXPECT_EQ(services::Format_Qte(c.value, c.decimals), QString::fromUtf8(c.expected)) << c.value.toString().toStdString();
+    EXPECT_THROW(services::Format_Qte(QStringLiteral("abc"), 3), services::ConversionError);
+    EXPECT_THROW(services::Format_Qte(QStringLiteral("abc"), -1), services::ConversionError);
 }
 
 TEST_F(FormatQteTest, TheProgramsQuantityDecimalsByDefault)
 {
     app::resetApplidev();
     app::applidev().Gl_NbrDec = 2;
-    EXPECT_EQ(Format_Qte(QStringLiteral("3")), QStringLiteral("3,00"));
+    EXPECT_EQ(app::Format_Qte(QStringLiteral("3")), QStringLiteral("3,00"));
     app::resetApplidev();
 }
 
@@ -234,17 +227,17 @@ TEST(DeplaceCadre, TheCornerFollowsThePointerWithTheLeftButton)
     QWidget window;
     auto* frame = new QFrame(&window);
     ui::moveTwips(frame, 1500, 1500, 3000, 2000);
-    Deplace_Debut(frame, 1, 150, 150);
+    ui::Deplace_Debut(frame, 1, 150, 150);
     EXPECT_EQ(frame->cursor().shape(), Qt::SizeAllCursor);
-    Deplace_Debut(frame, 2, 150, 150);
+    ui::Deplace_Debut(frame, 2, 150, 150);
     EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
-    Deplace_Cadre(frame, 1, 300, 150);
+    ui::Deplace_Cadre(frame, 1, 300, 150);
     EXPECT_EQ(ui::leftTwips(frame), 1800);
     EXPECT_EQ(ui::topTwips(frame), 1650);
     // Without the button the pointer shows the move but nothing moves; outside the zone nothing.
-    Deplace_Cadre(frame, 0, 150, 150);
+    ui::Deplace_Cadre(frame, 0, 150, 150);
     EXPECT_EQ(ui::leftTwips(frame), 1800);
-    Deplace_Cadre(frame, 1, 450, 150);
+    ui::Deplace_Cadre(frame, 1, 450, 150);
     EXPECT_EQ(ui::leftTwips(frame), 1800);
     EXPECT_EQ(frame->cursor().shape(), Qt::ArrowCursor);
 }
@@ -274,7 +267,7 @@ TEST(ActuNumDossiers, CountersRiseToTheHighestDossierAndNeverFall)
     dossier("02", 18);
     dossier("04", 7);
     dossier("O'1", 2);
-    Actu_NumDossiers(*base);
+    data::Actu_NumDossiers(*base);
     auto rs = base->OpenRecordset(QStringLiteral("SELECT TSOC_CODE, TSOC_NSEQ FROM TSOC ORDER BY TSOC_CODE"));
     QMap<QString, QVariant> counters;
     for (; !rs->Eof(); rs->MoveNext())
@@ -292,95 +285,8 @@ TEST(ActuNumDossiers, AnEmptyCompanyTableChangesNothing)
     suite.createStandard();
     auto base = suite.openAppli(4);
     kxtest::TestSuite::clearTable(*base, QStringLiteral("TSOC"));
-    Actu_NumDossiers(*base);
+    data::Actu_NumDossiers(*base);
     EXPECT_EQ(kxtest::TestSuite::rowCount(*base, QStringLiteral("TSOC")), 0);
 }
 
 }  // namespace
-
-// ---- Deleting a grid line -------------------------------------------------------------------
-
-namespace {
-
-// A four-line grid with its first column locked, as the nomenclature entry has its level column.
-struct LineGrid {
-    ui::BoundGrid grid{nullptr, QStringLiteral("DBG_NOMENC")};
-    LineGrid(int rows = 4)
-    {
-        kxtest::application();
-        grid.setMaxCols(3);
-        grid.setMaxRows(rows);
-        for (int r = 1; r <= rows; ++r) {
-            grid.setRow(r);
-            for (int c = 1; c <= 3; ++c) {
-                grid.setCol(c);
-                grid.setText(QStringLiteral("L%1C%2").arg(r).arg(c));
-            }
-        }
-        grid.setCol(1);
-        grid.setRow(-1);
-        grid.setLock(true);
-    }
-    QString firstText(int row)
-    {
-        grid.setRow(row);
-        grid.setCol(2);
-        return grid.Text();
-    }
-};
-
-}  // namespace
-
-TEST(Spread_SupprimeLigne, DeletesTheActiveLineAndOpensTheNextOneForTyping)
-{
-    LineGrid g;
-    g.grid.SetActiveCell(2, 2);
-    EXPECT_TRUE(startup::Spread_SupprimeLigne(g.grid));
-    EXPECT_EQ(g.grid.MaxRows(), 3);
-    EXPECT_EQ(g.firstText(2), QStringLiteral("L3C2"));
-    EXPECT_EQ(g.grid.ActiveRow(), 2);
-    EXPECT_EQ(g.grid.ActiveCol(), 2);  // the first column is locked
-    EXPECT_TRUE(g.grid.ChangeMade());
-    EXPECT_FALSE(g.grid.IsBlockSelected());
-    EXPECT_TRUE(g.grid.EditModePermanent());
-}
-
-TEST(Spread_SupprimeLigne, FindsTheNearestVisibleLine)
-{
-    struct Case {
-        const char* name;
-        int active;
-        QList<int> hidden;          // lines hidden before the deletion (numbers before it)
-        int expectedActive;         // line number after the deletion
-        const char* expectedText;
-    };
-    const Case cases[] = {
-        {"last line: goes back", 4, {}, 3, "L3C2"},
-        {"next line hidden: skips it", 2, {3}, 3, "L4C2"},
-        {"every following line hidden: goes back", 3, {4}, 2, "L2C2"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        LineGrid g;
-        for (int h : c.hidden) {
-            g.grid.setRow(h);
-            g.grid.setRowHidden(true);
-        }
-        g.grid.SetActiveCell(2, c.active);
-        startup::Spread_SupprimeLigne(g.grid);
-        EXPECT_EQ(g.grid.ActiveRow(), c.expectedActive);
-        EXPECT_EQ(g.firstText(g.grid.ActiveRow()), QString::fromUtf8(c.expectedText));
-    }
-}
-
-TEST(Spread_SupprimeLigne, LastVisibleLineLeavesAnEmptyLine)
-{
-    LineGrid g(1);
-    g.grid.SetActiveCell(3, 1);
-    startup::Spread_SupprimeLigne(g.grid);
-    EXPECT_EQ(g.grid.MaxRows(), 1);
-    EXPECT_EQ(g.grid.ActiveRow(), 1);
-    EXPECT_EQ(g.grid.ActiveCol(), 2);
-    EXPECT_EQ(g.firstText(1), QString());
-    EXPECT_TRUE(g.grid.ChangeMade());
-}

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -1301,5 +1302,39 @@ DatabasePtr DBEngine::CreateDatabase(const QString& path, const QString& /*local
 void DBEngine::Idle(int) {}
 
 QString DBEngine::Version() { return QStringLiteral("3.6"); }
+
+Transaction::Transaction(Database& base) : base_(base)
+{
+    base_.BeginTrans();
+    open_ = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!open_)
+        return;
+    try {
+        base_.Rollback();
+    } catch (...) {
+    }
+}
+
+void Transaction::commit()
+{
+    base_.CommitTrans();
+    open_ = false;
+}
+
+int DBEngine::sqliteRuntimeVersionNumber() { return sqlite3_libversion_number(); }
+
+int DBEngine::sqliteBuildVersionNumber() { return SQLITE_VERSION_NUMBER; }
+
+QString DBEngine::sqliteLibraryPath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&sqlite3_libversion_number), &info) != 0 && info.dli_fname)
+        return QFileInfo(QString::fromLocal8Bit(info.dli_fname)).canonicalFilePath();
+    return QStringLiteral("libsqlite3");
+}
 
 }  // namespace db

@@ -251,6 +251,22 @@ private:
     std::unique_ptr<TableDefCollection> tabledefs_;
 };
 
+// A transaction on a database for the life of the guard: begun when it is made, committed by
+// commit(), rolled back when the guard goes away without a commit (an error leaving the block).
+// A failing rollback is not reported: the error that left the block is the one that counts.
+class Transaction {
+public:
+    explicit Transaction(Database& base);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Database& base_;
+    bool open_ = false;
+};
+
 class DBEngine {
 public:
     // Opens a file shared read-write (or read-only). 3024 when the file does not exist,
@@ -263,6 +279,13 @@ public:
     // Accepted and harmless: SQLite releases read locks at the end of each statement.
     static void Idle(int action = dbFreeLocks);
     static QString Version();  // "3.6"
+
+    // The SQLite library under the engine, for the start-up's check: the version found at run
+    // time and the one the program was built against (3040001 for 3.40.1), and the file of the
+    // library loaded ("libsqlite3" when the system does not say).
+    static int sqliteRuntimeVersionNumber();
+    static int sqliteBuildVersionNumber();
+    static QString sqliteLibraryPath();
 
     // File names written inside statements (`IN 'file'`, `[folder\\file].table`) are the suite's
     // Windows-form paths: this function turns them into local paths. Default: "\\" becomes "/".

@@ -17,6 +17,8 @@
 #include <QString>
 #include <Qt>
 
+class QKeyEvent;
+
 #include <functional>
 #include <vector>
 
@@ -48,5 +50,18 @@ void discardPendingKeys();
 // observer; an empty function removes it.
 using KeysObserver = std::function<void(const QString& keys)>;
 KeysObserver setKeysObserver(KeysObserver observer);
+
+// The key codes of a key event, the same for every window and every grid (what KeyDown and KeyUp
+// handlers receive): letters and digits their character code ('A' 65, '0' 48), keypad digits 96 to
+// 105, F1 to F24 112 onwards, Backspace 8, Tab 9, Enter 13, Shift 16, Ctrl 17, Alt 18, Escape 27,
+// Space 32, Page Up/Down 33/34, End 35, Home 36, arrows 37 to 40, Insert 45, Delete 46; 0 when the
+// key has no code.
+int keyCode(const QKeyEvent& event);
+// The shift state of a key event: Shift 1, Ctrl 2, Alt 4, added together.
+int shiftState(const QKeyEvent& event);
+// The character code a key types (what KeyAscii receives): its text's first character, Enter 13,
+// Backspace 8, Escape 27, Ctrl+letter 1-26; 0 for keys that type nothing (arrows, function keys,
+// Tab, Delete).
+int keyAscii(const QKeyEvent& event);
 
 }  // namespace ui

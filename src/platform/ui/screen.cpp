@@ -88,4 +88,28 @@ void moveTwips(QWidget* widget, int left, int top, int width, int height) {
     }
 }
 
+// ---- Dragging a frame -----------------------------------------------------------------------
+
+namespace {
+constexpr double CornerZone = 300;
+bool inCorner(double x, double y) { return x <= CornerZone && y <= CornerZone; }
+}  // namespace
+
+void Deplace_Debut(QWidget* Cadre, int Bouton, double x, double y)
+{
+    Cadre->unsetCursor();
+    if (Bouton == 1 && inCorner(x, y))
+        Cadre->setCursor(Qt::SizeAllCursor);
+}
+
+void Deplace_Cadre(QWidget* Cadre, int Bouton, double x, double y)
+{
+    Cadre->unsetCursor();
+    if (!inCorner(x, y))
+        return;
+    Cadre->setCursor(Qt::SizeAllCursor);
+    if (Bouton == 1)
+        moveTwips(Cadre, leftTwips(Cadre) + static_cast<int>(x), topTwips(Cadre) + static_cast<int>(y));
+}
+
 }  // namespace ui

@@ -41,4 +41,11 @@ void setHeightTwips(QWidget* widget, int height);
 // Moves (and, when given, sizes) in one call; a negative width or height keeps the current one.
 void moveTwips(QWidget* widget, int left, int top, int width = -1, int height = -1);
 
+// Mouse pressed on a frame (button 1 the left one; x and y in twips from the frame's corner):
+// the move pointer within 300 twips of the top-left corner.
+void Deplace_Debut(QWidget* Cadre, int Bouton, double x, double y);
+// Mouse moved over the frame: within the corner zone, the move pointer, and with the left button
+// held the frame's corner jumps to the pointer.
+void Deplace_Cadre(QWidget* Cadre, int Bouton, double x, double y);
+
 }  // namespace ui

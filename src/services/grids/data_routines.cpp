@@ -8,6 +8,8 @@
 
 #include <QWidget>
 
+#include <algorithm>
+
 namespace services {
 
 namespace {
@@ -84,6 +86,62 @@ void Init_Separateur(QWidget* Feuille)
                 grid->setDecimalChar(c, sep);
         }
     }
+}
+
+bool Spread_SupprimeLigne(ui::BoundGrid& Grid)
+{
+    if (!Grid.IsBlockSelected()) {
+        Grid.setRow(Grid.ActiveRow());
+        Grid.setRow2(Grid.ActiveRow());
+        Grid.setCol(Grid.LeftCol());
+        Grid.setCol2(Grid.MaxCols());
+        Grid.setAction(2);
+    }
+    Grid.setRow(Grid.ActiveRow());
+    Grid.setAction(5);
+    const int R = Grid.Row();
+
+    int visibles = 0;
+    for (int r = 1; r <= Grid.MaxRows(); ++r) {
+        Grid.setRow(r);
+        if (!Grid.RowHidden())
+            ++visibles;
+    }
+    if (visibles > 0) {
+        int found = 0;
+        for (int r = std::max(R, 1); r <= Grid.MaxRows() && !found; ++r) {
+            Grid.setRow(r);
+            if (!Grid.RowHidden())
+                found = r;
+        }
+        for (int r = std::min(R, Grid.MaxRows()); r >= 1 && !found; --r) {
+            Grid.setRow(r);
+            if (!Grid.RowHidden())
+                found = r;
+        }
+        Grid.setRow(found);
+    } else {
+        Grid.setMaxRows(Grid.MaxRows() + 1);
+        Grid.setRow(Grid.MaxRows());
+        Grid.setCol(1);
+    }
+
+    Grid.setChangeMade(true);
+    if (Grid.IsBlockSelected())
+        Grid.setAction(14);
+    Grid.setRedraw(true);
+
+    // The first unlocked column of the row takes the cursor; with every column locked the last
+    // one stays current.
+    for (int c = 1; c <= Grid.MaxCols(); ++c) {
+        Grid.setCol(c);
+        if (!Grid.Lock())
+            break;
+    }
+    Grid.setAction(0);
+    Grid.setEditModePermanent(true);
+    Grid.setEditMode(true);
+    return true;
 }
 
 }  // namespace services

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include "platform/ui/bound/boundgrid.h"
 
 class QWidget;
 
@@ -20,5 +21,11 @@ void Libere_RowSource(QWidget* Feuille);
 
 // Float and number columns of Window's grids take the workstation's decimal separator.
 void Init_Separateur(QWidget* Feuille);
+
+// Deletes the grid's active row (or the selected block's rows), then leaves the grid on the
+// nearest following visible row, else the nearest preceding one; a grid left without a visible
+// row gets a new empty row. The grid ends marked as changed, in edit mode on the first unlocked
+// column. Always true.
+bool Spread_SupprimeLigne(ui::BoundGrid& Grid);
 
 }  // namespace services

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 #include <sqlite3.h>
 
 using namespace db;
@@ -397,6 +399,45 @@ TEST_F(DatabaseTest, TransactionsCommitRollBackAndNest)
     EXPECT_DB_ERROR(d->Rollback(), 3034);
 }
 
+TEST_F(DatabaseTest, TransactionGuardCommitsOrRollsBack)
+{
+    DatabasePtr d = makeCustomers();
+    auto count = [&] { return d->OpenRecordset(QStringLiteral("TCLI"))->RecordCount(); };
+    {
+        Transaction t(*d);
+        EXPECT_TRUE(d->inTransaction());
+        d->Execute(QStringLiteral("delete * from TCLI where TCLI_CODE = 'DUP'"));
+        t.commit();
+        EXPECT_FALSE(d->inTransaction());
+    }
+    EXPECT_EQ(count(), 1) << "committed";
+    // An error leaving the block rolls the work back.
+    EXPECT_THROW(
+        {
+            Transaction t(*d);
+            d->Execute(QStringLiteral("delete * from TCLI"));
+            throw std::runtime_error("failed");
+        },
+        std::runtime_error);
+    EXPECT_FALSE(d->inTransaction());
+    EXPECT_EQ(count(), 1) << "rolled back";
+    // Left without a commit: rolled back as well, and only the guard's own level inside another.
+    d->BeginTrans();
+    d->Execute(QStringLiteral("update TCLI set TCLI_NOM = 'Outer'"));
+    {
+        Transaction inner(*d);
+        d->Execute(QStringLiteral("delete * from TCLI"));
+    }
+    EXPECT_TRUE(d->inTransaction());
+    d->CommitTrans();
+    EXPECT_EQ(count(), 1);
+    // A guard whose rollback fails (the transaction already ended under it) does not throw.
+    EXPECT_NO_THROW({
+        Transaction t(*d);
+        d->Rollback();
+    });
+}
+
 // Two workstations on one file: the write lock is taken at BeginTrans, so the second waits and,
 // past its patience, is told the file is locked instead of interleaving its read-then-write.
 TEST_F(DatabaseTest, TwoDatabaseObjectsOnOneFile)
@@ -475,6 +516,16 @@ TEST_F(DatabaseTest, QuotedValuesCannotChangeAStatement)
         RecordsetPtr all = d->OpenRecordset(QStringLiteral("TCLI"));
         EXPECT_EQ(all->RecordCount(), 2);
     }
+}
+
+TEST(DBEngine, TellsTheSQLiteVersionsAndLibraryForTheStartUpCheck)
+{
+    EXPECT_EQ(DBEngine::sqliteRuntimeVersionNumber(), sqlite3_libversion_number());
+    EXPECT_EQ(DBEngine::sqliteBuildVersionNumber(), SQLITE_VERSION_NUMBER);
+    const QString library = DBEngine::sqliteLibraryPath();
+    ASSERT_FALSE(library.isEmpty());
+    // The loaded library is a file that exists, or the plain name when the system does not say.
+    EXPECT_TRUE(library == QStringLiteral("libsqlite3") || QFileInfo(library).isFile()) << library.toStdString();
 }
 
 }  // namespace

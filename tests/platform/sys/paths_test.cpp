@@ -1,4 +1,5 @@
 #include "platform/sys/paths.h"
+#include "support/env.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,28 +13,7 @@
 
 namespace {
 
-// Sets or unsets an environment variable for the life of the object.
-class EnvGuard {
-public:
-    EnvGuard(const char* name, std::optional<QString> value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            old_ = std::string(old);
-        if (value)
-            ::setenv(name, value->toLocal8Bit().constData(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvGuard() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using kxtest::EnvGuard;
 
 void touch(const QString& path) {
     QFile f(path);

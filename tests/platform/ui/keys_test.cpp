@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -318,4 +319,40 @@ TEST(HelpKey, F1OpensTheHelpFileWithTheDesktopViewer) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (QStringList{QStringLiteral("xdg-open"), chm}));
     EXPECT_EQ(form.first->text(), QString());
+}
+
+TEST(KeyCodes, OneCodeForEachKeyEverywhere)
+{
+    struct Case { int key; Qt::KeyboardModifiers modifiers; const char* text; int code; int shift; int ascii; };
+    const Case cases[] = {
+        {Qt::Key_A, Qt::NoModifier, "a", 65, 0, 'a'},
+        {Qt::Key_A, Qt::ShiftModifier, "A", 65, 1, 'A'},
+        {Qt::Key_A, Qt::ControlModifier, "", 65, 2, 1},            // Ctrl+A types control character 1
+        {Qt::Key_5, Qt::NoModifier, "5", 53, 0, '5'},
+        {Qt::Key_5, Qt::KeypadModifier, "5", 101, 0, '5'},         // keypad digits: 96 to 105
+        {Qt::Key_0, Qt::KeypadModifier, "0", 96, 0, '0'},
+        // The modifier keys themselves: their own code; the key being pressed is not yet held.
+        {Qt::Key_Shift, Qt::ShiftModifier, "", 16, 0, 0},
+        {Qt::Key_Control, Qt::ControlModifier, "", 17, 0, 0},
+        {Qt::Key_Alt, Qt::AltModifier, "", 18, 0, 0},
+        {Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier, "", 16, 2, 0},
+        {Qt::Key_F4, Qt::NoModifier, "", 115, 0, 0},
+        {Qt::Key_F12, Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier, "", 123, 7, 0},
+        {Qt::Key_Return, Qt::NoModifier, "\r", 13, 0, 13},
+        {Qt::Key_Enter, Qt::KeypadModifier, "\r", 13, 0, 13},
+        {Qt::Key_Escape, Qt::NoModifier, "\x1b", 27, 0, 27},
+        {Qt::Key_Backspace, Qt::NoModifier, "\b", 8, 0, 8},
+        {Qt::Key_Tab, Qt::NoModifier, "\t", 9, 0, 0},
+        {Qt::Key_Delete, Qt::NoModifier, "\x7f", 46, 0, 0},        // Delete types nothing
+        {Qt::Key_Down, Qt::NoModifier, "", 40, 0, 0},
+        {Qt::Key_Space, Qt::NoModifier, " ", 32, 0, ' '},
+        {Qt::Key_Eacute, Qt::NoModifier, "é", 0, 0, 0xe9},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent e(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        EXPECT_EQ(ui::keyCode(e), c.code);
+        EXPECT_EQ(ui::shiftState(e), c.shift);
+        EXPECT_EQ(ui::keyAscii(e), c.ascii);
+    }
 }

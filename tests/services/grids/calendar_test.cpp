@@ -1,7 +1,7 @@
 // The date pickers: which one opens, where it opens, the date it shows first, the date written
 // into a field or a grid cell, and the request flag.
 #include "platform/ui/bound/boundcontrols.h"
-#include "platform/ui/bound/customer_fixture.h"
+#include "support/customer_fixture.h"
 #include "platform/ui/screen.h"
 #include "services/grids/F_CALENDAR.h"
 #include "app/APPLIDEV.h"

@@ -1,7 +1,7 @@
 // The export of a list to an Excel file: the question, the file and the message naming it, the
 // list back on its record; a refused export, a file that exists already, an export that fails.
 #include "platform/excel/excel.h"
-#include "platform/ui/bound/customer_fixture.h"
+#include "support/customer_fixture.h"
 #include "services/grids/Outils_Grille.h"
 #include "app/APPLIDEV.h"
 #include "support/qt_app.h"

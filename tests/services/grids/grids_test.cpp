@@ -2,7 +2,7 @@
 // and back to the starting condition; the search dialog forward and around; the sort dialog; the
 // quick filter; the statement cutting; printing; the data-source routines.
 #include "platform/ui/bound/boundcontrols.h"
-#include "platform/ui/bound/customer_fixture.h"
+#include "support/customer_fixture.h"
 #include "platform/ui/windows.h"
 #include "services/grids/FCHERCHE.h"
 #include "services/grids/FCLASSE.h"

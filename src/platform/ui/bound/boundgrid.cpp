@@ -1,5 +1,7 @@
 #include "platform/ui/bound/boundgrid.h"
 
+#include "platform/ui/keys.h"
+
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/bound/gridmodel.h"
 
@@ -649,79 +651,15 @@ void BoundGrid::focusOutEvent(QFocusEvent* event)
     QTableView::focusOutEvent(event);
 }
 
-int shiftStateOf(const QKeyEvent* event)
-{
-    int s = 0;
-    if (event->modifiers() & Qt::ShiftModifier) s |= 1;
-    if (event->modifiers() & Qt::ControlModifier) s |= 2;
-    if (event->modifiers() & Qt::AltModifier) s |= 4;
-    return s;
-}
-
-int virtualKeyOf(const QKeyEvent* event)
-{
-    const int k = event->key();
-    if (k >= Qt::Key_A && k <= Qt::Key_Z)
-        return 65 + (k - Qt::Key_A);
-    if (k >= Qt::Key_0 && k <= Qt::Key_9)
-        return (event->modifiers() & Qt::KeypadModifier) ? 96 + (k - Qt::Key_0) : 48 + (k - Qt::Key_0);
-    if (k >= Qt::Key_F1 && k <= Qt::Key_F24)
-        return 112 + (k - Qt::Key_F1);
-    switch (k) {
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Space: return 32;
-    case Qt::Key_PageUp: return 33;
-    case Qt::Key_PageDown: return 34;
-    case Qt::Key_End: return 35;
-    case Qt::Key_Home: return 36;
-    case Qt::Key_Left: return 37;
-    case Qt::Key_Up: return 38;
-    case Qt::Key_Right: return 39;
-    case Qt::Key_Down: return 40;
-    case Qt::Key_Insert: return 45;
-    case Qt::Key_Delete: return 46;
-    default: return 0;
-    }
-}
-
-int keyAsciiOf(const QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return 13;
-    case Qt::Key_Backspace: return 8;
-    case Qt::Key_Escape: return 27;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab: return 0;
-    default: break;
-    }
-    if (event->modifiers() & Qt::ControlModifier) {
-        // Not every platform fills the text of Ctrl+letter.
-        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-            return 1 + (event->key() - Qt::Key_A);
-        return 0;
-    }
-    const QString text = event->text();
-    if (text.isEmpty() || text.at(0).unicode() < 32 || text.at(0).unicode() == 127)
-        return 0;
-    return text.at(0).unicode();
-}
-
 bool BoundGrid::raiseKeyDownAndPress(QKeyEvent* event, QString* replaced)
 {
-    int vk = virtualKeyOf(event);
+    int vk = keyCode(*event);
     if (vk != 0) {
-        emit KeyDown(&vk, shiftStateOf(event));
+        emit KeyDown(&vk, shiftState(*event));
         if (vk == 0)
             return true;
     }
-    const int typed = keyAsciiOf(event);
+    const int typed = keyAscii(*event);
     if (typed != 0) {
         int ascii = typed;
         emit KeyPress(&ascii);
@@ -781,9 +719,9 @@ void BoundGrid::keyReleaseEvent(QKeyEvent* event)
 {
     QWidget* focus = QApplication::focusWidget();
     const bool fromEditor = focus && focus != this && viewport()->isAncestorOf(focus);
-    const int vk = virtualKeyOf(event);
+    const int vk = keyCode(*event);
     if (vk != 0 && !fromEditor)
-        emit KeyUp(vk, shiftStateOf(event));
+        emit KeyUp(vk, shiftState(*event));
     QTableView::keyReleaseEvent(event);
 }
 
@@ -813,9 +751,9 @@ bool BoundGrid::eventFilter(QObject* watched, QEvent* event)
             }
         } else if (event->type() == QEvent::KeyRelease) {
             auto* key = static_cast<QKeyEvent*>(event);
-            const int vk = virtualKeyOf(key);
+            const int vk = keyCode(*key);
             if (vk != 0)
-                emit KeyUp(vk, shiftStateOf(key));
+                emit KeyUp(vk, shiftState(*key));
         }
         return false;   // the editor and its delegate go on with the key
     }

@@ -257,11 +257,4 @@ private:
 using PrintService = std::function<bool(BoundGrid& grid)>;
 PrintService installPrintService(PrintService service);   // returns the former one
 
-// Windows virtual-key code and shift state of a Qt key event (0 when the key has none).
-int virtualKeyOf(const QKeyEvent* event);
-int shiftStateOf(const QKeyEvent* event);
-// The character code a key types (Enter 13, Backspace 8, Escape 27, Ctrl+letter 1-26); 0 for keys
-// that type nothing (arrows, function keys, Tab).
-int keyAsciiOf(const QKeyEvent* event);
-
 }  // namespace ui

@@ -4,7 +4,7 @@
 // printing to a PDF file.
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/boundgrid.h"
-#include "platform/ui/bound/customer_fixture.h"
+#include "support/customer_fixture.h"
 #include "platform/ui/bound/datasource.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"

@@ -1,4 +1,4 @@
-#include "platform/ui/bound/customer_fixture.h"
+#include "support/customer_fixture.h"
 
 #include "platform/ui/windows.h"
 
