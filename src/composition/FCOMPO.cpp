@@ -17,7 +17,8 @@
 #include "startup/documents.h"
 #include "startup/trap.h"
 #include "app/composition_entry.h"
-#include "startup/utilities.h"
+#include "services/formats.h"
+#include "services/values.h"
 
 #include <QAction>
 #include <QApplication>
@@ -46,8 +47,6 @@ namespace {
 const QString kCaption = QStringLiteral("KORVANEX: Composition des documents devis / modèles");
 // The window's designed height.
 constexpr int kHauteurTwips = 4200;
-
-QString texte(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // What failed, in the words of the layer that failed; call inside a catch block.
 QString descriptionCourante() { return startup::currentError().description; }
@@ -509,7 +508,7 @@ void FCOMPO::liraClient()
     if (rem.isNull() || rem.toString().isEmpty())
         return;
     ctx.Dev_RemCli = rem.toDouble();
-    ctx.Dev_CategCli = texte(client(QStringLiteral("TCLI_Categ")));
+    ctx.Dev_CategCli = services::textOrEmpty(client(QStringLiteral("TCLI_Categ")));
     const QVariant taux = client(QStringLiteral("TCLI_TauxMDO"));
     Dev_TauxMOCli = taux.isNull() || taux.toString().isEmpty() ? 0 : taux.toDouble();
 }
@@ -527,9 +526,9 @@ void FCOMPO::chercheCommercial()
     RS_Cal->FindFirst(QStringLiteral("TCAL_CODE = ") + db::quoteText(champ(QStringLiteral("FDOS_CAL"))));
     if (RS_Cal->NoMatch())
         return;
-    nomCommercial_ = texte(RS_Cal->value(QStringLiteral("TCAL_NOM")));
-    telCommercial_ = texte(RS_Cal->value(QStringLiteral("TCAL_TEL")));
-    mailCommercial_ = texte(RS_Cal->value(QStringLiteral("TCAL_MAIL")));
+    nomCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_NOM")));
+    telCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_TEL")));
+    mailCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_MAIL")));
 }
 
 void FCOMPO::EditerDevis()
@@ -681,7 +680,7 @@ void FCOMPO::Remplit_Entete()
         remplitSignet(nom, valeur);
     };
     const QString blanc = QStringLiteral(" ");
-    auto cli = [this](const char* f) { return texte(client(QLatin1String(f))); };
+    auto cli = [this](const char* f) { return services::textOrEmpty(client(QLatin1String(f))); };
 
     if (!documentPresent())
         throw word::Error(documentPerduTexte());
@@ -693,7 +692,7 @@ void FCOMPO::Remplit_Entete()
     if (!pays.trimmed().isEmpty() && RS_Pays) {
         RS_Pays->FindFirst(QStringLiteral("TPAYS_CODE = ") + db::quoteText(pays));
         if (!RS_Pays->NoMatch())
-            pays = texte(RS_Pays->value(QStringLiteral("TPAYS_LIBELLE")));
+            pays = services::textOrEmpty(RS_Pays->value(QStringLiteral("TPAYS_LIBELLE")));
     }
     const QStringList lignes =
         lignesAdresse(cli("TCLI_ADR1"), cli("TCLI_ADR2"), cli("TCLI_ADR3"), cli("TCLI_Codp"), cli("TCLI_VILLE"), pays);
@@ -734,8 +733,8 @@ void FCOMPO::Remplit_Entete()
 
     const QString condition = cli("TCLI_Condpaie");
     if (!condition.isEmpty())
-        signet(QStringLiteral("SCOND"), startup::Lib_DepuisCode(cli("TCLI_Modpaie"), a.Tab_ModCode, a.Tab_ModLib) + blanc
-                                            + startup::Lib_DepuisCode(condition, a.Tab_CdpCode, a.Tab_CdpLib));
+        signet(QStringLiteral("SCOND"), services::Lib_DepuisCode(cli("TCLI_Modpaie"), a.Tab_ModCode, a.Tab_ModLib) + blanc
+                                            + services::Lib_DepuisCode(condition, a.Tab_CdpCode, a.Tab_CdpLib));
     signet(QStringLiteral("CLIUSER1"), cli("TCLI_USER1"));
     signet(QStringLiteral("CLIUSER2"), cli("TCLI_USER2"));
     signet(QStringLiteral("TVAINTRA"), cli("TCLI_TVAIntra"));
@@ -1035,7 +1034,7 @@ void FCOMPO::restaure()
                 throw std::runtime_error("DBD_DEV");
             db::RecordsetPtr rs = source->Recordset();
             const bool bonneVersion = !rs->Eof() && !rs->Bof()
-                                      && texte(rs->value(QString(data::TDEV::SOC))) == ctx.Dev_Soc
+                                      && services::textOrEmpty(rs->value(QString(data::TDEV::SOC))) == ctx.Dev_Soc
                                       && rs->value(QString(data::TDEV::NUMDOSS)).toLongLong() == ctx.Dev_NumDoss
                                       && rs->value(QString(data::TDEV::NSEQ)).toInt() == ctx.Dev_NSeq.toInt();
             if (!bonneVersion)

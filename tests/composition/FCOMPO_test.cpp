@@ -7,7 +7,6 @@
 #include "platform/office/office_env.h"
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/screen.h"
-#include "startup/utilities.h"
 
 #include <QAction>
 #include <QCoreApplication>
