@@ -7,6 +7,7 @@
 // KORVANEX_SCREENSHOT=<file.png>: once the main window shows, save a picture of the screen to that
 // file and quit (used to check a start on a machine without a display).
 
+#include "composition/FCOMPO.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[])
 
     // The working windows the main window's menus and task buttons open.
     dossiers::registerFDEV();
+    composition::registerFCOMPO();
     settings::registerSettingsWindows();
 
     auto* menu = new startup::MENUDEV;

@@ -1,0 +1,195 @@
+// The composition window FCOMPO: where a quote text (version mode, launched from the dossier
+// window FDEV) or a quote type's Word model (model mode, launched from the quote-type window FTYP)
+// is composed. The word processor shows the document in the band of the screen above the window;
+// the window holds the lists, the entry line and the commands.
+//
+// This file holds the window as a whole: its state, its loading with the opening of the document
+// (EditerDevis: the text, a copy of the dossier's latest earlier text, or the type's model), the
+// header of the quote and of its continuation pages, the column map of the model table, the save
+// command and the closing with its save question.
+//
+// The window is made with the window that launched it and a copy of the quote context; it reads
+// the launching window's fields by their names and, at closing, writes the changed tariff modes
+// into the version record through that window's data source DBD_DEV.
+//
+// The composition keeps its own document from the moment it opened or created it: the save and the
+// closing act on that document only, whatever document the user made active in the word
+// processor. When the document is gone (closed by the user, or the word processor stopped), the
+// composition says so once, offers to reopen the last saved text, and writes nothing anywhere.
+//
+// While a text is composed, a lock beside it (TextLock) keeps other workstations from composing or
+// saving it.
+#pragma once
+
+#include "composition/textlock.h"
+#include "app/context.h"
+#include "gword/G_WORD.h"
+#include "platform/db/db.h"
+#include "platform/excel/excel.h"
+#include "platform/word/word.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <QWidget>
+
+#include <array>
+#include <map>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QLabel;
+
+namespace composition {
+
+using Contexte = app::ContexteDevis;
+
+// The known column codes of the model table, in their search order.
+const QStringList& codesColonnes();
+// The codes that have a column number of their own (Col_CODART ... Col_TXTVA).
+const QStringList& codesAvecNumero();
+
+// The quote number of a version: the company, the five digits of the dossier and the two of the
+// version taken from the text's name ("ABC" and "00042_03.ABC" give "ABC00042-03").
+QString numeroDevis(const QString& soc, const QString& fichier);
+
+// The address lines of the header: the filled lines of the three, the postcode line (postcode,
+// three blanks, town), the country line when a country is given, then single blanks up to the
+// fourth line. Entry k-1 goes into ADRk.
+QStringList lignesAdresse(const QString& adr1, const QString& adr2, const QString& adr3, const QString& codp,
+                          const QString& ville, const QString& libellePays);
+
+class FCOMPO : public QWidget {
+    Q_OBJECT
+public:
+    FCOMPO(QWidget* caller, const Contexte& ctx, QWidget* parent = nullptr);
+    ~FCOMPO() override;
+
+    // --- quote context (the composition's own copy) -----------------------------------------
+    QPointer<QWidget> Form_Compo;   // the launching window, FDEV or FTYP
+    Contexte ctx;
+    double Dev_TauxMOCli = 0;       // the customer's own hourly labour rate, 0 when none
+    bool modeVersion() const;
+    bool modeModele() const;
+
+    // --- form state ------------------------------------------------------------------------
+    int Marge_Droite = 0;
+    bool Fl_Init = false;
+    G_WORD::WordApp Obj_Word;
+    word::Document Doc_Compo;       // the document composed, kept from its opening or creation
+    QString Nom_Document;
+    QString Num_Devis, Dat_Devis;
+    QString Nom_Classeur;
+    excel::Application Gl_Excel;    // the workbook link's Excel, when it opened one
+    QStringList Codes_Colonnes;
+    QStringList Tab_Colonnes{QString()};
+    int Nb_Colonnes = 0;
+    std::map<QString, int> Col;     // Col_CODART ... Col_TXTVA by code; 0 when absent
+    int col(const QString& code) const;
+    double Ajust_Val1 = 0, Ajust_Val2 = 0, Ajust_Val3 = 0, Ajust_Val4 = 0;
+    int Mode_Ajust = 0;
+    int Niv_MaxDet = 0, Niv_MaxPrix = 0;
+    int ColArti_Code = 0, ColArti_Lib = 0, ColArti_Fourn = 0, ColArti_Dispo = 0, ColArti_Res = 0, ColArti_Stock = 0,
+        ColArti_User1 = 0, ColArti_User2 = 0, ColArti_User3 = 0;
+    bool Fl_PremActiv = false;
+    QString Tar_Mat, Tar_MO;
+    QString Type_Feuille;
+    double Coef_Prix = 1.0;
+    db::RecordsetPtr RS_Pays, RS_Cal;
+    bool Fl_DescrHT = false, Fl_DescrTHT = false;
+    QString Code_Arti;
+    bool Fl_ArtiCree = false;
+    // Name of the bookmark being written, for the composition's error message.
+    QString Signet_Encours;
+    TextLock Verrou;
+
+    // --- controls ----------------------------------------------------------------------------
+    QTabWidget* SST_PROD = nullptr;
+    QTableWidget *DBG_OPTIONS = nullptr, *DBG_ARTI = nullptr, *DBG_TSEC = nullptr, *DBG_TTRF = nullptr;
+    QWidget* Frm_boutons_BarreBas = nullptr;
+    QWidget *Pic_Boutons_ListeArti = nullptr, *Pic_boutons_ListeTTRF = nullptr;
+    QPushButton *Cmd_Update = nullptr, *Cmd_Close = nullptr, *Cmd_Word = nullptr;
+    QPushButton *Cmd_Bas = nullptr, *Cmd_Tableau = nullptr, *Cmd_Calc = nullptr, *Cmd_Options = nullptr,
+                *Cmd_Renta = nullptr, *Cmd_Masque = nullptr, *Cmd_Excel = nullptr, *Cmd_Recalc = nullptr,
+                *Cmd_Haut = nullptr;
+    QMenu* M_RECALC = nullptr;
+    QAction *M_RECALCSIMPLE = nullptr, *M_AJUSTCOEF = nullptr, *M_MAJO = nullptr, *M_MAJLIBART = nullptr,
+            *M_Insert_STOT = nullptr;
+    QGroupBox *Frm_PrixMat = nullptr, *Frm_PrixMO = nullptr;
+    std::array<QRadioButton*, 3> BXO_PrixMat{};
+    std::array<QRadioButton*, 2> BXO_PrixMO{};
+    QLineEdit *CTX_CODART = nullptr, *CTX_TPRO_LIB = nullptr, *CTX_QTE = nullptr, *CTX_UNITE = nullptr,
+              *CTX_PRIX = nullptr, *CTX_TXTVA = nullptr;
+    QGroupBox *Frm_Excel = nullptr, *Frm_renta = nullptr, *Frm_Message = nullptr;
+    QLabel* CTL_Etat = nullptr;
+
+    // --- operations --------------------------------------------------------------------------
+    void Form_Load();
+    void Form_Activate();
+    // The closing; false keeps the window open (the user cancelled the save question).
+    bool Form_Unload();
+    void Cmd_Update_Click();
+    void Cmd_Close_Click();
+    void Cmd_Word_Click();
+    void Detache_Modele(word::Document& doc);
+    void EditerDevis();
+    void Maj_PagesSuite();
+    // Before the program ends: the closing with its save question; false when the user keeps
+    // working.
+    bool closeBeforeEnd();
+
+    // The text's place: Rech_Doc(texts folder, Dev_Fichier), local; empty when the name is refused.
+    QString cheminTexte() const;
+    // The document composed is still open in the word processor.
+    bool documentPresent() const;
+    // Looks at the document now (the watch does it twice a second): when it has gone, says so once
+    // and offers to reopen the last saved text.
+    void Surveille_Document();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildControls();
+    void placeWindow();
+    bool prendVerrou();
+    void liraClient();
+    void chercheCommercial();
+    void ouvreDocument();
+    void Remplit_Entete();
+    void Lit_Colonnes();
+    void remplitSignet(const QString& nom, const QString& valeur);
+    void lisSignets();
+    bool aSignet(const QString& nom);
+    void erreurComposition(const QString& description);
+    void signaleErreur(const QString& message, const QString& description, const QString& signet);
+    void commandeAVenir();
+    void tarifMat(int index);
+    void tarifMO(int index);
+    bool verrouToujoursTenu();
+    void documentPerdu();
+    void rouvreTexte(const QString& chemin);
+    void restaure();
+    QString champ(const QString& nom) const;   // text of a launching window's field
+    QVariant client(const QString& field) const;
+
+    QTimer* veille_ = nullptr;
+    bool perteSignalee_ = false;
+    bool enFermeture_ = false;
+    bool ferme_ = false;
+    QString nomCommercial_, telCommercial_, mailCommercial_;
+    QSet<QString> signets_;   // the document's bookmark names, in capitals
+};
+
+// Installs the composition as the entry of Lance_Composition.
+void registerFCOMPO();
+
+}  // namespace composition
