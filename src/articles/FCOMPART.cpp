@@ -291,17 +291,6 @@ void FCOMPART::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void FCOMPART::done(int result)
-{
-    if (!unloading_) {
-        unloading_ = true;
-        if (ui::isLoaded(this))
-            ui::unload(this);
-    }
-    if (isVisible())
-        QDialog::done(result);
-    else
-        setResult(result);
-}
+void FCOMPART::done(int result) { closeAndUnload(this, unloading_, result); }
 
 }  // namespace articles

@@ -41,11 +41,10 @@ double salePrice(double purchase, double overhead, double coefficient)
     return services::Arrondi(purchase * (1 + overhead / 100) * (1 + coefficient / 100), 2);
 }
 
-FCREARTI::FCREARTI(const QString& code, const QString& label, QWidget* parent) : QDialog(parent)
+FCREARTI::FCREARTI(const QString& code, const QString& label, QWidget* parent) : CreationDialog(parent)
 {
     setObjectName(QStringLiteral("FCREARTI"));
     setWindowTitle(QStringLiteral("KORVANEX: Création d'un article en stock"));
-    setModal(true);
 
     auto box = [this](const char* name, int limit) {
         QLineEdit* b = ui::textBox(this, QString::fromLatin1(name));
@@ -81,8 +80,8 @@ FCREARTI::FCREARTI(const QString& code, const QString& label, QWidget* parent) :
                                   QStringLiteral("Annuler les modifications"));
     Cmd_Quitter = ui::commandButton(this, QStringLiteral("Cmd_Quitter"), QStringLiteral("&Quit"));
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
-    connect(Cmd_Annul, &QPushButton::clicked, this, &FCREARTI::Cmd_Annul_Click);
-    connect(Cmd_Quitter, &QPushButton::clicked, this, &FCREARTI::Cmd_Quitter_Click);
+    connect(Cmd_Annul, &QPushButton::clicked, this, &CreationDialog::Cmd_Annul_Click);
+    connect(Cmd_Quitter, &QPushButton::clicked, this, &CreationDialog::Cmd_Quitter_Click);
 
     auto* grid = new QGridLayout;
     int row = 0;
@@ -137,11 +136,6 @@ FCREARTI::FCREARTI(const QString& code, const QString& label, QWidget* parent) :
     layout->addLayout(grid);
     layout->addWidget(prices);
     layout->addLayout(bar);
-}
-
-FCREARTI::~FCREARTI()
-{
-    creation().Fl_CreaArti = false;
 }
 
 void FCREARTI::Form_Load()
@@ -273,54 +267,15 @@ bool FCREARTI::Cmd_Update_Click()
     return true;
 }
 
-void FCREARTI::Cmd_Annul_Click()
-{
-    creation().Fl_ArtiCree = false;
-    close(CreationEnd::Cancelled);
-}
-
-void FCREARTI::Cmd_Quitter_Click() { close(CreationEnd::Quit); }
-
-void FCREARTI::close(CreationEnd end)
-{
-    end_ = end;
-    done(end == CreationEnd::Saved ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void FCREARTI::done(int result)
-{
-    if (end_ == CreationEnd::Open)
-        end_ = CreationEnd::Quit;
-    creation().Fl_CreaArti = false;
-    if (!unloading_) {
-        unloading_ = true;
-        if (ui::isLoaded(this))
-            ui::unload(this);
-    }
-    if (isVisible())
-        QDialog::done(result);
-    else
-        setResult(result);
-}
-
 bool FCREARTI::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::FocusOut && !unloading_) {
+    if (e->type() == QEvent::FocusOut && !unloading()) {
         if (watched == CTX_TYPE)
             CTX_TYPE_LostFocus();
         else
             Calcul_PV();
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void FCREARTI::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
-        Cmd_Update_Click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 }  // namespace articles

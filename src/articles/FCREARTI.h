@@ -11,8 +11,6 @@
 #include "articles/creation.h"
 #include "platform/db/db.h"
 
-#include <QDialog>
-
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -23,11 +21,10 @@ namespace articles {
 // in percent), rounded to two decimals; the cost is not rounded before the sale coefficient.
 double salePrice(double purchase, double overhead, double coefficient);
 
-class FCREARTI : public QDialog {
+class FCREARTI : public CreationDialog {
     Q_OBJECT
 public:
     FCREARTI(const QString& code, const QString& label, QWidget* parent = nullptr);
-    ~FCREARTI() override;
 
     void setArticles(db::RecordsetPtr articles) { articles_ = std::move(articles); }
 
@@ -51,25 +48,15 @@ public:
     void Calcul_PV();
     // The type check run when the type is left; false when the type was refused (focus kept).
     bool CTX_TYPE_LostFocus();
-    // False when nothing was written (a required field missing, or the database refused).
-    bool Cmd_Update_Click();
-    void Cmd_Annul_Click();
-    void Cmd_Quitter_Click();
-
-    CreationEnd end() const { return end_; }
+    bool Cmd_Update_Click() override;
     QString createdCode() const { return created_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
 
 private:
-    void close(CreationEnd end);
     db::RecordsetPtr articles_;
-    CreationEnd end_ = CreationEnd::Open;
     QString created_;
-    bool unloading_ = false;
 };
 
 }  // namespace articles

@@ -31,11 +31,10 @@ QString field(const char* name) { return QString::fromLatin1(name); }
 
 }  // namespace
 
-FCRETTRF::FCRETTRF(const QString& reference, const QString& label, QWidget* parent) : QDialog(parent)
+FCRETTRF::FCRETTRF(const QString& reference, const QString& label, QWidget* parent) : CreationDialog(parent)
 {
     setObjectName(QStringLiteral("FCRETTRF"));
     setWindowTitle(QStringLiteral("KORVANEX: Création d'un tarif (article non stocké)"));
-    setModal(true);
 
     CTX_CODART = ui::textBox(this, QStringLiteral("CTX_CODART"));
     CTX_CODART->setMaxLength(20);
@@ -73,8 +72,8 @@ FCRETTRF::FCRETTRF(const QString& reference, const QString& label, QWidget* pare
                                   QStringLiteral("Annuler les modifications"));
     Cmd_Quitter = ui::commandButton(this, QStringLiteral("Cmd_Quitter"), QStringLiteral("&Quit"));
     connect(Cmd_Update, &QPushButton::clicked, this, [this] { Cmd_Update_Click(); });
-    connect(Cmd_Annul, &QPushButton::clicked, this, &FCRETTRF::Cmd_Annul_Click);
-    connect(Cmd_Quitter, &QPushButton::clicked, this, &FCRETTRF::Cmd_Quitter_Click);
+    connect(Cmd_Annul, &QPushButton::clicked, this, &CreationDialog::Cmd_Annul_Click);
+    connect(Cmd_Quitter, &QPushButton::clicked, this, &CreationDialog::Cmd_Quitter_Click);
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Réf. Article"), this), 0, 0);
@@ -106,11 +105,6 @@ FCRETTRF::FCRETTRF(const QString& reference, const QString& label, QWidget* pare
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(bar);
-}
-
-FCRETTRF::~FCRETTRF()
-{
-    creation().Fl_CreaArti = false;
 }
 
 void FCRETTRF::Form_Load()
@@ -229,36 +223,6 @@ bool FCRETTRF::Cmd_Update_Click()
     return true;
 }
 
-void FCRETTRF::Cmd_Annul_Click()
-{
-    creation().Fl_ArtiCree = false;
-    close(CreationEnd::Cancelled);
-}
-
-void FCRETTRF::Cmd_Quitter_Click() { close(CreationEnd::Quit); }
-
-void FCRETTRF::close(CreationEnd end)
-{
-    end_ = end;
-    done(end == CreationEnd::Saved ? QDialog::Accepted : QDialog::Rejected);
-}
-
-void FCRETTRF::done(int result)
-{
-    if (end_ == CreationEnd::Open)
-        end_ = CreationEnd::Quit;
-    creation().Fl_CreaArti = false;
-    if (!unloading_) {
-        unloading_ = true;
-        if (ui::isLoaded(this))
-            ui::unload(this);
-    }
-    if (isVisible())
-        QDialog::done(result);
-    else
-        setResult(result);
-}
-
 bool FCRETTRF::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == DBC_CodFourn || watched == DBC_CodFourn->lineEdit()) {
@@ -275,15 +239,6 @@ bool FCRETTRF::eventFilter(QObject* watched, QEvent* e)
         }
     }
     return QDialog::eventFilter(watched, e);
-}
-
-void FCRETTRF::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F10 && e->modifiers() == Qt::NoModifier) {
-        Cmd_Update_Click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 }  // namespace articles

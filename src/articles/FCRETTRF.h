@@ -10,8 +10,6 @@
 #include "articles/creation.h"
 #include "platform/db/db.h"
 
-#include <QDialog>
-
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,11 +17,10 @@ class QPushButton;
 
 namespace articles {
 
-class FCRETTRF : public QDialog {
+class FCRETTRF : public CreationDialog {
     Q_OBJECT
 public:
     FCRETTRF(const QString& reference, const QString& label, QWidget* parent = nullptr);
-    ~FCRETTRF() override;
 
     void setTariffs(db::RecordsetPtr tariffs) { tariffs_ = std::move(tariffs); }
 
@@ -42,26 +39,16 @@ public:
     void Form_Load();
     // The supplier's name beside the list for the code in its text.
     void showSupplierName();
-    // False when nothing was written (a required field missing, or the database refused).
-    bool Cmd_Update_Click();
-    void Cmd_Annul_Click();
-    void Cmd_Quitter_Click();
-
-    CreationEnd end() const { return end_; }
+    bool Cmd_Update_Click() override;
     QString createdReference() const { return reference_; }
     QString createdSupplier() const { return supplier_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
 
 private:
-    void close(CreationEnd end);
     db::RecordsetPtr tariffs_;
-    CreationEnd end_ = CreationEnd::Open;
     QString reference_, supplier_;
-    bool unloading_ = false;
 };
 
 }  // namespace articles

@@ -7,6 +7,7 @@
 // reads the family code from Code_Arti and leaves the composed code there on acceptance.
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
 namespace articles {
@@ -28,5 +29,36 @@ enum class CreationEnd { Open, Saved, Cancelled, Quit };
 
 // The window caption's data-folder suffix: twenty blanks and the data folder's label.
 QString captionSuffix();
+
+// However one of these windows closes, it leaves the loaded windows once and ends its dialog.
+void closeAndUnload(QDialog* window, bool& unloading, int result);
+
+// What the article and tariff creation windows share: F10 saves, the cancel and the quit, how the
+// window ended, and Fl_CreaArti cleared whatever closes it.
+class CreationDialog : public QDialog {
+    Q_OBJECT
+public:
+    ~CreationDialog() override;
+
+    // False when nothing was written (a required field missing, or the database refused).
+    virtual bool Cmd_Update_Click() = 0;
+    // Cancel: the composition empties its entry line; no row was added.
+    void Cmd_Annul_Click();
+    // Quit: the composition leaves its entry line as it is.
+    void Cmd_Quitter_Click();
+
+    CreationEnd end() const { return end_; }
+
+protected:
+    explicit CreationDialog(QWidget* parent);
+    void close(CreationEnd end);
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+    bool unloading() const { return unloading_; }
+
+private:
+    CreationEnd end_ = CreationEnd::Open;
+    bool unloading_ = false;
+};
 
 }  // namespace articles
