@@ -291,6 +291,6 @@ void FCOMPART::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-void FCOMPART::done(int result) { closeAndUnload(this, unloading_, result); }
+void FCOMPART::done(int result) { ui::closeAndUnload(this, unloading_, result); }
 
 }  // namespace articles

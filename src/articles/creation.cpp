@@ -17,19 +17,6 @@ void resetCreation() { creation() = CREATION{}; }
 
 QString captionSuffix() { return QString(20, QLatin1Char(' ')) + app::applidev().Lib_Donnees; }
 
-void closeAndUnload(QDialog* window, bool& unloading, int result)
-{
-    if (!unloading) {
-        unloading = true;
-        if (ui::isLoaded(window))
-            ui::unload(window);
-    }
-    if (window->isVisible())
-        window->QDialog::done(result);
-    else
-        window->setResult(result);
-}
-
 CreationDialog::CreationDialog(QWidget* parent) : QDialog(parent) { setModal(true); }
 
 CreationDialog::~CreationDialog() { creation().Fl_CreaArti = false; }
@@ -53,7 +40,7 @@ void CreationDialog::done(int result)
     if (end_ == CreationEnd::Open)
         end_ = CreationEnd::Quit;
     creation().Fl_CreaArti = false;
-    closeAndUnload(this, unloading_, result);
+    ui::closeAndUnload(this, unloading_, result);
 }
 
 void CreationDialog::keyPressEvent(QKeyEvent* e)

@@ -30,9 +30,6 @@ enum class CreationEnd { Open, Saved, Cancelled, Quit };
 // The window caption's data-folder suffix: twenty blanks and the data folder's label.
 QString captionSuffix();
 
-// However one of these windows closes, it leaves the loaded windows once and ends its dialog.
-void closeAndUnload(QDialog* window, bool& unloading, int result);
-
 // What the article and tariff creation windows share: F10 saves, the cancel and the quit, how the
 // window ended, and Fl_CreaArti cleared whatever closes it.
 class CreationDialog : public QDialog {
