@@ -52,21 +52,6 @@ void loadWindow(QDialog* window, ui::DataSource* source)
     }
 }
 
-// However a parameter window closes, it leaves the loaded windows: the next opening reads the
-// record again.
-void closeAndUnload(QDialog* window, bool& unloading, int result)
-{
-    if (!unloading) {
-        unloading = true;
-        if (ui::isLoaded(window))
-            ui::unload(window);
-    }
-    if (window->isVisible())
-        window->QDialog::done(result);
-    else
-        window->setResult(result);
-}
-
 }  // namespace
 
 void reloadCurrencyParameters(db::Database& base, bool withTariffModes)
@@ -191,7 +176,7 @@ bool FPARGDEV::eventFilter(QObject* watched, QEvent* e)
     return QDialog::eventFilter(watched, e);
 }
 
-void FPARGDEV::done(int result) { closeAndUnload(this, unloading_, result); }
+void FPARGDEV::done(int result) { ui::closeAndUnload(this, unloading_, result); }
 
 void FPARGDEV::Form_Load()
 {
@@ -357,7 +342,7 @@ FPERSO::FPERSO(QWidget* parent) : QDialog(parent)
     layout->addLayout(bar);
 }
 
-void FPERSO::done(int result) { closeAndUnload(this, unloading_, result); }
+void FPERSO::done(int result) { ui::closeAndUnload(this, unloading_, result); }
 
 void FPERSO::Form_Load()
 {

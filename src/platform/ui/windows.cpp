@@ -3,6 +3,7 @@
 #include "platform/ui/screen.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -45,6 +46,19 @@ void unload(QWidget* window) {
     window->close();
     if (wasLoaded)
         window->deleteLater();
+}
+
+void closeAndUnload(QDialog* window, bool& unloading, int result)
+{
+    if (!unloading) {
+        unloading = true;
+        if (isLoaded(window))
+            unload(window);
+    }
+    if (window->isVisible())
+        window->QDialog::done(result);
+    else
+        window->setResult(result);
 }
 
 bool isLoaded(const QWidget* window) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 
+class QDialog;
 class QObject;
 class QWidget;
 
@@ -18,6 +19,9 @@ void load(QWidget* window);
 // Removes Window from the list and closes it; it is deleted later (deleteLater), so the calling
 // handler can still finish. Unloading a window that is not loaded only closes it.
 void unload(QWidget* window);
+// Ends a dialog window however it closes (its own buttons, Escape, the close box): unloads it the
+// first time (Unloading remembers it was done) and ends its dialog with Result.
+void closeAndUnload(QDialog* window, bool& unloading, int result);
 
 bool isLoaded(const QWidget* window);
 QList<QWidget*> loadedWindows();
