@@ -24,6 +24,7 @@
 #include <com/sun/star/view/XViewCursor.hpp>
 
 #include <QRegularExpression>
+#include <QThread>
 
 namespace word {
 namespace detail {
@@ -1159,7 +1160,13 @@ void Selection::SplitTable()
         requireTable(c);
         if (c.row == 1)
             throw Error(QStringLiteral("The table cannot be split at its first row."));
+        const auto before = d->tablesAccess()->getElementNames().getLength();
         d->dispatch(".uno:SplitTable", {office::prop("Type", sal_Int16(0))});
+        // The office may finish a command after answering it: the split is done when the new
+        // table is there, and only then is the order of tables read again.
+        for (int waited = 0; d->tablesAccess()->getElementNames().getLength() == before && waited < 2000; waited += 10)
+            QThread::msleep(10);
+        d->forgetTableOrder();
     });
 }
 

@@ -287,6 +287,9 @@ void DocState::dispatch(const char* command, const QVector<css::beans::PropertyV
         seq.getArray()[i] = args[i];
     Reference<css::frame::XDispatchProvider> provider(frame(), UNO_QUERY_THROW);
     helper->executeDispatch(provider, OUString::createFromAscii(command), "", 0, seq);
+    // A command may split, join or move tables without changing the set of their names, which is
+    // all the kept order of tables is checked against: walk the text again at the next need.
+    forgetTableOrder();
 }
 
 Reference<css::text::XTextTable> DocState::table(const QString& name) const

@@ -470,7 +470,12 @@ TEST_F(WordTest, TablesInDocumentOrderGoToAndSplit)
     EXPECT_EQ(doc.Tables().Count(), 3);
     EXPECT_EQ(doc.Tables().Item(2).Rows().Count(), 2);
     EXPECT_EQ(doc.Tables().Item(3).Range().Start(), totalsBefore + 1);
-    EXPECT_EQ(doc.Tables().Item(2).Range().Start(), doc.Tables().Item(1).Range().End() + 1);
+    EXPECT_EQ(doc.Tables().Item(2).Range().Start(), doc.Tables().Item(1).Range().End() + 1)
+        << "tables: " << doc.Tables().Item(1).Range().Start() << "-" << doc.Tables().Item(1).Range().End() << ", "
+        << doc.Tables().Item(2).Range().Start() << "-" << doc.Tables().Item(2).Range().End() << ", "
+        << doc.Tables().Item(3).Range().Start() << " first cells: "
+        << doc.Tables().Item(1).Cell(1, 1).Range().Text().toStdString() << " | "
+        << doc.Tables().Item(2).Cell(1, 1).Range().Text().toStdString();
     EXPECT_THROW(doc.Tables().Item(4), Error);
 }
 
