@@ -110,6 +110,15 @@ public:
     QString Signet_Encours;
     TextLock Verrou;
 
+    // --- entry line loading (the lists, the code field, the insertions and the imports) -------
+    db::RecordsetPtr RS_Arti;       // kept stock articles of the stock product, indexed on the code
+    // Stands RS_Arti on an article code; true when that article exists.
+    bool Posit_Arti(const QVariant& code);
+    // Loads the stock article RS_Arti stands on into the entry line (gross prices).
+    void Init_Arti();
+    // Loads row `row` of the tariff list into the entry line (gross prices).
+    void Init_TTRF(int row);
+
     // --- controls ----------------------------------------------------------------------------
     QTabWidget* SST_PROD = nullptr;
     QTableWidget *DBG_OPTIONS = nullptr, *DBG_ARTI = nullptr, *DBG_TSEC = nullptr, *DBG_TTRF = nullptr;
