@@ -118,6 +118,9 @@ public:
     void Init_Arti();
     // Loads row `row` of the tariff list into the entry line (gross prices).
     void Init_TTRF(int row);
+    // The value of field `field` (a field name of the tariff table) of row `row` of the tariff
+    // list, as the list shows it; Null when the list has no such row or field.
+    QVariant valeurTarif(int row, const QString& field) const;
 
     // --- controls ----------------------------------------------------------------------------
     QTabWidget* SST_PROD = nullptr;

@@ -282,9 +282,12 @@ void DocState::dispatch(const char* command, const QVector<css::beans::PropertyV
     p.check();
     lineBelow.reset();
     auto helper = css::frame::DispatchHelper::create(p.remote);
-    Sequence<css::beans::PropertyValue> seq(args.size());
+    // Asked synchronous: otherwise the office may answer before the command is done and the
+    // next call would read a half-changed text (a table split, with both parts still one).
+    Sequence<css::beans::PropertyValue> seq(args.size() + 1);
     for (int i = 0; i < args.size(); ++i)
         seq.getArray()[i] = args[i];
+    seq.getArray()[args.size()] = office::prop("SynchronMode", true);
     Reference<css::frame::XDispatchProvider> provider(frame(), UNO_QUERY_THROW);
     helper->executeDispatch(provider, OUString::createFromAscii(command), "", 0, seq);
     // A command may split, join or move tables without changing the set of their names, which is
