@@ -1162,9 +1162,15 @@ void Selection::SplitTable()
             throw Error(QStringLiteral("The table cannot be split at its first row."));
         const auto before = d->tablesAccess()->getElementNames().getLength();
         d->dispatch(".uno:SplitTable", {office::prop("Type", sal_Int16(0))});
-        // The office may finish a command after answering it: the split is done when the new
-        // table is there, and only then is the order of tables read again.
-        for (int waited = 0; d->tablesAccess()->getElementNames().getLength() == before && waited < 2000; waited += 10)
+        // The caret ends on the first row of the lower table; until it is there the text may
+        // still be read as before the split.
+        const auto splitDone = [&] {
+            if (d->tablesAccess()->getElementNames().getLength() == before)
+                return false;
+            const auto now = caretOf(*d);
+            return now.table.is() && now.row == 1;
+        };
+        for (int waited = 0; !splitDone() && waited < 5000; waited += 10)
             QThread::msleep(10);
         d->forgetTableOrder();
     });
