@@ -235,7 +235,7 @@ void FCHXLOTS::check(int col, int row)
     if (!refuse)
         return;
     for (int i = 0; i < 3; ++i)
-        ui::Beep();
+        services::Beep();
     refused_ = true;
     DBG_ChoixLot->setCol(ColSortie);
     DBG_ChoixLot->setRow(row);

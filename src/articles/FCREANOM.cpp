@@ -416,7 +416,7 @@ void FCREANOM::readCell(int col, int row)
         try {
             l.cell[col] = text.isEmpty() ? QVariant() : QVariant(services::Val_Num(text));
         } catch (const services::ConversionError&) {
-            ui::Beep();
+            services::Beep();
             l.cell[col] = QVariant();
         }
         // The cell shows the number as kept.
@@ -671,7 +671,7 @@ void FCREANOM::Explose(const QString& code, int level)
                 if (hasComponents) {
                     for (int k = 1; k <= d; ++k) {
                         if (!parent[k].isEmpty() && sameCode(parent[k], C)) {
-                            ui::Beep();
+                            services::Beep();
                             ui::MsgBox(services::TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + C
                                        + services::TRAD(QStringLiteral(" et ")) + P);
                             finalStep();
@@ -763,7 +763,7 @@ void FCREANOM::DBG_NOMENC_Change(int col, int row)
             activate(ColQteUni, row);
             return;
         }
-        ui::Beep();
+        services::Beep();
         const int answer = ui::MsgBox(services::TRAD(QStringLiteral("Cet article n'existe pas.")) + QStringLiteral("\n\r")
                                           + QStringLiteral("Confirmez-vous sa création ?"),
                                       ui::vbYesNo);
@@ -786,7 +786,7 @@ void FCREANOM::DBG_NOMENC_Change(int col, int row)
         sec->Seek(QStringLiteral(">="), {code});
         db::DBEngine::Idle(db::dbFreeLocks);
         if (sec->NoMatch() || sec->Eof()) {
-            ui::Beep();
+            services::Beep();
             sec->MoveFirst();
         } else if (sameCode(textOf(*sec, data::TSEC::CODSEC), code)) {
             setCell(row, ColLibart, textOf(*sec, data::TSEC::Libsec));
@@ -822,7 +822,7 @@ void FCREANOM::DBG_NOMENC_LeaveCell(int col, int row, int newCol, int, bool* can
         if (!accepted) {
             setCell(row, ColNiveau, 1);
             niveau_ = 1;
-            ui::Beep();
+            services::Beep();
             *cancel = true;
         }
         return;
@@ -833,7 +833,7 @@ void FCREANOM::DBG_NOMENC_LeaveCell(int col, int row, int newCol, int, bool* can
             if (!typeMessage_) {
                 typeMessage_ = true;
                 ui::MsgBox(services::TRAD(QStringLiteral("Le type doit être M (main d'oeuvre) ou A/F (article)")));
-                ui::Beep();
+                services::Beep();
                 *cancel = true;
             }
         }
@@ -928,7 +928,7 @@ void FCREANOM::deleteActiveLine()
         return;
     if (l.hasLevel() && !l.text(ColCodart).isEmpty()) {
         if (ui::MsgBox(services::TRAD(QStringLiteral("Confirmez-vous la suppression?")), ui::vbYesNo) != ui::vbYes) {
-            ui::Beep();
+            services::Beep();
             return;
         }
     }
@@ -945,9 +945,9 @@ void FCREANOM::deleteActiveLine()
             ++count;
         }
         removeLines(row, count);
-        // One empty line after the last line that holds something.
+        // One empty line after the last line that holds a code.
         int used = int(lines_.size());
-        while (used > 0 && lines_[std::size_t(used - 1)].blank())
+        while (used > 0 && lines_[std::size_t(used - 1)].text(ColCodart).trimmed().isEmpty())
             --used;
         setLineCount(used);
         setLineCount(used + 1);
