@@ -68,7 +68,7 @@ FCHXLOTS::FCHXLOTS(QWidget* parent) : QDialog(parent)
     DBG_ChoixLot = new ui::BoundGrid(this, QStringLiteral("DBG_ChoixLot"));
     DBG_ChoixLot->setMaxCols(ColCount);
     const char* headers[ColCount] = {"Site", "Allee", "Poste", "Lot", "Qté lot", "Qté à sortir", "Imput. 1", "Imput. 2", "Date"};
-    const int widths[ColCount] = {6, 6, 6, 6, 9, 10, 10, 10, 9};
+    const int widths[ColCount] = {9, 6, 6, 6, 9, 10, 10, 10, 9};
     for (int c = 1; c <= ColCount; ++c) {
         DBG_ChoixLot->setColHeaderText(c, QString::fromUtf8(headers[c - 1]));
         DBG_ChoixLot->setColWidth(c, widths[c - 1]);

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,7 +49,7 @@ struct ColumnDef {
 // The grid's sixteen columns, in their fixed order.
 const ColumnDef Columns[NomColCount] = {
     {"Niv.", ui::CellTypeInteger, 4},
-    {"Code article/section", ui::CellTypeEdit, 14},
+    {"Code article/section", ui::CellTypeEdit, 18},
     {"Typ", ui::CellTypeEdit, 3},
     {"Qté unit.", ui::CellTypeFloat, 9},
     {"Unité", ui::CellTypeEdit, 5},
@@ -314,6 +315,13 @@ bool FCREANOM::eventFilter(QObject* watched, QEvent* event)
 void FCREANOM::Form_Load()
 {
     ui::load(this);
+    // As wide as the grid wants, but never wider than the main window it centres on, nor than
+    // the screen.
+    QRect room = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    int wide = std::min(width(), room.width() - 16);
+    if (QWidget* main = ui::mainWindow(); main && main != this)
+        wide = std::min(wide, main->width());
+    resize(std::max(wide, 600), std::min(height(), room.height() - 120));
     services::centreInWorkArea(this);
     auto& a = app::applidev();
     Ouvre_Stock();
