@@ -528,7 +528,80 @@ TEST_F(Nomenclature, DeepLevelUnderAnExplodedArticleIsRefused)
     EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(Nomenclature, SubAssemblyReachedByTheLastLinkOfTheTableClimbsBackWithoutFailure)
+{
+    NomenSuite suite;
+    data::addRow(*suite.stock(), "TARTI", NomenSuite::article("Z1", "Dernier", "F", 1, 1, 1));
+    data::addRow(*suite.stock(), "TARTI", NomenSuite::article("AA", "Premier", "F", 1, 1, 1));
+    data::addRow(*suite.stock(), "TLIEN", NomenSuite::link("Z1", "3M", 1));
+    data::addRow(*suite.stock(), "TLIEN", NomenSuite::link("Z1", "AA", 1));
+    data::addRow(*suite.stock(), "TLIEN", NomenSuite::link("AA", "VIS", 2));
+    ScriptedDialogs boxes;
+    boxes.answerUnexpectedWith(ui::vbOK);
+    Opened w;
+    typeIn(w.w.get(), 2, 1, "Z1");
+    EXPECT_EQ(shape(w.w.get()), QStringList({"1 Z1 F 0,00", "2 3M A 1,00", "2 AA F 1,00", "3 VIS A 2,00", ""}));
+    EXPECT_TRUE(boxes.recorded().empty());
+}
+
+TEST_F(Nomenclature, BillDeeperThanTheWalkKeepsIsReportedAndKeepsItsLines)
+{
+    NomenSuite suite;
+    // C00 -> C01 -> ... -> C34: the component at depth 32 has components of its own.
+    for (int i = 0; i <= 34; ++i) {
+        const QByteArray code = QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        data::addRow(*suite.stock(), "TARTI", NomenSuite::article(code.constData(), "Chaîne", "F", 0, 0, 0));
+        if (i > 0) {
+            const QByteArray parent = QStringLiteral("C%1").arg(i - 1, 2, 10, QLatin1Char('0')).toLatin1();
+            data::addRow(*suite.stock(), "TLIEN", NomenSuite::link(parent.constData(), code.constData(), 1));
+        }
+    }
+    ScriptedDialogs boxes;
+    boxes.answerUnexpectedWith(ui::vbOK);
+    boxes.expectMsgBox(QString::fromUtf8("Proc. Explose Err. 9: L'indice n'appartient pas à la sélection."));
+    Opened w;
+    typeIn(w.w.get(), 2, 1, "C00");
+    EXPECT_EQ(boxes.pending(), 0u);
+    // The head and the 32 depths the walk can hold.
+    EXPECT_EQ(w->line(33).text(A::ColCodart), "C32");
+    EXPECT_EQ(w->line(33).level(), 33);
+}
+
+TEST_F(Nomenclature, ChangedHeadQuantityLeavesTheOperationModeForTheNextLine)
+{
+    NomenSuite suite;
+    ScriptedDialogs boxes;
+    boxes.answerUnexpectedWith(ui::vbOK);
+    Opened w;
+    typeIn(w.w.get(), 2, 1, "PLAQUE");
+    typeIn(w.w.get(), 4, 1, "3");
+    EXPECT_EQ(w->line(1).number(A::ColQteUni), 3.0);
+    EXPECT_EQ(w->mode(), FCREANOM::Mode::Operation);
+    w->DBG_NOMENC->SetActiveCell(2, 2);
+    key(w->DBG_NOMENC, Qt::Key_F4);
+    EXPECT_TRUE(w->FRM_ListSec->isVisible());
+    EXPECT_FALSE(w->FRM_ListArti->isVisible());
+}
+
 // ---- The article list -------------------------------------------------------------------------
+
+TEST_F(Nomenclature, ArticleWithNullFieldsCanBeTakenFromTheList)
+{
+    NomenSuite suite;
+    ScriptedDialogs boxes;
+    boxes.answerUnexpectedWith(ui::vbOK);
+    Opened w;
+    w->DBG_NOMENC->SetActiveCell(2, 1);
+    key(w->DBG_NOMENC, Qt::Key_F4);
+    key(w->DBG_ListArti, Qt::Key_E);
+    ASSERT_EQ(w->DBD_TARTI->Recordset()->value("TARTI_CODART").toString(), "ECROU");
+    key(w->DBG_ListArti, Qt::Key_Return);
+    EXPECT_EQ(shape(w.w.get()), QStringList({"1 ECROU A 0,00", ""}));
+    EXPECT_EQ(cell(w.w.get(), 6, 1), "");
+    EXPECT_EQ(cell(w.w.get(), 7, 1), "0,00");
+    EXPECT_TRUE(boxes.recorded().empty());
+}
+
 
 TEST_F(Nomenclature, ArticleListFindsByFirstCharacterAndTakesAnArticle)
 {
