@@ -1182,8 +1182,11 @@ void FCREANOM::finish(End end)
 
 void FCREANOM::done(int result)
 {
-    if (end_ == End::Open)
+    // Closed by its close box: as Quit, the lines typed stay in the work table.
+    if (end_ == End::Open) {
+        writeWork();
         end_ = End::Quit;
+    }
     ui::closeAndUnload(this, unloading_, result);
 }
 

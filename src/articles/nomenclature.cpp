@@ -239,13 +239,15 @@ SaveCounts Enreg_Nomenc(db::Database& work, db::Database& stockBase, db::Databas
     arti.reset();
     lien.reset();
     gam.reset();
+    // Written: the same lines saved again add nothing. Marked before the commits and kept only
+    // with them, so that a save that failed leaves the lines to be saved again.
+    db::Transaction workTrans(work);
+    work.Execute(QStringLiteral("UPDATE TMP_NOMENC SET TMP_NewLig = 0"));
     // The production database first: its commit failing leaves the stock one to roll back.
     if (prodTrans)
         prodTrans->commit();
     stockTrans.commit();
-
-    // Written: the same lines saved again add nothing.
-    work.Execute(QStringLiteral("UPDATE TMP_NOMENC SET TMP_NewLig = 0"));
+    workTrans.commit();
     return counts;
 }
 
