@@ -2,6 +2,7 @@
 // entry of components and operations, the explosion of existing bills, the pick lists, the
 // deletion of lines and the save, written whole or not at all.
 #include "articles/FCREANOM.h"
+#include "articles/creation.h"
 #include "articles/fixture.h"
 #include "articles/nomenclature.h"
 
@@ -10,6 +11,7 @@
 #include "platform/ui/keys.h"
 #include "services/G_SERV.h"
 #include "support/french_locale.h"
+#include "support/modal.h"
 #include "support/scripted_dialogs.h"
 
 #include <QGroupBox>
@@ -195,6 +197,34 @@ void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier)
     kxtest::processEvents();
 }
 
+// Rows of TMP_NOMENC as the window writes them.
+struct WorkLine {
+    int level;
+    const char* code;
+    const char* type;
+    double qty;
+    bool isNew;
+    const char* label = "";
+};
+
+void fillWork(db::Database& work, const std::vector<WorkLine>& lines)
+{
+    work.Execute("DELETE FROM TMP_NOMENC");
+    data::RowWriter w(work, "TMP_NOMENC");
+    int n = 0;
+    for (const WorkLine& l : lines) {
+        ++n;
+        data::RowValues row = {{"TMP_NumLig", n}, {"TMP_Niveau", l.level}, {"TMP_NewLig", l.isNew ? -1 : 0}};
+        if (*l.code)
+            row.append(data::FieldValue("TMP_Codart", l.code));
+        if (*l.type)
+            row.append(data::FieldValue("TMP_Type", l.type));
+        row.append(data::FieldValue("TMP_QteUni", l.qty));
+        row.append(data::FieldValue("TMP_Libart", QString::fromUtf8(l.label)));
+        w.add(row);
+    }
+}
+
 // ---- Loading ----------------------------------------------------------------------------------
 
 TEST_F(Nomenclature, LoadsTheHeadArticleInComponentMode)
@@ -238,6 +268,27 @@ TEST_F(Nomenclature, WithoutProductionOnlyTheBillOfMaterials)
     key(w->DBG_NOMENC, Qt::Key_F6);
     EXPECT_EQ(w->mode(), FCREANOM::Mode::Component);
     EXPECT_EQ(cell(w.w.get(), 3, 1), "");
+}
+
+TEST_F(Nomenclature, OpenedForAMadeArticleWithAnEmptiedWorkTable)
+{
+    NomenSuite suite;
+    ScriptedDialogs boxes;
+    boxes.answerUnexpectedWith(ui::vbOK);
+    ASSERT_TRUE(A::Ouvre_Stock());
+    fillWork(*suite.work(), {{1, "VIS", "A", 1, true}});
+    bool shown = false;
+    kxtest::whenShown<FCREANOM>([&](FCREANOM& w) {
+        shown = true;
+        EXPECT_EQ(w.CTX_CODART->text(), "SA");
+        EXPECT_EQ(w.CTX_LIBART->text(), "Sous-ensemble A");
+        EXPECT_EQ(w.CTX_UNITE->text(), "UN");
+        EXPECT_EQ(suite.count(suite.work(), "TMP_NOMENC"), 0);
+        w.Cmd_Quitter->click();
+    });
+    EXPECT_FALSE(A::ouvreNomenclature(nullptr, "SA"));
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(boxes.recorded().empty());
 }
 
 // ---- The level rule ---------------------------------------------------------------------------
@@ -713,34 +764,6 @@ TEST_F(Nomenclature, ShiftInsertOpensALineAbove)
 }
 
 // ---- Saving -------------------------------------------------------------------------------------
-
-// Rows of TMP_NOMENC as the window writes them.
-struct WorkLine {
-    int level;
-    const char* code;
-    const char* type;
-    double qty;
-    bool isNew;
-    const char* label = "";
-};
-
-void fillWork(db::Database& work, const std::vector<WorkLine>& lines)
-{
-    work.Execute("DELETE FROM TMP_NOMENC");
-    data::RowWriter w(work, "TMP_NOMENC");
-    int n = 0;
-    for (const WorkLine& l : lines) {
-        ++n;
-        data::RowValues row = {{"TMP_NumLig", n}, {"TMP_Niveau", l.level}, {"TMP_NewLig", l.isNew ? -1 : 0}};
-        if (*l.code)
-            row.append(data::FieldValue("TMP_Codart", l.code));
-        if (*l.type)
-            row.append(data::FieldValue("TMP_Type", l.type));
-        row.append(data::FieldValue("TMP_QteUni", l.qty));
-        row.append(data::FieldValue("TMP_Libart", QString::fromUtf8(l.label)));
-        w.add(row);
-    }
-}
 
 TEST_F(Nomenclature, SaveWritesNewArticlesLinksAndNumberedOperations)
 {
