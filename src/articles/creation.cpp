@@ -1,6 +1,10 @@
 #include "articles/creation.h"
 
+#include "articles/FCREANOM.h"
+#include "articles/G_STOCK.h"
 #include "app/APPLIDEV.h"
+#include "data/names.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 
 #include <QKeyEvent>
@@ -14,6 +18,34 @@ CREATION& creation()
 }
 
 void resetCreation() { creation() = CREATION{}; }
+
+bool ouvreNomenclature(QWidget* parent, const QString& codeArticle)
+{
+    auto& a = app::applidev();
+    QString label, unit;
+    try {
+        if (a.DB_Loc)
+            a.DB_Loc->Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(data::TMP_NOMENC::Table)));
+        if (Ouvre_Stock()) {
+            auto arti = stock().RS_Arti;
+            arti->Seek(QStringLiteral("="), {codeArticle});
+            db::DBEngine::Idle(db::dbFreeLocks);
+            if (!arti->NoMatch()) {
+                const QVariant l = arti->value(QString::fromLatin1(data::TARTI::LIBART));
+                const QVariant u = arti->value(QString::fromLatin1(data::TARTI::UNST_LIB));
+                label = l.isNull() ? QString() : l.toString();
+                unit = u.isNull() ? QString() : u.toString();
+            }
+        }
+    } catch (const db::Error& e) {
+        ui::MsgBox(e.description());
+        return false;
+    }
+    auto* w = new FCREANOM(codeArticle, label, unit, parent);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->Form_Load();
+    return w->exec() == QDialog::Accepted;
+}
 
 QString captionSuffix() { return QString(20, QLatin1Char(' ')) + app::applidev().Lib_Donnees; }
 

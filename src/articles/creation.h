@@ -27,6 +27,11 @@ void resetCreation();
 // still open (leave the entry line as it is).
 enum class CreationEnd { Open, Saved, Cancelled, Quit };
 
+// The decomposition of a made article just written, from the article creation window: empties the
+// work table TMP_NOMENC and shows the nomenclature window modal for that article (its label and
+// unit read from the articles); true when the decomposition was saved.
+bool ouvreNomenclature(QWidget* parent, const QString& codeArticle);
+
 // The window caption's data-folder suffix: twenty blanks and the data folder's label.
 QString captionSuffix();
 

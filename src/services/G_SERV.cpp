@@ -52,6 +52,8 @@ Beeper setBeeper(Beeper beeper)
     return previous;
 }
 
+void Beep() { beep(); }
+
 QChar decimalSeparator() { return sys::decimalSeparator(); }
 
 bool Sep_Virgule() { return decimalSeparator() == QLatin1Char(','); }

@@ -94,5 +94,7 @@ void installTextInput(QLineEdit* control);
 // workstation's bell. Returns the previous one.
 using Beeper = std::function<void()>;
 Beeper setBeeper(Beeper beeper);
+// A beep of the program through that same beeper (a refused entry, a refused level).
+void Beep();
 
 }  // namespace services

@@ -2,10 +2,12 @@
 // presets, computed prices, checks, the rows they add and what they hand back to the composition.
 #include "articles/FCREARTI.h"
 #include "articles/FCRETTRF.h"
+#include "articles/FCREANOM.h"
 #include "articles/fixture.h"
 
 #include "services/G_SERV.h"
 #include "support/french_locale.h"
+#include "support/modal.h"
 #include "support/scripted_dialogs.h"
 
 #include <QComboBox>
@@ -209,7 +211,7 @@ TEST_F(ArticleCreation, BoughtArticleIsWrittenWithItsDefaultsAndHandedBack)
 
 struct MadeCase {
     int answer;
-    bool notAvailable;
+    bool opensNomenclature;
 };
 
 class MadeArticle : public ArticleCreation, public ::testing::WithParamInterface<MadeCase> {};
@@ -225,14 +227,21 @@ TEST_P(MadeArticle, IsWrittenAsFinishedAndTheNomenclatureIsOfferedOnly)
     ScriptedDialogs boxes;
     boxes.expectMsgBox("Désirez-vous saisir la décomposition de cet article (nomenclature et gamme) ?", GetParam().answer)
         .withStyle(ui::vbYesNo);
-    if (GetParam().notAvailable)
-        boxes.expectMsgBox("La saisie de la nomenclature n'est pas disponible dans cette version.");
+    bool opened = false;
+    if (GetParam().opensNomenclature)
+        kxtest::whenShown<articles::FCREANOM>([&](articles::FCREANOM& n) {
+            opened = true;
+            EXPECT_EQ(n.CTX_CODART->text(), "ENS-1");
+            EXPECT_EQ(n.CTX_LIBART->text(), "Ensemble");
+            n.Cmd_Quitter->click();
+        });
     EXPECT_TRUE(w->Cmd_Update_Click());
     EXPECT_EQ(w->end(), articles::CreationEnd::Saved);
     const QVariantMap r = suite.row(suite.stock(), "TARTI", "TARTI_CODART", "ENS-1");
     EXPECT_EQ(r["TARTI_Sous_Type"].toString(), "FIN");
     EXPECT_EQ(r["TARTI_Type"].toString(), "F");
     EXPECT_DOUBLE_EQ(r["TARTI_PMP"].toDouble(), 0.0);
+    EXPECT_EQ(opened, GetParam().opensNomenclature);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, MadeArticle,

@@ -12,6 +12,8 @@
 // WindowPictures.EveryWindow saves a picture of the screen with each window in front instead.
 #include "startup/MENUDEV.h"
 
+#include "articles/FCHXLOTS.h"
+#include "articles/FCREANOM.h"
 #include "dossiers/FDEV.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -36,6 +38,7 @@
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -447,6 +450,53 @@ std::vector<WindowCase> everyWindow()
                          return static_cast<QWidget*>(w);
                      }, {}});
     cases.push_back({QStringLiteral("PrintPreview"), [] { return preview(); }, {}});
+    auto nomenclature = [](std::function<void(articles::FCREANOM&)> action) {
+        return [action] {
+            auto* w = new articles::FCREANOM(QStringLiteral("ESCALIER-EXT"), QStringLiteral("Escalier extérieur 12 marches"),
+                                             QStringLiteral("U"), program().menu);
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->Form_Load();
+            w->show();
+            kxtest::processEvents();
+            w->DBG_NOMENC->setFocus();
+            w->DBG_NOMENC->SetActiveCell(2, 1);
+            w->Explose(QStringLiteral("PORTAIL-300"), 1);
+            action(*w);
+            kxtest::processEvents();
+            return static_cast<QWidget*>(w);
+        };
+    };
+    cases.push_back({QStringLiteral("FCREANOM"), nomenclature([](articles::FCREANOM&) {}), {}});
+    cases.push_back({QStringLiteral("FCREANOM articles"),
+                     nomenclature([](articles::FCREANOM& w) { w.Affiche_ListeArti(QStringLiteral("P")); }),
+                     QStringLiteral("FRM_ListArti")});
+    cases.push_back({QStringLiteral("FCREANOM sections"),
+                     nomenclature([](articles::FCREANOM& w) { w.Affiche_ListeSec(QString()); }),
+                     QStringLiteral("FRM_ListSec")});
+    cases.push_back({QStringLiteral("FCHXLOTS"), [] {
+                         articles::resetSortie();
+                         auto& s = articles::sortie();
+                         s.Sortie_Codart = QStringLiteral("GOND-16");
+                         s.Sortie_Qte = 12;
+                         s.Sortie_Site = QStringLiteral("ATELIER");
+                         const double batches[] = {5, 4, 8};
+                         for (int i = 1; i <= 3; ++i) {
+                             s.Tab_Lot[i] = 2400 + i;
+                             s.Tab_Site[i] = QStringLiteral("ATELIER");
+                             s.Tab_Allee[i] = QStringLiteral("A%1").arg(i);
+                             s.Tab_Poste[i] = QStringLiteral("0%1").arg(i);
+                             s.Tab_QteLot[i] = batches[i - 1];
+                             s.Tab_Imp1[i] = QStringLiteral("AFF-10%1").arg(i);
+                             s.Tab_Imp2[i] = QStringLiteral("CH-%1").arg(i);
+                             s.Tab_DateLot[i] = QDate(2026, 11, 10 + i);
+                         }
+                         auto* w = new articles::FCHXLOTS(program().menu);
+                         w->Tag = QStringLiteral("BRELANCO");
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
     return cases;
 }
 
