@@ -197,10 +197,6 @@ void FCLIDEV::buildCard()
     CTX_MEMO->installEventFilter(this);
 
     FCLI_CODE->installEventFilter(this);
-    connect(FCLI_CODE, &QLineEdit::editingFinished, this, [this] {
-        if (!FCLI_CODE->hasFocus())
-            FCLI_CODE_LostFocus();
-    });
     FCLI_PAYS->installEventFilter(this);
     connect(Cmd_Lst_CodCli, &QPushButton::clicked, this, [this] {
         FCLI_PAYS->setFocus();
@@ -657,6 +653,12 @@ bool FCLIDEV::eventFilter(QObject* watched, QEvent* event)
     if (watched == FCLI_CODE) {
         if (event->type() == QEvent::FocusIn)
             FCLI_CODE_GotFocus();
+        if (event->type() == QEvent::FocusOut) {
+            // The user left the box: not a box of the program or another window taking the focus.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                FCLI_CODE_LostFocus();
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             // A blank or an apostrophe cannot be typed in a code.

@@ -104,8 +104,8 @@ void FCLIDEV::Cmd_Update_Click()
         ui::MsgBox(prefix + QStringLiteral("la base des clients n'est pas ouverte."));
         return;
     }
-    // The stored code of the card: a new card has none until it is written.
-    const QString stored = adding ? code : currentCode();
+    // The stored code of the card: a new card shows the contacts of the still empty code.
+    const QString stored = currentCode();
 
     // The first-contact copy, and the empty contacts after the first dropped.
     trapped(prefix, [&] {
