@@ -46,15 +46,6 @@ const char* const QuickTips[4] = {"Sélection de lignes de la liste", "Recherche
                                   "Classement de la liste", "Restauration de la liste initiale"};
 const char* const QuickCaptions[4] = {"S", "R", "C", "I"};
 
-QToolButton* navButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QLatin1String(name));
-    b->setText(text);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-}
-
 }  // namespace
 
 // ---- The notes pad --------------------------------------------------------------------------
@@ -210,27 +201,33 @@ void FCLIDEV::buildCard()
 
 void FCLIDEV::buildButtonBar()
 {
-    auto* bar = place(ui::frame(this, "FRM_BOUTONS", QString()), 0, DesignHeightTwips - 900, DesignWidthTwips, 900);
-    CTL_Navigateur = place(ui::label(bar, "CTL_Navigateur", QStringLiteral("Fiche Client : 0 / 0")), 1320, 60, 2600, 300);
+    // The command buttons, then the navigator on the same row, the bar's whole height.
+    auto* bar = place(ui::frame(this, "FRM_BOUTONS", QString()), 0, DesignHeightTwips - 700, DesignWidthTwips, 700);
+    auto nav = [bar](const char* name, const QString& text, int left) {
+        auto* b = place(ui::commandButton(bar, name, text, QString()), left, 150, 450, 400);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    auto* first = nav("Cmd_Premier", QStringLiteral("|<"), 5500);
+    auto* previous = nav("Cmd_Precedent", QStringLiteral("<"), 5960);
+    CTL_Navigateur = place(ui::label(bar, "CTL_Navigateur", QStringLiteral("Fiche Client : 0 / 0")), 6420, 150, 2600, 400);
     CTL_Navigateur->setAlignment(Qt::AlignCenter);
-    auto* first = place(navButton(bar, "Cmd_Premier", QStringLiteral("|<")), 120, 60, 540, 300);
-    auto* previous = place(navButton(bar, "Cmd_Precedent", QStringLiteral("<")), 690, 60, 540, 300);
-    auto* next = place(navButton(bar, "Cmd_Suivant", QStringLiteral(">")), 4000, 60, 540, 300);
-    auto* last = place(navButton(bar, "Cmd_Dernier", QStringLiteral(">|")), 4570, 60, 540, 300);
-    connect(first, &QToolButton::clicked, this, [this] { DBD_CLI->MoveFirst(); });
-    connect(previous, &QToolButton::clicked, this, [this] {
+    auto* next = nav("Cmd_Suivant", QStringLiteral(">"), 9030);
+    auto* last = nav("Cmd_Dernier", QStringLiteral(">|"), 9490);
+    connect(first, &QPushButton::clicked, this, [this] { DBD_CLI->MoveFirst(); });
+    connect(previous, &QPushButton::clicked, this, [this] {
         // The navigator stops on the first customer instead of leaving the list.
         if (DBD_CLI->MovePrevious() && DBD_CLI->Recordset()->Bof())
             DBD_CLI->MoveFirst();
     });
-    connect(next, &QToolButton::clicked, this, [this] {
+    connect(next, &QPushButton::clicked, this, [this] {
         if (DBD_CLI->MoveNext() && DBD_CLI->Recordset()->Eof())
             DBD_CLI->MoveLast();
     });
-    connect(last, &QToolButton::clicked, this, [this] { DBD_CLI->MoveLast(); });
+    connect(last, &QPushButton::clicked, this, [this] { DBD_CLI->MoveLast(); });
 
     auto button = [bar](const char* name, const QString& caption, const QString& tip, int left) {
-        return place(ui::commandButton(bar, name, caption, tip), left, 420, 1000, 400);
+        return place(ui::commandButton(bar, name, caption, tip), left, 150, 1000, 400);
     };
     Cmd_ADD = button("Cmd_ADD", QStringLiteral("&Créer"), QStringLiteral("Saisir une nouvelle fiche"), 120);
     Cmd_Update = button("Cmd_Update", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer la saisie (F10)"), 1170);
@@ -249,11 +246,11 @@ void FCLIDEV::buildButtonBar()
 void FCLIDEV::buildCustomerList()
 {
     FRM_CLI = place(ui::frame(this, "FRM_CLI", QString()), DesignWidthTwips - 300 - 6900, 120, 6900,
-                    DesignHeightTwips - 1140);
-    const int h = DesignHeightTwips - 1140;
+                    DesignHeightTwips - 940);
+    const int h = DesignHeightTwips - 940;
     DBG_CLI = place(new ui::BoundGrid(FRM_CLI, QStringLiteral("DBG_CLI")), 60, 120, 6780, h - 700);
     DBG_CLI->setToolTip(QStringLiteral("ListeClients"));
-    auto* bar = place(ui::frame(FRM_CLI, "Frm_boutons_Cli", QString()), 0, h - 560, 6900, 560);
+    auto* bar = place(ui::frame(FRM_CLI, "Frm_OutilsCli", QString()), 0, h - 560, 6900, 560);
     CTX_Buffer = place(ui::textBox(bar, "CTX_Buffer"), 60, 130, 1200, 300);
     CTX_Buffer->setFocusPolicy(Qt::ClickFocus);
     CTX_Buffer->setStyleSheet(QStringLiteral("background-color: rgb(192, 192, 192);"));
@@ -262,15 +259,15 @@ void FCLIDEV::buildCustomerList()
     for (int i = 0; i < 5; ++i) {
         const QByteArray n = QStringLiteral("Cmd_ToolBar(%1)").arg(i).toLatin1();
         Cmd_ToolBar[i] = place(ui::commandButton(bar, n.constData(), QString::fromUtf8(ToolCaptions[i]), QString::fromUtf8(ToolTips[i])),
-                               1700 + 640 * i, 130, 620, 300);
+                               1680 + 620 * i, 130, 600, 300);
     }
     for (int i = 0; i < 4; ++i) {
         const QByteArray n = QStringLiteral("Cmd_Op_Immat(%1)").arg(i).toLatin1();
         Cmd_Op_Immat[i] = place(ui::commandButton(bar, n.constData(), QString::fromLatin1(QuickCaptions[i]), QString::fromUtf8(QuickTips[i])),
-                                4950 + 320 * i, 130, 300, 300);
+                                4800 + 320 * i, 130, 300, 300);
     }
     Cmd_FermerCli = place(ui::commandButton(bar, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")),
-                          6230, 130, 620, 300);
+                          6100, 130, 760, 300);
     const char* cols[4][2] = {{"Code", "TCLI_Code"}, {"Raison Sociale", "TCLI_RS"}, {"C.P.", "TCLI_CodP"}, {"Ville", "TCLI_Ville"}};
     const double widths[4] = {10, 22, 5, 16};
     DBG_CLI->setMaxCols(4);

@@ -53,18 +53,12 @@ void FCLIDEV::buildContacts()
     CMD_MailContact = place(ui::commandButton(f, "CMD_MailContact", QStringLiteral("@"), QStringLiteral("Envoyer un mail")),
                             6050, 1820, 400, 300);
 
-    auto* previous = new QToolButton(f);
-    previous->setObjectName(QStringLiteral("Cmd_ContactPrecedent"));
-    previous->setText(QStringLiteral("<"));
+    auto* previous = place(ui::commandButton(f, "Cmd_ContactPrecedent", QStringLiteral("<"), QString()), 120, 2400, 540, 300);
     previous->setFocusPolicy(Qt::NoFocus);
-    place(previous, 120, 2400, 540, 300);
     CTL_NavContacts = place(ui::label(f, "CTL_NavContacts", QStringLiteral("Contacts: 0 / 0")), 700, 2400, 2000, 300);
     CTL_NavContacts->setAlignment(Qt::AlignCenter);
-    auto* next = new QToolButton(f);
-    next->setObjectName(QStringLiteral("Cmd_ContactSuivant"));
-    next->setText(QStringLiteral(">"));
+    auto* next = place(ui::commandButton(f, "Cmd_ContactSuivant", QStringLiteral(">"), QString()), 2740, 2400, 540, 300);
     next->setFocusPolicy(Qt::NoFocus);
-    place(next, 2740, 2400, 540, 300);
     CMD_NouvContact = place(ui::commandButton(f, "CMD_NouvContact", QStringLiteral("Nouveau contact"), QString()),
                             3500, 2350, 1700, 400);
     CMD_OKNouvContact = place(ui::commandButton(f, "CMD_OKNouvContact", QStringLiteral("Enregistrer"), QString()),
@@ -74,8 +68,8 @@ void FCLIDEV::buildContacts()
     CMD_OKNouvContact->setVisible(false);
     CMD_AnnuleNouvContact->setVisible(false);
 
-    connect(previous, &QToolButton::clicked, this, [this] { moveContact(false); });
-    connect(next, &QToolButton::clicked, this, [this] { moveContact(true); });
+    connect(previous, &QPushButton::clicked, this, [this] { moveContact(false); });
+    connect(next, &QPushButton::clicked, this, [this] { moveContact(true); });
     connect(CMD_MailContact, &QPushButton::clicked, this, &FCLIDEV::CMD_MailContact_Click);
     connect(CMD_NouvContact, &QPushButton::clicked, this, &FCLIDEV::CMD_NouvContact_Click);
     connect(CMD_OKNouvContact, &QPushButton::clicked, this, &FCLIDEV::CMD_OKNouvContact_Click);

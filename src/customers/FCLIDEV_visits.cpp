@@ -72,8 +72,8 @@ QVariant typedDate(const QString& text, const char* field)
 void FCLIDEV::buildVisits()
 {
     FRM_Visites = place(ui::frame(this, "FRM_Visites", QStringLiteral("Liste des Visites")), DesignWidthTwips - 200 - 9900, 120,
-                        9900, DesignHeightTwips - 1140);
-    const int h = DesignHeightTwips - 1140;
+                        9900, DesignHeightTwips - 940);
+    const int h = DesignHeightTwips - 940;
     DBG_VISITES = place(new ui::BoundGrid(FRM_Visites, QStringLiteral("DBG_VISITES")), 60, 260, 9780, h - 900);
     CTX_DETAIL = place(new QPlainTextEdit(FRM_Visites), 3000, 900, 6000, 3000);
     CTX_DETAIL->setObjectName(QStringLiteral("CTX_DETAIL"));
