@@ -541,6 +541,27 @@ TEST_P(CustomerWindow, OpenedForANewProspectTheWindowStartsACardAndClosesAfterIt
     EXPECT_TRUE(w.isNull());
 }
 
+TEST_P(CustomerWindow, F10SavesFromAnyBoxAndTheNotesPadAndMailButtonsAnswer)
+{
+    auto& f = open();
+    go("C003");
+    type(f.FCLI_NOTE, "Rappeler en mai");
+    QTest::keyClick(f.FCLI_NOTE, Qt::Key_F10);
+    kxtest::processEvents();
+    EXPECT_EQ(field("C003", "TCLI_Notes1").toString(), "Rappeler en mai");
+
+    f.Cmd_memo_Click();
+    ASSERT_TRUE(f.CTX_MEMO->isVisible());
+    QTest::keyClick(f.CTX_MEMO, Qt::Key_Escape);
+    EXPECT_FALSE(f.CTX_MEMO->isVisible());
+
+    // An empty mail box opens nothing; a mail without a mail client says so.
+    f.CMD_MailContact_Click();
+    f.FCLI_EMAIL->setText("martin@example.fr");
+    boxes->expectMsgBox("Envoi mail: la messagerie n'est pas configurée sur ce poste.");
+    f.CMD_Mail->click();
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutCommercialDatabase, CustomerWindow, ::testing::Values(false, true));
 
 // ---- Visits (commercial database only) ------------------------------------------------------
