@@ -92,6 +92,7 @@ void FCLIDEV::Cmd_Update_Click()
     }
 
     const QString code = FCLI_CODE->text().trimmed();
+    const QString tel = FCLI_TEL->text();
     Contact typed;
     typed.nom = FCLI_Contact->text().trimmed();
     typed.fonct = FCLI_FONCT->text().trimmed();
@@ -163,7 +164,6 @@ void FCLIDEV::Cmd_Update_Click()
         auto& a = app::applidev();
         a.Code_NouvCli = code;
         // A warning only: the customer stays saved.
-        const QString tel = FCLI_TEL->text();
         if (!tel.isEmpty()) {
             QString other;
             trapped(prefix, [&] {

@@ -292,6 +292,13 @@ TEST_P(CustomerWindow, ANewCustomerWithAnotherCustomersTelephoneIsWarnedAndKept)
     newCard("N02", "06 00 00 00 00");
     f.Cmd_Update_Click();
     EXPECT_TRUE(exists("N02"));
+
+    // A selection made with the list tools narrows the search.
+    f.DBD_CLI->setRecordSource("select * from TCLI where TCLI_CODE < 'D' order by TCLI_Code");
+    f.DBD_CLI->Refresh();
+    newCard("N03", "0600000000");
+    f.Cmd_Update_Click();
+    EXPECT_TRUE(exists("N03"));
 }
 
 TEST_P(CustomerWindow, SavingAStoredCardCopiesItsFirstContactAndDropsEmptyOnes)
