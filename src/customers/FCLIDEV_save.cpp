@@ -131,8 +131,10 @@ void FCLIDEV::Cmd_Update_Click()
     }
 
     // The customer's row: when it cannot be written nothing more of the save is done.
-    if (!trapped(prefix, [&] { DBD_CLI->UpdateRecord(); }))
+    if (!trapped(prefix, [&] { DBD_CLI->UpdateRecord(); })) {
+        ui::setMousePointer(ui::vbDefault);
         return;
+    }
 
     if (adding) {
         if (!typed.isEmpty())
@@ -184,6 +186,7 @@ void FCLIDEV::Cmd_Update_Click()
         FCLI_CODE->setFocus();
     }
     CMD_NouvContact->setVisible(true);
+    ui::setMousePointer(ui::vbDefault);
 }
 
 void FCLIDEV::Cmd_Annul_Click()
