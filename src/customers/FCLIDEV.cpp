@@ -29,7 +29,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QToolButton>
 
 namespace customers {
 
@@ -705,8 +704,6 @@ void FCLIDEV::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
-
-void FCLIDEV::keyReleaseEvent(QKeyEvent* event) { QWidget::keyReleaseEvent(event); }
 
 void FCLIDEV::closeEvent(QCloseEvent* event)
 {
