@@ -13,6 +13,7 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QGroupBox>
 #include <QLabel>
@@ -693,6 +694,31 @@ TEST_P(CustomerVisits, AVisitTypedInThePanelBelongsToTheCustomerShown)
     f.DBG_VISITES_KeyDown(&del);
     EXPECT_EQ(visitCount("d'Art"), 0);
     EXPECT_EQ(visitCount("C003"), 3);
+}
+
+TEST_P(CustomerVisits, AVisitChangedThroughTheCellEditorIsWrittenWhenItsRowIsLeft)
+{
+    auto& f = open();
+    go("C003");
+    f.Cmd_Suivis_Click();
+    auto* g = f.DBG_VISITES;
+    QApplication::setActiveWindow(&f);
+    g->setFocus();
+    g->SetActiveCell(8, 1);
+    QTest::keyClick(g, Qt::Key_F2);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, "Demain matin");
+    QTest::keyClick(line, Qt::Key_Return);
+    g->SetActiveCell(8, 2);
+    kxtest::processEvents();
+    auto rs = base->OpenRecordset("SELECT TVIS_Resume, TVIS_CodCli FROM TVIS WHERE TVIS_NumLig = ?", db::dbOpenSnapshot, 0,
+                                  {f.visitNumber(1)});
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value(0).toString(), "Demain matin");
+    EXPECT_EQ(rs->value(1).toString(), "C003");
+    EXPECT_FALSE(g->ChangeMade());
 }
 
 INSTANTIATE_TEST_SUITE_P(CommercialDatabase, CustomerVisits, ::testing::Values(true));
