@@ -8,6 +8,7 @@
 // file and quit (used to check a start on a machine without a display).
 
 #include "composition/FCOMPO.h"
+#include "customers/FCLIDEV.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
     dossiers::registerFDEV();
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
+    customers::registerFCLIDEV();
 
     auto* menu = new startup::MENUDEV;
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -41,6 +41,8 @@ struct APPLIDEV {
 
     // The customer window works for the dossier window (it closes itself after saving)
     bool Fl_CliDepuisDev = false;
+    // Code of the customer last created in the customer window
+    QString Code_NouvCli;
 
     // Suite settings file (muraldis.ini)
     bool Gl_Mire = true;

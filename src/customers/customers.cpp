@@ -47,28 +47,111 @@ db::RecordsetPtr openContacts(db::Database& base, const QString& code)
 
 int nextContactNumber(db::Database& base, const QString& code)
 {
-    auto rs = openContacts(base, code);
-    if (rs->Eof())
+    auto rs = base.OpenRecordset(QStringLiteral("SELECT MAX(TCLI_CONTACT_Num) AS N FROM TCLI_CONTACT "
+                                                "WHERE TCLI_CONTACT_CodCli = ?"),
+                                 db::dbOpenSnapshot, 0, {code});
+    if (rs->Eof() || rs->value(0).isNull())
         return 1;
-    rs->MoveLast();
-    return rs->value(QStringLiteral("TCLI_CONTACT_Num")).toInt() + 1;
+    return rs->value(0).toInt() + 1;
 }
 
 int addContact(db::Database& base, const QString& code, const Contact& c)
 {
-    const int number = nextContactNumber(base, code);
-    auto rs = base.OpenRecordset(ContactTable, db::dbOpenTable);
+    for (int attempt = 0;; ++attempt) {
+        const int number = nextContactNumber(base, code);
+        try {
+            base.Execute(QStringLiteral("INSERT INTO TCLI_CONTACT (TCLI_CONTACT_CodCli, TCLI_CONTACT_Num, "
+                                        "TCLI_Contact_Nom, TCLI_CONTACT_Fonct, TCLI_CONTACT_Tel, TCLI_CONTACT_Fax, "
+                                        "TCLI_CONTACT_Portab, TCLI_CONTACT_mail) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                         db::dbFailOnError, {code, number, c.nom, c.fonct, c.tel, c.fax, c.portab, c.mail});
+            return number;
+        } catch (const db::Error& e) {
+            // Another workstation took the number between the count and the write.
+            if (e.number() != 3022 || attempt > 0)
+                throw;
+        }
+    }
+}
+
+bool deleteCustomer(db::Database& base, const QString& code)
+{
+    db::Transaction work(base);
+    base.Execute(QStringLiteral("DELETE FROM TCLI_CONTACT WHERE TCLI_CONTACT_CodCli = ?"), db::dbFailOnError, {code});
+    const int rows = base.Execute(QStringLiteral("DELETE FROM TCLI WHERE TCLI_CODE = ?"), db::dbFailOnError, {code});
+    work.commit();
+    return rows > 0;
+}
+
+QString firstPaymentCondition(db::Database& base)
+{
+    auto rs = base.OpenRecordset(QStringLiteral("select * from TCDP order by TCDP_CODE"), db::dbOpenSnapshot);
+    return rs->Eof() ? QString() : services::textOrEmpty(rs->value(QStringLiteral("TCDP_CODE")));
+}
+
+QString customerWithTelephone(db::Recordset& list, const QString& tel, const QString& code)
+{
+    auto copy = list.Clone();
+    copy->FindFirst(QStringLiteral("TCLI_TEL1 = %1 AND TCLI_CODE <> %2").arg(db::quoteText(tel), db::quoteText(code)));
+    if (copy->NoMatch())
+        return QString();
+    return services::textOrEmpty(copy->value(QStringLiteral("TCLI_CODE")));
+}
+
+db::RecordsetPtr openVisits(db::Database& base, const QString& code, VisitFilter filter)
+{
+    QString where = QStringLiteral("TVIS.TVIS_CODCLI = ?");
+    if (filter == VisitFilter::ToDo)
+        where += QStringLiteral(" AND TVIS_DateRea IS NULL");
+    else if (filter == VisitFilter::Done)
+        where += QStringLiteral(" AND TVIS_DateRea IS NOT NULL");
+    return base.OpenRecordset(QStringLiteral("SELECT TVIS.*, TCLI.TCLI_CodP, TCLI.TCLI_Categ, TCLI.TCLI_USER1, "
+                                             "TCLI.TCLI_USER2 FROM TVIS LEFT JOIN TCLI ON TVIS.TVIS_CODCLI = "
+                                             "TCLI.TCLI_CODE WHERE ") +
+                                  where + QStringLiteral(" ORDER BY TVIS_DatePrev DESC, TVIS_NumLig DESC"),
+                              db::dbOpenSnapshot, 0, {code});
+}
+
+int addVisit(db::Database& base, const Visit& v)
+{
+    auto rs = base.OpenRecordset(QStringLiteral("TVIS"), db::dbOpenTable);
     rs->AddNew();
-    rs->setValue(QStringLiteral("TCLI_CONTACT_CodCli"), code);
-    rs->setValue(QStringLiteral("TCLI_CONTACT_Num"), number);
-    rs->setValue(QStringLiteral("TCLI_Contact_Nom"), c.nom);
-    rs->setValue(QStringLiteral("TCLI_CONTACT_Fonct"), c.fonct);
-    rs->setValue(QStringLiteral("TCLI_CONTACT_Tel"), c.tel);
-    rs->setValue(QStringLiteral("TCLI_CONTACT_Fax"), c.fax);
-    rs->setValue(QStringLiteral("TCLI_CONTACT_Portab"), c.portab);
-    rs->setValue(QStringLiteral("TCLI_CONTACT_mail"), c.mail);
+    rs->setValue(QStringLiteral("TVIS_CodCli"), v.codCli);
+    rs->setValue(QStringLiteral("TVIS_DatePrev"), v.datePrev);
+    rs->setValue(QStringLiteral("TVIS_Resume"), v.resume);
+    rs->setValue(QStringLiteral("TVIS_DateRea"), v.dateRea);
+    rs->setValue(QStringLiteral("TVIS_Cal"), v.cal);
+    rs->setValue(QStringLiteral("TVIS_Contact"), v.contact);
+    const int number = rs->value(QStringLiteral("TVIS_NumLig")).toInt();
     rs->Update();
-    return number;
+    if (number > 0)
+        return number;
+    rs->setBookmark(rs->LastModified());
+    return rs->value(QStringLiteral("TVIS_NumLig")).toInt();
+}
+
+void updateVisit(db::Database& base, int number, const Visit& v)
+{
+    base.Execute(QStringLiteral("UPDATE TVIS SET TVIS_CodCli = ?, TVIS_DatePrev = ?, TVIS_Resume = ?, "
+                                "TVIS_DateRea = ?, TVIS_Cal = ?, TVIS_Contact = ? WHERE TVIS_NumLig = ?"),
+                 db::dbFailOnError, {v.codCli, v.datePrev, v.resume, v.dateRea, v.cal, v.contact, number});
+}
+
+void updateVisitDetail(db::Database& base, int number, const QString& detail)
+{
+    base.Execute(QStringLiteral("UPDATE TVIS SET TVIS_Detail = ? WHERE TVIS_NumLig = ?"), db::dbFailOnError,
+                 {detail, number});
+}
+
+QString visitDetail(db::Database& base, int number)
+{
+    auto rs = base.OpenRecordset(QStringLiteral("SELECT TVIS_Detail FROM TVIS WHERE TVIS_NumLig = ?"),
+                                 db::dbOpenSnapshot, 0, {number});
+    return rs->Eof() ? QString() : services::textOrEmpty(rs->value(0));
+}
+
+bool deleteVisit(db::Database& base, int number)
+{
+    return base.Execute(QStringLiteral("DELETE FROM TVIS WHERE TVIS_NumLig = ?"), db::dbFailOnError, {number}) > 0;
 }
 
 bool firstContact(db::Database& base, const QString& code, Contact* out)

@@ -274,6 +274,7 @@ void FDEV::Form_Load()
         }
     });
     Fl_RafraichirListeCli = false;
+    a.Code_NouvCli.clear();
     Fl_NouvDossier = false;
     Fl_Ctrl = false;
     DB_Ctrl.reset();

@@ -14,6 +14,7 @@
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/trap.h"
+#include "startup/working_windows.h"
 
 namespace dossiers {
 
@@ -111,6 +112,16 @@ void FDEV::connectCustomerEvents()
         DBG_ListeCli->setFocus();
     });
     connect(Cmd_FermerCli, &QPushButton::clicked, this, &FDEV::Fermer_ListeCli);
+    connect(Cmd_NouvCli, &QPushButton::clicked, this, [this] {
+        // The customer window opens on a new card; nothing is written into the dossier: the pick
+        // list is read again at the next activation and the user enters or picks the new code.
+        Fl_RafraichirListeCli = true;
+        auto& a = app::applidev();
+        a.Fl_CliDepuisDev = true;
+        a.Code_NouvCli.clear();
+        CTX_DOS_CodCli->setFocus();
+        startup::showWorkingWindow(QStringLiteral("FCLIDEV"), startup::WindowMode::Modeless);
+    });
     connect(DBC_Contact, qOverload<int>(&QComboBox::activated), this, [this](int) { DBC_Contact_Click(); });
     connect(FCLI_Contact, &QLineEdit::textEdited, this, [this](const QString& t) {
         // An apostrophe in a contact name is stored as a blank.

@@ -39,7 +39,7 @@ void FDEV::buildControls()
     buildVehicleList();
 
     // Commands whose windows are not built yet: placed, not available.
-    for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_NouvCli, Cmd_MailPDF, Cmd_DOSSDupli, CMD_Affaire,
+    for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_MailPDF, Cmd_DOSSDupli, CMD_Affaire,
                                                       Cmd_Images, CMD_StatPDR, Cmd_Relances, CTL_MailPDF})
         w->setEnabled(false);
 }

@@ -112,3 +112,20 @@ TEST_P(Customers, EmptyContactsAfterTheFirstAreDropped)
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutCommercialDatabase, Customers, ::testing::Values(false, true));
 
 }  // namespace
+
+namespace {
+TEST(CustomerTelephone, IsSoughtInTheListsSelectionOnly)
+{
+    app::resetApplidev();
+    QTemporaryDir dir;
+    auto base = data::createQuoteDatabase(dir.path() + "/K.MDB");
+    for (auto [code, tel] : {std::pair{"C001", "01"}, std::pair{"C003", "03"}, std::pair{"d'Art", "06"},
+                             std::pair{"N01", "06"}, std::pair{"N03", "06"}})
+        data::addRow(*base, "TCLI", {{"TCLI_CODE", code}, {"TCLI_TEL1", tel}});
+    auto all = base->OpenRecordset("select * from TCLI order by TCLI_Code", db::dbOpenDynaset);
+    EXPECT_EQ(customers::customerWithTelephone(*all, "06", "N03"), "d'Art");
+    EXPECT_EQ(customers::customerWithTelephone(*all, "6", "N03"), "");
+    auto some = base->OpenRecordset("select * from TCLI where TCLI_CODE < 'D' order by TCLI_Code", db::dbOpenDynaset);
+    EXPECT_EQ(customers::customerWithTelephone(*some, "06", "N03"), "");
+}
+}  // namespace

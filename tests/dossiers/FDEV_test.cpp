@@ -70,8 +70,9 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
     // Disabled: commands whose windows are not built yet.
     for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Affaire),
-                       static_cast<QWidget*>(f.Cmd_NouvCli), static_cast<QWidget*>(f.CMD_Mail)})
+                       static_cast<QWidget*>(f.CMD_Mail)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_TRUE(f.Cmd_NouvCli->isEnabled());   // the customer window exists
 
     // A customer without discount rate hands over rate 0 and no category.
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));

@@ -14,6 +14,7 @@
 
 #include "articles/FCHXLOTS.h"
 #include "articles/FCREANOM.h"
+#include "customers/FCLIDEV.h"
 #include "dossiers/FDEV.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -402,6 +403,7 @@ std::vector<WindowCase> everyWindow()
     // The working windows the program registers when it starts.
     dossiers::registerFDEV();
     settings::registerSettingsWindows();
+    customers::registerFCLIDEV();
     std::vector<WindowCase> cases;
     cases.push_back({QStringLiteral("MENUDEV"), [] { return static_cast<QWidget*>(program().menu.data()); }, {}});
     cases.push_back({QStringLiteral("FAcceuil"), [] { return static_cast<QWidget*>(startup::splashWindow()); }, {}});
@@ -421,6 +423,20 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_ListeCli")});
     cases.push_back({QStringLiteral("FDEV vehicles"), fdevWith([](dossiers::FDEV& w) { w.Affiche_ListeImmat(); }),
                      QStringLiteral("Frm_Immat")});
+    auto customersWith = [](std::function<void(customers::FCLIDEV&)> action) {
+        return [action] {
+            auto* w = qobject_cast<customers::FCLIDEV*>(working(QStringLiteral("FCLIDEV")));
+            action(*w);
+            kxtest::processEvents();
+            return static_cast<QWidget*>(w);
+        };
+    };
+    cases.push_back({QStringLiteral("FCLIDEV list"), customersWith([](customers::FCLIDEV& w) { w.Cmd_Liste_Click(); }),
+                     QStringLiteral("FRM_CLI")});
+    cases.push_back({QStringLiteral("FCLIDEV visits"), customersWith([](customers::FCLIDEV& w) { w.Cmd_Suivis_Click(); }),
+                     QStringLiteral("FRM_Visites")});
+    cases.push_back({QStringLiteral("FCLIDEV countries"), customersWith([](customers::FCLIDEV& w) { w.showCountries(); }),
+                     QStringLiteral("Frm_pays")});
     cases.push_back({QStringLiteral("FSELECT"), [] { return gridDialog<services::FSELECT>(); }, {}});
     cases.push_back({QStringLiteral("FCHERCHE"), [] { return gridDialog<services::FCHERCHE>(); }, {}});
     cases.push_back({QStringLiteral("FCLASSE"), [] { return gridDialog<services::FCLASSE>(); }, {}});
