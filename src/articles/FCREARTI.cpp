@@ -260,8 +260,8 @@ bool FCREARTI::Cmd_Update_Click()
     if (made && ui::MsgBox(services::TRAD(QStringLiteral(
                                "Désirez-vous saisir la décomposition de cet article (nomenclature et gamme) ?")),
                            ui::vbYesNo) == ui::vbYes) {
-        // The nomenclature window is not part of this version: the work table is left as it is.
-        ui::MsgBox(services::TRAD(QStringLiteral("La saisie de la nomenclature n'est pas disponible dans cette version.")));
+        // This window stays loaded meanwhile: the nomenclature reads its code, label and unit.
+        ouvreNomenclature(this, created_);
     }
     close(CreationEnd::Saved);
     return true;

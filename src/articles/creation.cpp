@@ -1,7 +1,9 @@
 #include "articles/creation.h"
 
 #include "app/APPLIDEV.h"
+#include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
+#include "services/TRAD.h"
 
 #include <QKeyEvent>
 
@@ -14,6 +16,15 @@ CREATION& creation()
 }
 
 void resetCreation() { creation() = CREATION{}; }
+
+bool ouvreNomenclature(QWidget* parent, const QString& codeArticle)
+{
+    Q_UNUSED(parent);
+    Q_UNUSED(codeArticle);
+    // The nomenclature window is not part of this version: the work table is left as it is.
+    ui::MsgBox(services::TRAD(QStringLiteral("La saisie de la nomenclature n'est pas disponible dans cette version.")));
+    return false;
+}
 
 QString captionSuffix() { return QString(20, QLatin1Char(' ')) + app::applidev().Lib_Donnees; }
 

@@ -27,6 +27,11 @@ void resetCreation();
 // still open (leave the entry line as it is).
 enum class CreationEnd { Open, Saved, Cancelled, Quit };
 
+// The decomposition of a made article just created: its bill of materials and routing entered in
+// the nomenclature window, opened modal over Parent on CodeArticle. False, after saying so, when
+// that window cannot be opened.
+bool ouvreNomenclature(QWidget* parent, const QString& codeArticle);
+
 // The window caption's data-folder suffix: twenty blanks and the data folder's label.
 QString captionSuffix();
 
