@@ -35,6 +35,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <utility>
+
 namespace composition {
 
 using services::TRAD;
@@ -305,7 +307,7 @@ db::RecordsetPtr FCOMPO::articlesGardes()
 bool FCOMPO::Posit_Arti(const QVariant& code)
 {
     const db::RecordsetPtr rs = articlesGardes();
-    if (!rs || (rs->Bof() && rs->Eof()))
+    if (!rs || rs->RecordCount() == 0)
         return false;
     const QString cherche = services::textOrEmpty(code);
     const QString codeField = nomChamp(data::TARTI::CODART);
@@ -513,7 +515,6 @@ void FCOMPO::CTX_CODART_LostFocus()
     auto demande = [this](const char* absent, const char* offre) {
         show();
         raise();
-        QCoreApplication::processEvents();
         return ui::MsgBox(TRAD(QString::fromUtf8(absent)) + QStringLiteral("\n\r") + TRAD(QString::fromUtf8(offre)),
                           ui::vbYesNo | ui::vbDefaultButton1) == ui::vbYes;
     };
@@ -666,7 +667,10 @@ void FCOMPO::Reprise_Creation()
             if (auto* source = findChild<ui::DataSource*>(QStringLiteral("DBD_TARTI")))
                 source->Refresh();
             CTX_CODART->setFocus();
+            // Run again from inside the lookup that offered the creation: this one is wanted.
+            const bool enRecherche = std::exchange(enRecherche_, false);
             CTX_CODART_LostFocus();
+            enRecherche_ = enRecherche;
         }
     }
     if (!Code_Arti.isEmpty()) {
