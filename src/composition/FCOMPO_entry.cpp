@@ -241,7 +241,7 @@ QGroupBox* FCOMPO::construitLigneSaisie()
     gl->addWidget(etiquette(nullptr, QStringLiteral("Unité")), 1, 2);
     gl->addWidget(CTX_UNITE, 1, 3);
     gl->addWidget(CTL_TYPE, 1, 4);
-    gl->addWidget(CTX_TYPE, 1, 5);
+    gl->addWidget(CTX_TYPE, 1, 5, Qt::AlignLeft);
     gl->addWidget(CTL_CodFourn, 1, 6);
     gl->addWidget(CTX_CODFOURN, 1, 7);
     gl->addWidget(CTL_PU, 2, 0);
@@ -258,10 +258,12 @@ QGroupBox* FCOMPO::construitLigneSaisie()
     gl->addLayout(tva, 2, 7);
     gl->addWidget(CTL_ChoixPrix, 3, 1, 1, 3);
     gl->addWidget(Cmd_Annule, 3, 6, 1, 2, Qt::AlignRight);
-    gl->setColumnStretch(3, 1);
-    gl->setColumnStretch(7, 1);
+    for (int c : {1, 3, 5, 7})
+        gl->setColumnStretch(c, 1);
+    for (QLineEdit* e : {CTX_QTE, CTX_TPRO_PU, CTX_PDR, CTX_POIDS, CTX_CODFOURN, CTX_UNITE})
+        e->setMinimumWidth(70);
+    CTX_TXTVA->setMinimumWidth(45);
     CTX_TYPE->setMaximumWidth(30);
-    CTX_UNITE->setMaximumWidth(60);
 
     // The hidden companions that carry article data to the line writers.
     CTX_TPRO_PU_Bis = texte("CTX_TPRO_PU_Bis");
