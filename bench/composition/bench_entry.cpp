@@ -6,6 +6,8 @@
 //   another one), as a pick in the article list does.
 // BM_TypedArticleCode: a code typed and left: the family seek, the article seek and its load.
 // BM_PickTariff: Init_TTRF on a row spread over the tariff list.
+// BM_TypedTariffReference: a supplier reference typed and left on the tariff tab: its row found in
+//   the list and loaded.
 // BM_QuantityBands: a quantity left with bands to walk (mode V).
 // Each reports the growth of the resident memory during the case (memory_growth_mb).
 //
@@ -165,6 +167,34 @@ void BM_PickTariff(benchmark::State& state)
     state.counters["memory_growth_mb"] = kxbench::memoryGrowth(memory);
 }
 BENCHMARK(BM_PickTariff)->Unit(benchmark::kMillisecond);
+
+void BM_TypedTariffReference(benchmark::State& state)
+{
+    auto f = composition(QStringLiteral("V"));
+    f->SST_PROD->setCurrentIndex(3);
+    db::RecordsetPtr list = suite().purchasing->OpenRecordset(
+        QStringLiteral("SELECT * FROM TTRF WHERE TTRF_CODART = '*' ORDER BY TTRF_CODFOURN, TTRF_REFFOURN"),
+        db::dbOpenDynaset);
+    f->lecteurTarifs = [list](int row, const QString& field) -> QVariant {
+        if (row >= list->RecordCount())
+            return {};
+        if (list->AbsolutePosition() != row)
+            list->setAbsolutePosition(row);
+        return list->value(field);
+    };
+    int i = 0;
+    const double memory = kxbench::startMemory();
+    for (auto _ : state) {
+        i = (i + 7919) % Tariffs;
+        const QString reference = QStringLiteral("REF%1").arg(i, 6, 10, QLatin1Char('0'));
+        f->CTX_CODART->setText(reference);
+        f->CTX_CODART_LostFocus();
+        if (f->CTX_TPRO_LIB->text() != QStringLiteral("Ligne de tarif %1").arg(i))
+            state.SkipWithError("tariff line not loaded");
+    }
+    state.counters["memory_growth_mb"] = kxbench::memoryGrowth(memory);
+}
+BENCHMARK(BM_TypedTariffReference)->Unit(benchmark::kMillisecond);
 
 void BM_QuantityBands(benchmark::State& state)
 {

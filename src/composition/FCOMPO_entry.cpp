@@ -462,6 +462,35 @@ int FCOMPO::chercheTarif(const QString& reference) const
     auto lire = [this](int row, const QString& field) {
         return lecteurTarifs ? lecteurTarifs(row, field) : valeurTarif(row, field);
     };
+    auto memeReference = [&](int row) {
+        return services::textOrEmpty(lire(row, ref)).compare(reference, Qt::CaseInsensitive) == 0;
+    };
+    // The list shows the non-stock lines of the table by supplier, then reference: a reference the
+    // table does not hold is in no row, and the row of one it holds is the number of lines before
+    // it, when the list still shows them all in that order (checked; otherwise the list is read
+    // row by row).
+    if (const db::DatabasePtr base = app::applidev().DB_Achat) {
+        try {
+            const QString nonStocke = QString::fromLatin1(data::TTRF::NonStockCode);
+            const db::RecordsetPtr premier = base->OpenRecordset(
+                QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? ORDER BY %1, %4")
+                    .arg(four, nomChamp(data::TTRF::Table), nomChamp(data::TTRF::CODART), ref),
+                db::dbOpenSnapshot, 0, {nonStocke, reference});
+            if (premier->Eof())
+                return -1;
+            const QVariant fournisseur = premier->value(0);
+            const db::RecordsetPtr avant = base->OpenRecordset(
+                QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND (%3 < ? OR (%3 = ? AND %4 < ?))")
+                    .arg(nomChamp(data::TTRF::Table), nomChamp(data::TTRF::CODART), four, ref),
+                db::dbOpenSnapshot, 0, {nonStocke, fournisseur, fournisseur, reference});
+            const int row = avant->value(0).toInt();
+            if (!fournisseur.isNull() && memeReference(row)
+                && services::textOrEmpty(lire(row, four)) == services::textOrEmpty(fournisseur))
+                return row;
+        } catch (const db::Error&) {
+            // Read row by row below.
+        }
+    }
     for (int row = 0;; ++row) {
         const QVariant r = lire(row, ref);
         if (r.isNull() && lire(row, four).isNull() && lire(row, lib).isNull())

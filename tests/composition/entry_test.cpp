@@ -695,6 +695,26 @@ TEST_F(EntryLine, AReferenceFoundLoadsItsTariffRow)
     EXPECT_EQ(f.CTX_QTE->text(), "0");
 }
 
+TEST_F(EntryLine, AReferenceIsFoundInTheListAsTheUserSortedIt)
+{
+    tariff("F01", "A-1", {{"TTRF_LIBART", "Premier"}});
+    tariff("F02", "B-2", {{"TTRF_LIBART", "Second"}});
+    tariff("F03", "C-3", {{"TTRF_LIBART", "Troisième"}});
+    auto& f = open("V");
+    // The list sorted on the label, descending: the table's order no longer gives the row.
+    f.lecteurTarifs = [this](int row, const QString& field) -> QVariant {
+        auto rs = suite->purchasing()->OpenRecordset("SELECT * FROM TTRF ORDER BY TTRF_LIBART DESC", db::dbOpenSnapshot);
+        for (int i = 0; i < row && !rs->Eof(); ++i)
+            rs->MoveNext();
+        return rs->Eof() ? QVariant() : rs->value(field);
+    };
+    EXPECT_EQ(f.chercheTarif("A-1"), 2);
+    EXPECT_EQ(f.chercheTarif("c-3"), 0);
+    EXPECT_EQ(f.chercheTarif("Z-9"), -1);
+    f.Init_TTRF(f.chercheTarif("B-2"));
+    EXPECT_EQ(f.CTX_TPRO_LIB->text(), "Second");
+}
+
 class TariffCreation : public EntryLine, public ::testing::WithParamInterface<bool> {
 protected:
     bool withStock() const override { return GetParam(); }
