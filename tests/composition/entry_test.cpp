@@ -659,6 +659,14 @@ TEST_F(EntryLine, AComposedCodeWaitingComesAtTheNextActivation)
     auto& f = open("V");
     showActive();
     f.Code_Arti = "TUBE040-2.0";
+    // Entering the code field copies the code handed over and leaves it waiting.
+    f.CTX_TPRO_LIB->setFocus();
+    f.CTX_CODART->setFocus();
+    kxtest::processEvents();
+    EXPECT_EQ(f.CTX_CODART->text(), "TUBE040-2.0");
+    EXPECT_EQ(f.Code_Arti, "TUBE040-2.0");
+    f.CTX_CODART->clear();
+    f.CTX_TPRO_LIB->setFocus();
     f.Reprise_Creation();
     EXPECT_EQ(f.CTX_CODART->text(), "TUBE040-2.0");
     EXPECT_EQ(f.Code_Arti, "");
