@@ -6,6 +6,7 @@
 #include "data/names.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
+#include "services/TRAD.h"
 
 #include <QKeyEvent>
 

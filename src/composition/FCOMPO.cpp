@@ -181,25 +181,7 @@ void FCOMPO::buildControls()
     haut->addLayout(droite, 2);
 
     // The entry line.
-    auto* saisie = new QGroupBox(QStringLiteral("Ligne"), this);
-    saisie->setObjectName(QStringLiteral("Frm_Saisie"));
-    auto* gl = new QGridLayout(saisie);
-    auto entree = [&](const char* name, const QString& titre, int row, int column, int span = 1) {
-        auto* e = new QLineEdit(saisie);
-        e->setObjectName(QLatin1String(name));
-        e->setEnabled(false);
-        gl->addWidget(new QLabel(titre, saisie), row, column);
-        gl->addWidget(e, row, column + 1, 1, span);
-        return e;
-    };
-    CTX_CODART = entree("CTX_CODART", QStringLiteral("Code"), 0, 0);
-    CTX_TPRO_LIB = entree("CTX_TPRO_LIB", QStringLiteral("Désignation"), 0, 2, 3);
-    CTX_QTE = entree("CTX_QTE", QStringLiteral("Qté"), 1, 0);
-    CTX_UNITE = entree("CTX_UNITE", QStringLiteral("Unité"), 1, 2);
-    CTX_PRIX = entree("CTX_PRIX", QStringLiteral("Prix"), 1, 4);
-    CTX_TXTVA = entree("CTX_TXTVA", QStringLiteral("TVA"), 2, 0);
-    saisie->setToolTip(QStringLiteral("Saisie des lignes non disponible dans cette version"));
-    droite->addWidget(saisie);
+    droite->addWidget(construitLigneSaisie());
 
     // Tariff modes.
     auto* modes = new QHBoxLayout;
@@ -412,8 +394,10 @@ void FCOMPO::Form_Load()
 
 void FCOMPO::Form_Activate()
 {
-    if (!Fl_PremActiv)
+    if (!Fl_PremActiv) {
+        Reprise_Creation();
         return;
+    }
     Fl_PremActiv = false;
     // A composition that could not start its word processor closes at once.
     if (!Fl_Init) {

@@ -23,6 +23,7 @@
 
 #include "composition/textlock.h"
 #include "app/context.h"
+#include "articles/creation.h"
 #include "gword/G_WORD.h"
 #include "platform/db/db.h"
 #include "platform/excel/excel.h"
@@ -34,9 +35,11 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 
 class QAction;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -104,8 +107,11 @@ public:
     double Coef_Prix = 1.0;
     db::RecordsetPtr RS_Pays, RS_Cal;
     bool Fl_DescrHT = false, Fl_DescrTHT = false;
-    QString Code_Arti;
-    bool Fl_ArtiCree = false;
+    // The hand-over with the article and tariff creation windows and the code composition window,
+    // shared with them for the program's run.
+    QString& Code_Arti = articles::creation().Code_Arti;
+    bool& Fl_ArtiCree = articles::creation().Fl_ArtiCree;
+    bool& Fl_CreaArti = articles::creation().Fl_CreaArti;
     // Name of the bookmark being written, for the composition's error message.
     QString Signet_Encours;
     TextLock Verrou;
@@ -121,6 +127,35 @@ public:
     // The value of field `field` (a field name of the tariff table) of row `row` of the tariff
     // list, as the list shows it; Null when the list has no such row or field.
     QVariant valeurTarif(int row, const QString& field) const;
+    // Reads the tariff list again from its table (a line was added to it).
+    void rafraichitTarifs();
+
+    // --- the entry line (its fields, keys, code lookup, quantity bands, floor price) ----------
+    QGroupBox* Frm_article = nullptr;
+    QLineEdit *CTX_TYPE = nullptr, *CTX_TPRO_PU_Bis = nullptr, *CTX_PDR = nullptr, *CTX_CODFOURN = nullptr,
+              *CTX_POIDS = nullptr, *CTX_USER1 = nullptr, *CTX_USER2 = nullptr, *CTX_USER3 = nullptr,
+              *CTX_USER4 = nullptr, *CTX_REMPL = nullptr, *CTX_CLREM = nullptr, *CTX_TPRO_DESCR = nullptr,
+              *CTX_TPRO_DESCR2 = nullptr;
+    QCheckBox* CHK_PasDeRemise = nullptr;
+    QLabel *CTL_Prod = nullptr, *CTL_TYPE = nullptr, *CTL_PU = nullptr, *CTL_CodFourn = nullptr,
+           *CTL_Poids = nullptr, *CTL_ChoixPrix = nullptr;
+    QPushButton* Cmd_Annule = nullptr;
+    void CTX_CODART_GotFocus();
+    void CTX_CODART_LostFocus();
+    void CTX_QTE_LostFocus();
+    void Prix_Tranche();
+    void CTX_TPRO_PU_GotFocus();
+    void CTX_TPRO_PU_LostFocus();
+    // F4 in the price: the unit price and the alternative price change places.
+    void Echange_Prix();
+    void Cmd_Annule_Click();
+    // At each activation: a row created in a creation window comes into the entry line, a code
+    // composed (or a family code handed back) goes into the code field.
+    void Reprise_Creation();
+    // Where Init_TTRF and the tariff lookup read the tariff list; valeurTarif when unset.
+    std::function<QVariant(int row, const QString& field)> lecteurTarifs;
+    // The first row of the tariff list whose supplier reference is Reference; -1 when none.
+    int chercheTarif(const QString& reference) const;
 
     // --- controls ----------------------------------------------------------------------------
     QTabWidget* SST_PROD = nullptr;
@@ -138,7 +173,7 @@ public:
     std::array<QRadioButton*, 3> BXO_PrixMat{};
     std::array<QRadioButton*, 2> BXO_PrixMO{};
     QLineEdit *CTX_CODART = nullptr, *CTX_TPRO_LIB = nullptr, *CTX_QTE = nullptr, *CTX_UNITE = nullptr,
-              *CTX_PRIX = nullptr, *CTX_TXTVA = nullptr;
+              *CTX_TPRO_PU = nullptr, *CTX_TXTVA = nullptr;
     QGroupBox *Frm_Excel = nullptr, *Frm_renta = nullptr, *Frm_Message = nullptr;
     QLabel* CTL_Etat = nullptr;
 
@@ -171,6 +206,16 @@ protected:
 
 private:
     void buildControls();
+    QGroupBox* construitLigneSaisie();
+    db::RecordsetPtr articlesGardes();
+    void chargeTarif(const std::function<QVariant(const QString& field)>& lire, const QString& procedure);
+    bool chargeTarifCree();
+    void videLigne();
+    void ouvreCreationArticle();
+    void ouvreCreationTarif();
+    void ouvreCompositionCode(const QString& famille);
+    QString tarifCreeFournisseur_, tarifCreeReference_;
+    bool enRecherche_ = false;
     void placeWindow();
     bool prendVerrou();
     void liraClient();

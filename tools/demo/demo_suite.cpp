@@ -170,6 +170,16 @@ void writeStock(const SuiteLayout& layout)
     segments.add({{data::TFAM_DETAIL::CODE, QStringLiteral("TUBE")}, {data::TFAM_DETAIL::NUMORD, 3},
                   {data::TFAM_DETAIL::TYPE, QStringLiteral("N")}, {data::TFAM_DETAIL::LONG_, 2},
                   {data::TFAM_DETAIL::NBRDEC, 1}, {data::TFAM_DETAIL::TITRE, QStringLiteral("Epaisseur")}});
+    // Hardware codes: QUI + a kind of four letters + "-" + a diameter of two digits.
+    segments.add({{data::TFAM_DETAIL::CODE, QStringLiteral("QUI")}, {data::TFAM_DETAIL::NUMORD, 1},
+                  {data::TFAM_DETAIL::TYPE, QStringLiteral("C")}, {data::TFAM_DETAIL::LONG_, 4},
+                  {data::TFAM_DETAIL::NBRDEC, 0}, {data::TFAM_DETAIL::TITRE, QStringLiteral("Type (4 lettres)")}});
+    segments.add({{data::TFAM_DETAIL::CODE, QStringLiteral("QUI")}, {data::TFAM_DETAIL::NUMORD, 2},
+                  {data::TFAM_DETAIL::TYPE, QStringLiteral("K")}, {data::TFAM_DETAIL::LONG_, 1},
+                  {data::TFAM_DETAIL::NBRDEC, 0}, {data::TFAM_DETAIL::TITRE, QStringLiteral("-")}});
+    segments.add({{data::TFAM_DETAIL::CODE, QStringLiteral("QUI")}, {data::TFAM_DETAIL::NUMORD, 3},
+                  {data::TFAM_DETAIL::TYPE, QStringLiteral("N")}, {data::TFAM_DETAIL::LONG_, 2},
+                  {data::TFAM_DETAIL::NBRDEC, 0}, {data::TFAM_DETAIL::TITRE, QStringLiteral("Diamètre (mm)")}});
 
     TableWriter articles(*database, data::TARTI::Table);
     int n = 0;
@@ -340,6 +350,13 @@ void writePurchasing(const SuiteLayout& layout)
                     {data::TTRF::Memo2, Null},
                     {data::TTRF::TauxTVA, 20.0},
                     {data::TTRF::PasDeRemise, l.noDiscount}});
+    // Descriptive texts of a tariff line, and a line without its own VAT rate (it takes the
+    // quote's).
+    database->Execute(QStringLiteral("UPDATE TTRF SET TTRF_Memo = ?, TTRF_Memo2 = ? WHERE TTRF_REFFOURN = ?"), 0,
+                      {QStringLiteral("Motorisation à bras articulés, fin de course électronique."),
+                       QStringLiteral("Garantie 2 ans pièces et main d'oeuvre."), QStringLiteral("MOT-B24")});
+    database->Execute(QStringLiteral("UPDATE TTRF SET TTRF_TauxTVA = 0 WHERE TTRF_REFFOURN = ?"), 0,
+                      {QStringLiteral("VERRE-442")});
 
     TableWriter(*database, data::TCMD::Table)
         .add({{data::TCMD::NumAff, QStringLiteral("A26-0041")}, {data::TCMD::NumCmde, QStringLiteral("C26-0077")}});
