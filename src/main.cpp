@@ -11,6 +11,7 @@
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
+#include "startup/F_EVOLUTION.h"
 #include "startup/MENUDEV.h"
 #include "startup/M_WINDOWS.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char* argv[])
     dossiers::registerFDEV();
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
+    startup::registerF_EVOLUTION();
 
     auto* menu = new startup::MENUDEV;
     menu->setAttribute(Qt::WA_DeleteOnClose);

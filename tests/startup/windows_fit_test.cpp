@@ -24,6 +24,7 @@
 #include "services/wait.h"
 #include "settings/windows.h"
 #include "startup/FSPLASH.h"
+#include "startup/F_EVOLUTION.h"
 #include "startup/suite.h"
 #include "startup/working_windows.h"
 #include "support/qt_app.h"
@@ -399,6 +400,7 @@ std::vector<WindowCase> everyWindow()
     // The working windows the program registers when it starts.
     dossiers::registerFDEV();
     settings::registerSettingsWindows();
+    startup::registerF_EVOLUTION();
     std::vector<WindowCase> cases;
     cases.push_back({QStringLiteral("MENUDEV"), [] { return static_cast<QWidget*>(program().menu.data()); }, {}});
     cases.push_back({QStringLiteral("FAcceuil"), [] { return static_cast<QWidget*>(startup::splashWindow()); }, {}});
