@@ -9,7 +9,11 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QMenu>
+#include <QMenuBar>
 #include <QWidget>
+
+#include <functional>
 
 namespace settings {
 
@@ -67,6 +71,25 @@ QString defaultPasswordMissingMessage()
 {
     return QStringLiteral("Le mot de passe initial des profils (DEVMDP : 4 lettres majuscules) n'est pas défini "
                           "dans le fichier muraldis.ini.");
+}
+
+QList<QAction*> menuItems(QWidget* window)
+{
+    QList<QAction*> out;
+    if (window == nullptr)
+        return out;
+    const std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            out << a;
+            if (a->menu())
+                walk(a->menu()->actions());
+        }
+    };
+    if (auto* bar = window->findChild<QMenuBar*>()) {
+        walk(bar->actions());
+        return out;
+    }
+    return window->findChildren<QAction*>();
 }
 
 bool profileExists(db::Database& base, const QString& name)

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QAction;
 class QWidget;
 
 namespace settings {
@@ -37,5 +38,9 @@ bool passwordMatches(db::Database& base, const QString& name, const QString& pas
 // 0 are marked "*RO*" in their tag. Raises db::Error when the rights cannot be read; a control
 // that cannot be treated is passed over.
 void applyMenuRights(db::Database& base, const QString& profile, QWidget* window);
+
+// The menu items of a window in their order on screen: for a window with a menu bar, each item of
+// the bar followed by the items of its drop-down; otherwise the window's actions.
+QList<QAction*> menuItems(QWidget* window);
 
 }  // namespace settings
