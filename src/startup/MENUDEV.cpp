@@ -106,10 +106,11 @@ MENUDEV::MENUDEV(QWidget* parent)
 
     auto* macroBox = new QFrame(client);
     macroBox->setObjectName(QStringLiteral("Pic_Boutons_Macro"));
-    ui::moveTwips(macroBox, 11280, 30, 615, 465);
+    // Over the background picture, like the task buttons.
+    ui::moveTwips(macroBox, 11280, 60, 615, 495);
     auto* macroButton = new QPushButton(macroBox);
     macroButton->setObjectName(QStringLiteral("TLB_MACRO"));
-    ui::moveTwips(macroButton, 60, 30, 495, 390);
+    ui::moveTwips(macroButton, 60, 0, 495, 390);
     macroButton->setEnabled(false);
     macroBox->hide();  // shown once a macro applies to the window (Affiche_Barre_Macro)
     connectMacroButton(this);

@@ -22,7 +22,13 @@
 #include "services/grids/FSELECT.h"
 #include "services/grids/F_CALENDAR.h"
 #include "services/wait.h"
+#include "settings/F_INIMDP.h"
+#include "settings/F_MDP.h"
 #include "settings/windows.h"
+#include "startup/macros.h"
+#include "app/APPLIDEV.h"
+#include "data/names.h"
+#include "services/passwords.h"
 #include "startup/FSPLASH.h"
 #include "startup/F_EVOLUTION.h"
 #include "startup/suite.h"
@@ -449,6 +455,48 @@ std::vector<WindowCase> everyWindow()
                          return static_cast<QWidget*>(w);
                      }, {}});
     cases.push_back({QStringLiteral("PrintPreview"), [] { return preview(); }, {}});
+    cases.push_back({QStringLiteral("FSELMACRO"), [] {
+                         startup::Gl_SqlMacro() = startup::macroQuery(QStringLiteral("MENUDEV"));
+                         startup::Gl_BaseMacro() = app::applidev().DB_Devis->Name();
+                         auto* w = new startup::FSELMACRO(program().menu);
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    cases.push_back({QStringLiteral("F_MDP"), [] {
+                         auto* w = new settings::F_MDP;
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->Label3->setText(QStringLiteral("3ème essai"));
+                         w->CTL_MSG->setText(QStringLiteral("Profil <ATELIERS> inconnu !!"));
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    auto administration = [](bool advanced) {
+        return [advanced] {
+            // A profile to show, written once.
+            db::Database& base = *app::applidev().DB_Devis;
+            auto rs = base.OpenRecordset(QStringLiteral("SELECT * FROM TZPR WHERE TZPR_PROFIL = 'ATELIER'"), db::dbOpenSnapshot);
+            if (rs->Eof()) {
+                base.Execute(QStringLiteral("INSERT INTO TZPR (TZPR_PROFIL, TZPR_MDP, TZPR_NOTE) VALUES ('ATELIER', ?, 'chef')"),
+                             0, {services::Empreinte_MDP(QStringLiteral("ROSE"))});
+                base.Execute(QStringLiteral("INSERT INTO TZMN (TZMN_PROFIL, TZMN_NOM, TZMN_ACCES) VALUES "
+                                            "('ATELIER', 'M_DEVIS', 2), ('ATELIER', 'M_DEVI_DEVIS', 2), ('ATELIER', 'M_INFOS', 2)"));
+            }
+            if (advanced)
+                dossierWindow();
+            auto* w = new settings::F_INIMDP;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->Form_Load();
+            w->show();
+            if (advanced)
+                w->Cmd_avance_Click();
+            return static_cast<QWidget*>(w);
+        };
+    };
+    cases.push_back({QStringLiteral("F_INIMDP"), administration(false), {}});
+    cases.push_back({QStringLiteral("F_INIMDP avance"), administration(true), QStringLiteral("Pnl_avance")});
     return cases;
 }
 
