@@ -152,6 +152,9 @@ F_INIMDP::F_INIMDP(QWidget* parent) : QDialog(parent)
     Cmd_avance = ui::commandButton(this, QStringLiteral("Cmd_avance"), QStringLiteral("Avancé"));
     Cmd_Quitter = ui::commandButton(this, QStringLiteral("Cmd_Quitter"), QStringLiteral("&Quit"));
 
+    // Wide enough for the headers and a note.
+    for (QTableWidget* g : {DBG_PRF, DBG_MDP})
+        g->setMinimumWidth(ui::twipsToPixels(3600));
     auto* left = new QVBoxLayout;
     left->addWidget(DBG_PRF, 1);
     left->addWidget(DBG_MDP, 1);
@@ -166,7 +169,7 @@ F_INIMDP::F_INIMDP(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body, 1);
     layout->addLayout(bar);
-    resize(ui::twipsToPixels(11000), ui::twipsToPixels(7000));
+    resize(ui::twipsToPixels(12600), ui::twipsToPixels(7000));
 
     connect(Cmd_ADD, &QPushButton::clicked, this, &F_INIMDP::Cmd_ADD_Click);
     connect(Cmd_avance, &QPushButton::clicked, this, &F_INIMDP::Cmd_avance_Click);

@@ -23,7 +23,8 @@ namespace settings {
 F_MDP::F_MDP(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_MDP"));
-    setWindowTitle(QString());
+    // The window carries the program's name: it asks for nothing else than who is there.
+    setWindowTitle(ui::programTitle());
     setModal(true);
     Label1 = ui::label(this, QStringLiteral("Label1"), QStringLiteral("Profil utilisateur"));
     CTX_MDP_PROFIL = ui::textBox(this, QStringLiteral("CTX_MDP_PROFIL"));

@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -266,18 +267,40 @@ void Affiche_Barre_Macro(QWidget* window)
     bar->setVisible(any);
 }
 
-void connectMacroButton(QWidget* window)
+namespace {
+
+void wireMacroButton(QAbstractButton* button)
 {
-    auto* button = qobject_cast<QAbstractButton*>(ui::control(window, QStringLiteral("TLB_MACRO")));
-    if (button == nullptr)
-        return;
     button->setToolTip(QStringLiteral("Exécuter une macro"));
     if (button->text().isEmpty())
         button->setText(QStringLiteral("M"));
-    QObject::connect(button, &QAbstractButton::clicked, window, [window] {
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] {
+        QWidget* window = button->window();
         trapped([window] { Lance_Macro(window); },
                 [](const ErrorInfo& e) { ui::MsgBox(QStringLiteral("Lance_Macro : ") + e.description); });
     });
+}
+
+}  // namespace
+
+void connectMacroButton(QWidget* window)
+{
+    if (auto* button = qobject_cast<QAbstractButton*>(ui::control(window, QStringLiteral("TLB_MACRO"))))
+        wireMacroButton(button);
+}
+
+QFrame* addMacroBar(QWidget* container)
+{
+    auto* bar = new QFrame(container);
+    bar->setObjectName(QStringLiteral("Pic_Boutons_Macro"));
+    ui::moveTwips(bar, 0, 0, 615, 400);
+    auto* button = new QPushButton(bar);
+    button->setObjectName(QStringLiteral("TLB_MACRO"));
+    ui::moveTwips(button, 60, 35, 495, 330);
+    button->setEnabled(false);
+    wireMacroButton(button);
+    bar->hide();
+    return bar;
 }
 
 // ---- The picker ------------------------------------------------------------------------------

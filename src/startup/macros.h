@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class QFrame;
 class QPushButton;
 class QWidget;
 
@@ -68,6 +69,11 @@ void Execute_Macro(const QVariant& text);
 // when a macro applies to it, hides it otherwise; a window without a bar is left alone. A failing
 // read of the macros hides the bar.
 void Affiche_Barre_Macro(QWidget* window);
+
+// Makes a window's macro button bar in Container (hidden until Affiche_Barre_Macro shows it): the
+// frame Pic_Boutons_Macro, 615 x 400 twips, holding the button TLB_MACRO, which plays the macros of
+// the window it belongs to. The caller places the frame.
+QFrame* addMacroBar(QWidget* container);
 
 // Makes Window's macro button play the window's macros, with a failure shown in a box
 // ("Lance_Macro : " and its description).
