@@ -230,6 +230,7 @@ F_INIMDP::F_INIMDP(QWidget* parent) : QDialog(parent)
     });
     for (QTableWidget* g : {DBG_PRF, DBG_MDP, DBG_ListeChp})
         g->installEventFilter(this);
+    Frm_avance->installEventFilter(this);
 }
 
 QTableWidgetItem* F_INIMDP::cell(QTableWidget* g, int row, int col)
@@ -856,6 +857,11 @@ void F_INIMDP::done(int result)
 
 bool F_INIMDP::eventFilter(QObject* watched, QEvent* event)
 {
+    // A click on the background of the protections brings the menu rights forward.
+    if (watched == Frm_avance && event->type() == QEvent::MouseButtonPress) {
+        Cmd_close_avance_Click();
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -66,6 +66,11 @@ TEST_F(MacroEditor, AnEmptyTableIsReadOnlyUntilCreateThenTheNewMacroIsSavedAndSh
     EXPECT_TRUE(w->editMode());
 
     type(w->CTX_NOMMACRO, QStringLiteral("Signature"));
+    // Enter moves on to the next field, as Tab does.
+    QApplication::setActiveWindow(w.get());
+    QTest::keyClick(w->CTX_NOMMACRO, Qt::Key_Return);
+    kxtest::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->CTX_FORNAME);
     // Leaving the window field empty makes the macro apply everywhere.
     w->CTX_FORNAME->setFocus();
     w->CTX_DETMACRO->setFocus();

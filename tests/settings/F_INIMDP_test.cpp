@@ -308,6 +308,11 @@ TEST_F(Administration, TaggedControlsOfTheLastWindowCanBeProtectedOnce)
     EXPECT_EQ(w->DBG_CHP->rowCount(), 1);
     EXPECT_EQ(suite.column(*suite.quote(), "TZCH", "TZCH_CHPNOM"), QStringList{"Cmd_Print"});
 
+    // A click on the panel's background brings the menu rights forward.
+    QTest::mouseClick(w->Frm_avance, Qt::LeftButton, {}, QPoint(5, w->Frm_avance->height() - 5));
+    EXPECT_FALSE(w->panelOpen());
+    w->Cmd_avance_Click();
+    EXPECT_EQ(w->DBG_CHP->rowCount(), 1);  // read again for the profile
     w->Cmd_close_avance_Click();
     EXPECT_FALSE(w->panelOpen());
     w->Cmd_Quitter_Click();
