@@ -201,6 +201,20 @@ TEST_F(Login, ACorrectPasswordAfterTwoWrongOnesLogsIn)
     EXPECT_TRUE(settings::Fl_Login());
 }
 
+TEST_F(Login, RightsThatCannotBeReadRefuseTheLogin)
+{
+    Caller caller;
+    ScriptedDialogs boxes;
+    suite.quote()->Execute(QStringLiteral("DROP TABLE TZMN"));
+    QPointer<settings::F_MDP> w = open();
+    enter(w->CTX_MDP_PROFIL, QStringLiteral("COMPTA"));
+    boxes.expectMsgBox(QStringLiteral("Accès refusé"));
+    enter(w->CTX_MDP_PSWD, QStringLiteral("ROSE"));
+    EXPECT_TRUE(!w || !w->isVisible());
+    EXPECT_FALSE(settings::Fl_Login());
+    EXPECT_EQ(settings::Gl_Profil(), QString());
+}
+
 TEST_F(Login, AnUnknownProfileIsSaidAndAnEmptyProfileSendsTheFocusBack)
 {
     Caller caller;

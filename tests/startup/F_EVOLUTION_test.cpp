@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -131,6 +132,24 @@ TEST_F(EvolutionWindow, TheSuiteToolChoosesItsModuleInThePanel)
     EXPECT_EQ(w.CTX_Choix->text(), QStringLiteral("5"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Evolutions ACHATS"));
     EXPECT_TRUE(w.text().startsWith(Line + "\r\nRévision 3\t(02/02/2024)"));
+    w.close();
+}
+
+TEST_F(EvolutionWindow, AFileThatIsNoDatabaseIsReportedByTheLoad)
+{
+    QDir(dir_.path()).mkpath(QStringLiteral("muraldis"));
+    QFile f(dir_.path() + QStringLiteral("/muraldis/EvolutionV95.MDB"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a database at all, just some text written over the list");
+    f.close();
+    kxtest::ScriptedDialogs boxes;
+    boxes.expectMsgBox(QStringLiteral("Load: (20) ")).containing();
+    startup::F_EVOLUTION w;
+    w.setCommandLine(QString());
+    w.Form_Load();
+    w.show();
+    kxtest::processEvents();
+    EXPECT_EQ(w.text(), QString());
     w.close();
 }
 
