@@ -12,6 +12,7 @@
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
+#include "startup/F_EVOLUTION.h"
 #include "startup/MENUDEV.h"
 #include "startup/M_WINDOWS.h"
 
@@ -92,6 +93,7 @@ int main(int argc, char* argv[])
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    startup::registerF_EVOLUTION();
 
     auto* menu = new startup::MENUDEV;
     menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,10 +11,12 @@
 #include "services/formats.h"
 #include "services/workarea.h"
 #include "app/APPLIDEV.h"
+#include "startup/macros.h"
 
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -128,6 +130,9 @@ FCREARTI::FCREARTI(const QString& code, const QString& label, QWidget* parent) :
         setTabOrder(order[i - 1], order[i]);
 
     auto* bar = new QHBoxLayout;
+    QFrame* macros = startup::addMacroBar(this);
+    macros->setFixedSize(macros->size());
+    bar->addWidget(macros);
     bar->addStretch(1);
     bar->addWidget(Cmd_Update);
     bar->addWidget(Cmd_Annul);
@@ -152,6 +157,7 @@ void FCREARTI::Form_Load()
     CTX_COEFU2->clear();
     CTX_CoefFRG->clear();
     setWindowTitle(windowTitle() + captionSuffix());
+    startup::Affiche_Barre_Macro(this);
 }
 
 void FCREARTI::Calcul_PV()

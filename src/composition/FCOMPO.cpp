@@ -15,6 +15,7 @@
 #include "startup/FSPLASH.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
+#include "startup/macros.h"
 #include "startup/trap.h"
 #include "app/composition_entry.h"
 #include "services/formats.h"
@@ -272,6 +273,9 @@ void FCOMPO::buildControls()
     for (QPushButton* b : {Cmd_Bas, Cmd_Haut, Cmd_Tableau, Cmd_Calc, Cmd_Options, Cmd_Renta, Cmd_Masque, Cmd_Excel})
         connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
     bas->addStretch(1);
+    QFrame* macros = startup::addMacroBar(Frm_boutons_BarreBas);
+    macros->setFixedSize(macros->size());
+    bas->addWidget(macros);
     Cmd_Close = bouton("Cmd_Close", QStringLiteral("&Quitter"), QStringLiteral("Quitter la composition"));
     root->addWidget(Frm_boutons_BarreBas);
 
@@ -388,6 +392,7 @@ void FCOMPO::Form_Load()
         Tar_MO = ctx.Dev_TarMO;
         setWindowTitle(windowTitle() + QString(20, QLatin1Char(' ')) + a.Lib_Donnees);
     });
+    startup::Affiche_Barre_Macro(this);
     if (!Doc_Compo.isNull())
         veille_->start();
 }

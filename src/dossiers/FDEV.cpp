@@ -19,6 +19,7 @@
 #include "services/grids/data_routines.h"
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
+#include "startup/macros.h"
 #include "startup/trap.h"
 #include "startup/working_windows.h"
 
@@ -328,6 +329,7 @@ void FDEV::Form_Load()
         }
         DBD_DOS->Refresh();
     });
+    step([&] { startup::Affiche_Barre_Macro(this); });
     ui::setMousePointer(ui::vbDefault);
     QString caption = TRAD(QStringLiteral("KORVANEX: Gestion des devis")) + QString(20, QLatin1Char(' ')) + a.Lib_Donnees;
     if (!a.Gl_Cal.isEmpty())

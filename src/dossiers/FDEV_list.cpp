@@ -2,6 +2,7 @@
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
 #include "platform/ui/bound/makers.h"
+#include "startup/macros.h"
 
 #include "data/names.h"
 #include "dossiers/numbering.h"
@@ -35,6 +36,7 @@ void FDEV::buildListFrame()
     CMD_DernDevis = place(ui::commandButton(Frm_Boutons_Barre, "CMD_DernDevis", QStringLiteral("Derniers Devis >"), QString()), 6950, 60, 1700, 330);
     CMD_StatPDR = place(ui::commandButton(Frm_Boutons_Barre, "CMD_StatPDR", QStringLiteral("Stats"), QString()), 8700, 60, 900, 330);
     Cmd_Quitter = place(ui::commandButton(Frm_Boutons_Barre, "Cmd_Quitter", QStringLiteral("&Quitter"), QString()), 10900, 60, 1000, 330);
+    place(startup::addMacroBar(Frm_Boutons_Barre), 10000, 25, 615, 400);
 
     // Columns of the lists.
     struct Col { const char* header; QString field; double width; };

@@ -1,5 +1,6 @@
 #include "settings/windows.h"
 
+#include "settings/FMACRO.h"
 #include "settings/FTYP.h"
 #include "settings/parameters.h"
 #include "settings/reftables.h"
@@ -71,6 +72,7 @@ void registerSettingsWindows()
     startup::registerWorkingWindow(QStringLiteral("FPARGDEV"), [] { return made<FPARGDEV>(); });
     startup::registerWorkingWindow(QStringLiteral("FPERSO"), [] { return made<FPERSO>(); });
     startup::registerWorkingWindow(QStringLiteral("FTYP"), [] { return made<FTYP>(); });
+    startup::registerWorkingWindow(QStringLiteral("FMACRO"), [] { return made<FMACRO>(); });
 }
 
 }  // namespace settings

@@ -8,6 +8,7 @@
 #include "startup/working_windows.h"
 #include "startup/databases.h"
 #include "startup/loaders.h"
+#include "startup/macros.h"
 #include "startup/parameters.h"
 #include "startup/paths.h"
 #include "startup/settings.h"
@@ -105,12 +106,14 @@ MENUDEV::MENUDEV(QWidget* parent)
 
     auto* macroBox = new QFrame(client);
     macroBox->setObjectName(QStringLiteral("Pic_Boutons_Macro"));
-    ui::moveTwips(macroBox, 11280, 30, 615, 465);
+    // Over the background picture, like the task buttons.
+    ui::moveTwips(macroBox, 11280, 60, 615, 495);
     auto* macroButton = new QPushButton(macroBox);
     macroButton->setObjectName(QStringLiteral("TLB_MACRO"));
-    ui::moveTwips(macroButton, 60, 30, 495, 390);
+    ui::moveTwips(macroButton, 60, 0, 495, 390);
     macroButton->setEnabled(false);
-    macroBox->hide();  // no part of the program shows it yet
+    macroBox->hide();  // shown once a macro applies to the window (Affiche_Barre_Macro)
+    connectMacroButton(this);
 
     resize(ui::twipsToPixels(DesignWidthTwips), menuBar()->sizeHint().height() + ui::twipsToPixels(DesignClientHeightTwips));
     ui::load(this);
@@ -292,6 +295,7 @@ void MENUDEV::Form_Load()
     });
 
     actualiseMenus();
+    step([&] { Affiche_Barre_Macro(this); });
 }
 
 void MENUDEV::closeEvent(QCloseEvent* event)
@@ -446,7 +450,12 @@ void MENUDEV::M_TABL_TYPE_Click(int)
 
 void MENUDEV::M_PARAM_Click(int) { showWorkingWindow(QStringLiteral("FPARGDEV"), WindowMode::Modal); }
 void MENUDEV::M_PERSO_Click(int) { showWorkingWindow(QStringLiteral("FPERSO"), WindowMode::Modal); }
-void MENUDEV::M_MACROS_Click(int) { showWorkingWindow(QStringLiteral("FMACRO"), WindowMode::Modal); }
+void MENUDEV::M_MACROS_Click(int)
+{
+    showWorkingWindow(QStringLiteral("FMACRO"), WindowMode::Modal);
+    // The macros may have changed: the bar shows when one applies here.
+    Affiche_Barre_Macro(this);
+}
 
 void MENUDEV::M_HELP_Click(int) { Envoi_Touches(QStringLiteral("{F1}")); }
 

@@ -25,8 +25,15 @@
 #include "services/grids/FSELECT.h"
 #include "services/grids/F_CALENDAR.h"
 #include "services/wait.h"
+#include "settings/F_INIMDP.h"
+#include "settings/F_MDP.h"
 #include "settings/windows.h"
+#include "startup/macros.h"
+#include "app/APPLIDEV.h"
+#include "data/names.h"
+#include "services/passwords.h"
 #include "startup/FSPLASH.h"
+#include "startup/F_EVOLUTION.h"
 #include "startup/suite.h"
 #include "startup/working_windows.h"
 #include "support/qt_app.h"
@@ -404,6 +411,7 @@ std::vector<WindowCase> everyWindow()
     dossiers::registerFDEV();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    startup::registerF_EVOLUTION();
     std::vector<WindowCase> cases;
     cases.push_back({QStringLiteral("MENUDEV"), [] { return static_cast<QWidget*>(program().menu.data()); }, {}});
     cases.push_back({QStringLiteral("FAcceuil"), [] { return static_cast<QWidget*>(startup::splashWindow()); }, {}});
@@ -513,6 +521,48 @@ std::vector<WindowCase> everyWindow()
                          w->show();
                          return static_cast<QWidget*>(w);
                      }, {}});
+    cases.push_back({QStringLiteral("FSELMACRO"), [] {
+                         startup::Gl_SqlMacro() = startup::macroQuery(QStringLiteral("MENUDEV"));
+                         startup::Gl_BaseMacro() = app::applidev().DB_Devis->Name();
+                         auto* w = new startup::FSELMACRO(program().menu);
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    cases.push_back({QStringLiteral("F_MDP"), [] {
+                         auto* w = new settings::F_MDP;
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->Label3->setText(QStringLiteral("3ème essai"));
+                         w->CTL_MSG->setText(QStringLiteral("Profil <ATELIERS> inconnu !!"));
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    auto administration = [](bool advanced) {
+        return [advanced] {
+            // A profile to show, written once.
+            db::Database& base = *app::applidev().DB_Devis;
+            auto rs = base.OpenRecordset(QStringLiteral("SELECT * FROM TZPR WHERE TZPR_PROFIL = 'ATELIER'"), db::dbOpenSnapshot);
+            if (rs->Eof()) {
+                base.Execute(QStringLiteral("INSERT INTO TZPR (TZPR_PROFIL, TZPR_MDP, TZPR_NOTE) VALUES ('ATELIER', ?, 'chef')"),
+                             0, {services::Empreinte_MDP(QStringLiteral("ROSE"))});
+                base.Execute(QStringLiteral("INSERT INTO TZMN (TZMN_PROFIL, TZMN_NOM, TZMN_ACCES) VALUES "
+                                            "('ATELIER', 'M_DEVIS', 2), ('ATELIER', 'M_DEVI_DEVIS', 2), ('ATELIER', 'M_INFOS', 2)"));
+            }
+            if (advanced)
+                dossierWindow();
+            auto* w = new settings::F_INIMDP;
+            w->setAttribute(Qt::WA_DeleteOnClose);
+            w->Form_Load();
+            w->show();
+            if (advanced)
+                w->Cmd_avance_Click();
+            return static_cast<QWidget*>(w);
+        };
+    };
+    cases.push_back({QStringLiteral("F_INIMDP"), administration(false), {}});
+    cases.push_back({QStringLiteral("F_INIMDP avance"), administration(true), QStringLiteral("Pnl_avance")});
     return cases;
 }
 

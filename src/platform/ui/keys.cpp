@@ -272,6 +272,8 @@ public:
     // Keys held until no modal box or dialog is up (the help owed at start-up must reach the
     // program's window, not a box that happens to be open then).
     void holdUntilFree(const std::vector<KeyStroke>& strokes) {
+        if (strokes.empty())
+            return;
         held_.insert(held_.end(), strokes.begin(), strokes.end());
         QCoreApplication::postEvent(this, new QEvent(releaseEventType()));
     }
@@ -285,7 +287,7 @@ public:
             std::vector<KeyStroke> strokes;
             strokes.swap(held_);
             for (const KeyStroke& stroke : strokes)
-                QCoreApplication::postEvent(this, new KeyStrokeEvent(stroke));
+                post(stroke);
             return true;
         }
         if (e->type() == flushEventType()) {
@@ -293,11 +295,13 @@ public:
             std::vector<KeyStroke> strokes;
             strokes.swap(waiting_);
             for (const KeyStroke& stroke : strokes)
-                QCoreApplication::postEvent(this, new KeyStrokeEvent(stroke));
+                post(stroke);
             return true;
         }
         if (e->type() != KeyStrokeEvent::eventType())
             return QObject::event(e);
+        if (inFlight_ > 0)
+            --inFlight_;
         const KeyStroke& stroke = static_cast<KeyStrokeEvent*>(e)->stroke;
         if (!waiting_.empty() || (stroke.key != Qt::Key_Print && keyTarget() == nullptr))
             waiting_.push_back(stroke);
@@ -306,7 +310,15 @@ public:
         return true;
     }
 
+    void post(const KeyStroke& stroke) {
+        ++inFlight_;
+        QCoreApplication::postEvent(this, new KeyStrokeEvent(stroke));
+    }
+
+    bool pending() const { return inFlight_ > 0 || !waiting_.empty() || !held_.empty(); }
+
     void discard() {
+        inFlight_ = 0;
         waiting_.clear();
         held_.clear();
         QCoreApplication::removePostedEvents(this, releaseEventType());
@@ -366,6 +378,7 @@ private:
 
     std::vector<KeyStroke> waiting_;
     std::vector<KeyStroke> held_;
+    int inFlight_ = 0;  // strokes posted and not handled yet
 };
 
 QPointer<KeyDispatcher>& dispatcherInstance() {
@@ -429,7 +442,7 @@ void postKeys(const std::vector<KeyStroke>& strokes) {
         throw Error(QStringLiteral("Envoi de touches impossible : l'application n'est pas démarrée."));
     KeyDispatcher* target = dispatcher();
     for (const KeyStroke& stroke : strokes)
-        QCoreApplication::postEvent(target, new KeyStrokeEvent(stroke));
+        target->post(stroke);
 }
 
 void Envoi_Touches(const QString& keys, bool /*wait*/) {
@@ -446,6 +459,17 @@ void sendKeysWhenFree(const QString& keys) {
     if (QCoreApplication::instance() == nullptr)
         throw Error(QStringLiteral("Envoi de touches impossible : l'application n'est pas démarrée."));
     dispatcher()->holdUntilFree(strokes);
+}
+
+void postKeysWhenFree(const std::vector<KeyStroke>& strokes) {
+    if (QCoreApplication::instance() == nullptr)
+        throw Error(QStringLiteral("Envoi de touches impossible : l'application n'est pas démarrée."));
+    dispatcher()->holdUntilFree(strokes);
+}
+
+bool keysPending() {
+    KeyDispatcher* d = dispatcherInstance().data();
+    return d != nullptr && d->pending();
 }
 
 void discardPendingKeys() {

@@ -47,6 +47,12 @@ void Envoi_Touches(const QString& keys, bool wait = false);
 // to be open when they are sent.
 void sendKeysWhenFree(const QString& keys);
 
+// The same for keystrokes already parsed (a caller that leaves some keys out).
+void postKeysWhenFree(const std::vector<KeyStroke>& strokes);
+
+// True while keys sent are not all delivered (queued, held for a box or waiting for a focus).
+bool keysPending();
+
 // Drops the keys queued or waiting and not yet delivered (tests end with it, so that keys sent by
 // one test never reach the windows of the next).
 void discardPendingKeys();
