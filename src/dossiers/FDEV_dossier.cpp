@@ -78,8 +78,8 @@ void FDEV::buildDossierBar()
     Cmd_DOSSDupli = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSDupli", QStringLiteral("Dupl&i"), QStringLiteral("Duplication du devis")), 3340, 60, 800, 330);
     Cmd_Infos = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Infos", QStringLiteral("C&ompl."), QString()), 4160, 60, 800, 330);
     CMD_REFRESH = place(ui::commandButton(Frm_Boutons_BarreDoss, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage")), 4980, 60, 800, 330);
-    Cmd_Images = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Images", QStringLiteral("&Doc. liés"), QStringLiteral("Documents liés au devis")), 5800, 60, 700, 330);
-    Cmd_Relances = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Relances", QStringLiteral("Relances"), QString()), 6520, 60, 900, 330);
+    Cmd_Images = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Images", QStringLiteral("&Doc. liés"), QStringLiteral("Documents liés au devis")), 5800, 60, 800, 330);
+    Cmd_Relances = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Relances", QStringLiteral("Relances"), QString()), 6620, 60, 900, 330);
 }
 
 void FDEV::connectDossierEvents()

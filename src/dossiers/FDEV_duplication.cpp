@@ -22,7 +22,7 @@ void FDEV::buildDuplicationFrame()
     FRM_DupliDoss = place(ui::frame(this, "FRM_DupliDoss", QStringLiteral("Duplication d'un dossier")), 1500, 1300, 5200, 2400);
     place(ui::label(FRM_DupliDoss, "CTL_NEWSOC", QStringLiteral("Société")), 120, 390, 850, 255);
     DBC_NEWSOC = place(new ui::BoundListCombo(FRM_DupliDoss, QStringLiteral("DBC_NEWSOC")), 1000, 360, 4080, 315);
-    DBC_NEWSOC->setKind(ui::BoundListCombo::Kind::List);
+    // Bound to no field: the target chosen is no input of the dossier.
     CHK_DupliWord = place(new QCheckBox(QStringLiteral("Recopier les documents Word"), FRM_DupliDoss), 120, 850, 4960, 285);
     CHK_DupliWord->setObjectName(QStringLiteral("CHK_DupliWord"));
     CHK_DupliUser = place(new QCheckBox(QStringLiteral("Recopier les champs libres 3 à 15"), FRM_DupliDoss), 120, 1200, 4960, 285);

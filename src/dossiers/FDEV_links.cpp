@@ -84,8 +84,8 @@ void FDEV::Cmd_Images_Click()
     auto& a = app::applidev();
     // The query is made once per installation; one already there is left as it is.
     try {
-        if (a.DB_Devis && !a.DB_Devis->QueryDefExists(QStringLiteral("RDOS")))
-            a.DB_Devis->CreateQueryDef(QStringLiteral("RDOS"), kRDOS);
+        if (a.DB_Devis && !a.DB_Devis->QueryDefExists(QString(data::RDOS::Query)))
+            a.DB_Devis->CreateQueryDef(QString(data::RDOS::Query), kRDOS);
     } catch (...) {
     }
     const QString cle = cleDossierCourant();

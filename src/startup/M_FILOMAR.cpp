@@ -15,7 +15,7 @@ namespace startup {
 
 namespace {
 
-QString fileMdb() { return QStringLiteral("FILOMAR.MDB"); }
+QString fileMdb() { return QString(data::files::DocumentLinkDatabase); }
 
 // The link database's file, local, as the stock database's folder names it.
 QString cheminBase(const QString& dossier) { return sys::toLocalPath(dossier + fileMdb()); }
@@ -81,11 +81,11 @@ void Crea_Proj(const QString& Projet)
                     rs->AddNew();
                     rs->setValue(QString(data::TPROJ::PROJET), Projet);
                     rs->setValue(QString(data::TPROJ::PATHBASE), dossier);
-                    rs->setValue(QString(data::TPROJ::NOMBASE), QStringLiteral("KORVANEX.MDB"));
-                    rs->setValue(QString(data::TPROJ::NomTable), QStringLiteral("RDOS"));
-                    rs->setValue(QString(data::TPROJ::Nomchamp), QStringLiteral("NUMDEV"));
-                    rs->setValue(QString(data::TPROJ::Nomchamp2), QStringLiteral("TDOS_CLIENT"));
-                    rs->setValue(QString(data::TPROJ::Nomchamp3), QStringLiteral("TDOS_RESUME"));
+                    rs->setValue(QString(data::TPROJ::NOMBASE), QString(data::files::QuoteDatabase));
+                    rs->setValue(QString(data::TPROJ::NomTable), QString(data::RDOS::Query));
+                    rs->setValue(QString(data::TPROJ::Nomchamp), QString(data::RDOS::NUMDEV));
+                    rs->setValue(QString(data::TPROJ::Nomchamp2), QString(data::TDOS::CLIENT));
+                    rs->setValue(QString(data::TPROJ::Nomchamp3), QString(data::TDOS::RESUME));
                     rs->Update();
                 }
                 rs->Close();
