@@ -8,6 +8,7 @@
 #include "platform/sys/system.h"
 #include "startup/M_FILOMAR.h"
 #include "startup/document_links.h"
+#include "services/grids/data_routines.h"
 
 #include <QFile>
 
@@ -78,6 +79,7 @@ TEST_F(FdevLinks, DuplicatesTheDossierShownIntoAnotherCompanyWithItsText)
     EXPECT_EQ(dossierNumber(), QStringLiteral("4"));
     EXPECT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("0"));
     EXPECT_EQ(f.CTX_DOS_CodCli->text(), QStringLiteral("C1"));
+    EXPECT_FALSE(services::Dirty(&f)) << "the window holds no input after a duplication";
     // The documents folder is there: a new text goes to it.
     EXPECT_TRUE(QFile::exists(startup::Rep_GestDoc() + QStringLiteral("/00004_00.XYZ")));
 }

@@ -15,6 +15,7 @@
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -386,6 +387,22 @@ TEST_F(ArticleDocuments, QuitClosesTheWindowAndANewRequestOpensItAgain)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->windowTitle(), QStringLiteral("ECROU"));
     EXPECT_EQ(again->CTL_NbPhotos->text(), QStringLiteral("1 Photo(s)"));
+}
+
+TEST_F(ArticleDocuments, TheWindowGoesWhenAnotherWindowIsActivated)
+{
+    picture(QStringLiteral("vis.png"));
+    link(*base_, QStringLiteral("PLOVIR-ARTICLES"), QStringLiteral("VIS6"), QStringLiteral("vis.png"));
+    FARTINFOS* w = open(QStringLiteral("VIS6"));
+    ASSERT_NE(w, nullptr);
+    QApplication::setActiveWindow(w);
+    kxtest::processEvents();
+    ASSERT_EQ(articleDocumentsWindow(), w) << "its own activation keeps it";
+    // A click in the composition.
+    compo_->show();
+    QApplication::setActiveWindow(compo_);
+    kxtest::processEvents();
+    EXPECT_EQ(articleDocumentsWindow(), nullptr);
 }
 
 TEST(FARTINFOSPlacement, BottomOnTheCompositionsAndLeftAtHalfItsWidth)
