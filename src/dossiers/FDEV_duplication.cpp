@@ -42,8 +42,10 @@ void FDEV::connectDuplicationEvents()
 void FDEV::Cmd_DOSSDupli_Click()
 {
     trap(numbered(QStringLiteral("Duplication dossier ("), QStringLiteral(") :")), [&] {
-        if (refuseSiSaisie())
+        if (saisieEnAttente()) {
+            ui::MsgBox(TRAD(kSaisie));
             return;
+        }
         if (FDEV_NSEQ->text().isEmpty()) {
             ui::MsgBox(TRAD(QStringLiteral("Aucune version de ce devis n'a encore été créée")));
             return;
@@ -76,9 +78,9 @@ void FDEV::CMD_AnnulDupli_Click()
 void FDEV::Duplication_Dossier()
 {
     auto& a = app::applidev();
-    if (refuseSiSaisie())
-        return;
-    if (Fl_NouvDossier) {
+    // A dossier or version being entered counts as pending input too: the rows copied are the
+    // ones stored.
+    if (saisieEnAttente()) {
         ui::MsgBox(TRAD(kSaisie));
         return;
     }

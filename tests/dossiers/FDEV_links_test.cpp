@@ -122,6 +122,13 @@ TEST_F(FdevLinks, NoVersionOrUnsavedInputOpensNothing)
     boxes.expectMsgBox(kxtest::kSaisie);
     f.CMD_OKDupli->click();
     EXPECT_EQ(counter(QStringLiteral("ABC")), 8);
+
+    // A version being created is pending input as well.
+    f.Cmd_DOSSAnnul->click();
+    f.Cmd_DevADD->click();
+    boxes.expectMsgBox(kxtest::kSaisie);
+    f.CMD_OKDupli->click();
+    EXPECT_EQ(counter(QStringLiteral("ABC")), 8);
 }
 
 TEST_F(FdevLinks, ADossierAlreadyUnderTheNewNumberIsRefusedInItsOwnWords)
