@@ -5,11 +5,12 @@
 //
 // The controls carry the names the program's routines look them up by (translation, screen
 // calibration, unsaved-input check). Commands whose windows are not built yet (customer window,
-// mails, PDF export, duplication, job links and statistics, reminders) are placed and disabled.
+// mails, PDF export, job statistics, reminders) are placed and disabled.
 //
 // The window's code is spread by area: FDEV.cpp (opening, load, activation, keys, closing),
 // FDEV_layout.cpp (the areas in order), FDEV_list.cpp, FDEV_dossier.cpp, FDEV_customer.cpp,
-// FDEV_versions.cpp, FDEV_vehicle.cpp and FDEV_freefields.cpp; FDEV_parts.h holds what they share.
+// FDEV_versions.cpp, FDEV_vehicle.cpp, FDEV_freefields.cpp, FDEV_duplication.cpp and
+// FDEV_links.cpp (the job and the linked documents); FDEV_parts.h holds what they share.
 #pragma once
 
 #include "app/context.h"
@@ -21,6 +22,7 @@
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -91,6 +93,12 @@ public:
     QPushButton *CMD_REFRESH, *CMD_SOCSUIV, *CMD_DernDevis, *Cmd_Quitter, *CMD_Affaire, *Cmd_Images, *CMD_StatPDR,
         *Cmd_Relances;
 
+    // --- duplication frame (FDEV_duplication.cpp) -----------------------------------------------
+    QGroupBox* FRM_DupliDoss;
+    ui::BoundListCombo* DBC_NEWSOC;
+    QCheckBox *CHK_DupliWord, *CHK_DupliUser;
+    QPushButton *CMD_OKDupli, *CMD_AnnulDupli;
+
     // --- window-level state ------------------------------------------------------------------
     QString SQL_ListeDoss;
     QString Source_ListeCli;
@@ -108,6 +116,8 @@ public:
     DefinitionsChamps Defs{};
     std::array<db::RecordsetPtr, NbChampsLibres> RS_User{};
     G_WORD::WordApp Obj_Word;
+    // The job list that "Affaire" searches and a right click in the dossier list replaces.
+    db::RecordsetPtr RS_Affaires;
 
     // The window's quote context: the current dossier's customer discount and category and its
     // salesman's name, the tariff modes of a version being created, the text last named, and the
@@ -182,6 +192,14 @@ public:
     void DBG_TBUSER_DblClick(int row);
     void Cmd_Infos_Click();
 
+    // Duplication and links (FDEV_duplication.cpp, FDEV_links.cpp)
+    void Cmd_DOSSDupli_Click();
+    void Duplication_Dossier();
+    void CMD_AnnulDupli_Click();
+    void CMD_Affaire_Click();
+    void DBG_ListeDOSS_RightClick();
+    void Cmd_Images_Click();
+
     // The dossier's texts and the company the lists keep current.
     QString societeChoisie() const;
     bool commercialConfigure() const;
@@ -207,6 +225,11 @@ private:
     void buildListFrame();
     void buildCustomerList();
     void buildVehicleList();
+    void buildDuplicationFrame();
+    void connectDuplicationEvents();
+    void connectLinkEvents();
+    // The key of the dossier shown (company code, number on five digits); empty without one.
+    QString cleDossierCourant() const;
     void connectEvents();
     void connectListEvents();
     void connectVersionEvents();

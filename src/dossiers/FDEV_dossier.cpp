@@ -75,11 +75,11 @@ void FDEV::buildDossierBar()
     Cmd_DOSSUpdate = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSUpdate", QStringLiteral("&Enreg."), QStringLiteral("Enregistrer le dossier")), 880, 60, 800, 330);
     Cmd_DOSSAnnul = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSAnnul", QStringLiteral("A&nnul"), QStringLiteral("Annuler la saisie")), 1700, 60, 800, 330);
     Cmd_DOSSDelete = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSDelete", QStringLiteral("&Suppr."), QStringLiteral("Supprimer le dossier")), 2520, 60, 800, 330);
-    Cmd_DOSSDupli = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSDupli", QStringLiteral("Dupli."), QString()), 3340, 60, 800, 330);
+    Cmd_DOSSDupli = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_DOSSDupli", QStringLiteral("Dupl&i"), QStringLiteral("Duplication du devis")), 3340, 60, 800, 330);
     Cmd_Infos = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Infos", QStringLiteral("C&ompl."), QString()), 4160, 60, 800, 330);
     CMD_REFRESH = place(ui::commandButton(Frm_Boutons_BarreDoss, "CMD_REFRESH", QStringLiteral("Ac&tu."), QStringLiteral("Actualiser l'affichage")), 4980, 60, 800, 330);
-    Cmd_Images = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Images", QStringLiteral("Docs"), QString()), 5800, 60, 700, 330);
-    Cmd_Relances = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Relances", QStringLiteral("Relances"), QString()), 6520, 60, 900, 330);
+    Cmd_Images = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Images", QStringLiteral("&Doc. liés"), QStringLiteral("Documents liés au devis")), 5800, 60, 800, 330);
+    Cmd_Relances = place(ui::commandButton(Frm_Boutons_BarreDoss, "Cmd_Relances", QStringLiteral("Relances"), QString()), 6620, 60, 900, 330);
 }
 
 void FDEV::connectDossierEvents()
@@ -269,6 +269,7 @@ void FDEV::Cmd_DOSSAnnul_Click()
         Frm_dev->setVisible(true);
         FRM_DevVide->setVisible(false);
     });
+    FRM_DupliDoss->setVisible(false);
     DBC_SOC->setEnabled(false);
     CTX_DOS_CodCli->setFocus();
 }

@@ -37,10 +37,10 @@ void FDEV::buildControls()
     buildListFrame();
     buildCustomerList();
     buildVehicleList();
+    buildDuplicationFrame();
 
     // Commands whose windows are not built yet: placed, not available.
-    for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_MailPDF, Cmd_DOSSDupli, CMD_Affaire,
-                                                      Cmd_Images, CMD_StatPDR, Cmd_Relances, CTL_MailPDF})
+    for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_MailPDF, CMD_StatPDR, Cmd_Relances, CTL_MailPDF})
         w->setEnabled(false);
 }
 
@@ -53,6 +53,8 @@ void FDEV::connectEvents()
     connectFreeFieldEvents();
     connectCustomerEvents();
     connectVehicleEvents();
+    connectDuplicationEvents();
+    connectLinkEvents();
 
     // Focus and key events of the fields are watched here.
     for (QWidget* w : std::initializer_list<QWidget*>{DBC_SOC, DBC_TYP, CTX_DOS_CodCli, FDOS_CAL, FDOS_RESUME, CTX_STYPTRAV, FDOS_IMMAT, FDEV_DATE,

@@ -1,7 +1,6 @@
 // The document-link viewer: the documents linked to a project and a key (the dossier window's
-// documents). The document-link database is provided by the part of the program that holds it,
-// through the entry below; until one is installed, the viewer says plainly that the function is
-// not available and does nothing.
+// documents). The viewer is an outside program: the one that the key VFILOMAR of the suite
+// settings names, else VFilomar.exe in the parent folder of the program's folder.
 #pragma once
 
 #include <QString>
@@ -10,13 +9,13 @@
 
 namespace startup {
 
-// What the document-link database provides: making sure the project's row exists (Crea_Proj).
+// Making sure the project's row exists: Crea_Proj unless another is installed (tests).
 using ProjectRegistrar = std::function<void(const QString& projet)>;
 void setProjectRegistrar(ProjectRegistrar registrar);
 
 // Starts the document-link viewer on a project and a key (the dossier window passes
-// "PLOVIR-DEVIS" and the dossier key). The viewer is VFilomar.exe in the parent folder of the
-// program's folder; the document-link database FILOMAR.MDB in the stock database's folder. When
+// "PLOVIR-DEVIS" and the dossier key). The document-link database is FILOMAR.MDB in the stock
+// database's folder. When
 // either is missing, says which and starts nothing. Its one argument is the stock database's
 // folder, the project and the key, separated by commas.
 void Lance_LiensDoc(const QString& Projet, const QString& Cle);

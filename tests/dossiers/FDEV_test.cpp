@@ -69,10 +69,11 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Jean Dubois"));
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
     // Disabled: commands whose windows are not built yet.
-    for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Affaire),
-                       static_cast<QWidget*>(f.CMD_Mail)})
+    for (QWidget* c : {static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Mail)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    EXPECT_TRUE(f.Cmd_NouvCli->isEnabled());   // the customer window exists
+    for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.CMD_Affaire), static_cast<QWidget*>(f.Cmd_Images),
+                       static_cast<QWidget*>(f.Cmd_NouvCli)})
+        EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
 
     // A customer without discount rate hands over rate 0 and no category.
     ASSERT_TRUE(go(QStringLiteral("ABC"), 8));

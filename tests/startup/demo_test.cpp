@@ -3,6 +3,9 @@
 #include "startup/MENUDEV.h"
 
 #include "app/APPLIDEV.h"
+#include "platform/ui/windows.h"
+#include "startup/FARTINFOS.h"
+#include "startup/M_FILOMAR.h"
 #include "startup/suite.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -10,6 +13,8 @@
 #include "demo/demo_suite.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +45,18 @@ TEST(DemoSuite, StartsWithoutAnyBox)
     EXPECT_TRUE(app::applidev().DB_Loc);
     EXPECT_TRUE(w.isVisible());
     EXPECT_TRUE(boxes.recorded().empty());
+
+    // An article of the demo has a photo and a data sheet linked to it.
+    startup::resetFilomar();
+    startup::FARTINFOS* docs = startup::Affiche_DocumentsArticle(&w, QStringLiteral("TUBE40X40X2"), QStringLiteral("Tube"));
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->CTL_NbPhotos->text(), QStringLiteral("2 Photo(s)"));
+    EXPECT_FALSE(docs->IMG_Article->pixmap().isNull()) << "the photo shows";
+    docs->CMD_PhotoSuiv->click();
+    EXPECT_EQ(docs->CTL_PasDePhotos->text(), QStringLiteral("Fichier Texte"));
+    ui::unload(docs);
+    kxtest::processEvents();
+    startup::resetFilomar();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // grid line's deletion (services/grids), the read-only test of a document, the document-link
 // viewer and the mail (startup), dragging a frame (platform/ui), the dossier counters (data).
 #include "app/quantities.h"
+#include "data/databases.h"
 #include "data/counters.h"
 #include "services/formats.h"
 #include "startup/documents.h"
@@ -178,14 +179,14 @@ TEST_F(LiensDocTest, TheViewerGetsOneArgumentWithoutBlanks)
     EXPECT_EQ(started_.size(), 2);
 }
 
-TEST_F(LiensDocTest, WithoutTheDocumentLinkDatabaseItSaysSo)
+TEST_F(LiensDocTest, TheQuotesProjectIsRegisteredInTheDocumentLinkDatabase)
 {
     touch(QStringLiteral("SUITE/VFilomar.exe"));
-    touch(QStringLiteral("DATA/STOCK/FILOMAR.MDB"));
-    kxtest::ScriptedDialogs boxes;
-    boxes.expectMsgBox(QStringLiteral("La gestion des liens documentaires n'est pas encore disponible dans cette version."));
+    data::createDocumentLinkDatabase(stock_ + QStringLiteral("FILOMAR.MDB"));
     Lance_LiensDoc(QStringLiteral("PLOVIR-DEVIS"), QStringLiteral("0100012"));
-    EXPECT_TRUE(started_.isEmpty());
+    auto base = db::DBEngine::OpenDatabase(stock_ + QStringLiteral("FILOMAR.MDB"));
+    EXPECT_EQ(base->OpenRecordset(QStringLiteral("select * from TPROJ where PROJET = 'PLOVIR-DEVIS'"), db::dbOpenSnapshot)->RecordCount(), 1);
+    EXPECT_EQ(started_.size(), 1);
 }
 
 TEST(EnvoiMailPJ, WithoutAMailClientItSaysSoAndRestoresThePointer)

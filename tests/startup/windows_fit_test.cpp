@@ -34,12 +34,18 @@
 #include "services/passwords.h"
 #include "startup/FSPLASH.h"
 #include "startup/F_EVOLUTION.h"
+#include "startup/FARTINFOS.h"
+#include "startup/M_FILOMAR.h"
 #include "startup/suite.h"
 #include "startup/working_windows.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
+#include "app/APPLIDEV.h"
+#include "data/databases.h"
+#include "data/rows.h"
 #include "demo/demo_suite.h"
+#include "platform/sys/paths.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -49,6 +55,7 @@
 #include <QDate>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +412,30 @@ QWidget* preview()
     return d;
 }
 
+// The article documents window beside the dossier window (standing for the composition), on a
+// picture linked to an article in the suite's document-link database.
+QWidget* articleDocuments()
+{
+    QWidget* compo = dossierWindow();
+    const QString stock = sys::toLocalPath(app::applidev().Rep_Stock);
+    const QString base = QDir(stock).filePath(QStringLiteral("FILOMAR.MDB"));
+    auto links = QFile::exists(base) ? db::DBEngine::OpenDatabase(base) : data::createDocumentLinkDatabase(base);
+    if (links->OpenRecordset(QStringLiteral("select * from TPROJ_DETAIL where VALCHAMP = 'CHA100'"), db::dbOpenSnapshot)->Eof()) {
+        const QString folder = QDir(stock).filePath(QStringLiteral("PHOTOS"));
+        QDir().mkpath(folder);
+        QImage photo(640, 480, QImage::Format_RGB32);
+        photo.fill(Qt::darkCyan);
+        photo.save(QDir(folder).filePath(QStringLiteral("charniere-inox-renforcee-vue-de-face.png")), "PNG");
+        data::addRow(*links, QStringLiteral("TPROJ_DETAIL"),
+                     {{QStringLiteral("PROJET"), QStringLiteral("PLOVIR-ARTICLES")}, {QStringLiteral("VALCHAMP"), QStringLiteral("CHA100")},
+                      {QStringLiteral("PATHDOC"), folder + QLatin1Char('/')},
+                      {QStringLiteral("NOMDOC"), QStringLiteral("charniere-inox-renforcee-vue-de-face.png")}});
+    }
+    links->Close();
+    startup::resetFilomar();
+    return startup::Affiche_DocumentsArticle(compo, QStringLiteral("CHA100"), QStringLiteral("Charnière inox renforcée 100 mm"));
+}
+
 std::vector<WindowCase> everyWindow()
 {
     // The working windows the program registers when it starts.
@@ -445,6 +476,9 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_Visites")});
     cases.push_back({QStringLiteral("FCLIDEV countries"), customersWith([](customers::FCLIDEV& w) { w.showCountries(); }),
                      QStringLiteral("Frm_pays")});
+    cases.push_back({QStringLiteral("FDEV duplication"), fdevWith([](dossiers::FDEV& w) { w.Cmd_DOSSDupli->click(); }),
+                     QStringLiteral("FRM_DupliDoss")});
+    cases.push_back({QStringLiteral("FARTINFOS"), [] { return articleDocuments(); }, {}});
     cases.push_back({QStringLiteral("FSELECT"), [] { return gridDialog<services::FSELECT>(); }, {}});
     cases.push_back({QStringLiteral("FCHERCHE"), [] { return gridDialog<services::FCHERCHE>(); }, {}});
     cases.push_back({QStringLiteral("FCLASSE"), [] { return gridDialog<services::FCLASSE>(); }, {}});

@@ -825,6 +825,38 @@ void writeChoices(const SuiteLayout& layout)
         w.add({{data::TBUSER::Libelle, QString::fromUtf8(label)}});
 }
 
+// A small picture, as the document-link viewer's users link photos: an uncompressed 24-bit
+// bitmap of one colour (written by hand: the demo needs no picture library).
+QByteArray bitmap(int width, int height, quint8 red, quint8 green, quint8 blue)
+{
+    const int rowSize = (width * 3 + 3) / 4 * 4;
+    const quint32 dataSize = quint32(rowSize * height);
+    QByteArray out;
+    auto u16 = [&](quint16 v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) { u16(quint16(v & 0xFFFF)); u16(quint16(v >> 16)); };
+    out.append("BM");
+    u32(54 + dataSize);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(quint32(width));
+    u32(quint32(height));
+    u16(1);
+    u16(24);
+    u32(0);
+    u32(dataSize);
+    u32(2835);
+    u32(2835);
+    u32(0);
+    u32(0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            out.append(char(blue)).append(char(green)).append(char(red));
+        out.append(QByteArray(rowSize - width * 3, '\0'));
+    }
+    return out;
+}
+
 void writeDocumentLinks(const SuiteLayout& layout)
 {
     // The document-link database lies in the stock database's folder.
@@ -837,6 +869,27 @@ void writeDocumentLinks(const SuiteLayout& layout)
                   {data::TPROJ::Nomchamp, QString::fromLatin1(data::RDOS::NUMDEV)},
                   {data::TPROJ::Nomchamp2, QString::fromLatin1(data::TDOS::CLIENT)},
                   {data::TPROJ::Nomchamp3, QString::fromLatin1(data::TDOS::RESUME)}});
+
+    // Two documents linked to an article: a photo and a data sheet (the composition's documents
+    // button shows them).
+    const QString folder = layout.dataFolder + QStringLiteral("DOCUMENTS/");
+    QDir().mkpath(folder);
+    const std::pair<const char*, QByteArray> documents[] = {
+        {"tube-40x40.bmp", bitmap(160, 120, 0x60, 0x70, 0x80)},
+        {"tube-40x40-fiche.txt", QByteArrayLiteral("Tube carré acier 40x40 ép. 2\r\nNuance S235, longueur 6 m\r\n")},
+    };
+    TableWriter details(*database, data::TPROJ_DETAIL::Table);
+    for (const auto& [name, content] : documents) {
+        QSaveFile file(folder + QString::fromLatin1(name));
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(content);
+            file.commit();
+        }
+        details.add({{data::TPROJ_DETAIL::PROJET, QStringLiteral("PLOVIR-ARTICLES")},
+                     {data::TPROJ_DETAIL::VALCHAMP, QStringLiteral("TUBE40X40X2")},
+                     {data::TPROJ_DETAIL::PATHDOC, folder},
+                     {data::TPROJ_DETAIL::NOMDOC, QString::fromLatin1(name)}});
+    }
 }
 
 void writeEvolution(const SuiteLayout& layout)

@@ -1,0 +1,165 @@
+#include "dossiers/duplication.h"
+
+#include "data/names.h"
+#include "dossiers/numbering.h"
+#include "dossiers/records.h"
+#include "platform/sys/error.h"
+#include "platform/sys/paths.h"
+#include "startup/documents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace dossiers {
+
+namespace {
+
+// Copies the current row of From into a new row of To, field by field (the work tables have
+// exactly the fields of their tables); Skip is left to its default.
+void copierLigne(db::Recordset& from, db::Recordset& to, const QString& skip = {})
+{
+    to.AddNew();
+    for (const db::Field& f : from.FieldDefs()) {
+        if (f.Name.compare(skip, Qt::CaseInsensitive) == 0 || !to.hasField(f.Name))
+            continue;
+        to.setValue(f.Name, from.value(f.Name));
+    }
+    to.Update();
+}
+
+// Copies File to Target whole: through a temporary file beside it, renamed at the end.
+void copierFichier(const QString& source, const QString& cible)
+{
+    const QString temporaire = cible + QStringLiteral(".tmp-copie");
+    QFile::remove(temporaire);
+    if (!QFile::copy(source, temporaire)) {
+        QFile::remove(temporaire);
+        throw sys::Error(QStringLiteral("Le texte %1 n'a pas pu être copié vers %2.").arg(source, cible));
+    }
+    if (!QFile::rename(temporaire, cible)) {
+        QFile::remove(temporaire);
+        throw sys::Error(QStringLiteral("Le texte %1 n'a pas pu être écrit.").arg(cible));
+    }
+}
+
+}  // namespace
+
+ResultatDuplication dupliquerDossier(db::Database& devis, db::Database& loc, const DemandeDuplication& d, const QDate& jour)
+{
+    using namespace data;
+    const QString tdos = QString(TDOS::Table), tdev = QString(TDEV::Table);
+    const QString tmpDos = QString(TMP_DOS::Table), tmpDev = QString(TMP_DEV::Table);
+
+    // The work tables hold the rows of this duplication only.
+    loc.Execute(QStringLiteral("DELETE FROM %1").arg(tmpDos));
+    loc.Execute(QStringLiteral("DELETE FROM %1").arg(tmpDev));
+
+    ResultatDuplication resultat;
+    QString texteEcrit;  // the copied text, removed again when the transaction does not go through
+    try {
+        db::Transaction transaction(devis);
+
+        // The source dossier and its versions, the highest first.
+        {
+            auto source = devis.OpenRecordset(QStringLiteral("select * from %1 where %2 = ? and %3 = ?")
+                                                  .arg(tdos, QString(TDOS::SOC), QString(TDOS::NUMDOSS)),
+                                              db::dbOpenSnapshot, 0, {d.soc, d.numDoss});
+            if (source->Eof())
+                throw Refus(3021, QStringLiteral("Le dossier %1 n'existe plus.").arg(cleDossier(d.soc, d.numDoss)));
+            auto travail = loc.OpenRecordset(tmpDos, db::dbOpenTable);
+            copierLigne(*source, *travail);
+        }
+        {
+            auto source = devis.OpenRecordset(QStringLiteral("select * from %1 where %2 = ? and %3 = ? order by %4 desc")
+                                                  .arg(tdev, QString(TDEV::SOC), QString(TDEV::NUMDOSS), QString(TDEV::NSEQ)),
+                                              db::dbOpenSnapshot, 0, {d.soc, d.numDoss});
+            // Only the highest version travels on.
+            if (!source->Eof()) {
+                auto travail = loc.OpenRecordset(tmpDev, db::dbOpenTable);
+                copierLigne(*source, *travail);
+            }
+        }
+
+        // The number: the target company's counter, taken under the write lock of this
+        // transaction.
+        const qint64 numero = prendreNumeroDossier(devis, d.cible);
+        resultat.numero = numero;
+        if (devis.OpenRecordset(QStringLiteral("select 1 from %1 where %2 = ? and %3 = ?").arg(tdos, QString(TDOS::SOC), QString(TDOS::NUMDOSS)),
+                                db::dbOpenSnapshot, 0, {d.cible, numero})
+                ->RecordCount()
+            > 0
+            || devis.OpenRecordset(QStringLiteral("select 1 from %1 where %2 = ? and %3 = ?").arg(tdev, QString(TDEV::SOC), QString(TDEV::NUMDOSS)),
+                                   db::dbOpenSnapshot, 0, {d.cible, numero})
+                       ->RecordCount()
+                   > 0)
+            throw Refus(3022, QStringLiteral("Le dossier %1 existe déjà : le compteur de dossiers de la société %2 est en retard "
+                                             "sur ses dossiers. Réalignez les compteurs (Sociétés) puis recommencez.")
+                                  .arg(cleDossier(d.cible, numero), d.cible));
+
+        {
+            auto rs = loc.OpenRecordset(tmpDos, db::dbOpenTable);
+            rs->Edit();
+            rs->setValue(QString(TDOS::SOC), d.cible);
+            rs->setValue(QString(TDOS::NUMDOSS), numero);
+            if (!d.copierChampsLibres)
+                for (int n = 3; n <= 15; ++n)
+                    rs->setValue(QStringLiteral("TDOS_USER%1").arg(n), QString());
+            rs->Update();
+        }
+        {
+            auto rs = loc.OpenRecordset(tmpDev, db::dbOpenTable);
+            if (!rs->Eof()) {
+                rs->Edit();
+                rs->setValue(QString(TDEV::SOC), d.cible);
+                rs->setValue(QString(TDEV::NUMDOSS), numero);
+                rs->setValue(QString(TDEV::NSEQ), 0);
+                rs->setValue(QString(TDEV::DATE), QDateTime(jour, QTime()));
+                rs->setValue(QString(TDEV::DATREL), QVariant());
+                rs->Update();
+            }
+        }
+
+        // The text: the version shown's, under the name of version 0 of the new dossier. A text
+        // already there belongs to someone: it is never overwritten.
+        QString sourceTexte, cibleTexte;
+        if (d.copierTexte) {
+            sourceTexte = sys::toLocalPath(startup::Rech_Doc(d.dossierTextes, nomTexteDevis(d.numDoss, d.nseqAffiche, d.soc)));
+            cibleTexte = sys::toLocalPath(startup::Rech_Doc(d.dossierTextes, nomTexteDevis(numero, 0, d.cible)));
+            if (!QFileInfo(sourceTexte).isFile())
+                sourceTexte.clear();
+            else if (QFileInfo::exists(cibleTexte))
+                throw Refus(3022, QStringLiteral("Le texte %1 existe déjà : il n'est pas remplacé, et le dossier n'est pas dupliqué.")
+                                      .arg(cibleTexte));
+        }
+
+        // The appends: the new row gets a fresh TDOS_NUMDOS.
+        {
+            auto travail = loc.OpenRecordset(tmpDos, db::dbOpenTable);
+            auto cible = devis.OpenRecordset(tdos, db::dbOpenTable);
+            for (; !travail->Eof(); travail->MoveNext())
+                copierLigne(*travail, *cible, QString(TDOS::NUMDOS));
+        }
+        {
+            auto travail = loc.OpenRecordset(tmpDev, db::dbOpenTable);
+            auto cible = devis.OpenRecordset(tdev, db::dbOpenTable);
+            for (; !travail->Eof(); travail->MoveNext())
+                copierLigne(*travail, *cible);
+        }
+
+        // The text last: a failure here still undoes the rows and the counter.
+        if (!sourceTexte.isEmpty()) {
+            copierFichier(sourceTexte, cibleTexte);
+            texteEcrit = cibleTexte;
+            resultat.texteCopie = true;
+        }
+        transaction.commit();
+    } catch (...) {
+        if (!texteEcrit.isEmpty())
+            QFile::remove(texteEcrit);
+        throw;
+    }
+    return resultat;
+}
+
+}  // namespace dossiers
