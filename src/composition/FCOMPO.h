@@ -209,6 +209,7 @@ private:
     void connectListes();
     void Stock_Ligne(ui::RowFill& fill);
     void Saut_Fournisseur(int caractere);
+    void ouvreTarifs();
     QLineEdit* champSaisie(const char* nom) const;
     void metSaisie(const char* nom, const QString& texte);
     void presentationSaisie(bool verrouille);

@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace composition {
 
 using services::TRAD;
@@ -106,6 +108,44 @@ double nombre(const QVariant& v)
         return services::Val_Num(v.toString());
     } catch (...) {
         return 0;
+    }
+}
+
+bool ascii(const QString& s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// In the article list as it opens (in code order), the position of the first article whose code
+// is not below Buffer, found by halving: a few rows read instead of a find over every article.
+// -1 when every code is below it; nullopt when the halving cannot answer (a code the plain
+// comparison does not order as the database does, a row gone meanwhile): then the find does.
+std::optional<int> premierCodeNonInferieur(const db::RecordsetPtr& rs, const QString& buffer)
+{
+    if (!ascii(buffer))
+        return std::nullopt;
+    try {
+        db::RecordsetPtr c = rs->Clone();
+        const QString champ = f(TARTI::CODART);
+        int lo = 0, hi = c->RecordCount();
+        const int n = hi;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            c->setAbsolutePosition(mid);
+            const QString code = services::textOrEmpty(c->value(champ));
+            if (!ascii(code))
+                return std::nullopt;
+            if (code.compare(buffer, Qt::CaseInsensitive) < 0)
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        return lo < n ? lo : -1;
+    } catch (const db::Error&) {
+        return std::nullopt;
     }
 }
 
@@ -461,9 +501,9 @@ void FCOMPO::Init_Listes()
     SST_PROD->setTabEnabled(OngletTarifs, false);
     const QString achat = a.Rep_Achat + a.Mdb_Achat;
     if (!a.Rep_Achat.isEmpty() && sys::pathExists(achat)) {
+        // Read when its tab is first shown: the article list comes first.
         DBD_TTRF->setDatabaseName(achat);
         SST_PROD->setTabEnabled(OngletTarifs, true);
-        ouvre(DBD_TTRF);
     } else {
         if (!a.Rep_Achat.isEmpty())
             inaccessible(achat);
@@ -474,9 +514,9 @@ void FCOMPO::Init_Listes()
     SST_PROD->setTabEnabled(OngletSections, false);
     const QString prod = a.Rep_Prod + a.Mdb_Prod;
     if (!a.Rep_Prod.isEmpty() && sys::pathExists(prod)) {
+        // Read when its tab is first shown, as its selection does for a list without recordset.
         DBD_TSEC->setDatabaseName(prod);
         SST_PROD->setTabEnabled(OngletSections, true);
-        ouvre(DBD_TSEC);
     } else {
         if (!a.Rep_Prod.isEmpty())
             inaccessible(prod);
@@ -492,14 +532,25 @@ void FCOMPO::Premiere_Activation_Listes()
 {
     if (!app::applidev().Rep_Stock.isEmpty() && SST_PROD->isTabEnabled(OngletArticles)) {
         SST_PROD->setCurrentIndex(OngletArticles);
-        return;
+    } else {
+        // Without the stock the window shows its first tab that can be used.
+        for (int t = 0; t < SST_PROD->count(); ++t)
+            if (SST_PROD->isTabEnabled(t)) {
+                SST_PROD->setCurrentIndex(t);
+                break;
+            }
     }
-    // Without the stock the window shows its first tab that can be used.
-    for (int t = 0; t < SST_PROD->count(); ++t)
-        if (SST_PROD->isTabEnabled(t)) {
-            SST_PROD->setCurrentIndex(t);
-            break;
-        }
+    ouvreTarifs();
+}
+
+void FCOMPO::ouvreTarifs()
+{
+    if (SST_PROD->currentIndex() != OngletTarifs || DBD_TTRF->Recordset() || DBD_TTRF->DatabaseName().isEmpty())
+        return;
+    ui::setMousePointer(ui::vbHourglass);
+    startup::trapped([this] { DBD_TTRF->Refresh(); },
+                     [](const startup::ErrorInfo& e) { ui::MsgBox(e.description, ui::vbOKOnly); });
+    ui::setMousePointer(ui::vbDefault);
 }
 
 // ---- The entry line, by its fields' names ----------------------------------------------------
@@ -542,6 +593,7 @@ void FCOMPO::focusQuantite()
 void FCOMPO::SST_PROD_Click()
 {
     CTX_BufferArti->clear();
+    ouvreTarifs();
     if (!Fl_Init)
         return;
     auto legende = [this](const QString& cadre, const QString& code) {
@@ -581,7 +633,7 @@ void FCOMPO::SST_PROD_Click()
         montreControle("CTL_TYPE", false);
         montreControle("CTX_TYPE", false);
         montreControle("CTX_CODFOURN", false);
-        if (!app::applidev().Rep_Prod.isEmpty() && !DBD_TSEC->Recordset()) {
+        if (!app::applidev().Rep_Prod.isEmpty() && !DBD_TSEC->Recordset() && SST_PROD->isTabEnabled(OngletSections)) {
             ui::setMousePointer(ui::vbHourglass);
             const bool lu = startup::trapped(
                 [this] {
@@ -643,6 +695,16 @@ void FCOMPO::Recherche_Buffer(QString& Buffer)
     db::RecordsetPtr rs = d->Recordset();
     if (!rs || (rs->Bof() && rs->Eof()))
         return;
+    if (d == DBD_TARTI && d->RecordSource() == sourceArticles()) {
+        const std::optional<int> p = premierCodeNonInferieur(rs, Buffer);
+        if (p) {
+            if (*p < 0)
+                d->MoveLast();
+            else
+                d->setAbsolutePosition(*p);
+            return;
+        }
+    }
     // "The first n characters of the key are not below the typed text" and "the key is not below
     // the typed text" hold for the same rows, and the second is a plain comparison the store can
     // answer from its index. Case does not count: the texts' own collation ignores it.

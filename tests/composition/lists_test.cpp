@@ -151,6 +151,33 @@ TEST_F(ListsTest, TypingInTheArticleListFindsTheFirstCodeNotBelowWhatWasTyped)
     EXPECT_EQ(current(c->DBD_TARTI, "TARTI_CODART"), QStringLiteral("AA1"));
 }
 
+// Sorted by another column, the list is searched in the order it shows: the first row, from the
+// top, whose code is not below the typed text.
+TEST_F(ListsTest, TypingInAReSortedArticleListFollowsTheListsOwnOrder)
+{
+    stock->Execute(QStringLiteral("UPDATE TARTI SET TARTI_CODART = 'ÉA1' WHERE TARTI_CODART = 'Z9'"));
+    auto* c = open();
+    c->DBG_ARTI->SetActiveCell(2, 1);
+    c->Cmd_Op_ListeArti[2]->click();   // by designation: Boulon, Écrou, Rondelle, Tôle, Vis, Zinc
+    c->DBG_ARTI->setFocus();
+    kxtest::processEvents();
+    kxtest::ListsTest::key(c->DBG_ARTI, Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(current(c->DBD_TARTI, "TARTI_CODART"), QStringLiteral("B100"));
+    kxtest::ListsTest::key(c->DBG_ARTI, Qt::Key_Escape);
+    kxtest::ListsTest::key(c->DBG_ARTI, Qt::Key_A, QStringLiteral("a"));
+    EXPECT_EQ(current(c->DBD_TARTI, "TARTI_CODART"), QStringLiteral("AB10"));
+    // Back in code order, an accented code is ordered as the database orders it (É with E).
+    c->Cmd_Op_ListeArti[3]->click();
+    c->DBG_ARTI->setFocus();
+    kxtest::processEvents();
+    c->CTX_BufferArti->setText(QStringLiteral("E"));
+    EXPECT_EQ(current(c->DBD_TARTI, "TARTI_CODART"), QStringLiteral("ÉA1"));
+    c->CTX_BufferArti->setText(QStringLiteral("C"));
+    EXPECT_EQ(current(c->DBD_TARTI, "TARTI_CODART"), QStringLiteral("ÉA1"));
+    c->CTX_BufferArti->setText(QStringLiteral("F"));
+    EXPECT_EQ(current(c->DBD_TARTI, "TARTI_CODART"), QStringLiteral("ÉA1")) << "nothing at or above F: the last row";
+}
+
 TEST_F(ListsTest, TheReferenceColumnSearchesAndTheOtherColumnsJumpToASupplier)
 {
     auto* c = open();
