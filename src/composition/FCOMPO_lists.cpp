@@ -978,6 +978,8 @@ void FCOMPO::Cmd_Op_ListeNonRef_Click(int Index)
     };
 
     const QString avant = DBD_TTRF->RecordSource();
+    const bool selAvant = selTarif_;
+    const QString champAvant = selChampTarif_, valeurAvant = selValeurTarif_, triAvant = triTarif_;
     bool change = false;
     switch (Index) {
     case services::FiltreCritere:
@@ -1020,9 +1022,13 @@ void FCOMPO::Cmd_Op_ListeNonRef_Click(int Index)
         else
             DBG_TTRF->setMaxRows(0);
         startup::trapped([this] { DBD_TTRF->Refresh(); },
-                         [this, avant](const startup::ErrorInfo& e) {
+                         [&](const startup::ErrorInfo& e) {
                              // The list shows what it showed before.
                              ui::MsgBox(e.description, ui::vbOKOnly);
+                             selTarif_ = selAvant;
+                             selChampTarif_ = champAvant;
+                             selValeurTarif_ = valeurAvant;
+                             triTarif_ = triAvant;
                              DBD_TTRF->setRecordSource(avant);
                              startup::trapped([this] { DBD_TTRF->Refresh(); }, [](const startup::ErrorInfo&) {});
                          });

@@ -331,6 +331,13 @@ TEST_F(ListsTest, TheTariffToolsSelectSearchSortAndRestore)
     boxes.expectInputBox(QStringLiteral("Critère de sélection (Désignation) : "), QString());
     c->Cmd_Op_ListeNonRef[0]->click();
     EXPECT_EQ(refs().size(), 6) << "an empty answer keeps every line with a designation";
+    c->DBG_TTRF->SetActiveCell(6, 1);
+    boxes.expectInputBox(QStringLiteral("Critère de sélection (Délai (j)) : "), QString());
+    c->Cmd_Op_ListeNonRef[0]->click();
+    EXPECT_EQ(refs(), QStringList{}) << "lines without a delay are left out";
+    c->DBG_TTRF->SetActiveCell(2, 1);
+    boxes.expectInputBox(QStringLiteral("Critère de sélection (Désignation) : "), QString());
+    c->Cmd_Op_ListeNonRef[0]->click();
 
     // Sort on the reference keeps the selection and replaces the order.
     c->DBG_TTRF->SetActiveCell(3, 1);
