@@ -1,7 +1,9 @@
 // The composition's lists on a large stock and purchasing file: 50,000 articles and 50,000
 // supplier tariff lines. BM_ArticleListShows runs the clock from the window's making (the lists'
-// set-up of its loading, the opening of every list's recordset) until the article list is
-// painted; memory is the growth of that case alone. BM_ArticleTypeAheadKey and
+// set-up of its loading, the opening of the stock link and of the lists' recordsets) until the
+// article list is painted, in a program that opens the stock for the first time;
+// BM_ArticleListShowsAgain the same for a later composition of the session. Memory is the growth
+// of the measured case alone. BM_ArticleTypeAheadKey and
 // BM_TariffTypeAheadKey time one key typed into the list (the search box grows, the find runs, the
 // list moves and repaints), over a walk of codes typed one after another; BM_SupplierJumpKey one
 // key of the supplier jump.
@@ -160,6 +162,34 @@ void BM_ArticleListShows(benchmark::State& state)
     state.counters["growth_mb"] = growth;
 }
 
+// A later composition of the same session: the stock link (and its connection) stays open from
+// the first one, as it does for the program's life.
+void BM_ArticleListShowsAgain(benchmark::State& state)
+{
+    prepareProgram();
+    kxtest::ScriptedDialogs boxes;
+    delete openLists();
+    QApplication::processEvents();
+    double growth = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double start = kxbench::startMemory();
+        state.ResumeTiming();
+        composition::FCOMPO* w = openLists();
+        state.PauseTiming();
+        growth = std::max(growth, kxbench::memoryGrowth(start));
+        if (w->DBG_ARTI->model()->rowCount() == 0)
+            state.SkipWithError("the article list is not shown");
+        delete w;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    if (!boxes.recorded().empty())
+        state.SkipWithError(qPrintable(QStringLiteral("a message box came: ") + boxes.recorded().front().text));
+    state.counters["growth_mb"] = growth;
+    closeLists(nullptr);
+}
+
 // Types codes one key after another in List (its search box growing up to six characters, then
 // Escape, which is outside the clock, and the next code).
 void typeAhead(benchmark::State& state, int tab)
@@ -217,6 +247,7 @@ void BM_SupplierJumpKey(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_ArticleListShows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ArticleListShowsAgain)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ArticleTypeAheadKey)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_TariffTypeAheadKey)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_SupplierJumpKey)->Unit(benchmark::kMillisecond)->Iterations(30);

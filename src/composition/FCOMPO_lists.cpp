@@ -35,11 +35,14 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
@@ -446,6 +449,9 @@ void FCOMPO::connectListes()
 
     // The linked documents of an article: the document window is not part of this version.
     Cmd_Images->setEnabled(false);
+    // Its caption is short: the bottom bar, already full, gives it no more than its caption needs.
+    Cmd_Images->setMinimumWidth(QFontMetrics(ui::designFont()).horizontalAdvance(Cmd_Images->text().remove(QLatin1Char('&')))
+                                + Cmd_Images->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Cmd_Images) * 2 + 4);
     connect(Cmd_Images, &QPushButton::clicked, this, &FCOMPO::Cmd_Images_Click);
 }
 
@@ -475,6 +481,21 @@ void FCOMPO::Init_Listes()
                          [](const startup::ErrorInfo& e) { ui::MsgBox(e.description, ui::vbOKOnly); });
     };
 
+    // A list goes through the connection the program holds on its file when there is one: its
+    // pages stay read from one composition to the next, and what the entry line and the creation
+    // windows write through the kept recordsets shows in the list at once.
+    auto lie = [](ui::DataSource* d, const QString& fichier, const db::DatabasePtr& ouverte) {
+        if (ouverte && ouverte->isOpen()
+            && QFileInfo(ouverte->Name()).canonicalFilePath() == QFileInfo(sys::toLocalPath(fichier)).canonicalFilePath())
+            d->setDatabase(ouverte);
+        else
+            d->setDatabaseName(fichier);
+    };
+
+    // Making a tab unavailable would select another one: the selection waits for the first
+    // activation, which shows the tab the window starts on.
+    const QSignalBlocker bloque(SST_PROD);
+
     // Stock articles.
     SST_PROD->setTabEnabled(OngletArticles, false);
     if (!a.Rep_Stock.isEmpty()) {
@@ -482,10 +503,11 @@ void FCOMPO::Init_Listes()
         if (!RS_Arti)
             RS_Arti = articles::stock().RS_Arti;
         const QString fichier = a.Rep_Stock + a.Mdb_Stock;
-        DBD_TARTI->setDatabaseName(fichier);
         if (!sys::pathExists(fichier)) {
+            DBD_TARTI->setDatabaseName(fichier);
             inaccessible(fichier);
         } else {
+            lie(DBD_TARTI, fichier, a.DB_Stock);
             const QString labels[3] = {a.Gl_LabArt1, a.Gl_LabArt2, a.Gl_LabArt3};
             for (int i = 0; i < 3; ++i) {
                 const int c = ColArti_User1 + i;
@@ -502,7 +524,7 @@ void FCOMPO::Init_Listes()
     const QString achat = a.Rep_Achat + a.Mdb_Achat;
     if (!a.Rep_Achat.isEmpty() && sys::pathExists(achat)) {
         // Read when its tab is first shown: the article list comes first.
-        DBD_TTRF->setDatabaseName(achat);
+        lie(DBD_TTRF, achat, a.DB_Achat);
         SST_PROD->setTabEnabled(OngletTarifs, true);
     } else {
         if (!a.Rep_Achat.isEmpty())
@@ -515,7 +537,7 @@ void FCOMPO::Init_Listes()
     const QString prod = a.Rep_Prod + a.Mdb_Prod;
     if (!a.Rep_Prod.isEmpty() && sys::pathExists(prod)) {
         // Read when its tab is first shown, as its selection does for a list without recordset.
-        DBD_TSEC->setDatabaseName(prod);
+        lie(DBD_TSEC, prod, a.DB_Prod);
         SST_PROD->setTabEnabled(OngletSections, true);
     } else {
         if (!a.Rep_Prod.isEmpty())
@@ -530,17 +552,22 @@ void FCOMPO::Init_Listes()
 
 void FCOMPO::Premiere_Activation_Listes()
 {
+    int onglet = SST_PROD->currentIndex();
     if (!app::applidev().Rep_Stock.isEmpty() && SST_PROD->isTabEnabled(OngletArticles)) {
-        SST_PROD->setCurrentIndex(OngletArticles);
+        onglet = OngletArticles;
     } else {
         // Without the stock the window shows its first tab that can be used.
         for (int t = 0; t < SST_PROD->count(); ++t)
             if (SST_PROD->isTabEnabled(t)) {
-                SST_PROD->setCurrentIndex(t);
+                onglet = t;
                 break;
             }
     }
-    ouvreTarifs();
+    // Selected, whether or not it was the current tab already.
+    if (onglet == SST_PROD->currentIndex())
+        SST_PROD_Click();
+    else
+        SST_PROD->setCurrentIndex(onglet);
 }
 
 void FCOMPO::ouvreTarifs()

@@ -10,6 +10,7 @@
 #include "app/APPLIDEV.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
+#include "platform/ui/windows.h"
 #include "services/G_SERV.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/data_routines.h"
@@ -160,6 +161,7 @@ protected:
         services::Init_Data(w, app::applidev().Rep_Devis + app::applidev().Mdb_Devis);
         w->Init_Listes();
         w->Premiere_Activation_Listes();
+        ui::load(w);
         w->resize(1100, 300);
         w->show();
         QApplication::setActiveWindow(w);

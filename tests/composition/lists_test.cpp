@@ -52,6 +52,11 @@ TEST_F(ListsTest, TheArticleListShowsArticlesInServiceWithTheirStockAndTheUserLa
     g->setRow(3);
     EXPECT_EQ(g->Text(), QStringLiteral("1") + sep + QStringLiteral("000")) << "an empty reserved quantity counts 0";
 
+    // The tariff and section lists are read when their tab first shows.
+    EXPECT_FALSE(c->DBD_TTRF->Recordset());
+    EXPECT_FALSE(c->DBD_TSEC->Recordset());
+    c->SST_PROD->setCurrentIndex(3);
+    ASSERT_TRUE(c->DBD_TTRF->Recordset());
     // The tariff list: non-stock lines only, by supplier then reference; hidden columns 7 to 10.
     ui::BoundGrid* t = c->DBG_TTRF;
     ASSERT_EQ(t->totalRows(), 6);
@@ -67,6 +72,7 @@ TEST_F(ListsTest, TheArticleListShowsArticlesInServiceWithTheirStockAndTheUserLa
     t->setCol(4);
     t->setRow(1);
     EXPECT_EQ(t->Text(), QStringLiteral("20") + sep + QStringLiteral("000"));
+    c->SST_PROD->setCurrentIndex(2);   // the sections are read when their tab shows
     EXPECT_EQ(c->DBG_TSEC->totalRows(), 2);
     EXPECT_EQ(c->DBG_PRO->totalRows(), 2);
 }
@@ -581,6 +587,9 @@ TEST_F(ListsTest, TheListsFitTheCompositionWindowAt1280x1024)
     c->Marge_Droite = 2445;
     ui::moveTwips(c, 0, 0, ui::screenWidthTwips() - c->Marge_Droite, 4200);
     kxtest::processEvents();
+    // The window takes the width it is given: nothing in it asks for more.
+    EXPECT_NEAR(ui::widthTwips(c), ui::screenWidthTwips() - c->Marge_Droite, 30);
+
     const QString pictures = qEnvironmentVariable("KORVANEX_LISTS_PICTURES");
     for (int t : {1, 3, 0, 2}) {
         c->SST_PROD->setCurrentIndex(t);
