@@ -117,8 +117,8 @@ public:
 
     // --- entry line loading (the lists, the code field, the insertions and the imports) -------
     db::RecordsetPtr RS_Arti;       // kept stock articles of the stock product, indexed on the code
+    // The lists hand their picks over through these three (virtual: the lists' tests watch them).
     // Stands RS_Arti on an article code; true when that article exists.
-    // The lists hand their picks over through these three.
     virtual bool Posit_Arti(const QVariant& code);
     // Loads the stock article RS_Arti stands on into the entry line (gross prices).
     virtual void Init_Arti();

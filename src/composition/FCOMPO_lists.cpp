@@ -5,8 +5,10 @@
 // double-click or Enter: the row goes into the entry line.
 //
 // The article and tariff lists are keyset dynasets: opening reads the row identities in order, the
-// grid reads only the rows it shows, so the lists open at once on long files. Each type-ahead step
-// is a find from the first row in the list's current order.
+// grid reads only the rows it shows, so the lists open at once on long files; the tariff and
+// section lists are read when their tab first shows. Each type-ahead step finds the first row, in
+// the list's current order, whose key is not below the typed text (by halving when the article
+// list is in its own code order).
 //
 // The entry line belongs to its own file: the picks hand the row over through Posit_Arti /
 // Init_Arti and Init_TTRF, and write the section and option lines through the entry fields by
