@@ -35,7 +35,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -155,27 +154,7 @@ void FCOMPO::buildControls()
     root->addLayout(haut, 1);
 
     // The four lists (options, stock articles, labour sections, non-stock articles).
-    SST_PROD = new QTabWidget(this);
-    SST_PROD->setObjectName(QStringLiteral("SST_PROD"));
-    auto liste = [this](const char* name, const QStringList& titres) {
-        auto* g = new QTableWidget(0, int(titres.size()), SST_PROD);
-        g->setObjectName(QLatin1String(name));
-        g->setHorizontalHeaderLabels(titres);
-        g->horizontalHeader()->setStretchLastSection(true);
-        g->setEnabled(false);
-        g->setToolTip(QStringLiteral("Liste non disponible dans cette version"));
-        return g;
-    };
-    DBG_OPTIONS = liste("DBG_OPTIONS", {QStringLiteral("Code"), QStringLiteral("Option")});
-    DBG_ARTI = liste("DBG_ARTI", {QStringLiteral("Code"), QStringLiteral("Désignation"), QStringLiteral("Fourn."),
-                                  QStringLiteral("Stock"), QStringLiteral("Réservé"), QStringLiteral("Dispo")});
-    DBG_TSEC = liste("DBG_TSEC", {QStringLiteral("Section"), QStringLiteral("Libellé"), QStringLiteral("Taux")});
-    DBG_TTRF = liste("DBG_TTRF", {QStringLiteral("Fourn."), QStringLiteral("Référence"), QStringLiteral("Libellé"),
-                                  QStringLiteral("Prix")});
-    SST_PROD->addTab(DBG_OPTIONS, QStringLiteral("Options"));
-    SST_PROD->addTab(DBG_ARTI, QStringLiteral("Articles stock"));
-    SST_PROD->addTab(DBG_TSEC, QStringLiteral("Main d'oeuvre"));
-    SST_PROD->addTab(DBG_TTRF, QStringLiteral("Articles hors stock"));
+    buildListes();
     haut->addWidget(SST_PROD, 3);
 
     auto* droite = new QVBoxLayout;
@@ -243,6 +222,7 @@ void FCOMPO::buildControls()
     };
     Cmd_Update = bouton("Cmd_Update", QStringLiteral("     &Enreg. Doc."), QStringLiteral("Enregistrer le document"));
     Cmd_Word = bouton("Cmd_Word", QStringLiteral("&Word"), QStringLiteral("Réaffichage de la fenêtre Word"));
+    Cmd_Images = bouton("Cmd_Images", QStringLiteral("&Images"), QStringLiteral("Images et documents liés à l'article"));
     // The commands of the line engine, the tables, the totals and the workbook: placed, their
     // availability follows the text's column map, and they say they are not available yet.
     const QString aVenir = QStringLiteral(" (non disponible dans cette version)");
@@ -282,6 +262,7 @@ void FCOMPO::buildControls()
     connect(Cmd_Update, &QPushButton::clicked, this, &FCOMPO::Cmd_Update_Click);
     connect(Cmd_Close, &QPushButton::clicked, this, &FCOMPO::Cmd_Close_Click);
     connect(Cmd_Word, &QPushButton::clicked, this, &FCOMPO::Cmd_Word_Click);
+    connectListes();
 }
 
 void FCOMPO::commandeAVenir()
@@ -343,15 +324,7 @@ void FCOMPO::Form_Load()
     Fl_Init = true;
     etape([&] { services::Init_Data(this, a.Rep_Devis + a.Mdb_Devis); });
     Fl_ArtiCree = false;
-    ColArti_Code = 1;
-    ColArti_Lib = 2;
-    ColArti_Fourn = 3;
-    ColArti_Dispo = 6;
-    ColArti_Res = 5;
-    ColArti_Stock = 4;
-    ColArti_User1 = 7;
-    ColArti_User2 = 8;
-    ColArti_User3 = 9;
+    etape([&] { Init_Listes(); });
     etape([&] {
         RS_Pays.reset();
         if (!a.Rep_Com.isEmpty() && a.DB_Com)
@@ -409,6 +382,7 @@ void FCOMPO::Form_Activate()
         QTimer::singleShot(0, this, &FCOMPO::Cmd_Close_Click);
         return;
     }
+    Premiere_Activation_Listes();
     // The launching window waits hidden behind the composition.
     if (Form_Compo)
         Form_Compo->hide();

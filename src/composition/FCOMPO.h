@@ -46,9 +46,14 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
-class QTableWidget;
 class QTimer;
 class QLabel;
+
+namespace ui {
+class BoundGrid;
+class DataSource;
+class RowFill;
+}  // namespace ui
 
 namespace composition {
 
@@ -118,12 +123,13 @@ public:
 
     // --- entry line loading (the lists, the code field, the insertions and the imports) -------
     db::RecordsetPtr RS_Arti;       // kept stock articles of the stock product, indexed on the code
+    // The lists hand their picks over through these three (virtual: the lists' tests watch them).
     // Stands RS_Arti on an article code; true when that article exists.
-    bool Posit_Arti(const QVariant& code);
+    virtual bool Posit_Arti(const QVariant& code);
     // Loads the stock article RS_Arti stands on into the entry line (gross prices).
-    void Init_Arti();
+    virtual void Init_Arti();
     // Loads row `row` of the tariff list into the entry line (gross prices).
-    void Init_TTRF(int row);
+    virtual void Init_TTRF(int row);
     // The value of field `field` (a field name of the tariff table) of row `row` of the tariff
     // list, as the list shows it; Null when the list has no such row or field.
     QVariant valeurTarif(int row, const QString& field) const;
@@ -159,9 +165,37 @@ public:
 
     // --- controls ----------------------------------------------------------------------------
     QTabWidget* SST_PROD = nullptr;
-    QTableWidget *DBG_OPTIONS = nullptr, *DBG_ARTI = nullptr, *DBG_TSEC = nullptr, *DBG_TTRF = nullptr;
     QWidget* Frm_boutons_BarreBas = nullptr;
-    QWidget *Pic_Boutons_ListeArti = nullptr, *Pic_boutons_ListeTTRF = nullptr;
+
+    // --- the lists: options (tab 0), stock articles (1), labour sections (2), tariffs (3) -----
+    // (FCOMPO_lists.cpp)
+    enum Onglet { OngletOptions = 0, OngletArticles = 1, OngletSections = 2, OngletTarifs = 3 };
+    ui::DataSource *DBD_PRO = nullptr, *DBD_TARTI = nullptr, *DBD_TSEC = nullptr, *DBD_TTRF = nullptr;
+    ui::BoundGrid *DBG_PRO = nullptr, *DBG_ARTI = nullptr, *DBG_TSEC = nullptr, *DBG_TTRF = nullptr;
+    QWidget *Pic_Boutons_ListeArti = nullptr, *xPic_Boutons_ListeArti = nullptr, *Pic_boutons_ListeTTRF = nullptr;
+    QLineEdit *CTX_BufferArti = nullptr, *CTX_BufferTTRF = nullptr;
+    std::array<QPushButton*, 3> Cmd_ToolBarArti{};
+    std::array<QPushButton*, 4> Cmd_Op_ListeArti{}, Cmd_Op_ListeNonRef{};
+    QPushButton *Cmd_RazBufferArti = nullptr, *Cmd_Images = nullptr;
+    QLabel* CTL_Descr = nullptr;
+    // The list set-up of the window's loading: bindings, headers, tabs available.
+    void Init_Listes();
+    // The first activation: the article tab when the stock is there, else the first tab available.
+    void Premiere_Activation_Listes();
+    void SST_PROD_Click();
+    void Recherche_Buffer(QString& Buffer);
+    void Affiche_Descr(QString& Texte);
+    void ToolBar_ListeArti(int& Index);
+    void Ajoute_Ligne_TTRF();
+    void Cmd_Op_ListeNonRef_Click(int Index);
+    void Cmd_Images_Click();
+    void DBG_ARTI_DblClick(int col, int row);
+    void DBG_ARTI_KeyDown(int* keyCode, int shift);
+    void DBG_ARTI_RightClick(int col, int row);
+    void DBG_TTRF_DblClick(int col, int row);
+    void DBG_TTRF_KeyDown(int* keyCode, int shift);
+    void DBG_PRO_DblClick();
+    void DBG_TSEC_DblClick();
     QPushButton *Cmd_Update = nullptr, *Cmd_Close = nullptr, *Cmd_Word = nullptr;
     QPushButton *Cmd_Bas = nullptr, *Cmd_Tableau = nullptr, *Cmd_Calc = nullptr, *Cmd_Options = nullptr,
                 *Cmd_Renta = nullptr, *Cmd_Masque = nullptr, *Cmd_Excel = nullptr, *Cmd_Recalc = nullptr,
@@ -216,6 +250,16 @@ private:
     void ouvreCompositionCode(const QString& famille);
     QString tarifCreeFournisseur_, tarifCreeReference_;
     bool enRecherche_ = false;
+    void buildListes();
+    void connectListes();
+    void Stock_Ligne(ui::RowFill& fill);
+    void Saut_Fournisseur(int caractere);
+    void ouvreTarifs();
+    QLineEdit* champSaisie(const char* nom) const;
+    void metSaisie(const char* nom, const QString& texte);
+    void presentationSaisie(bool verrouille);
+    void montreControle(const char* nom, bool visible);
+    void focusQuantite();
     void placeWindow();
     bool prendVerrou();
     void liraClient();
@@ -244,6 +288,10 @@ private:
     bool ferme_ = false;
     QString nomCommercial_, telCommercial_, mailCommercial_;
     QSet<QString> signets_;   // the document's bookmark names, in capitals
+    // The tariff list's tools: the prefix selection and the sort column they added to the list's
+    // own statement (the statement is rebuilt from these, never cut).
+    QString selChampTarif_, selValeurTarif_, triTarif_;
+    bool selTarif_ = false;
 };
 
 // Installs the composition as the entry of Lance_Composition.

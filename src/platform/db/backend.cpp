@@ -402,6 +402,10 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
         throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(path));
     }
     try {
+        // Lists read a long table's rows by their ids (keysets, indexed cursors): with the
+        // library's small default cache each of those reads goes back to the file. Pages stay
+        // valid only while no other workstation writes the file, which the library checks itself.
+        exec(QStringLiteral("PRAGMA cache_size=-32768"));
         setDurability(QStringLiteral("main"));
     } catch (...) {
         // A file another workstation holds in a mode this one cannot change: its own error.
