@@ -695,7 +695,8 @@ void FCOMPO::Reprise_Creation()
             }
         } else if (!app::applidev().Rep_Stock.isEmpty()) {
             Fl_ArtiCree = false;
-            if (auto* source = findChild<ui::DataSource*>(QStringLiteral("DBD_TARTI")))
+            // The article list, once read, shows the created article.
+            if (auto* source = findChild<ui::DataSource*>(QStringLiteral("DBD_TARTI")); source && source->Recordset())
                 source->Refresh();
             CTX_CODART->setFocus();
             // Run again from inside the lookup that offered the creation: this one is wanted.

@@ -582,6 +582,16 @@ void FCOMPO::ouvreTarifs()
     ui::setMousePointer(ui::vbDefault);
 }
 
+// A tariff line created from the entry line shows in the list at once; a list not read yet reads
+// it when its tab first shows.
+void FCOMPO::rafraichitTarifs()
+{
+    if (!DBD_TTRF || !DBD_TTRF->Recordset())
+        return;
+    startup::trapped([this] { DBD_TTRF->Refresh(); },
+                     [](const startup::ErrorInfo& e) { ui::MsgBox(e.description, ui::vbOKOnly); });
+}
+
 // ---- The entry line, by its fields' names ----------------------------------------------------
 
 QLineEdit* FCOMPO::champSaisie(const char* nom) const { return findChild<QLineEdit*>(QLatin1String(nom)); }

@@ -5,6 +5,7 @@
 #include "composition/FCOMPO.h"
 
 #include "articles/FCOMPART.h"
+#include "articles/FCREANOM.h"
 #include "articles/FCREARTI.h"
 #include "articles/FCRETTRF.h"
 #include "articles/fixture.h"
@@ -612,22 +613,28 @@ TEST_F(EntryLine, AnArticleCreationCancelledEmptiesTheLine)
     EXPECT_FALSE(f.Fl_CreaArti);
 }
 
-TEST_F(EntryLine, AMadeArticleOffersItsDecompositionWhichIsNotThereYet)
+TEST_F(EntryLine, AMadeArticleOffersItsDecompositionThenComesIntoTheLine)
 {
     auto& f = open("V");
     showActive();
     ScriptedDialogs boxes;
     boxes.expectMsgBox(NotInStock, ui::vbYes);
     boxes.expectMsgBox("Désirez-vous saisir la décomposition de cet article (nomenclature et gamme) ?", ui::vbYes);
-    boxes.expectMsgBox("La saisie de la nomenclature n'est pas disponible dans cette version.");
-    kxtest::whenShown<articles::FCREARTI>([](articles::FCREARTI& w) {
+    bool nomenclature = false;
+    kxtest::whenShown<articles::FCREARTI>([&](articles::FCREARTI& w) {
         w.CTX_TYPE->setText("F");
         w.CTX_TYPE_LostFocus();
+        kxtest::whenShown<articles::FCREANOM>([&](articles::FCREANOM& n) {
+            nomenclature = true;
+            EXPECT_EQ(n.CTX_CODART->text(), "ENS-1");
+            n.Cmd_Quitter->click();
+        });
         w.Cmd_Update_Click();
     });
     f.CTX_CODART->setText("ENS-1");
     f.CTX_TPRO_LIB->setText("Ensemble");
     f.CTX_CODART_LostFocus();
+    EXPECT_TRUE(nomenclature);
     EXPECT_EQ(f.CTX_CODART->text(), "ENS-1");
     EXPECT_EQ(f.CTX_TYPE->text(), "F");
 }
