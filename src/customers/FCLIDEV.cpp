@@ -47,27 +47,6 @@ const char* const QuickCaptions[4] = {"S", "R", "C", "I"};
 
 }  // namespace
 
-// ---- The notes pad --------------------------------------------------------------------------
-
-MemoBox::MemoBox(QWidget* parent, const QString& name) : QPlainTextEdit(parent)
-{
-    setObjectName(name);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!showing_)
-            setDataChanged(true);
-    });
-}
-
-QVariant MemoBox::valueFor(int fieldType) const { return ui::parseTyped(toPlainText(), fieldType, DataField()); }
-
-void MemoBox::display(const QVariant& value, int fieldType)
-{
-    showing_ = true;
-    setPlainText(ui::displayText(value, fieldType));
-    showing_ = false;
-}
-
 // ---- Building -------------------------------------------------------------------------------
 
 FCLIDEV::FCLIDEV(QWidget* parent) : QWidget(parent, Qt::Window)
@@ -180,7 +159,7 @@ void FCLIDEV::buildCard()
                        6700, 600, 1700, 400);
     Cmd_memo = place(ui::commandButton(this, "Cmd_memo", QStringLiteral("&Mémo"), QStringLiteral("Bloc notes")),
                      6700, 1080, 1700, 400);
-    CTX_MEMO = place(new MemoBox(this, QStringLiteral("CTX_MEMO")), 6700, 1560, 5100, 2580);
+    CTX_MEMO = place(new ui::BoundMemo(this, QStringLiteral("CTX_MEMO")), 6700, 1560, 5100, 2580);
     CTX_MEMO->setDataField(QStringLiteral("TCLI_MEMO"));
     CTX_MEMO->setDataSource(DBD_CLI);
     CTX_MEMO->setVisible(false);

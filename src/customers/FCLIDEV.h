@@ -25,20 +25,6 @@ class QRadioButton;
 
 namespace customers {
 
-// The notes pad: several lines bound to the customer's memo field.
-class MemoBox : public QPlainTextEdit, public ui::BoundControl {
-    Q_OBJECT
-public:
-    explicit MemoBox(QWidget* parent = nullptr, const QString& name = QString());
-    QVariant valueFor(int fieldType) const override;
-
-protected:
-    void display(const QVariant& value, int fieldType) override;
-
-private:
-    bool showing_ = false;
-};
-
 class FCLIDEV : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +43,7 @@ public:
     ui::BoundTextBox *FCLI_TEL, *FCLI_FAX, *FCLI_EMAIL, *FCLI_NOTE, *FCLI_PCREMISE;
     ui::BoundListCombo* DBC_CAT;
     ui::BoundCheckBox* CHK_Valide;   // "CHK_Validé", shown, never changed here
-    MemoBox* CTX_MEMO;
+    ui::BoundMemo* CTX_MEMO;   // the notes pad
     // Hidden: payment mode and condition, the first-contact copy
     ui::BoundTextBox *CTX_ModPaie, *CTX_CondPaie;
     ui::BoundTextBox *CTX_Contact1, *CTX_Fonct1, *CTX_Tel1, *CTX_Fax1, *CTX_PORTAB1, *CTX_EMail1;

@@ -14,9 +14,13 @@
 class QLabel;
 class QPushButton;
 
+namespace ui {
+class BoundMemo;
+}
+
 namespace settings {
 
-class BoundMemo;
+using ui::BoundMemo;
 
 class FMACRO : public QDialog {
     Q_OBJECT

@@ -63,26 +63,4 @@ QString codeRefusedMessage(const QString& code)
         .arg(code);
 }
 
-BoundMemo::BoundMemo(QWidget* parent, const QString& name) : QPlainTextEdit(parent)
-{
-    setObjectName(name);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!showing_)
-            setDataChanged(true);
-    });
-}
-
-QVariant BoundMemo::valueFor(int fieldType) const
-{
-    return ui::parseTyped(toPlainText(), fieldType, DataField());
-}
-
-void BoundMemo::display(const QVariant& value, int fieldType)
-{
-    showing_ = true;
-    setPlainText(ui::displayText(value, fieldType));
-    showing_ = false;
-}
-
 }  // namespace settings

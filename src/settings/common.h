@@ -40,19 +40,7 @@ bool codeFitsFileName(const QString& code);
 // The message shown when such a code is refused.
 QString codeRefusedMessage(const QString& code);
 
-// Several lines of text bound to a memo field (an option's description): the same contract as
-// the bound text box.
-class BoundMemo : public QPlainTextEdit, public ui::BoundControl {
-    Q_OBJECT
-public:
-    explicit BoundMemo(QWidget* parent = nullptr, const QString& name = QString());
-    QVariant valueFor(int fieldType) const override;
-
-protected:
-    void display(const QVariant& value, int fieldType) override;
-
-private:
-    bool showing_ = false;
-};
+// Several lines of text bound to a memo field.
+using ui::BoundMemo;
 
 }  // namespace settings

@@ -323,4 +323,24 @@ void BoundListCombo::keyPressEvent(QKeyEvent* event)
     QComboBox::keyPressEvent(event);
 }
 
+
+BoundMemo::BoundMemo(QWidget* parent, const QString& name) : QPlainTextEdit(parent)
+{
+    setObjectName(name);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!showing_)
+            setDataChanged(true);
+    });
+}
+
+QVariant BoundMemo::valueFor(int fieldType) const { return parseTyped(toPlainText(), fieldType, DataField()); }
+
+void BoundMemo::display(const QVariant& value, int fieldType)
+{
+    showing_ = true;
+    setPlainText(displayText(value, fieldType));
+    showing_ = false;
+}
+
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QVariant>
@@ -63,6 +64,21 @@ public:
 
 protected:
     void display(const QVariant& value, int fieldType) override;
+};
+
+// Several lines of text bound to a memo field (notes, descriptions): the same contract as the
+// bound text box.
+class BoundMemo : public QPlainTextEdit, public BoundControl {
+    Q_OBJECT
+public:
+    explicit BoundMemo(QWidget* parent = nullptr, const QString& name = QString());
+    QVariant valueFor(int fieldType) const override;
+
+protected:
+    void display(const QVariant& value, int fieldType) override;
+
+private:
+    bool showing_ = false;
 };
 
 class BoundCheckBox : public QCheckBox, public BoundControl {
