@@ -314,11 +314,12 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
 {
     doc.lineBelow.reset();
     doc.blockSelected = false;
+    doc.caretCell.reset();
     if (extend) {
         vc->gotoRange(to, true);
         return;
     }
-    if (reachable || hiddenTextShown(doc)) {
+    if (reachable) {
         vc->gotoRange(to, false);
         return;
     }
@@ -328,6 +329,9 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
             return;
     } catch (const css::uno::RuntimeException&) {
     }
+    // Hidden text laid out: the caret reaches every place, and stays where the office put it.
+    if (hiddenTextShown(doc))
+        return;
     // Landed elsewhere or refused: the place is hidden and hidden text is not shown.
     auto s = doc.viewSettings();
     s->setPropertyValue("ShowHiddenCharacters", Any(true));
