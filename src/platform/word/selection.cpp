@@ -185,14 +185,17 @@ void requireTable(const Caret& c)
 
 // ---------------------------------------------------------------------------------------------
 
+// A collapsed caret is its own place: no range of its start or end is asked for.
 int Selection::Start() const
 {
     return guarded([&] {
         auto d = docOf(app_);
-        auto b = cellBlockOf(*d);
+        auto vc = d->vc();
+        const bool collapsed = vc->isCollapsed();
+        auto b = cellBlockOf(*d, collapsed);
         if (b.valid())
             return positionOf(*d, cellTextAt(*d, b.table, b.r1, b.c1)->getStart());
-        return positionOf(*d, d->vc()->getStart());
+        return positionOf(*d, collapsed ? asRange(vc) : vc->getStart());
     });
 }
 
@@ -200,10 +203,12 @@ int Selection::End() const
 {
     return guarded([&] {
         auto d = docOf(app_);
-        auto b = cellBlockOf(*d);
+        auto vc = d->vc();
+        const bool collapsed = vc->isCollapsed();
+        auto b = cellBlockOf(*d, collapsed);
         if (b.valid())
             return positionOf(*d, cellTextAt(*d, b.table, b.r2, b.c2)->getEnd());
-        return positionOf(*d, d->vc()->getEnd());
+        return positionOf(*d, collapsed ? asRange(vc) : vc->getEnd());
     });
 }
 

@@ -118,6 +118,8 @@ void DocState::forgetHeld() const
 {
     held.reset();
     caretCell.reset();
+    tablesWalked.clear();
+    tableData.clear();
 }
 
 int DocState::heldCount() const
@@ -330,12 +332,14 @@ QStringList DocState::bodyTables() const
         return tableOrder;
     QStringList names;
     std::map<QString, Follower> followers;
+    std::vector<std::pair<Reference<css::text::XTextTable>, QString>> walked;
     // Right after a table is split, the office may still name the new part after the old one
     // for a moment: a walk that meets a name twice, or one that the document does not list, is
     // made again once the office has finished.
     for (int attempt = 0;; ++attempt) {
         names.clear();
         followers.clear();
+        walked.clear();
         QString previous;   // the table just walked, while its follower is not known
         Reference<css::container::XEnumerationAccess> ea(body(), UNO_QUERY_THROW);
         auto e = ea->createEnumeration();
@@ -347,6 +351,7 @@ QStringList DocState::bodyTables() const
                 if (!previous.isEmpty())
                     followers[previous].table = name;
                 names << name;
+                walked.emplace_back(t, name);
                 previous = name;
                 continue;
             }
@@ -369,18 +374,26 @@ QStringList DocState::bodyTables() const
     tableNamesSeen = all;
     tableOrder = names;
     tableFollower = std::move(followers);
+    tablesWalked = std::move(walked);
+    tableData.clear();
     subtotalKnown = false;
     return names;
 }
 
 QString DocState::nameOfTable(const Reference<css::text::XTextTable>& table) const
 {
+    // The bridge hands back the object it already holds for a table the walk met.
+    for (const auto& [ref, name] : tablesWalked)
+        if (ref.get() == table.get())
+            return name;
     return qs(Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName());
 }
 
 void DocState::forgetTableOrder() const
 {
     caretCell.reset();
+    tablesWalked.clear();
+    tableData.clear();
     tableNamesSeen.clear();
     tableOrder.clear();
     tableFollower.clear();

@@ -22,6 +22,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <atomic>
@@ -126,6 +127,11 @@ struct DocState : office::OpenDocument {
         QString table;
     };
     mutable std::map<QString, Follower> tableFollower;
+    // The tables met by that walk, as the office's objects: a table the office hands back (the
+    // table of a place) is named from them without asking; and the bulk text access of those
+    // whose cells were measured for a position.
+    mutable std::vector<std::pair<Reference<css::text::XTextTable>, QString>> tablesWalked;
+    mutable std::map<QString, Reference<css::sheet::XCellRangeData>> tableData;
     QString nameOfTable(const Reference<css::text::XTextTable>& table) const;
     // Sub-total bookmarks (STOT…, STOTPLUS…) and the top-level table each lies in, known for this
     // set of bookmark names and this order of tables.
