@@ -126,31 +126,7 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
         if (!isValidName(name))
             throw Error(QStringLiteral("Bad bookmark name."));
         auto marks = bookmarksOf(doc_);
-        Reference<css::text::XTextRange> where;
-        if (!range.isNull()) {
-            need(range.data_);
-            if (range.data_->kind == RangeData::Text || range.data_->kind == RangeData::Cell) {
-                where = asRange(range.data_->cursor);
-            } else {
-                auto s = range.data_->startRange();
-                where = s;
-            }
-        }
-        Reference<css::text::XText> text;
-        bool absorb = false;
-        if (!where.is()) {
-            // Over the selection: a model cursor on it (the view cursor itself is no place for a
-            // mark inside a table).
-            auto vc = doc_->vc();
-            absorb = !vc->isCollapsed();
-            text = vc->getText();
-            where = asRange(text->createTextCursorByRange(asRange(vc)));
-        } else {
-            text = where->getText();
-            auto c = text->createTextCursorByRange(where);
-            absorb = !c->isCollapsed();
-            where = asRange(c);
-        }
+        need(doc_);
         // The office would keep an old mark of that name and rename the new one: Word moves it.
         QString old;
         for (const auto& n : marks->getElementNames())
@@ -160,13 +136,40 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
             Reference<css::text::XTextContent> bm(marks->getByName(ou(old)), UNO_QUERY_THROW);
             bm->getAnchor()->getText()->removeTextContent(bm);
         }
-        Reference<css::text::XTextContent> bm(doc_->factory()->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
-        Reference<css::container::XNamed>(bm, UNO_QUERY_THROW)->setName(ou(name));
-        text->insertTextContent(where, bm, absorb);
         doc_->subtotalKnown = false;   // a sub-total mark may have moved to another table
         Bookmark b;
         b.doc_ = doc_;
         b.name_ = name;
+        if (range.isNull() && !doc_->blockSelected) {
+            // Over the selection: the office's own command marks what the window selects, in one
+            // request (a mark made through the interfaces needs the selection's text, a cursor on
+            // it and the new mark's own interfaces).
+            doc_->dispatch(".uno:InsertBookmark", {office::prop("Bookmark", ou(name))}, false);
+            if (!marks->hasByName(ou(name)))
+                throw Error(QStringLiteral("Word could not add the bookmark %1 here.").arg(name));
+            return b;
+        }
+        Reference<css::text::XTextRange> where;
+        Reference<css::text::XText> text;
+        if (!range.isNull()) {
+            need(range.data_);
+            if (range.data_->kind == RangeData::Text || range.data_->kind == RangeData::Cell)
+                where = asRange(range.data_->cursor);
+            else
+                where = range.data_->startRange();
+            text = where->getText();
+            where = asRange(text->createTextCursorByRange(where));
+        } else {
+            // Over a block of cells the layer selected: a model cursor on the caret (the view
+            // cursor itself is no place for a mark inside a table).
+            auto vc = doc_->vc();
+            text = vc->getText();
+            where = asRange(text->createTextCursorByRange(asRange(vc)));
+        }
+        Reference<css::text::XTextContent> bm(doc_->factory()->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
+        Reference<css::container::XNamed>(bm, UNO_QUERY_THROW)->setName(ou(name));
+        // Absorbing: the mark spans the range (a collapsed range gives a collapsed mark).
+        text->insertTextContent(where, bm, true);
         return b;
     });
 }
@@ -180,7 +183,7 @@ Range Bookmark::Range() const
 
 int Bookmark::Start() const
 {
-    return guarded([&] { return positionOf(*doc_, anchorOf(doc_, name_)->getStart()); });
+    return guarded([&] { auto a = anchorOf(doc_, name_); auto st = a->getStart(); return positionOf(*doc_, st); });
 }
 
 int Bookmark::End() const

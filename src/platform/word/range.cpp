@@ -108,6 +108,36 @@ QVector<QVector<int>> cellLengths(const Reference<css::text::XTextTable>& t)
     return out;
 }
 
+// The same for a table known by name, through the bulk text access kept for it since the last
+// walk of the text (one request; cell by cell for tables whose rows differ in shape).
+QVector<QVector<int>> cellLengths(DocState& d, const QString& name, Reference<css::text::XTextTable> t = {})
+{
+    auto& data = d.tableData[name];
+    try {
+        if (!data.is()) {
+            if (!t.is())
+                t = d.table(name);
+            data.set(t, UNO_QUERY);
+        }
+        if (data.is()) {
+            QVector<QVector<int>> out;
+            for (const auto& row : data->getDataArray()) {
+                QVector<int> r;
+                for (const auto& v : row) {
+                    OUString text;
+                    v >>= text;
+                    r << wordText(qs(text)).size();
+                }
+                out << r;
+            }
+            return out;
+        }
+    } catch (const css::uno::RuntimeException&) {
+        data.clear();   // rows of different shapes, or a table gone meanwhile
+    }
+    return cellLengths(t.is() ? t : d.table(name));
+}
+
 int tableLength(const QVector<QVector<int>>& lens)
 {
     int n = 0;
@@ -134,7 +164,7 @@ int tableStart(DocState& d, const QString& table, int length, int depth = 0)
             if (follower.paragraph.is())
                 return bodyOffset(d, follower.paragraph) - length;
             if (!follower.table.isEmpty() && depth < 1000) {
-                const int next = tableStart(d, follower.table, tableLength(cellLengths(d.table(follower.table))), depth + 1);
+                const int next = tableStart(d, follower.table, tableLength(cellLengths(d, follower.table)), depth + 1);
                 return next < 0 ? -1 : next - length;
             }
             return -1;
@@ -181,7 +211,7 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
     if (!parseCellName(qs(cname), &row, &col))
         return -1;
     const QString tname = d.nameOfTable(t);
-    const auto lens = cellLengths(t);
+    const auto lens = cellLengths(d, tname, t);
     const int start = tableStart(d, tname, tableLength(lens));
     if (start < 0)
         return inCell;
@@ -198,8 +228,7 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
 
 int tablePosition(DocState& d, const QString& table, int row, bool end)
 {
-    auto t = d.table(table);
-    const auto lens = cellLengths(t);
+    const auto lens = cellLengths(d, table);
     const int start = tableStart(d, table, tableLength(lens));
     if (start < 0)
         return -1;
@@ -314,11 +343,12 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
 {
     doc.lineBelow.reset();
     doc.blockSelected = false;
+    doc.caretCell.reset();
     if (extend) {
         vc->gotoRange(to, true);
         return;
     }
-    if (reachable || hiddenTextShown(doc)) {
+    if (reachable) {
         vc->gotoRange(to, false);
         return;
     }
@@ -328,6 +358,9 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
             return;
     } catch (const css::uno::RuntimeException&) {
     }
+    // Hidden text laid out: the caret reaches every place, and stays where the office put it.
+    if (hiddenTextShown(doc))
+        return;
     // Landed elsewhere or refused: the place is hidden and hidden text is not shown.
     auto s = doc.viewSettings();
     s->setPropertyValue("ShowHiddenCharacters", Any(true));

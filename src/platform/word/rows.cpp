@@ -89,13 +89,21 @@ int Table::writeRow(const QVector<CellText>& cells, int before) const
             }
             c = end + 1;
         }
-        layout.release();
-        // The caret after the last cell's text, as after typing the row.
+        // The caret after the last cell's text, as after typing the row. Moved before the layout
+        // is let go when the place is visible: a row inserted near the start of a long text moves
+        // every page after it, which the office then lays out in its own time instead of before
+        // this call returns. A hidden place is checked after the layout (the office moves the
+        // caret out of hidden text only then).
         Reference<css::text::XText> last(t->getCellByName(ou(cellName(row, cells.size()))), UNO_QUERY_THROW);
         auto vc = doc_->vc();
         doc_->pending = {};
         doc_->activeAtStart = false;
-        gotoVc(*doc_, vc, last->getEnd(), false, !cells.back().hidden.value_or(false));
+        const bool visible = !cells.back().hidden.value_or(false);
+        if (visible)
+            gotoVc(*doc_, vc, last->getEnd(), false, true);
+        layout.release();
+        if (!visible)
+            gotoVc(*doc_, vc, last->getEnd(), false);
         return row;
     });
 }

@@ -185,14 +185,17 @@ void requireTable(const Caret& c)
 
 // ---------------------------------------------------------------------------------------------
 
+// A collapsed caret is its own place: no range of its start or end is asked for.
 int Selection::Start() const
 {
     return guarded([&] {
         auto d = docOf(app_);
-        auto b = cellBlockOf(*d);
+        auto vc = d->vc();
+        const bool collapsed = vc->isCollapsed();
+        auto b = cellBlockOf(*d, collapsed);
         if (b.valid())
             return positionOf(*d, cellTextAt(*d, b.table, b.r1, b.c1)->getStart());
-        return positionOf(*d, d->vc()->getStart());
+        return positionOf(*d, collapsed ? asRange(vc) : vc->getStart());
     });
 }
 
@@ -200,10 +203,12 @@ int Selection::End() const
 {
     return guarded([&] {
         auto d = docOf(app_);
-        auto b = cellBlockOf(*d);
+        auto vc = d->vc();
+        const bool collapsed = vc->isCollapsed();
+        auto b = cellBlockOf(*d, collapsed);
         if (b.valid())
             return positionOf(*d, cellTextAt(*d, b.table, b.r2, b.c2)->getEnd());
-        return positionOf(*d, d->vc()->getEnd());
+        return positionOf(*d, collapsed ? asRange(vc) : vc->getEnd());
     });
 }
 
@@ -436,6 +441,19 @@ CaretCell caretCell(DocState& d)
     return c;
 }
 
+// Whether the caret still lies in the text of the cell the layer last moved it into (the office
+// refuses to compare places of two different texts).
+bool caretInside(DocState& d, const DocState::CaretCellMemo& m)
+{
+    try {
+        m.compare->compareRegionStarts(asRange(d.vc()), Reference<css::text::XTextRange>(m.text.get()));
+        return true;
+    } catch (const css::uno::Exception&) {
+        d.caretCell.reset();
+        return false;
+    }
+}
+
 int moveCells(DocState& d, int count, bool right)
 {
     d.pending = {};
@@ -451,6 +469,11 @@ int moveCells(DocState& d, int count, bool right)
             c.table = d.table(b.table);
             c.row = right ? b.r2 : b.r1;
             c.col = right ? b.c2 : b.c1;
+            c.named = true;
+        } else if (d.caretCell && caretInside(d, *d.caretCell)) {
+            c.table = d.caretCell->table;
+            c.row = d.caretCell->row;
+            c.col = d.caretCell->col;
             c.named = true;
         } else {
             c = caretCell(d);
@@ -480,9 +503,15 @@ int moveCells(DocState& d, int count, bool right)
             auto tc = tableCursorAt(c.table, cellName(c.row, c.col));
             if (!tc->goLeft(1, false))
                 break;
-            next.set(c.table->getCellByName(tc->getRangeName()), UNO_QUERY_THROW);
+            const OUString name = tc->getRangeName();
+            next.set(c.table->getCellByName(name), UNO_QUERY_THROW);
+            if (!parseCellName(qs(name), &row, &col))
+                row = 0;   // a split cell: not kept
         }
-        selectCellContent(d, next, Reference<css::text::XTextRangeCompare>(next, UNO_QUERY));
+        Reference<css::text::XTextRangeCompare> nextCompare(next, UNO_QUERY);
+        selectCellContent(d, next, nextCompare);
+        if (row > 0 && nextCompare.is())
+            d.caretCell = DocState::CaretCellMemo{c.table, row, col, next, nextCompare};
         ++moved;
     }
     d.activeAtStart = false;

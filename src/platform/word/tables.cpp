@@ -478,12 +478,19 @@ void Cell::Select() const
 {
     guarded([&] {
         need(doc_);
-        auto text = cellText(*doc_, table_, row_, col_);
+        auto t = doc_->table(table_);
+        Reference<css::text::XText> text(t->getCellByName(ou(cellName(row_, col_))), UNO_QUERY);
+        if (!text.is())
+            throw Error(noSuchMember());
         auto vc = doc_->vc();
         doc_->pending = {};
         doc_->activeAtStart = false;
         gotoVc(*doc_, vc, text->getStart(), false);
         gotoVc(*doc_, vc, text->getEnd(), true);
+        // A move by cells from here need not ask where the caret is.
+        Reference<css::text::XTextRangeCompare> compare(text, UNO_QUERY);
+        if (compare.is())
+            doc_->caretCell = DocState::CaretCellMemo{t, row_, col_, text, compare};
     });
 }
 

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <atomic>
 
@@ -116,6 +117,9 @@ private:
 void DocState::forgetHeld() const
 {
     held.reset();
+    caretCell.reset();
+    tablesWalked.clear();
+    tableData.clear();
 }
 
 int DocState::heldCount() const
@@ -126,7 +130,7 @@ int DocState::heldCount() const
     for (bool is : {held->controller.is(), held->vc.is(), held->vcProps.is(),
                     held->selection.is(), held->viewSettings.is(), held->viewSettingsMulti.is(),
                     held->factory.is(), held->body.is(), held->bodyCompare.is(),
-                    held->tables.is(), held->bookmarks.is()})
+                    held->tables.is(), held->bookmarks.is(), held->dispatcher.is(), held->commands.is()})
         n += is ? 1 : 0;
     return n;
 }
@@ -276,27 +280,34 @@ Reference<css::frame::XFrame> DocState::frame() const
     }
 }
 
-void DocState::dispatch(const char* command, const QVector<css::beans::PropertyValue>& args) const
+void DocState::dispatch(const char* command, const QVector<css::beans::PropertyValue>& args, bool tablesChange) const
 {
     auto& p = process->impl();
     p.check();
+    check();
     lineBelow.reset();
-    auto helper = css::frame::DispatchHelper::create(p.remote);
+    caretCell.reset();
+    // The helper and the window's command access are kept with the view (asked once).
+    if (!held->dispatcher.is())
+        held->dispatcher = css::frame::DispatchHelper::create(p.remote);
+    if (!held->commands.is())
+        held->commands.set(held->controller->getFrame(), UNO_QUERY_THROW);
     // Asked synchronous: otherwise the office may answer before the command is done and the
     // next call would read a half-changed text (a table split, with both parts still one).
     Sequence<css::beans::PropertyValue> seq(args.size() + 1);
     for (int i = 0; i < args.size(); ++i)
         seq.getArray()[i] = args[i];
     seq.getArray()[args.size()] = office::prop("SynchronMode", true);
-    Reference<css::frame::XDispatchProvider> provider(frame(), UNO_QUERY_THROW);
-    helper->executeDispatch(provider, OUString::createFromAscii(command), "", 0, seq);
+    held->dispatcher->executeDispatch(held->commands, OUString::createFromAscii(command), "", 0, seq);
     // A command may split, join or move tables without changing the set of their names, which is
     // all the kept order of tables is checked against: walk the text again at the next need.
-    forgetTableOrder();
+    if (tablesChange)
+        forgetTableOrder();
 }
 
 Reference<css::text::XTextTable> DocState::table(const QString& name) const
 {
+    caretCell.reset();   // the caller may change the table's rows
     auto tables = tablesAccess();
     Any t;
     try {
@@ -321,39 +332,68 @@ QStringList DocState::bodyTables() const
         return tableOrder;
     QStringList names;
     std::map<QString, Follower> followers;
-    QString previous;   // the table just walked, while its follower is not known
-    Reference<css::container::XEnumerationAccess> ea(body(), UNO_QUERY_THROW);
-    auto e = ea->createEnumeration();
-    while (e->hasMoreElements()) {
-        const Any el = e->nextElement();
-        Reference<css::text::XTextTable> t(el, UNO_QUERY);
-        if (t.is()) {
-            const QString name = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
-            if (!previous.isEmpty())
-                followers[previous].table = name;
-            names << name;
-            previous = name;
-            continue;
+    std::vector<std::pair<Reference<css::text::XTextTable>, QString>> walked;
+    // Right after a table is split, the office may still name the new part after the old one
+    // for a moment: a walk that meets a name twice, or one that the document does not list, is
+    // made again once the office has finished.
+    for (int attempt = 0;; ++attempt) {
+        names.clear();
+        followers.clear();
+        walked.clear();
+        QString previous;   // the table just walked, while its follower is not known
+        Reference<css::container::XEnumerationAccess> ea(body(), UNO_QUERY_THROW);
+        auto e = ea->createEnumeration();
+        while (e->hasMoreElements()) {
+            const Any el = e->nextElement();
+            Reference<css::text::XTextTable> t(el, UNO_QUERY);
+            if (t.is()) {
+                const QString name = qs(Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->getName());
+                if (!previous.isEmpty())
+                    followers[previous].table = name;
+                names << name;
+                walked.emplace_back(t, name);
+                previous = name;
+                continue;
+            }
+            if (!previous.isEmpty()) {
+                followers[previous].paragraph.set(el, UNO_QUERY);
+                previous.clear();
+            }
         }
-        if (!previous.isEmpty()) {
-            followers[previous].paragraph.set(el, UNO_QUERY);
-            previous.clear();
-        }
+        bool consistent = true;
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end());
+        for (int i = 0; i < sorted.size() && consistent; ++i)
+            consistent = (i == 0 || sorted[i] != sorted[i - 1]) && std::binary_search(all.begin(), all.end(), sorted[i]);
+        if (consistent)
+            break;
+        if (attempt >= 100)
+            throw Error(QStringLiteral("Word could not read the order of the tables of the document."));
+        QThread::msleep(20);
     }
     tableNamesSeen = all;
     tableOrder = names;
     tableFollower = std::move(followers);
+    tablesWalked = std::move(walked);
+    tableData.clear();
     subtotalKnown = false;
     return names;
 }
 
 QString DocState::nameOfTable(const Reference<css::text::XTextTable>& table) const
 {
+    // The bridge hands back the object it already holds for a table the walk met.
+    for (const auto& [ref, name] : tablesWalked)
+        if (ref.get() == table.get())
+            return name;
     return qs(Reference<css::container::XNamed>(table, UNO_QUERY_THROW)->getName());
 }
 
 void DocState::forgetTableOrder() const
 {
+    caretCell.reset();
+    tablesWalked.clear();
+    tableData.clear();
     tableNamesSeen.clear();
     tableOrder.clear();
     tableFollower.clear();

@@ -7,6 +7,8 @@
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XDispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -20,6 +22,7 @@
 #include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
 #include <atomic>
@@ -124,6 +127,11 @@ struct DocState : office::OpenDocument {
         QString table;
     };
     mutable std::map<QString, Follower> tableFollower;
+    // The tables met by that walk, as the office's objects: a table the office hands back (the
+    // table of a place) is named from them without asking; and the bulk text access of those
+    // whose cells were measured for a position.
+    mutable std::vector<std::pair<Reference<css::text::XTextTable>, QString>> tablesWalked;
+    mutable std::map<QString, Reference<css::sheet::XCellRangeData>> tableData;
     QString nameOfTable(const Reference<css::text::XTextTable>& table) const;
     // Sub-total bookmarks (STOT…, STOTPLUS…) and the top-level table each lies in, known for this
     // set of bookmark names and this order of tables.
@@ -146,11 +154,25 @@ struct DocState : office::OpenDocument {
         Reference<css::text::XText> body;
         Reference<css::text::XTextRangeCompare> bodyCompare;
         Reference<css::container::XNameAccess> tables, bookmarks;
+        Reference<css::frame::XDispatchHelper> dispatcher;
+        Reference<css::frame::XDispatchProvider> commands;   // the window's, for office commands
     };
     mutable std::optional<Held> held;
     mutable std::shared_ptr<std::atomic<bool>> viewGone;   // set when the controller is disposed
     void forgetHeld() const;
     int heldCount() const;   // interfaces kept now (tests)
+    // The cell the layer last moved the caret into by cells (MoveRight/MoveLeft by wdCell), so
+    // that the next such move need not ask the office where the caret is: it only checks that the
+    // caret is still inside that cell's text (one request). Forgotten whenever rows or tables may
+    // have changed (a table asked for by name, an office command, a change of the tables' order)
+    // and on every other move of the caret.
+    struct CaretCellMemo {
+        Reference<css::text::XTextTable> table;
+        int row = 0, col = 0;
+        Reference<css::text::XText> text;
+        Reference<css::text::XTextRangeCompare> compare;
+    };
+    mutable std::optional<CaretCellMemo> caretCell;
     // Whether the layer itself selected a block of cells last (the office's selection is then a
     // table cursor, which only a query of the selection tells).
     mutable bool blockSelected = true;
@@ -168,7 +190,10 @@ struct DocState : office::OpenDocument {
     Reference<css::beans::XMultiPropertySet> viewSettingsMulti() const;   // null when not offered
     Reference<css::lang::XMultiServiceFactory> factory() const;          // the document's
     Reference<css::frame::XFrame> frame() const;
-    void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {}) const;
+    // Runs an office command on the document's window. tablesChange: the command may split, join
+    // or move tables (the order of tables is read again at the next need).
+    void dispatch(const char* command, const QVector<css::beans::PropertyValue>& args = {},
+                  bool tablesChange = true) const;
     Reference<css::text::XTextTable> table(const QString& name) const;
     QStringList bodyTables() const;   // top-level tables of the main text, in document order
     void forgetTableOrder() const;    // after a move of tables (cut, paste) or of paragraphs

@@ -210,6 +210,37 @@ TEST_F(WordTest, PdfOfAPageRange)
 // ---------------------------------------------------------------------------------------------
 // Bookmarks
 
+// The layer remembers the cell it moved into by cells; any other move of the caret out of it, or
+// a change of the table's rows, must be seen by the next move by cells.
+TEST_F(WordTest, AMoveByCellsStartsFromTheCellTheCaretIsInNow)
+{
+    auto doc = newQuote();
+    auto sel = app.Selection();
+    auto table = doc.Tables().Item(1);
+    table.Rows().Add();
+    table.setTexts({{"a2", "b2", "c2"}, {"a3", "b3", "c3"}}, 2, 1);
+    table.Cell(2, 1).Select();
+    sel.MoveRight(wdCell);
+    ASSERT_EQ(sel.Text(), QString("b2"));
+    // Into the cell below by lines, then on by cells: from that cell.
+    sel.Collapse(wdCollapseStart);
+    sel.MoveDown(wdLine, 1);
+    sel.MoveRight(wdCell);
+    EXPECT_EQ(sel.Text(), QString("c3"));
+    // Back into the cell before by characters (the caret leaves the cell it was moved into).
+    sel.Collapse(wdCollapseStart);
+    sel.MoveLeft(wdCharacter, 1);
+    sel.MoveRight(wdCell);
+    EXPECT_EQ(sel.Text(), QString("c3"));
+    // A row deleted above the caret's: the next move goes to the cell beside it in its new row.
+    sel.MoveLeft(wdCell);
+    ASSERT_EQ(sel.Text(), QString("b3"));
+    table.Rows().Item(2).Delete();
+    sel.MoveRight(wdCell);
+    EXPECT_EQ(sel.Text(), QString("c3"));
+    EXPECT_EQ(sel.Rows().Item(1).Index(), 2);
+}
+
 TEST_F(WordTest, BookmarksAreFoundWithoutCaseMovedNotDuplicatedAndNamedAsWordAllows)
 {
     auto doc = newQuote();
@@ -475,7 +506,9 @@ TEST_F(WordTest, TablesInDocumentOrderGoToAndSplit)
         << doc.Tables().Item(2).Range().Start() << "-" << doc.Tables().Item(2).Range().End() << ", "
         << doc.Tables().Item(3).Range().Start() << " first cells: "
         << doc.Tables().Item(1).Cell(1, 1).Range().Text().toStdString() << " | "
-        << doc.Tables().Item(2).Cell(1, 1).Range().Text().toStdString();
+        << doc.Tables().Item(2).Cell(1, 1).Range().Text().toStdString() << " names: "
+        << doc.Tables().Item(1).name().toStdString() << " " << doc.Tables().Item(2).name().toStdString() << " "
+        << doc.Tables().Item(3).name().toStdString();
     EXPECT_THROW(doc.Tables().Item(4), Error);
 }
 
