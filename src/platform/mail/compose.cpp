@@ -76,6 +76,8 @@ QString writePrivateTemporary(const QString& fileName, const QByteArray& bytes)
     return path;
 }
 
+bool openWithDesktop(const QString& path) { return run(desktopPrograms().opener, {path}); }
+
 Composed compose(const QString& to, const QString& subject, const QString& attachment)
 {
     if (!to.isEmpty() && !isSingleAddress(to))

@@ -45,6 +45,9 @@ enum class Composed {
 // attachment does not exist, or when no program could be started.
 Composed compose(const QString& to, const QString& subject, const QString& attachment = QString());
 
+// Opens a local file with the desktop's opener; false when it could not.
+bool openWithDesktop(const QString& path);
+
 // The draft message file: To, Subject, "X-Unsent: 1", an empty text and the attachment.
 QByteArray draftMessage(const QString& to, const QString& subject, const QString& attachment);
 
