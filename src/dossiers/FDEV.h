@@ -91,6 +91,12 @@ public:
     QPushButton *CMD_REFRESH, *CMD_SOCSUIV, *CMD_DernDevis, *Cmd_Quitter, *CMD_Affaire, *Cmd_Images, *CMD_StatPDR,
         *Cmd_Relances;
 
+    // --- PDF options (FDEV_mail.cpp) -------------------------------------------------------
+    QGroupBox* FRM_OptPDF;
+    std::array<QRadioButton*, 2> OPT_PagePDF{};
+    std::array<QLineEdit*, 2> CTX_PagePDF{};
+    QPushButton *CMD_OKPDF, *CMD_AnnulPDF;
+
     // --- window-level state ------------------------------------------------------------------
     QString SQL_ListeDoss;
     QString Source_ListeCli;
@@ -158,6 +164,14 @@ public:
     void FDEV_MONTANT_Change();
     void Nav_Dev_Click(int index);
 
+    // Mail (FDEV_mail.cpp)
+    void CMD_Mail_Click();
+    void CMD_Mails_Click();
+    void CTL_MailPDF_Click();
+    void CMD_AnnulPDF_Click();
+    void CMD_OKPDF_Click();
+    void Cmd_MailPDF_Click();
+
     // Composing and viewing
     void Cmd_DevEditer_Click();
     void Cmd_DevVoir_Click();
@@ -214,6 +228,8 @@ private:
     void connectFreeFieldEvents();
     void connectCustomerEvents();
     void connectVehicleEvents();
+    void buildMailControls();
+    void connectMailEvents();
     bool saisieEnCours();        // clears DBC_Contact's flag, then Dirty
     bool refuseSiSaisie();       // the input check with its message
     bool saisieEnAttente();      // a dossier or version being entered, or unsaved input
@@ -246,6 +262,10 @@ private:
     bool closing_ = false;
     QString lastKeptDatRel_;
 };
+
+// The PDF of a quote text: beside it, its file name upper-cased with ".<company>" made
+// "_<company>.PDF" (the folders are left as they are).
+QString nomPdfDevis(const QString& texte, const QString& soc);
 
 // Opens the dossier window (shows it, or brings it forward when it is open).
 FDEV* openFDEV();

@@ -37,10 +37,11 @@ void FDEV::buildControls()
     buildListFrame();
     buildCustomerList();
     buildVehicleList();
+    buildMailControls();
 
     // Commands whose windows are not built yet: placed, not available.
-    for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_NouvCli, Cmd_MailPDF, Cmd_DOSSDupli, CMD_Affaire,
-                                                      Cmd_Images, CMD_StatPDR, Cmd_Relances, CTL_MailPDF})
+    for (QWidget* w : std::initializer_list<QWidget*>{Cmd_NouvCli, Cmd_DOSSDupli, CMD_Affaire,
+                                                      Cmd_Images, CMD_StatPDR, Cmd_Relances})
         w->setEnabled(false);
 }
 
@@ -53,6 +54,7 @@ void FDEV::connectEvents()
     connectFreeFieldEvents();
     connectCustomerEvents();
     connectVehicleEvents();
+    connectMailEvents();
 
     // Focus and key events of the fields are watched here.
     for (QWidget* w : std::initializer_list<QWidget*>{DBC_SOC, DBC_TYP, CTX_DOS_CodCli, FDOS_CAL, FDOS_RESUME, CTX_STYPTRAV, FDOS_IMMAT, FDEV_DATE,
