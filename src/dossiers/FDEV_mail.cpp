@@ -83,7 +83,8 @@ void FDEV::buildMailControls()
     CTL_MailPDF->resize(ui::twipsToPixels(2200), CTL_MailPDF->height());
     Cmd_MailPDF->setVisible(false);
 
-    FRM_OptPDF = place(ui::frame(this, QStringLiteral("FRM_OptPDF"), QStringLiteral("Option édition PDF")), 3000, 4200, 3300, 1500);
+    FRM_OptPDF = place(ui::frame(this, QStringLiteral("FRM_OptPDF"), QStringLiteral("Option édition PDF")), 7400, 5000, 3300, 1500);
+    FRM_OptPDF->setAutoFillBackground(true);
     OPT_PagePDF[0] = place(ui::optionButton(FRM_OptPDF, QStringLiteral("OPT_PagePDF"), 0, QStringLiteral("Toutes les pages")), 150, 300, 2200, 285);
     OPT_PagePDF[1] = place(ui::optionButton(FRM_OptPDF, QStringLiteral("OPT_PagePDF"), 1, QStringLiteral("Page")), 150, 650, 800, 285);
     CTX_PagePDF[0] = place(ui::textBox(FRM_OptPDF, QStringLiteral("CTX_PagePDF")), 1000, 620, 600, 300);

@@ -55,7 +55,7 @@ FLSTMAIL::FLSTMAIL(QWidget* parent) : QDialog(parent)
         if (c != ColDate && c != ColSujet)
             DBG_Mail->setColWidth(c, 0);
     }
-    DBG_Mail->setColWidth(ColDate, 16);
+    DBG_Mail->setColWidth(ColDate, 22);
     DBG_Mail->setColWidth(ColSujet, 44.85 * 1.6);
     DBG_Mail->setProtect(true);
 
