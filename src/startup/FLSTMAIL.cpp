@@ -87,7 +87,7 @@ void FLSTMAIL::lister(const QString& adresse)
     DBD_MAIL->Refresh();
     DBG_Mail->SetActiveCell(ColDate, 1);
     Affiche_Corps();
-    nombre_ = int(std::min<long>(n, 32767));
+    nombre_ = int(n);
 }
 
 bool FLSTMAIL::Form_Load()

@@ -268,6 +268,14 @@ TEST_F(Listing, TheWindowOpensTheMailOfItsRowAfterTheInboxChanged)
     EXPECT_EQ(mail::parseMessage(eml.readAll()).subject, QStringLiteral("Deuxième"));
     QDir(QFileInfo(opened[0]).path()).removeRecursively();
 
+    // The mail has gone since: said, nothing opened.
+    server.expunge(6);
+    QFile::remove(mail::desktopPrograms().opener + QStringLiteral(".args"));
+    boxes.expectMsgBox(QStringLiteral("Lister mails : ce mail n'est plus dans la boîte de réception."));
+    w.DBG_Mail_DblClick(2);
+    boxes.verifyAllShown();
+    EXPECT_EQ(recorded(mail::desktopPrograms().opener), QStringList{"<not run>"});
+
     // Relisting for another address: the rows, the count and the caption follow it.
     server.deliver(message("Eve <eve@client.fr>", "D'Eve", "Thu, 5 Nov 2026 10:00:00 +0100", "eve"));
     w.CTX_ADRESSE->setText(QStringLiteral("eve@client.fr"));
