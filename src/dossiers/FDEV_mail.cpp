@@ -58,6 +58,10 @@ public:
                 f.setUnderline(e->type() == QEvent::Enter);
                 w_->CTL_MailPDF->setFont(f);
             }
+        } else if (o == w_->Frm_Dossier || o == w_->Frm_dev) {
+            // A click on the dossier or version frame puts the options away.
+            if (e->type() == QEvent::MouseButtonPress)
+                w_->FRM_OptPDF->setVisible(false);
         } else if (o == w_->FRM_OptPDF) {
             auto* m = static_cast<QMouseEvent*>(e);
             if (e->type() == QEvent::MouseButtonPress)
@@ -102,6 +106,9 @@ void FDEV::connectMailEvents()
     auto* events = new MailEvents(this);
     CTL_MailPDF->installEventFilter(events);
     FRM_OptPDF->installEventFilter(events);
+    Frm_Dossier->installEventFilter(events);
+    Frm_dev->installEventFilter(events);
+    connect(DBG_ListeDOSS, &ui::BoundGrid::Click, this, [this](int, int) { FRM_OptPDF->setVisible(false); });
     CTL_MailPDF->setEnabled(true);
     CMD_Mail->setEnabled(true);
     CMD_Mails->setEnabled(true);

@@ -56,7 +56,7 @@ FLSTMAIL::FLSTMAIL(QWidget* parent) : QDialog(parent)
             DBG_Mail->setColWidth(c, 0);
     }
     DBG_Mail->setColWidth(ColDate, 22);
-    DBG_Mail->setColWidth(ColSujet, 44.85 * 1.6);
+    DBG_Mail->setColWidth(ColSujet, 44.85);
     DBG_Mail->setProtect(true);
 
     Label1 = place(ui::label(this, QStringLiteral("Label1"), QStringLiteral("DbClic pour ouvrir le message")), 120, 4450, 4000, 255);

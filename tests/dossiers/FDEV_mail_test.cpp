@@ -110,6 +110,9 @@ TEST_F(FdevTest, TheOptionsFrameOpensOnAllPagesAndKeepsThePageBoxes)
     EXPECT_TRUE(f.OPT_PagePDF[0]->isChecked());
     EXPECT_FALSE(f.CTX_PagePDF[1]->isEnabled());
     EXPECT_EQ(f.CTX_PagePDF[1]->text(), QStringLiteral("4"));
+    // A click in the dossier list puts it away too.
+    emit f.DBG_ListeDOSS->Click(1, 1);
+    EXPECT_FALSE(f.FRM_OptPDF->isVisible());
 }
 
 TEST_F(FdevTest, TheQuoteGoesAsAPdfOfAllPagesOrOfARange)
