@@ -79,7 +79,7 @@ ImapServer::ImapServer()
     // to the dovecot user (dovecot refuses root for both); otherwise everything runs as the caller.
     uid_t mailUid = getuid();
     gid_t mailGid = getgid();
-    QString loginUser, internalUser;
+    QString loginUser, internalUser, internalGroup = QStringLiteral("dovecot");
     if (getuid() == 0) {
         const passwd* dv = getpwnam("dovecot");
         if (!dv || !getpwnam("dovenull")) {
@@ -97,6 +97,8 @@ ImapServer::ImapServer()
     } else {
         const passwd* me = getpwuid(getuid());
         loginUser = internalUser = QString::fromLocal8Bit(me ? me->pw_name : "nobody");
+        const group* mine = getgrgid(getgid());
+        internalGroup = QString::fromLocal8Bit(mine ? mine->gr_name : "nogroup");
     }
 
     port_ = freeLocalPort();
@@ -111,6 +113,7 @@ ImapServer::ImapServer()
         "ssl_key = <%1/key.pem\n"
         "default_login_user = %2\n"
         "default_internal_user = %3\n"
+        "default_internal_group = %7\n"
         "first_valid_uid = 1\n"
         "auth_failure_delay = 0\n"
         "auth_mechanisms = plain login\n"
@@ -124,7 +127,8 @@ ImapServer::ImapServer()
                              .arg(dir_.path(), loginUser, internalUser)
                              .arg(port_)
                              .arg(mailUid)
-                             .arg(mailGid);
+                             .arg(mailGid)
+                             .arg(internalGroup);
     QFile f(path(QStringLiteral("dovecot.conf")));
     f.open(QIODevice::WriteOnly);
     f.write(conf.toUtf8());
