@@ -1,7 +1,9 @@
 #include "startup/mail.h"
 
 #include "app/APPLIDEV.h"
+#include "data/databases.h"
 #include "data/names.h"
+#include "data/schema.h"
 #include "startup/settings.h"
 
 #include "platform/mail/mail.h"
@@ -152,6 +154,20 @@ void withPassword(mail::ImapAccount& account, Action&& action)
 
 QString cut(const QString& text, int size) { return text.left(size); }
 
+// The work table comes from the quote database, whose TMP_MAIL may still keep the mail number as
+// a 32-bit signed field from the time it held positions: an IMAP UID may not fit it. The table
+// holds only the rows of the last listing, so it is simply made again in the wide form.
+void widenMailTable(db::Database& work)
+{
+    const QString name = QString::fromLatin1(data::TMP_MAIL::Table);
+    for (const db::Field& f : work.TableDefs()[name].Fields())
+        if (f.Name.compare(QLatin1String(data::TMP_MAIL::NUM), Qt::CaseInsensitive) == 0 && f.Type != db::dbDouble) {
+            work.TableDefs().Delete(name);
+            data::createTable(work, data::tables::TMP_MAIL());
+            return;
+        }
+}
+
 void listingFailed(const QString& description)
 {
     services::Affiche_Message(QString());
@@ -191,6 +207,7 @@ long Lister_Mails(const QString& Adresse)
         auto& g = app::applidev();
         if (!g.DB_Loc)
             throw sys::Error(QStringLiteral("la base de travail n'est pas ouverte."));
+        widenMailTable(*g.DB_Loc);
         db::RecordsetPtr rs = g.DB_Loc->OpenRecordset(QString::fromLatin1(data::TMP_MAIL::Table), db::dbOpenTable);
         mail::ImapAccount account = accountFromSettings();
         mail::InboxListing listing;

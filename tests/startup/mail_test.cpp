@@ -205,6 +205,28 @@ TEST_F(Listing, ListsTheMailsOfExactlyThatSenderWithTheirUids)
     EXPECT_EQ(Lister_Mails(QStringLiteral("personne@client.fr")), 0);
 }
 
+TEST_F(Listing, AnOldWorkTableIsWidenedForUids)
+{
+    // The quote database of an earlier version kept the mail number as a 32-bit signed field.
+    auto& g = app::applidev();
+    g.DB_Loc->TableDefs().Delete(QStringLiteral("TMP_MAIL"));
+    data::TableSchema old = data::tables::TMP_MAIL();
+    for (data::FieldDef& f : old.fields)
+        if (f.name == QLatin1String("TMAIL_NUM"))
+            f.type = db::dbLong;
+    data::createTable(*g.DB_Loc, old);
+    server.deliver(message("bob@client.fr", "Un", "Mon, 2 Nov 2026 10:00:00 +0100", "x"));
+    kxtest::ScriptedDialogs boxes;
+    EXPECT_EQ(Lister_Mails(QStringLiteral("bob@client.fr")), 1);
+    for (const db::Field& f : g.DB_Loc->TableDefs()[QStringLiteral("TMP_MAIL")].Fields())
+        if (f.Name == QLatin1String("TMAIL_NUM"))
+            EXPECT_EQ(f.Type, db::dbDouble);
+    auto rs = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_MAIL"));
+    rs->Edit();  // the largest UID fits
+    rs->setValue(QStringLiteral("TMAIL_NUM"), 4294967295.0);
+    rs->Update();
+}
+
 TEST_F(Listing, EachFailureIsSaidAndGivesZero)
 {
     kxtest::ScriptedDialogs boxes;
