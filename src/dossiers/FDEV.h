@@ -5,11 +5,12 @@
 //
 // The controls carry the names the program's routines look them up by (translation, screen
 // calibration, unsaved-input check). Commands whose windows are not built yet (customer window,
-// mails, PDF export, duplication, job links and statistics, reminders) are placed and disabled.
+// duplication, job links and statistics, reminders) are placed and disabled.
 //
 // The window's code is spread by area: FDEV.cpp (opening, load, activation, keys, closing),
 // FDEV_layout.cpp (the areas in order), FDEV_list.cpp, FDEV_dossier.cpp, FDEV_customer.cpp,
-// FDEV_versions.cpp, FDEV_vehicle.cpp and FDEV_freefields.cpp; FDEV_parts.h holds what they share.
+// FDEV_versions.cpp, FDEV_vehicle.cpp, FDEV_freefields.cpp and FDEV_mail.cpp (the mail buttons and
+// the quote sent as a PDF); FDEV_parts.h holds what they share.
 #pragma once
 
 #include "app/context.h"
