@@ -750,7 +750,7 @@ TableSchema TMP_MAIL()
         return f;
     };
     return table(data::TMP_MAIL::Table, {
-                                            integer32(data::TMP_MAIL::NUM),
+                                            real(data::TMP_MAIL::NUM),  // an IMAP UID: 32-bit unsigned
                                             dateTime(data::TMP_MAIL::DATE),
                                             openText(data::TMP_MAIL::ADRESSE, 255),
                                             openText(data::TMP_MAIL::SUJET, 255),

@@ -4,13 +4,14 @@
 // show its text in the word processor.
 //
 // The controls carry the names the program's routines look them up by (translation, screen
-// calibration, unsaved-input check). Commands whose windows are not built yet (customer window,
-// mails, PDF export, job statistics, reminders) are placed and disabled.
+// calibration, unsaved-input check). Commands whose windows are not built yet (job statistics,
+// reminders) are placed and disabled.
 //
 // The window's code is spread by area: FDEV.cpp (opening, load, activation, keys, closing),
 // FDEV_layout.cpp (the areas in order), FDEV_list.cpp, FDEV_dossier.cpp, FDEV_customer.cpp,
-// FDEV_versions.cpp, FDEV_vehicle.cpp, FDEV_freefields.cpp, FDEV_duplication.cpp and
-// FDEV_links.cpp (the job and the linked documents); FDEV_parts.h holds what they share.
+// FDEV_versions.cpp, FDEV_vehicle.cpp, FDEV_freefields.cpp, FDEV_duplication.cpp,
+// FDEV_links.cpp (the job and the linked documents) and FDEV_mail.cpp (the mail buttons and the
+// quote sent as a PDF); FDEV_parts.h holds what they share.
 #pragma once
 
 #include "app/context.h"
@@ -99,6 +100,12 @@ public:
     QCheckBox *CHK_DupliWord, *CHK_DupliUser;
     QPushButton *CMD_OKDupli, *CMD_AnnulDupli;
 
+    // --- PDF options (FDEV_mail.cpp) -------------------------------------------------------
+    QGroupBox* FRM_OptPDF;
+    std::array<QRadioButton*, 2> OPT_PagePDF{};
+    std::array<QLineEdit*, 2> CTX_PagePDF{};
+    QPushButton *CMD_OKPDF, *CMD_AnnulPDF;
+
     // --- window-level state ------------------------------------------------------------------
     QString SQL_ListeDoss;
     QString Source_ListeCli;
@@ -167,6 +174,14 @@ public:
     bool Date_LostFocus(ui::BoundTextBox* field);
     void FDEV_MONTANT_Change();
     void Nav_Dev_Click(int index);
+
+    // Mail (FDEV_mail.cpp)
+    void CMD_Mail_Click();
+    void CMD_Mails_Click();
+    void CTL_MailPDF_Click();
+    void CMD_AnnulPDF_Click();
+    void CMD_OKPDF_Click();
+    void Cmd_MailPDF_Click();
 
     // Composing and viewing
     void Cmd_DevEditer_Click();
@@ -237,6 +252,8 @@ private:
     void connectFreeFieldEvents();
     void connectCustomerEvents();
     void connectVehicleEvents();
+    void buildMailControls();
+    void connectMailEvents();
     bool saisieEnCours();        // clears DBC_Contact's flag, then Dirty
     bool refuseSiSaisie();       // the input check with its message
     bool saisieEnAttente();      // a dossier or version being entered, or unsaved input
@@ -269,6 +286,10 @@ private:
     bool closing_ = false;
     QString lastKeptDatRel_;
 };
+
+// The PDF of a quote text: beside it, its file name upper-cased with ".<company>" made
+// "_<company>.PDF" (the folders are left as they are).
+QString nomPdfDevis(const QString& texte, const QString& soc);
 
 // Opens the dossier window (shows it, or brings it forward when it is open).
 FDEV* openFDEV();

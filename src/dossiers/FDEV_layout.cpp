@@ -38,9 +38,10 @@ void FDEV::buildControls()
     buildCustomerList();
     buildVehicleList();
     buildDuplicationFrame();
+    buildMailControls();
 
     // Commands whose windows are not built yet: placed, not available.
-    for (QWidget* w : std::initializer_list<QWidget*>{CMD_Mail, CMD_Mails, Cmd_MailPDF, CMD_StatPDR, Cmd_Relances, CTL_MailPDF})
+    for (QWidget* w : std::initializer_list<QWidget*>{CMD_StatPDR, Cmd_Relances})
         w->setEnabled(false);
 }
 
@@ -55,6 +56,7 @@ void FDEV::connectEvents()
     connectVehicleEvents();
     connectDuplicationEvents();
     connectLinkEvents();
+    connectMailEvents();
 
     // Focus and key events of the fields are watched here.
     for (QWidget* w : std::initializer_list<QWidget*>{DBC_SOC, DBC_TYP, CTX_DOS_CodCli, FDOS_CAL, FDOS_RESUME, CTX_STYPTRAV, FDOS_IMMAT, FDEV_DATE,

@@ -69,10 +69,10 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Jean Dubois"));
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
     // Disabled: commands whose windows are not built yet.
-    for (QWidget* c : {static_cast<QWidget*>(f.Cmd_MailPDF), static_cast<QWidget*>(f.CMD_Mail)})
+    for (QWidget* c : {static_cast<QWidget*>(f.CMD_StatPDR), static_cast<QWidget*>(f.Cmd_Relances)})
         EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
     for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.CMD_Affaire), static_cast<QWidget*>(f.Cmd_Images),
-                       static_cast<QWidget*>(f.Cmd_NouvCli)})
+                       static_cast<QWidget*>(f.Cmd_NouvCli), static_cast<QWidget*>(f.CMD_Mail), static_cast<QWidget*>(f.CMD_Mails)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
 
     // A customer without discount rate hands over rate 0 and no category.
@@ -484,10 +484,10 @@ TEST_F(FdevTest, TextLineAndViewOfAMissingText)
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
     EXPECT_EQ(f.CTL_InfosDev->text(), QStringLiteral("Fichier Word : ") + startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC"));
-    // The line sits just above the version's button bar; the mail link shows beside a text, disabled.
+    // The line sits just above the version's button bar; the mail link shows beside a text.
     EXPECT_EQ(f.CTL_InfosDev->geometry().bottom() + 1, f.Frm_Boutons_Barre_Courte->y());
     EXPECT_TRUE(f.CTL_MailPDF->isVisibleTo(&f));
-    EXPECT_FALSE(f.CTL_MailPDF->isEnabled());
+    EXPECT_TRUE(f.CTL_MailPDF->isEnabled());
     // A text in both folders: the texts folder's is the one shown.
     q.touch(q.folder() + QStringLiteral("00007_01.ABC"));
     f.Affiche_InfosDev();

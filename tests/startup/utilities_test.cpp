@@ -189,14 +189,14 @@ TEST_F(LiensDocTest, TheQuotesProjectIsRegisteredInTheDocumentLinkDatabase)
     EXPECT_EQ(started_.size(), 1);
 }
 
-TEST(EnvoiMailPJ, WithoutAMailClientItSaysSoAndRestoresThePointer)
+TEST(EnvoiMailPJ, AMissingAttachmentIsSaidAndThePointerRestored)
 {
     kxtest::application();
     setMailComposer({});
     kxtest::ScriptedDialogs boxes;
-    boxes.expectMsgBox(QStringLiteral("Envoi mail: la messagerie n'est pas configurée sur ce poste."))
+    boxes.expectMsgBox(QStringLiteral("Envoi mail: la pièce jointe /tmp/absent-00012_00.pdf est introuvable."))
         .withStyle(ui::vbOKOnly);
-    Envoi_Mail_PJ(QStringLiteral("/tmp/00012_00.pdf"), QStringLiteral("Devis n° 00012_00"), QStringLiteral("a@b.fr"));
+    Envoi_Mail_PJ(QStringLiteral("/tmp/absent-00012_00.pdf"), QStringLiteral("Devis n° 00012_00"), QStringLiteral("a@b.fr"));
     EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
 }
 

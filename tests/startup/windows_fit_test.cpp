@@ -32,6 +32,7 @@
 #include "app/APPLIDEV.h"
 #include "data/names.h"
 #include "services/passwords.h"
+#include "startup/FLSTMAIL.h"
 #include "startup/FSPLASH.h"
 #include "startup/F_EVOLUTION.h"
 #include "startup/FARTINFOS.h"
@@ -460,6 +461,8 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_Infos")});
     cases.push_back({QStringLiteral("FDEV customers"), fdevWith([](dossiers::FDEV& w) { w.Affiche_ListeCli(); }),
                      QStringLiteral("FRM_ListeCli")});
+    cases.push_back({QStringLiteral("FDEV PDF options"), fdevWith([](dossiers::FDEV& w) { w.CTL_MailPDF_Click(); }),
+                     QStringLiteral("FRM_OptPDF")});
     cases.push_back({QStringLiteral("FDEV vehicles"), fdevWith([](dossiers::FDEV& w) { w.Affiche_ListeImmat(); }),
                      QStringLiteral("Frm_Immat")});
     auto customersWith = [](std::function<void(customers::FCLIDEV&)> action) {
@@ -508,6 +511,31 @@ std::vector<WindowCase> everyWindow()
                          return static_cast<QWidget*>(w);
                      }, {}});
     cases.push_back({QStringLiteral("PrintPreview"), [] { return preview(); }, {}});
+    cases.push_back({QStringLiteral("FLSTMAIL"), [] {
+                         auto& g = app::applidev();
+                         g.DB_Loc->Execute(QStringLiteral("delete * from TMP_MAIL;"));
+                         const char* subjects[] = {"Votre devis n° 00042_03 : questions sur la pose du portail",
+                                                   "Accord pour le devis", "Relance"};
+                         for (int i = 0; i < 3; ++i)
+                             g.DB_Loc->Execute(QStringLiteral("INSERT INTO TMP_MAIL (TMAIL_NUM, TMAIL_DATE, TMAIL_ADRESSE, TMAIL_SUJET, "
+                                                              "TMAIL_CORPS, TMAIL_NAME, TMAIL_FILTER) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                                               0,
+                                               {double(10 + i), QDateTime(QDate(2026, 11, 2 + i), QTime(9, 30)),
+                                                QStringLiteral("jean.dupont@garage-dupont.fr"), QString::fromUtf8(subjects[i]),
+                                                QStringLiteral("Bonjour,\nPouvez-vous me confirmer la date de pose ?\nCordialement"),
+                                                QStringLiteral("Jean Dupont"), QStringLiteral("1797542938")});
+                         auto* w = new startup::FLSTMAIL(program().menu);
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->CTX_ADRESSE->setText(QStringLiteral("jean.dupont@garage-dupont.fr"));
+                         w->DBD_MAIL->setDatabase(g.DB_Loc);
+                         w->DBD_MAIL->Refresh();
+                         w->DBG_Mail->SetActiveCell(1, 1);
+                         w->Affiche_Corps();
+                         w->CTX_NBMAIL->setText(QStringLiteral("3 mail(s) trouvé(s)"));
+                         w->setWindowTitle(QStringLiteral("Consultation des mails <jean.dupont@garage-dupont.fr> - 3 élément(s) trouvé(s)"));
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
     auto nomenclature = [](std::function<void(articles::FCREANOM&)> action) {
         return [action] {
             auto* w = new articles::FCREANOM(QStringLiteral("ESCALIER-EXT"), QStringLiteral("Escalier extérieur 12 marches"),

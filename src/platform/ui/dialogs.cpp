@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -119,6 +120,8 @@ public:
         for (QLabel* label : dialog.findChildren<QLabel*>())
             label->setTextFormat(Qt::PlainText);
         dialog.setTextValue(request.defaultText);
+        if (request.secret)
+            dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Annuler"));
         if (request.positionTwips)
@@ -179,6 +182,12 @@ std::optional<QString> askText(const QString& prompt, const QString& title,
                                const QString& defaultText, std::optional<QPoint> positionTwips) {
     return dialogs().askText(
         InputBoxRequest{prompt, resolvedTitle(title), defaultText, positionTwips});
+}
+
+std::optional<QString> askSecret(const QString& prompt, const QString& title) {
+    InputBoxRequest request{prompt, resolvedTitle(title), QString(), std::nullopt};
+    request.secret = true;
+    return dialogs().askText(request);
 }
 
 QString InputBox(const QString& prompt, const QString& title, const QString& defaultText,

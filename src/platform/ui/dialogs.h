@@ -67,6 +67,7 @@ struct InputBoxRequest {
     QString title;
     QString defaultText;
     std::optional<QPoint> positionTwips;  // top-left corner on the screen, in twips
+    bool secret = false;                  // the typed text is not shown (a password)
 };
 
 // A file to open or to save, chosen by the user.
@@ -116,6 +117,9 @@ QString InputBox(const QString& prompt, const QString& title = QString(),
 std::optional<QString> askText(const QString& prompt, const QString& title = QString(),
                                const QString& defaultText = QString(),
                                std::optional<QPoint> positionTwips = std::nullopt);
+
+// A password: an input box whose typed text is not shown; nullopt when cancelled.
+std::optional<QString> askSecret(const QString& prompt, const QString& title = QString());
 
 // A file to open / to save, chosen by the user; nullopt when cancelled.
 std::optional<QString> chooseOpenFile(const QString& title, const QString& folder = QString(),
