@@ -15,6 +15,8 @@
 // their names (metSaisie), so that the lists depend on nothing but those names.
 #include "composition/FCOMPO.h"
 
+#include "startup/FARTINFOS.h"
+
 #include "app/APPLIDEV.h"
 #include "articles/G_STOCK.h"
 #include "data/names.h"
@@ -449,8 +451,6 @@ void FCOMPO::connectListes()
     });
     connect(DBG_TSEC, &ui::BoundGrid::GotFocus, this, panneauxCaches);
 
-    // The linked documents of an article: the document window is not part of this version.
-    Cmd_Images->setEnabled(false);
     // Its caption is short: the bottom bar, already full, gives it no more than its caption needs.
     Cmd_Images->setMinimumWidth(QFontMetrics(ui::designFont()).horizontalAdvance(Cmd_Images->text().remove(QLatin1Char('&')))
                                 + Cmd_Images->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Cmd_Images) * 2 + 4);
@@ -1076,10 +1076,24 @@ void FCOMPO::Cmd_Op_ListeNonRef_Click(int Index)
     DBG_TTRF->SetActiveCell(colonne, DBG_TTRF->ActiveRow());
 }
 
+// The documents and pictures linked to the article of the list's active row. An article without
+// documents, an empty code or no document-link database does nothing more.
 void FCOMPO::Cmd_Images_Click()
 {
-    // The window of an article's linked documents is not part of this version: the button stays
-    // disabled, and a click that reaches it does nothing.
+    if (!DBG_ARTI)
+        return;
+    DBG_ARTI->setFocus();
+    const int row = DBG_ARTI->ActiveRow();
+    if (row < 1)
+        return;
+    auto lu = [&](int colonne) {
+        DBG_ARTI->setRow(row);
+        DBG_ARTI->setCol(colonne);
+        return DBG_ARTI->Text().trimmed();
+    };
+    const QString code = lu(ColArti_Code), designation = lu(ColArti_Lib);
+    if (!code.isEmpty())
+        startup::Affiche_DocumentsArticle(this, code, designation);
 }
 
 }  // namespace composition

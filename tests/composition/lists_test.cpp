@@ -3,6 +3,9 @@
 // entry-line layout of each tab, and the lists in the window on a 1280x1024 screen.
 #include "lists_fixture.h"
 
+#include "data/databases.h"
+#include "startup/FARTINFOS.h"
+
 #include "platform/ui/app.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
@@ -10,6 +13,7 @@
 #include "services/wait.h"
 
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -423,8 +427,44 @@ TEST_F(ListsTest, ARightClickOnTheDescriptionShowsItInTheBalloon)
     emit c->DBG_ARTI->RightClick(2, 2);
     EXPECT_EQ(ui::findWindow(QStringLiteral("Fbulle")), nullptr);
     EXPECT_EQ(c->positions, (QStringList{"AB10", "ab20"}));
-    // The documents button stays disabled: the window of linked documents is not built.
-    EXPECT_FALSE(c->Cmd_Images->isEnabled());
+}
+
+// ---- Linked documents of an article -----------------------------------------------------------
+
+TEST_F(ListsTest, TheDocumentsButtonShowsTheLinkedDocumentsOfTheActiveArticle)
+{
+    auto* c = open();
+    EXPECT_TRUE(c->Cmd_Images->isEnabled());
+    // Without a document-link database nothing is shown and nothing is said.
+    c->DBG_ARTI->SetActiveCell(1, 2);
+    c->Cmd_Images_Click();
+    kxtest::processEvents();
+    EXPECT_EQ(startup::articleDocumentsWindow(), nullptr);
+
+    const QString folder = app::applidev().Rep_Stock;
+    {
+        auto liens = data::createDocumentLinkDatabase(folder + QStringLiteral("FILOMAR.MDB"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        image.save(folder + QStringLiteral("boulon.png"));
+        data::addRow(*liens, QStringLiteral("TPROJ_DETAIL"),
+                     {{QStringLiteral("PROJET"), QStringLiteral("PLOVIR-ARTICLES")}, {QStringLiteral("VALCHAMP"), QStringLiteral("AB10")},
+                      {QStringLiteral("PATHDOC"), folder}, {QStringLiteral("NOMDOC"), QStringLiteral("boulon.png")}});
+    }
+    // An article without documents: nothing.
+    c->DBG_ARTI->SetActiveCell(1, 1);
+    c->Cmd_Images_Click();
+    kxtest::processEvents();
+    EXPECT_EQ(startup::articleDocumentsWindow(), nullptr);
+    // The article of the active row, with its designation.
+    c->DBG_ARTI->SetActiveCell(3, 2);
+    c->Cmd_Images_Click();
+    kxtest::processEvents();
+    startup::FARTINFOS* docs = startup::articleDocumentsWindow();
+    ASSERT_NE(docs, nullptr);
+    EXPECT_EQ(docs->windowTitle(), QStringLiteral("AB10"));
+    delete docs;
+    kxtest::processEvents();
 }
 
 // ---- Sections and options ---------------------------------------------------------------------
