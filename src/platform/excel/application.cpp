@@ -75,6 +75,11 @@ Workbook Workbooks::Open(const QString& fileName, bool readOnly)
     });
 }
 
+QString Workbooks::heldBy(const QString& fileName)
+{
+    return office::documentHolder(fileName);
+}
+
 Workbook Workbooks::Add(const QString& templatePath)
 {
     return guarded([&] {
