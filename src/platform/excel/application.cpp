@@ -241,6 +241,25 @@ void Application::setHeight(double v) { guarded([&] { setGeometry(need(app_), {}
 
 void Application::Calculate() { ActiveWorkbook().Calculate(); }
 
+bool Application::ScreenUpdating() const { return need(app_)->screenUpdating; }
+
+void Application::setScreenUpdating(bool on)
+{
+    guarded([&] {
+        auto app = need(app_);
+        app->screenUpdating = on;
+        for (const auto& b : app->docs) {
+            if (!b->isOpen() || b->viewsLocked == !on)
+                continue;
+            if (on)
+                b->model->unlockControllers();
+            else
+                b->model->lockControllers();
+            b->viewsLocked = !on;
+        }
+    });
+}
+
 void Application::Quit()
 {
     guarded([&] {

@@ -288,6 +288,10 @@ public:
     void setWidth(double points);
     void setHeight(double points);
     void Calculate();
+    // Off: the windows of the open workbooks keep their picture while the program writes many
+    // cells, and show every change at once when it is turned on again.
+    bool ScreenUpdating() const;
+    void setScreenUpdating(bool on);
     // Closes this application's workbooks without saving and ends the spreadsheet process when
     // nothing else is open in it.
     void Quit();

@@ -355,3 +355,25 @@ TEST_F(ExcelTest, AWorkbookHeldElsewhereIsNamedAndOpensReadOnly)
     EXPECT_FALSE(own.ReadOnly());
     own.Close();
 }
+
+// Screen updating off while many cells are written: the writes all land, and turning it on again
+// (also twice in a row) leaves the workbook usable.
+TEST_F(ExcelTest, ScreenUpdatingOffKeepsEveryWrite)
+{
+    auto book = app.Workbooks().Add(templ());
+    EXPECT_TRUE(app.ScreenUpdating());
+    app.setScreenUpdating(false);
+    EXPECT_FALSE(app.ScreenUpdating());
+    auto calc = book.Worksheets().Item(1);
+    calc.Range("QTEBASE").enter("3");
+    calc.Range("NUMDEV").enter("ABC00042-03");
+    app.setScreenUpdating(true);
+    app.setScreenUpdating(true);
+    EXPECT_TRUE(app.ScreenUpdating());
+    EXPECT_EQ(calc.Range("TOTALHT").Value().toDouble(), 75.0);
+    EXPECT_EQ(calc.Range("NUMDEV").Value(), QVariant(QString("ABC00042-03")));
+    calc.Range("B3").Select();
+    app.setScreenUpdating(false);
+    book.Close();   // closed while its views hold their repaints
+    app.setScreenUpdating(true);
+}
