@@ -629,8 +629,18 @@ void FCOMPO::BXL_SHEETS_DblClick()
         revientAWord();
         return;
     }
-    if (modeVersion() && rafraichir)
+    if (modeVersion() && rafraichir) {
+        // The sheet repaints once, when every cell is written.
+        try {
+            Gl_Excel.setScreenUpdating(false);
+        } catch (...) {
+        }
         remplitCellulesNommees();
+        try {
+            Gl_Excel.setScreenUpdating(true);
+        } catch (...) {
+        }
+    }
     try {
         Gl_Excel.ActiveSheet().Range(QStringLiteral("A1")).Select();
     } catch (...) {
@@ -654,10 +664,12 @@ void FCOMPO::remplitCellulesNommees()
     // Each value goes in as the user would type it: a date text becomes a date, a number a
     // number, any other text stays text ("=..." included); a name the sheet cannot see is skipped.
     auto ecrit = [&](const QString& nom, const std::function<void(const excel::Range&)>& valeur) {
+        // The value goes straight into the name's first cell: selecting each cell in turn would
+        // only repaint the sheet (the entry the user may have left pending was committed when A1
+        // was selected).
         excel::Range r;
         try {
             r = feuille.Range(nom);
-            r.Select();
         } catch (...) {
             return;
         }
@@ -716,6 +728,10 @@ void FCOMPO::remplitCellulesNommees()
         trouve = false;
     }
     if (!trouve) {
+        try {
+            Gl_Excel.setScreenUpdating(true);
+        } catch (...) {
+        }
         raise();
         ui::MsgBox(TRAD(QStringLiteral("Client ")) + code + TRAD(QStringLiteral(" inconnu")), ui::vbOKOnly);
         return;
