@@ -233,7 +233,7 @@ void FCOMPO::buildControls()
     Cmd_Options = bouton("Cmd_Options", QStringLiteral("&Options"), QStringLiteral("Options") + aVenir);
     Cmd_Renta = bouton("Cmd_Renta", QStringLiteral("&Rentabilité"), QStringLiteral("Rentabilité") + aVenir);
     Cmd_Masque = bouton("Cmd_Masque", QStringLiteral("&Masquer"), QStringLiteral("Masquage pour l'impression") + aVenir);
-    Cmd_Excel = bouton("Cmd_Excel", QStringLiteral("E&xcel"), QStringLiteral("Classeur de calcul") + aVenir);
+    Cmd_Excel = bouton("Cmd_Excel", QStringLiteral("E&xcel"), QStringLiteral("Chargement feuille de calcul Excel"));
     Cmd_Recalc = bouton("Cmd_Recalc", QStringLiteral("Recalculs"), QStringLiteral("Recalculs") + aVenir);
     M_RECALC = new QMenu(Cmd_Recalc);
     M_RECALC->setObjectName(QStringLiteral("M_RECALC"));
@@ -250,7 +250,7 @@ void FCOMPO::buildControls()
     M_RECALC->addSeparator();
     M_Insert_STOT = entree_menu("M_Insert_STOT", QStringLiteral("Insérer un sous-total"));
     Cmd_Recalc->setMenu(M_RECALC);
-    for (QPushButton* b : {Cmd_Bas, Cmd_Haut, Cmd_Tableau, Cmd_Calc, Cmd_Options, Cmd_Renta, Cmd_Masque, Cmd_Excel})
+    for (QPushButton* b : {Cmd_Bas, Cmd_Haut, Cmd_Tableau, Cmd_Calc, Cmd_Options, Cmd_Renta, Cmd_Masque})
         connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
     bas->addStretch(1);
     QFrame* macros = startup::addMacroBar(Frm_boutons_BarreBas);
@@ -263,6 +263,8 @@ void FCOMPO::buildControls()
     connect(Cmd_Close, &QPushButton::clicked, this, &FCOMPO::Cmd_Close_Click);
     connect(Cmd_Word, &QPushButton::clicked, this, &FCOMPO::Cmd_Word_Click);
     connectListes();
+    // The workbook link's panel, with Cmd_Excel and F9.
+    construitPanneauExcel();
 }
 
 void FCOMPO::commandeAVenir()
@@ -943,19 +945,9 @@ bool FCOMPO::Form_Unload()
         } catch (...) {
         }
     }
-    // The quote workbook goes once the question about the text is answered.
-    try {
-        if (!Gl_Excel.isNothing()) {
-            try {
-                if (!Nom_Classeur.isEmpty())
-                    Gl_Excel.Workbooks().Item(Nom_Classeur).Close(false);
-            } catch (...) {
-            }
-            Gl_Excel.Quit();
-        }
-    } catch (...) {
-    }
-    Gl_Excel = {};
+    // The quote workbook goes once the question about the text is answered, with its own question
+    // when it holds changes.
+    fermeClasseurExcel(true);
     try {
         if (!Obj_Word.isNothing() && Obj_Word.Documents().Count() == 0)
             w.W_Quit(Obj_Word);

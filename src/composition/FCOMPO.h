@@ -48,6 +48,7 @@ class QRadioButton;
 class QTabWidget;
 class QTimer;
 class QLabel;
+class QListWidget;
 
 namespace ui {
 class BoundGrid;
@@ -234,6 +235,31 @@ public:
     // and offers to reopen the last saved text.
     void Surveille_Document();
 
+    // --- the workbook link: the Excel panel, the dossier's quote workbook, its sheets ----------
+    // (FCOMPO_excel.cpp) The panel Frm_Excel lies over the window's top-left corner when shown.
+    QPushButton *Cmd_FermerSheets = nullptr, *Cmd_InsExcel = nullptr;
+    QGroupBox *FRM_INSEXCEL = nullptr, *FRM_SHEETS = nullptr;
+    std::array<QRadioButton*, 5> BXO_TypFeuille{};
+    QLabel *CTL_FICXLS = nullptr, *CTL_PathXLT = nullptr, *CTL_SHEETS = nullptr;
+    QListWidget *BXL_FICXLS = nullptr, *BXL_SHEETS = nullptr;
+    QString& Typ_Feuille = Type_Feuille;   // presentation type of the import: X, A, B, C or M
+    int Num_Feuille = 0;                   // list position of the sheet chosen
+    bool Fl_OptionsExcel = false;
+    bool Fl_NouveauClasseur = false;       // the workbook was just made from its template
+    // Opens the panel (Cmd_Excel, F9): the templates of the Excel folder.
+    void Calc_EXCEL();
+    // Lists the root of the Excel folder (SubFolder empty) or a supplier sub-folder; the count of
+    // sub-folders and templates found.
+    int Liste_Classeurs(const QString& subFolder);
+    void BXL_FICXLS_Click();
+    void BXL_FICXLS_DblClick();
+    void BXL_SHEETS_DblClick();
+    void Cmd_FermerSheets_Click();
+    bool Affiche_Excel();
+    void Active_Feuilles();
+    // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
+    QString classeurDevis(const QString& entree) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -260,6 +286,13 @@ private:
     void presentationSaisie(bool verrouille);
     void montreControle(const char* nom, bool visible);
     void focusQuantite();
+    void construitPanneauExcel();
+    void ouvreClasseur(const QString& entree);
+    void remplitCellulesNommees();
+    void placeExcel();
+    void quitteExcel();
+    bool fermeClasseurExcel(bool aLaFermeture);
+    void revientAWord();
     void placeWindow();
     bool prendVerrou();
     void liraClient();

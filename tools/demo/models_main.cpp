@@ -1,10 +1,13 @@
 // korvanex-demo-models FOLDER: writes the Word models of a demo suite made by korvanex-demo into
 // its texts folder (VIDE.DOT and one model per quote type of its quote database), then one quote
-// text per version made from its type's model, so that the dossier window shows real texts.
+// text per version made from its type's model, so that the dossier window shows real texts, and
+// the calculation templates of its Excel folder.
 // Needs the office.
 #include "demo/demo_suite.h"
+#include "demo/demo_workbooks.h"
 #include "dossiers/demotexts.h"
 #include "platform/db/db.h"
+#include "platform/excel/excel.h"
 #include "platform/sys/error.h"
 #include "platform/word/word.h"
 #include "settings/modelmaker.h"
@@ -24,6 +27,7 @@ int main(int argc, char** argv)
         err << "usage: korvanex-demo-models FOLDER\n"
                "Writes VIDE.DOT and one Word model per quote type into the texts folder of the demo suite\n"
                "in FOLDER (made by korvanex-demo), then a quote text per version that has none.\n"
+               "and the calculation templates of its Excel folder.\n"
                "Existing models of those names are replaced.\n";
         return 2;
     }
@@ -47,12 +51,15 @@ int main(int argc, char** argv)
             auto base = db::DBEngine::OpenDatabase(quote);
             written += dossiers::writeQuoteTexts(layout.dataFolder, *base);
         }
+        written += demo::writeCalculationTemplates(layout.excelFolder);
         for (const QString& path : written)
             out << QDir::toNativeSeparators(path) << "\n";
         return 0;
     } catch (const db::Error& e) {
         err << "korvanex-demo-models: " << e.description() << " (" << e.number() << ")\n";
     } catch (const word::Error& e) {
+        err << "korvanex-demo-models: " << e.description() << "\n";
+    } catch (const excel::Error& e) {
         err << "korvanex-demo-models: " << e.description() << "\n";
     } catch (const sys::Error& e) {
         err << "korvanex-demo-models: " << e.description() << "\n";

@@ -75,6 +75,11 @@ Workbook Workbooks::Open(const QString& fileName, bool readOnly)
     });
 }
 
+QString Workbooks::heldBy(const QString& fileName)
+{
+    return office::documentHolder(fileName);
+}
+
 Workbook Workbooks::Add(const QString& templatePath)
 {
     return guarded([&] {
@@ -235,6 +240,25 @@ void Application::setWidth(double v) { guarded([&] { setGeometry(need(app_), {},
 void Application::setHeight(double v) { guarded([&] { setGeometry(need(app_), {}, {}, {}, v); }); }
 
 void Application::Calculate() { ActiveWorkbook().Calculate(); }
+
+bool Application::ScreenUpdating() const { return need(app_)->screenUpdating; }
+
+void Application::setScreenUpdating(bool on)
+{
+    guarded([&] {
+        auto app = need(app_);
+        app->screenUpdating = on;
+        for (const auto& b : app->docs) {
+            if (!b->isOpen() || b->viewsLocked == !on)
+                continue;
+            if (on)
+                b->model->unlockControllers();
+            else
+                b->model->lockControllers();
+            b->viewsLocked = !on;
+        }
+    });
+}
 
 void Application::Quit()
 {

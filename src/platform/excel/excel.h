@@ -214,6 +214,8 @@ public:
     int FileFormat() const;     // xlExcel8, xlTemplate8 ... (a workbook made on a template: xlExcel8)
     bool Saved() const;
     void setSaved(bool saved);
+    // Opened for reading only (asked so, or the file was held by another user): Save refuses.
+    bool ReadOnly() const;
     bool isOpen() const;
     void Activate();
     void Save();
@@ -242,7 +244,12 @@ public:
     Workbook Item(const QString& name) const;   // by Name, without regard to case
     Workbook operator()(int index) const { return Item(index); }
     Workbook operator()(const QString& name) const { return Item(name); }
+    // A file another user holds opens read-only (heldBy); a lock that an office of this program
+    // left beside the file when it stopped is removed first.
     Workbook Open(const QString& fileName, bool readOnly = false);
+    // The user who has the workbook file open elsewhere, named by the office's lock beside it; ""
+    // when nobody does (Excel's WriteReservedBy, asked before the file is opened or replaced).
+    static QString heldBy(const QString& fileName);
     // Blank, or a new untitled workbook on a template (.xlt): the template stays unchanged.
     Workbook Add(const QString& templatePath = {});
     void Close();   // closes every workbook of this application without saving
@@ -281,6 +288,10 @@ public:
     void setWidth(double points);
     void setHeight(double points);
     void Calculate();
+    // Off: the windows of the open workbooks keep their picture while the program writes many
+    // cells, and show every change at once when it is turned on again.
+    bool ScreenUpdating() const;
+    void setScreenUpdating(bool on);
     // Closes this application's workbooks without saving and ends the spreadsheet process when
     // nothing else is open in it.
     void Quit();

@@ -100,12 +100,19 @@ struct BookState;
 // This Application's workbooks, in opening order, and the active one.
 struct AppState : office::DocumentViews<BookState> {
     std::shared_ptr<BookState> activeBook();   // Error when none
+    bool screenUpdating = true;
 };
 
 struct BookState : office::OpenDocument {
     std::weak_ptr<AppState> app;
     Reference<css::sheet::XSpreadsheetDocument> doc;
     bool fromTemplate = false;
+    // The typed-entry reader of this workbook and its French number key, made at the first entry:
+    // one for the workbook's life, not one per cell.
+    Reference<css::util::XNumberFormatter> formatter;
+    sal_Int32 numberKey = 0;
+    // Its views hold their repaints while the Application's ScreenUpdating is off.
+    bool viewsLocked = false;
 
     void check() const
     {

@@ -189,10 +189,15 @@ void Range::enter(const QString& text) const
         const QString t = text.trimmed();
         if (!t.isEmpty() && !t.startsWith(QLatin1Char('=')) && !t.startsWith(QLatin1Char('+')) && !t.startsWith(QLatin1Char('@'))) {
             try {
-                auto formatter = book_->process->impl().create("com.sun.star.util.NumberFormatter");
-                Reference<css::util::XNumberFormatter> f(formatter, UNO_QUERY_THROW);
-                f->attachNumberFormatsSupplier(Reference<css::util::XNumberFormatsSupplier>(book_->doc, UNO_QUERY_THROW));
-                const sal_Int32 key = standardFormat(*book_, css::util::NumberFormat::NUMBER);
+                if (!book_->formatter.is()) {
+                    Reference<css::util::XNumberFormatter> made(book_->process->impl().create("com.sun.star.util.NumberFormatter"),
+                                                                UNO_QUERY_THROW);
+                    made->attachNumberFormatsSupplier(Reference<css::util::XNumberFormatsSupplier>(book_->doc, UNO_QUERY_THROW));
+                    book_->numberKey = standardFormat(*book_, css::util::NumberFormat::NUMBER);
+                    book_->formatter = made;
+                }
+                const auto& f = book_->formatter;
+                const sal_Int32 key = book_->numberKey;
                 const sal_Int32 detected = f->detectNumberFormat(key, ou(t));
                 const double v = f->convertStringToNumber(key, ou(t));
                 cell->setValue(v);

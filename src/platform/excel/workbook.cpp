@@ -117,6 +117,17 @@ void Workbook::setSaved(bool saved)
     guarded([&] { live(book_)->setModified(!saved); });
 }
 
+bool Workbook::ReadOnly() const
+{
+    return guarded([&] {
+        live(book_);
+        if (book_->readOnly)
+            return true;
+        Reference<css::frame::XStorable> st(book_->model, UNO_QUERY);
+        return st.is() && st->isReadonly();
+    });
+}
+
 bool Workbook::isOpen() const { return book_ && book_->isOpen(); }
 
 void Workbook::Activate()

@@ -327,3 +327,53 @@ TEST(ExcelHandles, EmptyHandlesReportAnErrorInsteadOfCrashing)
     EXPECT_THROW(Worksheet().Range("A1"), Error);
     EXPECT_THROW(Workbooks().Count(), Error);
 }
+
+// A workbook another workstation has open (the office's lock beside it names that user) is named
+// by heldBy before it is opened, and opens read-only: Save refuses, the file stays as it was.
+TEST_F(ExcelTest, AWorkbookHeldElsewhereIsNamedAndOpensReadOnly)
+{
+    auto book = app.Workbooks().Add(templ());
+    const QString path = dir.filePath("CALCUL_ABC00042.xls");
+    book.SaveAs(path);
+    book.Close();
+    EXPECT_EQ(Workbooks::heldBy(path), QString());
+    {
+        QFile lock(dir.filePath(".~lock.CALCUL_ABC00042.xls#"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("Marie Curie,mcurie,poste-bureau-2,17.12.2026 09:12,file:///home/mcurie/.config/office;");
+    }
+    EXPECT_EQ(Workbooks::heldBy(path), QString("Marie Curie"));
+    const QByteArray before = fileBytes(path);
+    auto held = app.Workbooks().Open(path);
+    EXPECT_TRUE(held.ReadOnly());
+    held.Worksheets().Item(1).Range("B3").setValue(7);
+    EXPECT_THROW(held.Save(), Error);
+    held.Close();
+    EXPECT_EQ(fileBytes(path), before);
+
+    auto own = app.Workbooks().Add(templ());
+    EXPECT_FALSE(own.ReadOnly());
+    own.Close();
+}
+
+// Screen updating off while many cells are written: the writes all land, and turning it on again
+// (also twice in a row) leaves the workbook usable.
+TEST_F(ExcelTest, ScreenUpdatingOffKeepsEveryWrite)
+{
+    auto book = app.Workbooks().Add(templ());
+    EXPECT_TRUE(app.ScreenUpdating());
+    app.setScreenUpdating(false);
+    EXPECT_FALSE(app.ScreenUpdating());
+    auto calc = book.Worksheets().Item(1);
+    calc.Range("QTEBASE").enter("3");
+    calc.Range("NUMDEV").enter("ABC00042-03");
+    app.setScreenUpdating(true);
+    app.setScreenUpdating(true);
+    EXPECT_TRUE(app.ScreenUpdating());
+    EXPECT_EQ(calc.Range("TOTALHT").Value().toDouble(), 75.0);
+    EXPECT_EQ(calc.Range("NUMDEV").Value(), QVariant(QString("ABC00042-03")));
+    calc.Range("B3").Select();
+    app.setScreenUpdating(false);
+    book.Close();   // closed while its views hold their repaints
+    app.setScreenUpdating(true);
+}
