@@ -612,8 +612,8 @@ void newMailTo(QLineEdit* box)
     box->setFocus();
     if (box->text().isEmpty())
         return;
-    // A new mail without attachment, for the user to write and send.
-    startup::Envoi_Mail_PJ(QString(), QString(), box->text());
+    // A new mail to that address, for the user to write and send.
+    startup::Envoi_Mail(box->text(), QString());
 }
 
 }  // namespace

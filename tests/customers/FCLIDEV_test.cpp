@@ -3,6 +3,7 @@
 // cancel, delete, refresh and close, the contacts and their numbers, the type-ahead search of the
 // list, the countries and the visits.
 #include "customers/FCLIDEV.h"
+#include "startup/mail.h"
 #include "customers/customers.h"
 
 #include "data/databases.h"
@@ -563,11 +564,17 @@ TEST_P(CustomerWindow, F10SavesFromAnyBoxAndTheNotesPadAndMailButtonsAnswer)
     QTest::keyClick(f.CTX_MEMO, Qt::Key_Escape);
     EXPECT_FALSE(f.CTX_MEMO->isVisible());
 
-    // An empty mail box opens nothing; a mail without a mail client says so.
+    // An empty mail box opens nothing; a filled one opens a new mail to that address.
+    QStringList mails;
+    startup::setMailComposer([&](const QString& attachment, const QString& subject, const QString& to) {
+        mails << attachment + "|" + subject + "|" + to;
+    });
     f.CMD_MailContact_Click();
+    EXPECT_TRUE(mails.isEmpty());
     f.FCLI_EMAIL->setText("martin@example.fr");
-    boxes->expectMsgBox("Envoi mail: la messagerie n'est pas configurée sur ce poste.");
     f.CMD_Mail->click();
+    startup::setMailComposer({});
+    EXPECT_EQ(mails, QStringList({"||martin@example.fr"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutCommercialDatabase, CustomerWindow, ::testing::Values(false, true));
