@@ -86,6 +86,8 @@ FDEV::FDEV(QWidget* parent) : QWidget(parent)
 
 FDEV::~FDEV()
 {
+    // Its controls still send events while they are taken down; the watch reads this window.
+    delete mailEvents_;
     for (auto& rs : RS_User)
         rs.reset();
     if (g_window == this)

@@ -107,6 +107,8 @@ public:
     QPushButton *CMD_OKPDF, *CMD_AnnulPDF;
 
     // --- window-level state ------------------------------------------------------------------
+    // The watch of the mail controls' events, ended first when the window goes.
+    QObject* mailEvents_ = nullptr;
     QString SQL_ListeDoss;
     QString Source_ListeCli;
     QString Buffer_Cli;

@@ -63,6 +63,8 @@ public:
             if (e->type() == QEvent::MouseButtonPress)
                 w_->FRM_OptPDF->setVisible(false);
         } else if (o == w_->FRM_OptPDF) {
+            if (e->type() != QEvent::MouseButtonPress && e->type() != QEvent::MouseMove)
+                return false;
             auto* m = static_cast<QMouseEvent*>(e);
             if (e->type() == QEvent::MouseButtonPress)
                 ui::Deplace_Debut(w_->FRM_OptPDF, m->button() == Qt::LeftButton ? 1 : 2, ui::pixelsToTwips(m->position().x()),
@@ -104,6 +106,7 @@ void FDEV::buildMailControls()
 void FDEV::connectMailEvents()
 {
     auto* events = new MailEvents(this);
+    mailEvents_ = events;
     CTL_MailPDF->installEventFilter(events);
     FRM_OptPDF->installEventFilter(events);
     Frm_Dossier->installEventFilter(events);
