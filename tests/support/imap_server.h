@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -52,5 +54,11 @@ private:
 
 // A free local TCP port (taken from the system, then released).
 int freeLocalPort();
+
+// A program standing for one of the desktop's (mail composer, opener): a script in Dir that
+// records its argument vector (one NUL-ended argument each) and ends with Code.
+QString recorder(const QTemporaryDir& dir, const QString& name, int code);
+// The arguments that script was given, or "<not run>".
+QStringList recorded(const QString& script);
 
 }  // namespace kxtest

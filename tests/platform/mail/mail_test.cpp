@@ -14,29 +14,8 @@
 
 namespace {
 
-// A program that records its argument vector (one NUL-ended argument each) and ends with Code.
-QString recorder(const QTemporaryDir& dir, const QString& name, int code)
-{
-    const QString script = dir.filePath(name);
-    QFile f(script);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\0' \"$@\" > '%1.args'\nexit %2\n").arg(script).arg(code).toUtf8());
-    f.close();
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-    return script;
-}
-
-QStringList recorded(const QString& script)
-{
-    QFile f(script + QStringLiteral(".args"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<not run>")};
-    QStringList out;
-    for (const QByteArray& a : f.readAll().split('\0'))
-        out << QString::fromUtf8(a);
-    out.removeLast();
-    return out;
-}
+using kxtest::recorded;
+using kxtest::recorder;
 
 struct ProgramsGuard {
     mail::DesktopPrograms saved = mail::desktopPrograms();
