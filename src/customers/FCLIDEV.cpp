@@ -2,6 +2,7 @@
 // customer and countries lists, the notes pad and the mail buttons.
 #include "customers/FCLIDEV.h"
 #include "customers/FCLIDEV_parts.h"
+#include "data/names.h"
 
 #include "app/APPLIDEV.h"
 #include "customers/customers.h"
@@ -96,47 +97,47 @@ void FCLIDEV::buildCard()
         return place(ui::label(this, QLatin1String(name), text), l, t + 30, w, 255);
     };
     caption("CTL_CODE", QStringLiteral("Code client"), 120, 120, 1500);
-    FCLI_CODE = place(ui::boundTextBox(this, DBD_CLI, QStringLiteral("FCLI_CODE"), QStringLiteral("TCLI_CODE"), 12),
+    FCLI_CODE = place(ui::boundTextBox(this, DBD_CLI, QStringLiteral("FCLI_CODE"), QString::fromLatin1(data::TCLI::CODE), 12),
                       1700, 120, 1800, 300);
-    CHK_Valide = place(ui::boundCheckBox(this, DBD_CLI, QStringLiteral("CHK_Validé"), QStringLiteral("TCLI_Valide"),
+    CHK_Valide = place(ui::boundCheckBox(this, DBD_CLI, QStringLiteral("CHK_Validé"), QString::fromLatin1(data::TCLI::Valide),
                                          QStringLiteral("Client validé")),
                        3800, 120, 1900, 300);
     // Shown, never changed here: the validation is made elsewhere in the suite.
     CHK_Valide->setAttribute(Qt::WA_TransparentForMouseEvents);
     CHK_Valide->setFocusPolicy(Qt::NoFocus);
     caption("CTL_RS", QStringLiteral("Raison sociale"), 120, 500, 1500);
-    FCLI_RS = text("FCLI_RS", "TCLI_RS", 32, 1700, 500, 4600);
+    FCLI_RS = text("FCLI_RS", data::TCLI::RS, 32, 1700, 500, 4600);
     caption("CTL_ADR", QStringLiteral("Adresse"), 120, 880, 1500);
-    FCLI_ADR1 = text("FCLI_ADR1", "TCLI_ADR1", 32, 1700, 880, 4600);
-    FCLI_ADR2 = text("FCLI_ADR2", "TCLI_ADR2", 32, 1700, 1220, 4600);
-    FCLI_ADR3 = text("FCLI_ADR3", "TCLI_ADR3", 32, 1700, 1560, 4600);
+    FCLI_ADR1 = text("FCLI_ADR1", data::TCLI::ADR1, 32, 1700, 880, 4600);
+    FCLI_ADR2 = text("FCLI_ADR2", data::TCLI::ADR2, 32, 1700, 1220, 4600);
+    FCLI_ADR3 = text("FCLI_ADR3", data::TCLI::ADR3, 32, 1700, 1560, 4600);
     caption("CTL_CODP", QStringLiteral("Code postal"), 120, 1940, 1500);
-    FCLI_CODP = text("FCLI_CODP", "TCLI_CODP", 5, 1700, 1940, 900);
+    FCLI_CODP = text("FCLI_CODP", data::TCLI::CODP, 5, 1700, 1940, 900);
     caption("CTL_VILLE", QStringLiteral("Ville"), 2750, 1940, 600);
-    FCLI_VILLE = text("FCLI_VILLE", "TCLI_VILLE", 26, 3400, 1940, 2900);
+    FCLI_VILLE = text("FCLI_VILLE", data::TCLI::VILLE, 26, 3400, 1940, 2900);
     caption("CTL_PAYS", QStringLiteral("Pays"), 120, 2320, 1500);
-    FCLI_PAYS = text("FCLI_PAYS", "TCLI_Pays", 3, 1700, 2320, 700);
+    FCLI_PAYS = text("FCLI_PAYS", data::TCLI::Pays, 3, 1700, 2320, 700);
     Cmd_Lst_CodCli = place(ui::commandButton(this, "Cmd_Lst_CodCli", QStringLiteral("..."), QStringLiteral("Liste des pays")),
                            2450, 2320, 400, 300);
     caption("CTL_TEL", QStringLiteral("Tél."), 120, 2700, 1500);
-    FCLI_TEL = text("FCLI_TEL", "TCLI_TEL1", 20, 1700, 2700, 2000);
+    FCLI_TEL = text("FCLI_TEL", data::TCLI::TEL1, 20, 1700, 2700, 2000);
     caption("CTL_FAX", QStringLiteral("Fax"), 3850, 2700, 500);
-    FCLI_FAX = text("FCLI_FAX", "TCLI_FAX1", 20, 4400, 2700, 1900);
+    FCLI_FAX = text("FCLI_FAX", data::TCLI::FAX1, 20, 4400, 2700, 1900);
     caption("CTL_EMAIL", QStringLiteral("Email"), 120, 3080, 1500);
-    FCLI_EMAIL = text("FCLI_EMAIL", "TCLI_EMAIL", 60, 1700, 3080, 4150);
+    FCLI_EMAIL = text("FCLI_EMAIL", data::TCLI::EMAIL, 60, 1700, 3080, 4150);
     CMD_Mail = place(ui::commandButton(this, "CMD_Mail", QStringLiteral("@"), QStringLiteral("Envoyer un mail")),
                      5900, 3080, 400, 300);
     caption("CTL_NOTE", QStringLiteral("Commentaires"), 120, 3460, 1500);
-    FCLI_NOTE = text("FCLI_NOTE", "TCLI_Notes1", 80, 1700, 3460, 4600);
+    FCLI_NOTE = text("FCLI_NOTE", data::TCLI::Notes1, 80, 1700, 3460, 4600);
     caption("CTL_CAT", QStringLiteral("Catégorie"), 120, 3840, 1500);
     DBC_CAT = place(new ui::BoundListCombo(this, QStringLiteral("DBC_CAT")), 1700, 3840, 2700, 300);
-    DBC_CAT->setDataField(QStringLiteral("TCLI_Categ"));
+    DBC_CAT->setDataField(QString::fromLatin1(data::TCLI::Categ));
     DBC_CAT->setDataSource(DBD_CLI);
     DBC_CAT->setListWidth(3600);
     DBC_CAT->installEventFilter(this);
     caption("CTL_PCREMISE", QStringLiteral("% remise"), 4550, 3840, 900);
     // No key filter: the rate is read as a number when the card is written.
-    FCLI_PCREMISE = text("FCLI_PCREMISE", "TCLI_PCRemise", 0, 5500, 3840, 800);
+    FCLI_PCREMISE = text("FCLI_PCREMISE", data::TCLI::PCRemise, 0, 5500, 3840, 800);
 
     // Held for the save: the payment mode and condition, the first contact's copy.
     auto hidden = [this](const char* name, const char* field) {
@@ -144,14 +145,14 @@ void FCLIDEV::buildCard()
         box->setVisible(false);
         return box;
     };
-    CTX_ModPaie = hidden("CTX_ModPaie", "TCLI_ModPaie");
-    CTX_CondPaie = hidden("CTX_CondPaie", "TCLI_CondPaie");
-    CTX_Contact1 = hidden("CTX_Contact1", "TCLI_CONTACT1");
-    CTX_Fonct1 = hidden("CTX_Fonct1", "TCLI_FONCT1");
-    CTX_Tel1 = hidden("CTX_Tel1", "TCLI_TEL1");
-    CTX_Fax1 = hidden("CTX_Fax1", "TCLI_FAX1");
-    CTX_PORTAB1 = hidden("CTX_PORTAB1", "TCLI_Portab1");
-    CTX_EMail1 = hidden("CTX_EMail1", "TCLI_EMail1");
+    CTX_ModPaie = hidden("CTX_ModPaie", data::TCLI::ModPaie);
+    CTX_CondPaie = hidden("CTX_CondPaie", data::TCLI::CondPaie);
+    CTX_Contact1 = hidden("CTX_Contact1", data::TCLI::CONTACT1);
+    CTX_Fonct1 = hidden("CTX_Fonct1", data::TCLI::FONCT1);
+    CTX_Tel1 = hidden("CTX_Tel1", data::TCLI::TEL1);
+    CTX_Fax1 = hidden("CTX_Fax1", data::TCLI::FAX1);
+    CTX_PORTAB1 = hidden("CTX_PORTAB1", data::TCLI::Portab1);
+    CTX_EMail1 = hidden("CTX_EMail1", data::TCLI::EMail1);
 
     Cmd_Liste = place(ui::commandButton(this, "Cmd_Liste", QStringLiteral("&Liste Clients"), QStringLiteral("Liste des clients")),
                       6700, 120, 1700, 400);
@@ -160,7 +161,7 @@ void FCLIDEV::buildCard()
     Cmd_memo = place(ui::commandButton(this, "Cmd_memo", QStringLiteral("&Mémo"), QStringLiteral("Bloc notes")),
                      6700, 1080, 1700, 400);
     CTX_MEMO = place(new ui::BoundMemo(this, QStringLiteral("CTX_MEMO")), 6700, 1560, 5100, 2580);
-    CTX_MEMO->setDataField(QStringLiteral("TCLI_MEMO"));
+    CTX_MEMO->setDataField(QString::fromLatin1(data::TCLI::MEMO));
     CTX_MEMO->setDataSource(DBD_CLI);
     CTX_MEMO->setVisible(false);
     CTX_MEMO->installEventFilter(this);
@@ -246,7 +247,7 @@ void FCLIDEV::buildCustomerList()
     }
     Cmd_FermerCli = place(ui::commandButton(bar, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")),
                           6100, 130, 760, 300);
-    const char* cols[4][2] = {{"Code", "TCLI_Code"}, {"Raison Sociale", "TCLI_RS"}, {"C.P.", "TCLI_CodP"}, {"Ville", "TCLI_Ville"}};
+    const char* cols[4][2] = {{"Code", "TCLI_Code"}, {"Raison Sociale", data::TCLI::RS}, {"C.P.", "TCLI_CodP"}, {"Ville", "TCLI_Ville"}};
     const double widths[4] = {10, 22, 5, 16};
     DBG_CLI->setMaxCols(4);
     for (int c = 1; c <= 4; ++c) {
@@ -288,8 +289,8 @@ void FCLIDEV::buildCountries()
     Cmd_FermerPays = place(ui::commandButton(Frm_pays, "Cmd_FermerPays", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")),
                            3200, 2850, 1100, 340);
     DBG_PAYS->setMaxCols(2);
-    DBG_PAYS->setDataField(1, QStringLiteral("TPAYS_CODE"));
-    DBG_PAYS->setDataField(2, QStringLiteral("TPAYS_LIBELLE"));
+    DBG_PAYS->setDataField(1, QString::fromLatin1(data::TPAYS::CODE));
+    DBG_PAYS->setDataField(2, QString::fromLatin1(data::TPAYS::LIBELLE));
     DBG_PAYS->setColHeaderText(1, QStringLiteral("Code"));
     DBG_PAYS->setColHeaderText(2, QStringLiteral("Nom du pays"));
     DBG_PAYS->setColWidth(1, 5);
@@ -368,8 +369,8 @@ void FCLIDEV::Form_Load()
     if (base) {
         trapped(QStringLiteral("Catégories : "), [&] {
             DBD_CAT->Refresh();
-            DBC_CAT->setRowSource(DBD_CAT, {QStringLiteral("TCAT_CODE"), QStringLiteral("TCAT_LIBELLE")},
-                                  QStringLiteral("TCAT_CODE"));
+            DBC_CAT->setRowSource(DBD_CAT, {QString::fromLatin1(data::TCAT::CODE), QString::fromLatin1(data::TCAT::LIBELLE)},
+                                  QString::fromLatin1(data::TCAT::CODE));
             DBC_CAT->setColWidth(0, 600);
             DBC_CAT->setColWidth(1, 3000);
         });
@@ -398,7 +399,7 @@ void FCLIDEV::Form_Activate()
             return 0;
         };
         const std::pair<ui::BoundTextBox*, const char*> limits[] = {
-            {FCLI_CODP, "TCLI_CODP"}, {FCLI_TEL, "TCLI_TEL"}, {FCLI_FAX, "TCLI_FAX"}};
+            {FCLI_CODP, data::TCLI::CODP}, {FCLI_TEL, data::TCLI::TEL}, {FCLI_FAX, data::TCLI::FAX}};
         for (const auto& [box, field] : limits)
             if (const int size = sizeOf(QLatin1String(field)); size > 0)
                 box->setMaxLength(size);
@@ -440,7 +441,7 @@ QString FCLIDEV::currentCode() const
     auto rs = DBD_CLI->Recordset();
     if (!rs || rs->EditMode() == db::dbEditAdd || rs->Eof() || rs->Bof())
         return QString();
-    return services::textOrEmpty(rs->value(QStringLiteral("TCLI_CODE")));
+    return services::textOrEmpty(rs->value(QString::fromLatin1(data::TCLI::CODE)));
 }
 
 void FCLIDEV::setBound(ui::BoundTextBox* box, const QString& text)

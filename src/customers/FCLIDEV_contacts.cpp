@@ -2,6 +2,7 @@
 // added with their numbers.
 #include "customers/FCLIDEV.h"
 #include "customers/FCLIDEV_parts.h"
+#include "data/names.h"
 
 #include "customers/customers.h"
 #include "platform/ui/bound/makers.h"
@@ -29,26 +30,26 @@ void FCLIDEV::buildContacts()
         return b;
     };
     caption("CTL_Contact", QStringLiteral("Nom"), 120, 300, 1300);
-    FCLI_Contact = box("FCLI_Contact", "TCLI_Contact_Nom", 40, 1580, 300, 4400);
+    FCLI_Contact = box("FCLI_Contact", data::TCLI_CONTACT::Nom, 40, 1580, 300, 4400);
     FCLI_CONTACT_NUM = place(ui::boundTextBox(f, DBD_CLI_CONTACT, QStringLiteral("FCLI_CONTACT_NUM"),
-                                              QStringLiteral("TCLI_CONTACT_Num"), 0),
+                                              QString::fromLatin1(data::TCLI_CONTACT::Num), 0),
                              6100, 300, 600, 300);
     FCLI_CONTACT_NUM->setReadOnly(true);
     FCLI_CONTACT_NUM->setFocusPolicy(Qt::NoFocus);
     FCLI_CONTACT_CodCli = ui::boundTextBox(f, DBD_CLI_CONTACT, QStringLiteral("FCLI_CONTACT_CodCli"),
-                                           QStringLiteral("TCLI_CONTACT_CodCli"), 12);
+                                           QString::fromLatin1(data::TCLI_CONTACT::CodCli), 12);
     FCLI_CONTACT_CodCli->setReadOnly(true);
     FCLI_CONTACT_CodCli->setVisible(false);
     caption("CTL_FONCT", QStringLiteral("Fonction"), 120, 680, 1300);
-    FCLI_FONCT = box("FCLI_FONCT", "TCLI_CONTACT_Fonct", 20, 1580, 680, 2600);
+    FCLI_FONCT = box("FCLI_FONCT", data::TCLI_CONTACT::Fonct, 20, 1580, 680, 2600);
     caption("CTL_TELCONTACT", QStringLiteral("Tél."), 120, 1060, 1300);
-    FCLI_TELCONTACT = box("FCLI_TELCONTACT", "TCLI_CONTACT_Tel", 20, 1580, 1060, 2000);
+    FCLI_TELCONTACT = box("FCLI_TELCONTACT", data::TCLI_CONTACT::Tel, 20, 1580, 1060, 2000);
     caption("CTL_FAXCONTACT", QStringLiteral("Fax"), 3750, 1060, 600);
-    FCLI_FAXCONTACT = box("FCLI_FAXCONTACT", "TCLI_CONTACT_Fax", 20, 4400, 1060, 2000);
+    FCLI_FAXCONTACT = box("FCLI_FAXCONTACT", data::TCLI_CONTACT::Fax, 20, 4400, 1060, 2000);
     caption("CTL_PORTCONTACT", QStringLiteral("Portable"), 120, 1440, 1300);
-    CTX_PORTCONTACT = box("CTX_PORTCONTACT", "TCLI_CONTACT_Portab", 20, 1580, 1440, 2000);
+    CTX_PORTCONTACT = box("CTX_PORTCONTACT", data::TCLI_CONTACT::Portab, 20, 1580, 1440, 2000);
     caption("CTL_EMAILCONTACT", QStringLiteral("Email contact"), 120, 1820, 1400);
-    CTX_EMAILCONTACT = box("CTX_EMAILCONTACT", "TCLI_CONTACT_mail", 60, 1580, 1820, 4400);
+    CTX_EMAILCONTACT = box("CTX_EMAILCONTACT", data::TCLI_CONTACT::mail, 60, 1580, 1820, 4400);
     CMD_MailContact = place(ui::commandButton(f, "CMD_MailContact", QStringLiteral("@"), QStringLiteral("Envoyer un mail")),
                             6050, 1820, 400, 300);
 

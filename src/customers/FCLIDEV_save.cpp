@@ -2,6 +2,7 @@
 // delete, refresh, close) and the hand-over to the dossier window.
 #include "customers/FCLIDEV.h"
 #include "customers/FCLIDEV_parts.h"
+#include "data/names.h"
 
 #include "customers/customers.h"
 #include "platform/ui/app.h"
@@ -222,7 +223,7 @@ void FCLIDEV::Cmd_Delete_Click()
     auto rs = DBD_CLI->Recordset();
     bool validated = false;
     trapped(prefix, [&] {
-        const QVariant v = rs->value(QStringLiteral("TCLI_Valide"));
+        const QVariant v = rs->value(QString::fromLatin1(data::TCLI::Valide));
         validated = !v.isNull() && v.toInt() != 0;
     });
     if (validated) {

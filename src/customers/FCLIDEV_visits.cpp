@@ -5,6 +5,7 @@
 // a visit typed in this panel always belongs to the customer shown.
 #include "customers/FCLIDEV.h"
 #include "customers/FCLIDEV_parts.h"
+#include "data/names.h"
 
 #include "customers/customers.h"
 #include "platform/ui/app.h"
@@ -180,19 +181,19 @@ void FCLIDEV::fillVisits(int option)
         DBG_VISITES->setRedraw(false);
         for (int row = 1; !rs->Eof(); ++row, rs->MoveNext()) {
             DBG_VISITES->setMaxRows(row);
-            visitNumbers_.append(rs->value(QStringLiteral("TVIS_NumLig")).toInt());
+            visitNumbers_.append(rs->value(QString::fromLatin1(data::TVIS::NumLig)).toInt());
             const std::pair<int, const char*> fields[] = {
-                {ColNumLig, "TVIS_NumLig"}, {ColCodCli, "TVIS_CodCli"},     {ColCodP, "TCLI_CodP"},
-                {ColCateg, "TCLI_Categ"},   {ColUser1, "TCLI_USER1"},       {ColUser2, "TCLI_USER2"},
-                {ColResume, "TVIS_Resume"}, {ColCal, "TVIS_Cal"},           {ColContact, "TVIS_Contact"},
-                {ColLast, "TVIS_CodCli"}};
+                {ColNumLig, data::TVIS::NumLig}, {ColCodCli, data::TVIS::CodCli},     {ColCodP, "TCLI_CodP"},
+                {ColCateg, data::TCLI::Categ},   {ColUser1, data::TCLI::USER1},       {ColUser2, data::TCLI::USER2},
+                {ColResume, data::TVIS::Resume}, {ColCal, data::TVIS::Cal},           {ColContact, data::TVIS::Contact},
+                {ColLast, data::TVIS::CodCli}};
             DBG_VISITES->setRow(row);
             for (const auto& [col, field] : fields) {
                 DBG_VISITES->setCol(col);
                 DBG_VISITES->setText(services::textOrEmpty(rs->value(QLatin1String(field))));
             }
-            const QVariant planned = rs->value(QStringLiteral("TVIS_DatePrev"));
-            const QVariant done = rs->value(QStringLiteral("TVIS_DateRea"));
+            const QVariant planned = rs->value(QString::fromLatin1(data::TVIS::DatePrev));
+            const QVariant done = rs->value(QString::fromLatin1(data::TVIS::DateRea));
             DBG_VISITES->setCol(ColDatePrev);
             DBG_VISITES->setText(planned.isNull() ? QString() : planned.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")));
             DBG_VISITES->setCol(ColDateRea);
@@ -285,7 +286,7 @@ void FCLIDEV::visitCellChanged(int, int row)
         DBG_VISITES->setCol(ColCodP);
         DBG_VISITES->setText(services::textOrEmpty(rs->value(QStringLiteral("TCLI_CodP"))));
         DBG_VISITES->setCol(ColCateg);
-        DBG_VISITES->setText(services::textOrEmpty(rs->value(QStringLiteral("TCLI_Categ"))));
+        DBG_VISITES->setText(services::textOrEmpty(rs->value(QString::fromLatin1(data::TCLI::Categ))));
     }
     if (visitNumbers_.size() < DBG_VISITES->MaxRows())
         visitNumbers_.resize(DBG_VISITES->MaxRows());
@@ -306,9 +307,9 @@ bool FCLIDEV::writeVisitRow(int row)
     try {
         Visit v;
         v.codCli = currentCode();
-        v.datePrev = typedDate(cell(ColDatePrev), "TVIS_DatePrev");
+        v.datePrev = typedDate(cell(ColDatePrev), data::TVIS::DatePrev);
         v.resume = cell(ColResume);
-        v.dateRea = typedDate(cell(ColDateRea), "TVIS_DateRea");
+        v.dateRea = typedDate(cell(ColDateRea), data::TVIS::DateRea);
         v.cal = cell(ColCal);
         v.contact = cell(ColContact);
         if (v.codCli.isEmpty())
