@@ -265,6 +265,8 @@ void FCOMPO::buildControls()
     connectListes();
     // The workbook link's panel, with Cmd_Excel and F9.
     construitPanneauExcel();
+    // The totalisation's entries and its profitability frame.
+    construitTotalisation();
 }
 
 void FCOMPO::commandeAVenir()

@@ -21,6 +21,7 @@
 // saving it.
 #pragma once
 
+#include "composition/recalcul.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -37,6 +38,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -259,6 +261,27 @@ public:
     void Active_Feuilles();
     // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
     QString classeurDevis(const QString& entree) const;
+
+    // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
+    // The profitability frame Frm_renta's fields, filled by the totalisation.
+    QLineEdit *CTX_PDRMAT = nullptr, *CTX_PDRMO = nullptr, *CTX_PDRTOT = nullptr, *CTX_MARGE = nullptr,
+              *CTX_PCMARGE = nullptr, *CTX_TotHeu = nullptr;
+    QPushButton* Cmd_FermerRenta = nullptr;
+    bool Fl_Recalcul = false;   // a totalisation is running
+    // The price adjustments' phases of a run (the adjustment of the work lines in modes 1 and 3,
+    // the roll-up of made articles); unset, a run has none.
+    std::function<void(Recalcul&)> ajustementRecalcul, fabriquesRecalcul;
+    // What a run reads of the window.
+    EntreeRecalcul entreeRecalcul() const;
+    // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
+    // cleared when it ends, however it ends.
+    void recalcul();
+    void M_RECALCSIMPLE_Click();
+    void M_MAJO_Click();
+    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
+    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
+    std::optional<double> Majoration_Total();
+    void construitTotalisation();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
