@@ -271,6 +271,8 @@ void FCOMPO::buildControls()
     construitPanneauExcel();
     // The options and profitability panels (F11, F12).
     construitPanneaux();
+    // The totalisation's entries and its profitability frame.
+    construitTotalisation();
 }
 
 void FCOMPO::commandeAVenir()

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "composition/lines.h"
+#include "composition/recalcul.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -38,6 +39,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -331,6 +333,23 @@ public:
     void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
     bool sansGras_ = false;         // the line written next is neither bold nor underlined
     void construitPanneaux();       // the options and profitability panels
+    // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
+    // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
+    bool Fl_Recalcul = false;   // a totalisation is running
+    // The price adjustments' phases of a run (the adjustment of the work lines in modes 1 and 3,
+    // the roll-up of made articles); unset, a run has none.
+    std::function<void(Recalcul&)> ajustementRecalcul, fabriquesRecalcul;
+    // What a run reads of the window.
+    EntreeRecalcul entreeRecalcul() const;
+    // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
+    // cleared when it ends, however it ends.
+    void recalcul();
+    void M_RECALCSIMPLE_Click();
+    void M_MAJO_Click();
+    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
+    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
+    std::optional<double> Majoration_Total();
+    void construitTotalisation();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
