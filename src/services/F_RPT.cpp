@@ -204,6 +204,10 @@ void F_RPT::prepare()
 
 void F_RPT::Form_Activate()
 {
+    // The work is done once, at the first activation.
+    if (activated_ && ran_)
+        return;
+    activated_ = ran_ = true;
     ui::setMousePointer(ui::vbDefault);
     ETAT& e = Gl_Etat();
     if (e.Fichier.isEmpty()) {

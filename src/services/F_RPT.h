@@ -42,6 +42,7 @@ private:
     std::unique_ptr<report::Report> report_;
     QPrinter printer_{QPrinter::HighResolution};
     bool activated_ = false;
+    bool ran_ = false;
     bool unloading_ = false;
 };
 
