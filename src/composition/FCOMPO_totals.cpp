@@ -114,10 +114,10 @@ void FCOMPO::recalcul()
     const FinRecalcul issue = run.lance();
     if (issue == FinRecalcul::Complet) {
         const TotauxRecalcul& t = run.totaux;
-        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueMontant));
-        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueMontant));
-        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueMontant));
-        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueMontant));
+        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueMontantTotal));
+        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueMontantTotal));
+        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueMontantTotal));
+        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueMontantTotal));
         CTX_PCMARGE->clear();
         if (t.pdrTot != 0)
             CTX_PCMARGE->setText(services::formatNumber(
