@@ -34,35 +34,6 @@ const QString kSurSousTotal = QStringLiteral("Vous êtes positionné dans un tab
 
 QString descriptionCourante() { return startup::currentError().description; }
 
-// A cell's text read as a number: the first comma stands for the decimal point, blanks anywhere
-// are left out, reading stops at the first character that cannot go on with the number, and a
-// text that does not begin with one reads 0 ("1 234,50" 1234.5, "12,5 %" 12.5, "Montant" 0).
-double nombreCellule(const QString& texte)
-{
-    QString t = texte;
-    const int virgule = t.indexOf(QLatin1Char(','));
-    if (virgule >= 0)
-        t[virgule] = QLatin1Char('.');
-    QString lu;
-    bool point = false, chiffre = false;
-    for (const QChar ch : t) {
-        if (ch.isSpace())
-            continue;
-        if ((ch == QLatin1Char('-') || ch == QLatin1Char('+')) && lu.isEmpty()) {
-            lu += ch;
-        } else if (ch.isDigit() && ch.unicode() < 128) {
-            lu += ch;
-            chiffre = true;
-        } else if (ch == QLatin1Char('.') && !point) {
-            lu += ch;
-            point = true;
-        } else {
-            break;
-        }
-    }
-    return chiffre ? lu.toDouble() : 0.0;
-}
-
 // Screen updating of the word processor switched off for the time of a pass, and on again
 // whatever way the pass ends.
 struct AffichageGele {
@@ -435,7 +406,7 @@ void FCOMPO::InsertSTOT()
     etape([&] {
         table = sel.Tables().Item(1);
         const QVector<QStringList> textes = table.texts();
-        ajouteLignes(sommes, textes, colonnes, nombreCellule);
+        ajouteLignes(sommes, textes, colonnes);
         largeur = textes.isEmpty() ? 0 : int(textes.last().size());
     });
     if (table.name().isEmpty())
@@ -570,7 +541,7 @@ bool FCOMPO::InsertSTOT_Plus()
             const word::TableSnapshot& s = vue.tables[t - 1];
             if (s.isSubtotal() || s.columns != colonnesReference)
                 continue;
-            ajouteLignes(sommes, s.texts, colonnes, nombreCellule);
+            ajouteLignes(sommes, s.texts, colonnes);
         }
         // The titled row goes after the simple sub-total that closes the cursor's table.
         if (aUnSigne(Tableau_Curseur + 1, false))

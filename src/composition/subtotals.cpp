@@ -1,5 +1,6 @@
 #include "composition/subtotals.h"
 
+#include "composition/lines.h"
 #include "services/formats.h"
 
 namespace composition {
@@ -24,8 +25,7 @@ double Sommes::valeur(int index) const
     }
 }
 
-void ajouteLignes(Sommes& sommes, const QVector<QStringList>& lignes, const ColonnesSomme& colonnes,
-                  const LecteurNombre& lire)
+void ajouteLignes(Sommes& sommes, const QVector<QStringList>& lignes, const ColonnesSomme& colonnes)
 {
     double* cibles[] = {&sommes.mtnet, &sommes.mtbrut, &sommes.mtpdr, &sommes.poidstot};
     const QVector<int> cols = colonnes.dansLOrdre();
@@ -36,7 +36,7 @@ void ajouteLignes(Sommes& sommes, const QVector<QStringList>& lignes, const Colo
                 continue;
             const QString texte = ligne[c - 1].trimmed();
             if (!texte.isEmpty())
-                *cibles[i] += lire(texte);
+                *cibles[i] += nombreCellule(texte);
         }
     }
 }

@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QVector>
 
-#include <functional>
 
 namespace composition {
 
@@ -32,15 +31,10 @@ struct Sommes {
     double valeur(int index) const;   // 0 MTNET, 1 MTBRUT, 2 MTPDR, 3 POIDSTOT
 };
 
-// Reads a cell's text as a number (the comma as decimal separator; a text that does not begin
-// with a number reads 0).
-using LecteurNombre = std::function<double(const QString&)>;
-
 // Adds the rows of a table (its cell texts row by row, as the word layer reads them) to Sums: in
-// each row, the trimmed text of each summed column that is not empty. A row shorter than a
-// column adds nothing for it.
-void ajouteLignes(Sommes& sommes, const QVector<QStringList>& lignes, const ColonnesSomme& colonnes,
-                  const LecteurNombre& lire);
+// each row, the trimmed text of each summed column that is not empty, read as the cell readers
+// read numbers (Conv_Nombre). A row shorter than a column adds nothing for it.
+void ajouteLignes(Sommes& sommes, const QVector<QStringList>& lignes, const ColonnesSomme& colonnes);
 
 // The written sum of column Index (0 to 3), trimmed: the amounts with "# ### ##0.00", the weight
 // with "# ### ##0.000".
