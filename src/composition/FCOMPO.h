@@ -350,6 +350,40 @@ public:
     // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
     std::optional<double> Majoration_Total();
     void construitTotalisation();
+    // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
+    // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.
+    QMenu* M_TABLEAUX = nullptr;
+    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr, *M_Insert_STOT_Plus = nullptr;
+    void construitMenuTableaux();   // with the window's controls; M_Insert_STOT is one of its entries
+    void M_Ajout_Tab_Click();
+    void M_SplitTab_Click();
+    void M_Insert_STOT_Click();
+    void M_Insert_STOT_Plus_Click();
+    // A new empty article table at the cursor (outside a table), or split off the end of the
+    // cursor's table (inside one). Failures reach the caller.
+    void Ajout_Tableau();
+    // The cursor's table split at the cursor's row.
+    void SplitTab();
+    // Number of the document table that holds the selection; the number of tables + 1 outside.
+    int Num_Tableau();
+    // Sub-totals: the simple one after the cursor's table, the titled one over the tables since
+    // the previous titled one (its title asked), Cree_STOT calling InsertSTOT.
+    void InsertSTOT();
+    void Cree_STOT();
+    bool InsertSTOT_Plus();
+    // Every sub-total row of a kind split off as a table of its own, their positions recorded
+    // (the keys Information(10) and (1) of the word layer give); the number of rows.
+    int Separe_STOT();
+    int Separe_STOTPLUS();
+    // Whether a position (Information(10), Information(1)) is that of a recorded sub-total row.
+    bool Est_Ligne_STOT(const int& ligne, const int& page) const;
+    bool Est_Ligne_STOTPLUS(const int& ligne, const int& page) const;
+    // Removes every sub-total table (simple and titled) with the empty paragraph its split made.
+    void Supprime_STOT();
+    // A sub-total table, known by its bookmark, whichever its kind.
+    static bool estTableauSousTotal(const word::Table& table);
+    QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
+    int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
