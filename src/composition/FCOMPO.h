@@ -260,6 +260,44 @@ public:
     // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
     QString classeurDevis(const QString& entree) const;
 
+    // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
+    //     FCOMPO_masking.cpp) ----------------------------------------------------------------
+    // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",
+    // "Hors tableau", the title line) and the title size; unticked when the window is loaded.
+    QGroupBox* Frm_opt_descr = nullptr;
+    QCheckBox *BXK_DART1A = nullptr, *BXK_DART1F = nullptr, *BXK_DART2A = nullptr, *BXK_DART2F = nullptr,
+              *BXK_TRF1 = nullptr, *BXK_TRF2 = nullptr, *BXK_MskET1 = nullptr, *BXK_MskET2 = nullptr,
+              *BXK_DART1A_HT = nullptr, *BXK_DART1F_HT = nullptr, *BXK_DART2A_HT = nullptr, *BXK_DART2F_HT = nullptr,
+              *BXK_TRF1_HT = nullptr, *BXK_TRF2_HT = nullptr, *BXK_MskHT1 = nullptr, *BXK_MskHT2 = nullptr,
+              *BXK_LibEnTitre = nullptr, *BXK_TitreEnGras = nullptr, *BXK_TitreSouligne = nullptr;
+    QLineEdit* CTX_TitreCorps = nullptr;
+    // The quote type whose options the first activation reads: the dossier window's chosen type,
+    // or the quote-type window's current record; empty when there is none.
+    QString codeTypeLanceur() const;
+    // Ticks the boxes whose field is true in the type's record (never unticks one); false when no
+    // record of that code exists (the boxes then stay as they are).
+    bool Lit_OptionsType(const QString& code);
+    // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
+    // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
+    QWidget* Frm_Boutons_BarreHaut = nullptr;
+    QPushButton*& Cmd_Insert = Cmd_Haut;
+    QMenu* M_TABLEAUX = nullptr;
+    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr, *M_Insert_STOT_Plus = nullptr;
+    QPushButton* TLB_MACRO = nullptr;
+    // The window's keys, seen before the control that has the focus: F2 always; F5 to F9, F11 and
+    // F12 only while their button is enabled. KeyCode becomes 0 when the key was used.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void Cmd_Tableau_Click();
+    void Cmd_Calc_Click();
+    // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
+    std::function<void(QMenu*)> montreMenu;
+    // "Appliquer" of the options panel, and Cmd_Masque: the print masking.
+    void masquage_sur_options();
+    void Masque_Tableau();
+    // Made with the window's controls: the option boxes, and the command strip with its keys.
+    void construitOptionsDescriptifs();
+    void construitCommandes();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
