@@ -14,6 +14,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace composition {
 
 using services::TRAD;
@@ -114,30 +116,31 @@ void FCOMPO::Masque_Tableau()
         const word::Range garde = sel.Range();
         const word::Table table = sel.Tables().Item(1);
         const bool cache = sel.Font().Hidden() != word::wdFalse;
-        const QVector<QStringList> texts = table.texts();
+        const int code = col(QStringLiteral("CODART"));
+        QVector<int> largeurs;
+        const QStringList codes = table.columnTexts(std::max(code, 1), &largeurs);
         auto vue = [&] { Doc_Compo.ActiveWindow().View().setShowHiddenText(true); };
         if (!cache) {
             vue();
-            table.setHidden(blocsTableau(texts), true);
+            table.setHidden(blocsTableau(largeurs), true);
         } else {
             // Shown again whole, but for the codes of the labour lines, which never print.
-            table.setHidden(blocsTableau(texts), false);
-            const int code = col(QStringLiteral("CODART"));
+            table.setHidden(blocsTableau(largeurs), false);
             if (code != 0) {
-                QVector<word::Table::CellBlock> codes;
-                for (int r = 0; r < texts.size(); ++r) {
-                    if (code > texts[r].size())
+                QVector<word::Table::CellBlock> blocs;
+                for (int r = 0; r < largeurs.size(); ++r) {
+                    if (code > largeurs[r])
                         throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
-                    if (!estLigneMO(texts[r][code - 1]))
+                    if (!estLigneMO(codes[r]))
                         continue;
-                    if (!codes.isEmpty() && codes.last().row2 == r)
-                        codes.last().row2 = r + 1;
+                    if (!blocs.isEmpty() && blocs.last().row2 == r)
+                        blocs.last().row2 = r + 1;
                     else
-                        codes.push_back({r + 1, code, r + 1, code});
+                        blocs.push_back({r + 1, code, r + 1, code});
                 }
-                if (!codes.isEmpty()) {
+                if (!blocs.isEmpty()) {
                     vue();
-                    table.setHidden(codes, true);
+                    table.setHidden(blocs, true);
                 }
             }
         }

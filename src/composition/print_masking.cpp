@@ -1,6 +1,8 @@
 #include "composition/print_masking.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <map>
 #include <utility>
 
@@ -8,44 +10,9 @@ namespace composition {
 
 namespace {
 
-// The bookmarks the masking places the tables against: the two column bookmarks that find the
-// article zone, then the totals.
-const QStringList& signetsZone()
-{
-    static const QStringList s{QStringLiteral("CODART"), QStringLiteral("LIBART"), QStringLiteral("SMTBRUT"),
-                               QStringLiteral("SMTNET"), QStringLiteral("STTC"), QStringLiteral("DEVISE")};
-    return s;
-}
-constexpr int kCodart = 0, kLibart = 1, kPremierTotal = 2;
-
 word::Error celluleAbsente()
 {
     return word::Error(QStringLiteral("The requested member of the collection does not exist."));
-}
-
-// The table (0-based) that holds bookmark b; -1 when none does.
-int tableQuiContient(const word::DocumentSnapshot& snap, int b)
-{
-    for (int i = 0; i < snap.tables.size(); ++i)
-        if (snap.tables[i].placement.value(b) == word::Placement::Holds)
-            return i;
-    return -1;
-}
-
-// Where bookmark b lies in the main text, as an order key: 2k when it lies between tables k-1 and
-// k (k tables before it), 2k+1 when table k holds it; -1 when it is not in the main text.
-int rangSignet(const word::DocumentSnapshot& snap, int b)
-{
-    int avant = 0;
-    for (const auto& t : snap.tables) {
-        switch (t.placement.value(b, word::Placement::Elsewhere)) {
-        case word::Placement::Elsewhere: return -1;
-        case word::Placement::Before: ++avant; break;
-        case word::Placement::Holds: return 2 * avant + 1;
-        case word::Placement::After: return 2 * avant;
-        }
-    }
-    return snap.tables.isEmpty() ? -1 : 2 * avant;
 }
 
 }  // namespace
@@ -95,8 +62,8 @@ int limiteNiveau(const QString& texte, int parDefaut)
     return int(arrondi);
 }
 
-QVector<word::Table::CellBlock> planMasque(const QVector<QStringList>& texts, const OptionsMasquage& options,
-                                           const ColonnesMasquage& colonnes)
+QVector<word::Table::CellBlock> planMasque(const QStringList& codes, const QVector<int>& largeurs,
+                                           const OptionsMasquage& options, const ColonnesMasquage& colonnes)
 {
     const int detail = limiteNiveau(options.niveauDetail, 999);
     const int prix = std::min(limiteNiveau(options.niveauPrix, 999), detail);
@@ -104,15 +71,14 @@ QVector<word::Table::CellBlock> planMasque(const QVector<QStringList>& texts, co
     // Blocks grow down while the next row hides the same run of columns.
     QVector<word::Table::CellBlock> blocs;
     std::map<std::pair<int, int>, int> ouverts;   // (first, last column) -> index in blocs
-    for (int r = 0; r < texts.size(); ++r) {
-        const QStringList& ligne = texts[r];
-        const int largeur = int(ligne.size());
-        auto cellule = [&](int colonne) -> const QString& {
+    for (int r = 0; r < largeurs.size(); ++r) {
+        const int largeur = largeurs[r];
+        auto verifie = [&](int colonne) {
             if (colonne < 1 || colonne > largeur)
                 throw celluleAbsente();
-            return ligne[colonne - 1];
         };
-        const QString& code = cellule(colonnes.codart);
+        verifie(colonnes.codart);
+        const QString code = codes.value(r);
         const double niveau = niveauLigne(code);
         QVector<bool> cache(largeur + 1, false);
         if (niveau > detail) {
@@ -123,13 +89,13 @@ QVector<word::Table::CellBlock> planMasque(const QVector<QStringList>& texts, co
             if (options.masqueQuantites)
                 for (int c : {colonnes.qte, colonnes.unite})
                     if (c != 0) {
-                        cellule(c);
+                        verifie(c);
                         cache[c] = true;
                     }
             if (niveau > prix || options.masquePrix)
                 for (int c : colonnes.prix)
                     if (c != 0) {
-                        cellule(c);
+                        verifie(c);
                         cache[c] = true;
                     }
         }
@@ -156,11 +122,23 @@ QVector<word::Table::CellBlock> planMasque(const QVector<QStringList>& texts, co
     return blocs;
 }
 
-QVector<word::Table::CellBlock> blocsTableau(const QVector<QStringList>& texts)
+QVector<word::Table::CellBlock> planMasque(const QVector<QStringList>& texts, const OptionsMasquage& options,
+                                           const ColonnesMasquage& colonnes)
+{
+    QStringList codes;
+    QVector<int> largeurs;
+    for (const QStringList& ligne : texts) {
+        codes << (colonnes.codart >= 1 && colonnes.codart <= ligne.size() ? ligne[colonnes.codart - 1] : QString());
+        largeurs << int(ligne.size());
+    }
+    return planMasque(codes, largeurs, options, colonnes);
+}
+
+QVector<word::Table::CellBlock> blocsTableau(const QVector<int>& largeurs)
 {
     QVector<word::Table::CellBlock> blocs;
-    for (int r = 0; r < texts.size(); ++r) {
-        const int largeur = int(texts[r].size());
+    for (int r = 0; r < largeurs.size(); ++r) {
+        const int largeur = largeurs[r];
         if (largeur == 0)
             continue;
         if (!blocs.isEmpty() && blocs.last().row2 == r && blocs.last().col2 == largeur)
@@ -175,20 +153,34 @@ ResultatMasquage masqueTableaux(word::Document& doc, const OptionsMasquage& opti
 {
     ResultatMasquage resultat;
     doc.ActiveWindow().View().setShowHiddenText(true);
-    const word::DocumentSnapshot snap = doc.snapshot(signetsZone());
     const auto signets = doc.Bookmarks();
+    const auto tables = doc.Tables();
+    const int nombre = tables.Count();
+    QVector<word::Table> ordre;
+    for (int i = 1; i <= nombre; ++i)
+        ordre << tables.Item(i);
+    // The number (0-based) of the main text's table that holds a range; -1 when none does.
+    auto tableDe = [&](const word::Range& r) {
+        if (!r.Information(word::wdWithInTable).toBool())
+            return -1;
+        const word::Table t = r.Tables().Item(1);
+        for (int i = 0; i < ordre.size(); ++i)
+            if (ordre[i] == t)
+                return i;
+        return -1;
+    };
 
     // The article zone: from the table of the CODART bookmark, else after the table of LIBART.
     int reference = -1, premiere = 0;
     if (signets.Exists(QStringLiteral("CODART"))) {
-        reference = tableQuiContient(snap, kCodart);
+        reference = tableDe(signets.Item(QStringLiteral("CODART")).Range());
         if (reference < 0) {
             resultat.refus = RefusMasquage::CodartHorsTableau;
             return resultat;
         }
         premiere = reference;
     } else if (signets.Exists(QStringLiteral("LIBART"))) {
-        reference = tableQuiContient(snap, kLibart);
+        reference = tableDe(signets.Item(QStringLiteral("LIBART")).Range());
         if (reference < 0) {
             resultat.refus = RefusMasquage::LibartHorsTableau;
             return resultat;
@@ -198,27 +190,42 @@ ResultatMasquage masqueTableaux(word::Document& doc, const OptionsMasquage& opti
         resultat.refus = RefusMasquage::SansSignets;
         return resultat;
     }
-    const int largeurReference = snap.tables[reference].columns;
+    QVector<int> largeurs;
+    ordre[reference].columnTexts(std::max(colonnes.codart, 1), &largeurs);
+    const int largeurReference = largeurs.isEmpty() ? 0 : *std::max_element(largeurs.begin(), largeurs.end());
 
-    // The table that holds the first of the totals is left alone.
-    int rangTotaux = -1, signetTotaux = -1;
-    for (int b = kPremierTotal; b < signetsZone().size(); ++b) {
-        const int rang = rangSignet(snap, b);
-        if (rang >= 0 && (rangTotaux < 0 || rang < rangTotaux)) {
-            rangTotaux = rang;
-            signetTotaux = b;
+    // The table that holds the first of the totals in the main text is left alone.
+    std::optional<word::Range> premierTotal;
+    for (const char* nom : {"SMTBRUT", "SMTNET", "STTC", "DEVISE"}) {
+        if (!signets.Exists(QLatin1String(nom)))
+            continue;
+        const word::Range r = signets.Item(QLatin1String(nom)).Range();
+        try {
+            if (!premierTotal || r.compareStarts(*premierTotal) < 0)
+                premierTotal = r;
+        } catch (const word::Error&) {
+            // A header's or footer's bookmark: not in the main text.
         }
     }
-    const int tableTotaux = signetTotaux >= 0 && rangTotaux % 2 == 1 ? tableQuiContient(snap, signetTotaux) : -1;
+    int tableTotaux = -1;
+    if (premierTotal) {
+        try {
+            tableTotaux = tableDe(*premierTotal);
+        } catch (const word::Error&) {
+        }
+    }
 
     // The document's first table is never masked.
-    for (int i = std::max(1, premiere); i < snap.tables.size(); ++i) {
-        const word::TableSnapshot& t = snap.tables[i];
-        if (i == tableTotaux || t.columns != largeurReference)
+    for (int i = std::max(1, premiere); i < ordre.size(); ++i) {
+        if (i == tableTotaux)
             continue;
-        const auto caches = planMasque(t.texts, options, colonnes);
-        t.table.setHidden(blocsTableau(t.texts), false);
-        t.table.setHidden(caches, true);
+        const QStringList codes = ordre[i].columnTexts(std::max(colonnes.codart, 1), &largeurs);
+        const int colonnesTable = largeurs.isEmpty() ? 0 : *std::max_element(largeurs.begin(), largeurs.end());
+        if (colonnesTable != largeurReference)
+            continue;
+        const auto caches = planMasque(codes, largeurs, options, colonnes);
+        ordre[i].setHidden(blocsTableau(largeurs), false);
+        ordre[i].setHidden(caches, true);
         resultat.tablesTraitees << i + 1;
     }
     return resultat;

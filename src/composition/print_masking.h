@@ -9,8 +9,8 @@
 // run replaces the previous one. The document's first table and the table holding the totals are
 // never touched, nor tables of another width than the article table.
 //
-// The whole text is read in one snapshot and each table's hidden cells are marked by blocks, so that
-// a quote of hundreds of lines is masked in one or two seconds.
+// Only the code column of each table is read (a few requests a table) and each table's hidden cells
+// are marked by blocks, so that a quote of hundreds of lines is masked in well under a second.
 #pragma once
 
 #include "platform/word/word.h"
@@ -46,14 +46,19 @@ bool estLigneMO(const QString& code);
 // nearest whole number, halves to the even one.
 int limiteNiveau(const QString& texte, int parDefaut);
 
-// The cells to hide in one table, given its texts (row by row, hidden text included), as blocks
-// of cells. Every row within the decomposition level is visible but for these; a row deeper than
-// it is hidden whole. Throws word::Error when a row has no cell at a mapped column.
+// The cells to hide in one table, given the text of each row's code cell (hidden text included)
+// and each row's number of cells, as blocks of cells. Every row within the decomposition level is
+// visible but for these; a row deeper than it is hidden whole. Throws word::Error when a row has
+// no cell at a mapped column.
+QVector<word::Table::CellBlock> planMasque(const QStringList& codes, const QVector<int>& largeurs,
+                                           const OptionsMasquage& options, const ColonnesMasquage& colonnes);
+// The same from the texts of every cell, row by row.
 QVector<word::Table::CellBlock> planMasque(const QVector<QStringList>& texts, const OptionsMasquage& options,
                                            const ColonnesMasquage& colonnes);
 
-// Every cell of a table as blocks of whole rows (rows of the same width together).
-QVector<word::Table::CellBlock> blocsTableau(const QVector<QStringList>& texts);
+// Every cell of a table as blocks of whole rows (rows of the same width together), from each row's
+// number of cells.
+QVector<word::Table::CellBlock> blocsTableau(const QVector<int>& largeurs);
 
 // What stopped the masking before anything was hidden.
 enum class RefusMasquage {

@@ -424,7 +424,7 @@ TEST(MaskingLevels, HiddenCellsGoAsFewBlocks)
         texts << ligne(i == 40 || i == 41 ? QStringLiteral("MO*1") : QStringLiteral("A"));
     const auto blocs = planMasque(texts, {false, true, "", ""}, colonnes());
     EXPECT_EQ(blocs, (QVector<Table::CellBlock>{{1, 5, 100, 6}, {41, 1, 42, 1}}));
-    EXPECT_EQ(blocsTableau({{"a", "b"}, {"c", "d"}, {"e"}}), (QVector<Table::CellBlock>{{1, 1, 2, 2}, {3, 1, 3, 1}}));
+    EXPECT_EQ(blocsTableau({2, 2, 1}), (QVector<Table::CellBlock>{{1, 1, 2, 2}, {3, 1, 3, 1}}));
 }
 
 }  // namespace
