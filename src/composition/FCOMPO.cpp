@@ -265,6 +265,8 @@ void FCOMPO::buildControls()
     connectListes();
     // The workbook link's panel, with Cmd_Excel and F9.
     construitPanneauExcel();
+    // The price adjustment panel, with M_AJUSTCOEF.
+    construitPanneauAjuster();
 }
 
 void FCOMPO::commandeAVenir()

@@ -260,6 +260,33 @@ public:
     // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
     QString classeurDevis(const QString& entree) const;
 
+    // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
+    // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
+    // The four percentages of an adjustment by percentages, in per cent, and the coefficient that
+    // multiplies every gross unit price a recalculation reads (1 but during a conversion).
+    double& PC_Mat = Ajust_Val1;
+    double& PC_Un = Ajust_Val2;
+    double& PC_Mdo = Ajust_Val3;
+    double& PC_Four = Ajust_Val4;
+    double& Coef_Conversion = Coef_Prix;
+    QGroupBox* FRM_Ajuster = nullptr;
+    std::array<QRadioButton*, 6> OPT_Ajuster{};
+    QLabel *CTL_PCUN = nullptr, *CTL_PCMAT = nullptr, *CTL_PCFOUR = nullptr, *CTL_PCMDO = nullptr;
+    QLineEdit *CTX_PCUn = nullptr, *CTX_PCMat = nullptr, *CTX_PCFour = nullptr, *CTX_PCmdo = nullptr, *CTX_PC = nullptr,
+              *CTX_MtForce = nullptr, *CTX_PCMAJO = nullptr;
+    QPushButton *CMD_OKAjuster = nullptr, *Cmd_AnnulAjuster = nullptr;
+    // The recalculation the panel and the conversion start (the whole-document recalculation).
+    std::function<void()> Lance_Recalcul;
+    // Opens the panel (M_AJUSTCOEF).
+    void Ajustement();
+    void OPT_Ajuster_Click();
+    void CMD_OKAjuster_Click();
+    void Cmd_AnnulAjuster_Click();
+    // Converts the prices of a quote written in francs into euros, after a warning (offered by no
+    // command of the window).
+    void Traduction_Euro();
+    void construitPanneauAjuster();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
