@@ -1,6 +1,5 @@
 #include "composition/adjustment.h"
 
-#include "data/names.h"
 #include "services/G_SERV.h"
 
 #include <cmath>
@@ -9,102 +8,61 @@ namespace composition {
 
 using services::Arrondi;
 
-namespace {
-
-namespace T = data::TMP_TABLEAU;
-
-QString F(const char* name) { return QString::fromLatin1(name); }
-
-QString texte(const db::Recordset& rs, const char* field)
-{
-    const QVariant v = rs.value(F(field));
-    return v.isNull() ? QString() : v.toString();
-}
-
-double nombre(const db::Recordset& rs, const char* field)
-{
-    const QVariant v = rs.value(F(field));
-    return v.isNull() ? 0.0 : v.toDouble();
-}
-
-}  // namespace
-
-LignesTravail litTravail(db::Database& loc)
+LignesTravail litTravail(db::Recordset& RS_Tab)
 {
     LignesTravail lignes;
-    auto rs = loc.OpenRecordset(QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(F(T::Table), F(T::NUM)),
-                                db::dbOpenSnapshot);
-    while (!rs->Eof()) {
-        LigneTravail l;
-        l.NUM = int(nombre(*rs, T::NUM));
-        l.Numtab = int(nombre(*rs, T::Numtab));
-        l.Codart = texte(*rs, T::Codart);
-        l.Type = texte(*rs, T::Type);
-        l.Niveau = int(nombre(*rs, T::Niveau));
-        l.Qte = nombre(*rs, T::Qte);
-        l.Unite = texte(*rs, T::Unite);
-        l.PDR = nombre(*rs, T::PDR);
-        l.PUBRUT = nombre(*rs, T::PUBRUT);
-        l.MTBRUT = nombre(*rs, T::MTBRUT);
-        l.PCREM = nombre(*rs, T::PCREM);
-        l.PUNET = nombre(*rs, T::PUNET);
-        l.MTNET = nombre(*rs, T::MTNET);
-        l.MTREM = nombre(*rs, T::MTREM);
-        l.POIDS = nombre(*rs, T::POIDS);
-        lignes.push_back(std::move(l));
-        rs->MoveNext();
-    }
+    if (RS_Tab.Eof() && RS_Tab.Bof())
+        return lignes;
+    for (RS_Tab.MoveFirst(); !RS_Tab.Eof(); RS_Tab.MoveNext())
+        lignes.push_back(travail::lis(RS_Tab));
     return lignes;
 }
 
-void ecritTravail(db::Database& loc, LignesTravail& lignes)
+void ecritTravail(db::Recordset& RS_Tab, const LignesTravail& avant, const LignesTravail& lignes)
 {
-    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ?, %9 = ? "
-                                       "WHERE %10 = ?")
-                            .arg(F(T::Table), F(T::PDR), F(T::PUBRUT), F(T::MTBRUT), F(T::PUNET), F(T::MTNET),
-                                 F(T::MTREM), F(T::POIDS), F(T::PCREM), F(T::NUM));
-    {
-        db::Transaction trans(loc);
-        for (const LigneTravail& l : lignes)
-            if (l.modifiee)
-                loc.Execute(sql, 0, {l.PDR, l.PUBRUT, l.MTBRUT, l.PUNET, l.MTNET, l.MTREM, l.POIDS, l.PCREM, l.NUM});
-        trans.commit();
-    }
-    for (LigneTravail& l : lignes)
-        l.modifiee = false;
+    auto change = [](const LigneTravail& a, const LigneTravail& b) {
+        return a.pdr != b.pdr || a.pubrut != b.pubrut || a.mtbrut != b.mtbrut || a.punet != b.punet
+               || a.mtnet != b.mtnet || a.mtrem != b.mtrem || a.poids != b.poids;
+    };
+    if (RS_Tab.Eof() && RS_Tab.Bof())
+        return;
+    std::size_t i = 0;
+    for (RS_Tab.MoveFirst(); !RS_Tab.Eof() && i < lignes.size(); RS_Tab.MoveNext(), ++i)
+        if (change(avant[i], lignes[i]))
+            travail::reecris(RS_Tab, lignes[i]);
+    RS_Tab.MoveFirst();
 }
 
 bool estComptee(const LignesTravail& lignes, std::size_t i)
 {
     const LigneTravail& l = lignes[i];
-    if (l.Type != QLatin1String("F") || i + 1 >= lignes.size())
+    if (l.type != QLatin1String("F") || i + 1 >= lignes.size())
         return true;
-    return lignes[i + 1].Niveau == l.Niveau;
+    return lignes[i + 1].niveau == l.niveau;
 }
 
 double tauxLigne(const LigneTravail& ligne, const Pourcentages& pc)
 {
-    if (ligne.Type == QLatin1String("M"))
+    if (ligne.type == QLatin1String("M"))
         return pc.Mdo;
-    if (ligne.Type.isEmpty())
+    if (ligne.type.isEmpty())
         return pc.Four;
-    if (ligne.Unite.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0)
+    if (ligne.unite.compare(QLatin1String("UN"), Qt::CaseInsensitive) == 0)
         return pc.Un;
     return pc.Mat;
 }
 
 void recalculeMontants(LigneTravail& l)
 {
-    l.PUNET = Arrondi(l.PUBRUT * (1 - l.PCREM / 100), 2);
-    l.MTBRUT = Arrondi(l.PUBRUT * l.Qte, 2);
-    l.MTNET = Arrondi(l.PUNET * l.Qte, 2);
-    l.MTREM = l.MTBRUT - l.MTNET;
-    l.modifiee = true;
+    l.punet = Arrondi(l.pubrut * (1 - double(l.pcrem) / 100), 2);
+    l.mtbrut = Arrondi(l.pubrut * l.qte, 2);
+    l.mtnet = Arrondi(l.punet * l.qte, 2);
+    l.mtrem = l.mtbrut - l.mtnet;
 }
 
 void ajusteLigne(LigneTravail& l, double taux)
 {
-    l.PUBRUT = Arrondi(l.PUBRUT * (1 + taux), 2);
+    l.pubrut = Arrondi(l.pubrut * (1 + taux), 2);
     recalculeMontants(l);
 }
 
@@ -116,12 +74,12 @@ ResultatCoef applique_coef(LignesTravail& lignes, int Mode_Ajust, int Num_TabAva
         return r;
     // The work table is in document order: past the first line of a table after the totals, every
     // later line lies after them too.
-    auto fin = [&](std::size_t i) { return !Fl_AvecOptions && lignes[i].Numtab > Num_TabAvant; };
+    auto fin = [&](std::size_t i) { return !Fl_AvecOptions && lignes[i].numtab > Num_TabAvant; };
 
     double somme = 0;
     for (std::size_t i = 0; i < lignes.size() && !fin(i); ++i)
         if (estComptee(lignes, i))
-            somme += lignes[i].MTNET;
+            somme += lignes[i].mtnet;
     if (Mode_Ajust == 3) {
         if (somme == 0)
             r.valorisationNulle = true;
@@ -132,10 +90,10 @@ ResultatCoef applique_coef(LignesTravail& lignes, int Mode_Ajust, int Num_TabAva
     double total = 0;
     for (std::size_t i = 0; i < lignes.size() && !fin(i); ++i) {
         LigneTravail& l = lignes[i];
-        if (!estComptee(lignes, i) || l.Qte == 0 || l.PUBRUT == 0)
+        if (!estComptee(lignes, i) || l.qte == 0 || l.pubrut == 0)
             continue;
         ajusteLigne(l, Mode_Ajust == 3 ? r.coefficient : tauxLigne(l, pc) / 100);
-        total += l.MTNET;
+        total += l.mtnet;
     }
     r.Mt_Total = total;
     return r;
@@ -148,22 +106,22 @@ ResultatResidu passesResiduelles(LignesTravail& lignes, double Mt_Force, double 
     while (r.passes < MaxPassesResiduelles) {
         ++r.passes;
         const double avant = std::fabs(diff);
-        for (std::size_t i = 0; i < lignes.size() && lignes[i].Numtab <= Num_TabAvant; ++i) {
+        for (std::size_t i = 0; i < lignes.size() && lignes[i].numtab <= Num_TabAvant; ++i) {
             LigneTravail& l = lignes[i];
-            if (!estComptee(lignes, i) || l.Qte == 0 || l.PUBRUT == 0 || l.Qte > std::fabs(diff * 100) + 1e-9)
+            if (!estComptee(lignes, i) || l.qte == 0 || l.pubrut == 0 || l.qte > std::fabs(diff * 100) + 1e-9)
                 continue;
-            const double pas = Arrondi(diff / l.Qte, 2);
+            const double pas = Arrondi(diff / l.qte, 2);
             if (std::fabs(pas) < 0.01 - 1e-9)
                 continue;
             const LigneTravail ancienne = l;
-            l.PUBRUT = l.PUBRUT + pas;
+            l.pubrut = l.pubrut + pas;
             recalculeMontants(l);
-            if (l.MTNET == ancienne.MTNET) {
+            if (l.mtnet == ancienne.mtnet) {
                 // A line whose net does not follow its gross price takes none of the difference.
                 l = ancienne;
                 continue;
             }
-            diff = Arrondi(diff - (l.MTNET - ancienne.MTNET), 2);
+            diff = Arrondi(diff - (l.mtnet - ancienne.mtnet), 2);
         }
         if (std::fabs(diff) < 0.01 - 1e-9 || !(std::fabs(diff) < avant))
             break;
@@ -179,26 +137,26 @@ ResultatFabriques regleFabriques(LignesTravail& lignes, int Mode_Ajust, const Mo
     int suivant = 0;
     double brut = 0, cout = 0, poids = 0;
     auto ajoute = [&](const LigneTravail& l) {
-        brut += l.MTBRUT;
-        cout += Arrondi(l.PDR * l.Qte, 2);
-        poids += Arrondi(l.POIDS * l.Qte, 3);
+        brut += l.mtbrut;
+        cout += Arrondi(l.pdr * l.qte, 2);
+        poids += Arrondi(l.poids * l.qte, 3);
     };
     for (std::size_t k = lignes.size(); k-- > 0;) {
         LigneTravail& l = lignes[k];
-        const bool fabrique = l.Type == QLatin1String("F");
-        if (l.Niveau == 0 && fabrique && suivant == 0) {
-            const std::optional<Explosion> e = explose ? explose(l.Codart) : std::nullopt;
+        const bool fabrique = l.type == QLatin1String("F");
+        if (l.niveau == 0 && fabrique && suivant == 0) {
+            const std::optional<Explosion> e = explose ? explose(l.codart) : std::nullopt;
             ++r.explosions;
             if (e) {
-                if (l.Numtab <= Num_TabAvant) {
-                    r.Tot_PdrMat += Arrondi(l.Qte * e->matiere, 2);
-                    r.Tot_PdrMO += Arrondi(l.Qte * e->mainOeuvre, 2);
+                if (l.numtab <= Num_TabAvant) {
+                    r.Tot_PdrMat += Arrondi(l.qte * e->matiere, 2);
+                    r.Tot_PdrMO += Arrondi(l.qte * e->mainOeuvre, 2);
                 }
-                l.PDR = e->matiere + e->mainOeuvre;
-                l.POIDS = e->poids;
+                l.pdr = e->matiere + e->mainOeuvre;
+                l.poids = e->poids;
                 if (Mode_Ajust == 2 || Mode_Ajust == 4) {
                     if (Mode_Ajust == 2) {
-                        l.PUBRUT = e->matiere + e->mainOeuvre;
+                        l.pubrut = e->matiere + e->mainOeuvre;
                     } else {
                         double prix = 0;
                         if (modes.mainOeuvre == 0)
@@ -211,38 +169,36 @@ ResultatFabriques regleFabriques(LignesTravail& lignes, int Mode_Ajust, const Mo
                             prix += e->vente1;
                         else if (modes.matiere == 2)
                             prix += e->vente2;
-                        l.PUBRUT = prix;
+                        l.pubrut = prix;
                     }
-                    l.PUNET = Arrondi(l.PUBRUT * (1 - l.PCREM / 100), 2);
-                    l.MTBRUT = Arrondi(l.PUBRUT * l.Qte, 2);
-                    l.MTNET = Arrondi(l.PUNET * l.Qte, 2);
-                    l.MTREM = l.MTBRUT - l.MTNET;
+                    l.punet = Arrondi(l.pubrut * (1 - double(l.pcrem) / 100), 2);
+                    l.mtbrut = Arrondi(l.pubrut * l.qte, 2);
+                    l.mtnet = Arrondi(l.punet * l.qte, 2);
+                    l.mtrem = l.mtbrut - l.mtnet;
                 }
-                l.modifiee = true;
-            }
+                        }
             brut = cout = poids = 0;
-        } else if (l.Niveau == 0 && fabrique) {
-            l.MTBRUT = brut;
-            if (l.Qte != 0) {
-                l.PUBRUT = Arrondi(brut / l.Qte, 2);
-                l.PDR = Arrondi(cout / l.Qte, 2);
-                l.POIDS = Arrondi(poids / l.Qte, 3);
+        } else if (l.niveau == 0 && fabrique) {
+            l.mtbrut = brut;
+            if (l.qte != 0) {
+                l.pubrut = Arrondi(brut / l.qte, 2);
+                l.pdr = Arrondi(cout / l.qte, 2);
+                l.poids = Arrondi(poids / l.qte, 3);
             } else {
-                l.PUBRUT = l.PDR = l.POIDS = 0;
+                l.pubrut = l.pdr = l.poids = 0;
             }
-            l.PUNET = Arrondi(l.PUBRUT * (1 - l.PCREM / 100), 2);
-            l.MTNET = Arrondi(l.PUNET * l.Qte, 2);
-            l.MTREM = l.MTBRUT - l.MTNET;
-            l.modifiee = true;
-            brut = cout = poids = 0;
-        } else if (l.Niveau == 0) {
+            l.punet = Arrondi(l.pubrut * (1 - double(l.pcrem) / 100), 2);
+            l.mtnet = Arrondi(l.punet * l.qte, 2);
+            l.mtrem = l.mtbrut - l.mtnet;
+                    brut = cout = poids = 0;
+        } else if (l.niveau == 0) {
             // Lines under another kind of level-0 line belong to no made article.
             brut = cout = poids = 0;
-        } else if (!fabrique || suivant <= l.Niveau) {
+        } else if (!fabrique || suivant <= l.niveau) {
             // A sub-assembly whose decomposition stops at its own line stands for its parts.
             ajoute(l);
         }
-        suivant = l.Niveau;
+        suivant = l.niveau;
     }
     return r;
 }

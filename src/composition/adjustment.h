@@ -1,8 +1,8 @@
 // The price adjustment of a quote's work lines (the lines of the work table TMP_TABLEAU that the
 // whole-document recalculation collected), and the settling of its made articles.
 //
-// The recalculation reads the work table into memory once (litTravail), adjusts and settles the
-// lines here, and writes back only the lines that changed (ecritTravail), in one transaction. The
+// The recalculation's hooks read the work table into memory once (litTravail), adjust and settle
+// the lines here, and write back only the lines that changed (ecritTravail). The
 // functions over the lines are pure: no window, no message, no database; the messages they lead to
 // are told back to the caller in their results.
 //
@@ -10,6 +10,7 @@
 // amount, 4 base prices by the tariff modes, 5 markup of the net total.
 #pragma once
 
+#include "composition/recalcul.h"
 #include "platform/db/db.h"
 
 #include <QString>
@@ -20,33 +21,13 @@
 
 namespace composition {
 
-// One line of the work table, with the fields the adjustment and the settling read and write.
-struct LigneTravail {
-    int NUM = 0;            // TMP_NUM: the key, in document order
-    int Numtab = 0;         // the document table the line comes from
-    QString Codart;
-    QString Type;           // "F" made, "M" labour, another stock type, or empty
-    int Niveau = 0;         // 0 ordinary line, 1 and more decomposition lines
-    double Qte = 0;
-    QString Unite;
-    double PDR = 0;         // unit cost price
-    double PUBRUT = 0;      // gross unit price
-    double MTBRUT = 0;
-    double PCREM = 0;       // discount in per cent (single precision in the table)
-    double PUNET = 0;
-    double MTNET = 0;
-    double MTREM = 0;
-    double POIDS = 0;       // unit weight
-    bool modifiee = false;  // to be written back
-};
-
 using LignesTravail = std::vector<LigneTravail>;
 
-// The work table in TMP_NUM order.
-LignesTravail litTravail(db::Database& loc);
-// Writes back the changed lines (by TMP_NUM) in one transaction; their flag is cleared. A failure
-// raises db::Error and leaves the table as it was.
-void ecritTravail(db::Database& loc, LignesTravail& lignes);
+// The work table, in document order, from the run's recordset RS_Tab.
+LignesTravail litTravail(db::Recordset& RS_Tab);
+// Rewrites, walking RS_Tab again in the same order, the records whose line differs from Avant
+// (the lines as read). A failure raises db::Error.
+void ecritTravail(db::Recordset& RS_Tab, const LignesTravail& avant, const LignesTravail& lignes);
 
 // The four percentages of mode 1, in per cent.
 struct Pourcentages {

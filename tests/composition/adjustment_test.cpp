@@ -22,16 +22,15 @@ LigneTravail ligne(const QString& type, int niveau, double qte, double pu, doubl
                    const QString& unite = QStringLiteral("KG"))
 {
     LigneTravail l;
-    l.Numtab = tab;
-    l.Type = type;
-    l.Niveau = niveau;
-    l.Qte = qte;
-    l.PUBRUT = pu;
-    l.PCREM = rem;
-    l.Unite = unite;
-    l.Codart = QStringLiteral("ART");
+    l.numtab = tab;
+    l.type = type;
+    l.niveau = niveau;
+    l.qte = qte;
+    l.pubrut = pu;
+    l.pcrem = rem;
+    l.unite = unite;
+    l.codart = QStringLiteral("ART");
     recalculeMontants(l);
-    l.modifiee = false;
     return l;
 }
 
@@ -57,8 +56,8 @@ TEST(Adjustment, ALineTakesTheRateOfItsKind)
     };
     for (const Case& c : cases) {
         LigneTravail l;
-        l.Type = c.type;
-        l.Unite = c.unite;
+        l.type = c.type;
+        l.unite = c.unite;
         EXPECT_EQ(tauxLigne(l, pc), c.attendu) << c.type.toStdString() << " " << c.unite.toStdString();
     }
 }
@@ -88,14 +87,14 @@ TEST(Adjustment, APercentageScalesEachCountedLineToTheCent)
     LignesTravail l{ligne("A", 0, 1, 12.34), ligne("A", 0, 2, 12.34, 5), ligne("A", 0, 0, 12.34),
                     ligne("A", 0, 3, 0)};
     const ResultatCoef r = applique_coef(l, 1, 9, false, {10, 10, 10, 10}, 0);
-    EXPECT_DOUBLE_EQ(l[0].PUBRUT, 13.57);   // 12.34 x 1.10 = 13.574
-    EXPECT_DOUBLE_EQ(l[1].PUBRUT, 13.57);
-    EXPECT_DOUBLE_EQ(l[1].PUNET, 12.89);    // 13.57 x 0.95 = 12.8915
-    EXPECT_DOUBLE_EQ(l[1].MTBRUT, 27.14);
-    EXPECT_DOUBLE_EQ(l[1].MTNET, 25.78);
-    EXPECT_DOUBLE_EQ(cents(l[1].MTREM), 1.36);
-    EXPECT_FALSE(l[2].modifiee) << "a quantity of 0 is never changed";
-    EXPECT_FALSE(l[3].modifiee) << "a gross price of 0 is never changed";
+    EXPECT_DOUBLE_EQ(l[0].pubrut, 13.57);   // 12.34 x 1.10 = 13.574
+    EXPECT_DOUBLE_EQ(l[1].pubrut, 13.57);
+    EXPECT_DOUBLE_EQ(l[1].punet, 12.89);    // 13.57 x 0.95 = 12.8915
+    EXPECT_DOUBLE_EQ(l[1].mtbrut, 27.14);
+    EXPECT_DOUBLE_EQ(l[1].mtnet, 25.78);
+    EXPECT_DOUBLE_EQ(cents(l[1].mtrem), 1.36);
+    EXPECT_DOUBLE_EQ(l[2].pubrut, 12.34) << "a quantity of 0 is never changed";
+    EXPECT_EQ(l[3].pubrut, 0) << "a gross price of 0 is never changed";
     EXPECT_DOUBLE_EQ(cents(r.Mt_Total), cents(13.57 + 25.78));
 }
 
@@ -104,20 +103,20 @@ TEST(Adjustment, DifferentiatedPercentagesGoByTheKindOfLine)
     LignesTravail l{ligne("M", 0, 1, 100, 0, 2, "UN"), ligne("", 0, 1, 100), ligne("A", 0, 1, 100, 0, 2, "un"),
                     ligne("A", 0, 1, 100)};
     applique_coef(l, 1, 9, false, {1, 2, -5, 4}, 0);
-    EXPECT_DOUBLE_EQ(l[0].PUBRUT, 95);
-    EXPECT_DOUBLE_EQ(l[1].PUBRUT, 104);
-    EXPECT_DOUBLE_EQ(l[2].PUBRUT, 102);
-    EXPECT_DOUBLE_EQ(l[3].PUBRUT, 101);
+    EXPECT_DOUBLE_EQ(l[0].pubrut, 95);
+    EXPECT_DOUBLE_EQ(l[1].pubrut, 104);
+    EXPECT_DOUBLE_EQ(l[2].pubrut, 102);
+    EXPECT_DOUBLE_EQ(l[3].pubrut, 101);
 }
 
 TEST(Adjustment, AMadeArticleIsScaledThroughItsComponents)
 {
     LignesTravail l{ligne("F", 0, 1, 50), ligne("A", 1, 1, 30), ligne("A", 1, 1, 20), ligne("F", 0, 1, 40)};
     applique_coef(l, 1, 9, false, {10, 10, 10, 10}, 0);
-    EXPECT_DOUBLE_EQ(l[0].PUBRUT, 50) << "stands for its decomposition lines";
-    EXPECT_DOUBLE_EQ(l[1].PUBRUT, 33);
-    EXPECT_DOUBLE_EQ(l[2].PUBRUT, 22);
-    EXPECT_DOUBLE_EQ(l[3].PUBRUT, 44) << "alone and last, it is scaled";
+    EXPECT_DOUBLE_EQ(l[0].pubrut, 50) << "stands for its decomposition lines";
+    EXPECT_DOUBLE_EQ(l[1].pubrut, 33);
+    EXPECT_DOUBLE_EQ(l[2].pubrut, 22);
+    EXPECT_DOUBLE_EQ(l[3].pubrut, 44) << "alone and last, it is scaled";
 }
 
 TEST(Adjustment, TheTablesAfterTheTotalsAreAdjustedOnlyWhenAsked)
@@ -125,9 +124,9 @@ TEST(Adjustment, TheTablesAfterTheTotalsAreAdjustedOnlyWhenAsked)
     for (bool avec : {false, true}) {
         LignesTravail l{ligne("A", 0, 1, 10, 0, 2), ligne("A", 0, 1, 10, 0, 4), ligne("A", 0, 1, 10, 0, 6)};
         applique_coef(l, 1, 3, avec, {10, 10, 10, 10}, 0);
-        EXPECT_DOUBLE_EQ(l[0].PUBRUT, 11);
-        EXPECT_DOUBLE_EQ(l[1].PUBRUT, avec ? 11 : 10);
-        EXPECT_DOUBLE_EQ(l[2].PUBRUT, avec ? 11 : 10);
+        EXPECT_DOUBLE_EQ(l[0].pubrut, 11);
+        EXPECT_DOUBLE_EQ(l[1].pubrut, avec ? 11 : 10);
+        EXPECT_DOUBLE_EQ(l[2].pubrut, avec ? 11 : 10);
     }
 }
 
@@ -136,7 +135,7 @@ TEST(Adjustment, OtherModesAndAnEmptyTableChangeNothing)
     for (int mode : {0, 2, 4, 5}) {
         LignesTravail l{ligne("A", 0, 1, 10)};
         const ResultatCoef r = applique_coef(l, mode, 9, false, {10, 10, 10, 10}, 1000);
-        EXPECT_FALSE(l[0].modifiee) << mode;
+        EXPECT_EQ(l[0].pubrut, 10) << mode;
         EXPECT_EQ(r.Mt_Total, 0) << mode;
     }
     LignesTravail vide;
@@ -170,8 +169,8 @@ TEST(Adjustment, AForcedAmountComesOutToTheCent)
         const ResultatResidu res = passesResiduelles(l, c.force, r.Mt_Total, 9);
         double total = 0;
         for (std::size_t i = 0; i < l.size(); ++i) {
-            EXPECT_DOUBLE_EQ(cents(l[i].PUBRUT), c.attendus[i]) << c.quoi << " line " << i;
-            total += l[i].MTNET;
+            EXPECT_DOUBLE_EQ(cents(l[i].pubrut), c.attendus[i]) << c.quoi << " line " << i;
+            total += l[i].mtnet;
         }
         EXPECT_DOUBLE_EQ(cents(total), c.force) << c.quoi;
         EXPECT_DOUBLE_EQ(res.difference, c.difference) << c.quoi;
@@ -189,7 +188,7 @@ TEST(Adjustment, AForcedAmountOnAQuoteWorthNothingChangesNoPrice)
     EXPECT_EQ(res.passes, 1);
     EXPECT_DOUBLE_EQ(res.difference, 100);
     for (const LigneTravail& x : l)
-        EXPECT_EQ(x.PUBRUT, 0);
+        EXPECT_EQ(x.pubrut, 0);
 }
 
 TEST(Adjustment, TheResidualPassesEndOnAFullDiscountAndLeaveItsPriceAlone)
@@ -199,15 +198,15 @@ TEST(Adjustment, TheResidualPassesEndOnAFullDiscountAndLeaveItsPriceAlone)
     ResultatResidu r = passesResiduelles(seul, 0.01, 0, 9);
     EXPECT_EQ(r.passes, 1);
     EXPECT_DOUBLE_EQ(r.difference, 0.01);
-    EXPECT_DOUBLE_EQ(seul[0].PUBRUT, 10);
-    EXPECT_FALSE(seul[0].modifiee);
+    EXPECT_DOUBLE_EQ(seul[0].pubrut, 10);
+    EXPECT_EQ(seul[0].mtbrut, 10);
 
     // The full discount is passed over; the next line takes the cent.
     LignesTravail deux{ligne("A", 0, 1, 10, 100), ligne("A", 0, 1, 10)};
     r = passesResiduelles(deux, 10.01, 10, 9);
     EXPECT_DOUBLE_EQ(r.difference, 0);
-    EXPECT_DOUBLE_EQ(deux[0].PUBRUT, 10);
-    EXPECT_DOUBLE_EQ(cents(deux[1].PUBRUT), 10.01);
+    EXPECT_DOUBLE_EQ(deux[0].pubrut, 10);
+    EXPECT_DOUBLE_EQ(cents(deux[1].pubrut), 10.01);
 }
 
 TEST(Adjustment, TheResidualGoesByWholeCentsPerUnitAndStopsAtTheTablesAfterTheTotals)
@@ -215,16 +214,16 @@ TEST(Adjustment, TheResidualGoesByWholeCentsPerUnitAndStopsAtTheTablesAfterTheTo
     // 0.05 over quantity 3: 0.02 a unit (0.06), leaving -0.01 that no line of quantity 3 can take.
     LignesTravail l{ligne("A", 0, 3, 10), ligne("A", 0, 1, 10, 0, 5)};
     ResultatResidu r = passesResiduelles(l, 30.05, 30, 4);
-    EXPECT_DOUBLE_EQ(cents(l[0].PUBRUT), 10.02);
+    EXPECT_DOUBLE_EQ(cents(l[0].pubrut), 10.02);
     EXPECT_DOUBLE_EQ(r.difference, -0.01);
-    EXPECT_DOUBLE_EQ(l[1].PUBRUT, 10) << "table after the totals";
+    EXPECT_DOUBLE_EQ(l[1].pubrut, 10) << "table after the totals";
     EXPECT_LE(r.passes, MaxPassesResiduelles);
 
     // A negative residual is taken off as a positive one is added.
     LignesTravail m{ligne("A", 0, 2, 10), ligne("A", 0, 1, 10)};
     r = passesResiduelles(m, 29.97, 30, 9);
     EXPECT_DOUBLE_EQ(r.difference, 0);
-    EXPECT_DOUBLE_EQ(cents(m[0].MTNET + m[1].MTNET), 29.97);
+    EXPECT_DOUBLE_EQ(cents(m[0].mtnet + m[1].mtnet), 29.97);
 }
 
 // ---- Made articles ----------------------------------------------------------------------------
@@ -244,9 +243,9 @@ LigneTravail composant(int niveau, double qte, double mtbrut, double pdr, double
                        const QString& type = QStringLiteral("A"))
 {
     LigneTravail l = ligne(type, niveau, qte, 0);
-    l.MTBRUT = mtbrut;
-    l.PDR = pdr;
-    l.POIDS = poids;
+    l.mtbrut = mtbrut;
+    l.pdr = pdr;
+    l.poids = poids;
     return l;
 }
 
@@ -259,13 +258,13 @@ TEST(MadeArticles, AMadeArticleTakesTheSumOfItsDecompositionLinesInEveryMode)
         int appels = 0;
         regleFabriques(l, mode, {0, 0}, 9, explosionFixe({}, &appels));
         EXPECT_EQ(appels, 0);
-        EXPECT_DOUBLE_EQ(l[0].MTBRUT, 50.36) << mode;
-        EXPECT_DOUBLE_EQ(l[0].PUBRUT, 25.18);
-        EXPECT_DOUBLE_EQ(l[0].PDR, 16.05);    // 32.10 / 2
-        EXPECT_DOUBLE_EQ(l[0].POIDS, 1.0);    // 2.000 / 2
-        EXPECT_DOUBLE_EQ(l[0].PUNET, 22.66);  // 25.18 x 0.9
-        EXPECT_DOUBLE_EQ(l[0].MTNET, 45.32);
-        EXPECT_DOUBLE_EQ(cents(l[0].MTREM), 5.04);
+        EXPECT_DOUBLE_EQ(l[0].mtbrut, 50.36) << mode;
+        EXPECT_DOUBLE_EQ(l[0].pubrut, 25.18);
+        EXPECT_DOUBLE_EQ(l[0].pdr, 16.05);    // 32.10 / 2
+        EXPECT_DOUBLE_EQ(l[0].poids, 1.0);    // 2.000 / 2
+        EXPECT_DOUBLE_EQ(l[0].punet, 22.66);  // 25.18 x 0.9
+        EXPECT_DOUBLE_EQ(l[0].mtnet, 45.32);
+        EXPECT_DOUBLE_EQ(cents(l[0].mtrem), 5.04);
     }
 }
 
@@ -273,12 +272,12 @@ TEST(MadeArticles, AMadeArticleOfQuantityZeroGetsNoUnitFigures)
 {
     LignesTravail l{ligne("F", 0, 0, 99), composant(1, 2, 30.00, 12.00)};
     regleFabriques(l, 0, {}, 9, explosionFixe({}));
-    EXPECT_EQ(l[0].PUBRUT, 0);
-    EXPECT_EQ(l[0].PDR, 0);
-    EXPECT_EQ(l[0].POIDS, 0);
-    EXPECT_DOUBLE_EQ(l[0].MTBRUT, 30);
-    EXPECT_EQ(l[0].MTNET, 0);
-    EXPECT_DOUBLE_EQ(l[0].MTREM, 30);
+    EXPECT_EQ(l[0].pubrut, 0);
+    EXPECT_EQ(l[0].pdr, 0);
+    EXPECT_EQ(l[0].poids, 0);
+    EXPECT_DOUBLE_EQ(l[0].mtbrut, 30);
+    EXPECT_EQ(l[0].mtnet, 0);
+    EXPECT_DOUBLE_EQ(l[0].mtrem, 30);
 }
 
 TEST(MadeArticles, EachMadeArticleTakesOnlyItsOwnLines)
@@ -288,19 +287,19 @@ TEST(MadeArticles, EachMadeArticleTakesOnlyItsOwnLines)
                     ligne("F", 0, 1, 0),          composant(1, 1, 7, 3),
                     ligne("A", 0, 1, 4),          composant(1, 1, 100, 100)};  // under a stock article
     regleFabriques(l, 0, {}, 9, explosionFixe({}));
-    EXPECT_DOUBLE_EQ(l[0].MTBRUT, 15) << "its component and its sub-assembly's part";
-    EXPECT_DOUBLE_EQ(l[0].PDR, 3);
-    EXPECT_DOUBLE_EQ(l[4].MTBRUT, 7) << "nothing of the lines under the stock article";
-    EXPECT_DOUBLE_EQ(l[4].PDR, 3);
+    EXPECT_DOUBLE_EQ(l[0].mtbrut, 15) << "its component and its sub-assembly's part";
+    EXPECT_DOUBLE_EQ(l[0].pdr, 3);
+    EXPECT_DOUBLE_EQ(l[4].mtbrut, 7) << "nothing of the lines under the stock article";
+    EXPECT_DOUBLE_EQ(l[4].pdr, 3);
 }
 
 TEST(MadeArticles, ASubAssemblyWhoseDecompositionStopsAtItsLineCountsAsAComponent)
 {
     LignesTravail l{ligne("F", 0, 1, 0), composant(1, 2, 40, 15, 1.5, "F"), composant(1, 1, 10, 4)};
     regleFabriques(l, 0, {}, 9, explosionFixe({}));
-    EXPECT_DOUBLE_EQ(l[0].MTBRUT, 50);
-    EXPECT_DOUBLE_EQ(l[0].PDR, 34);       // 2 x 15 + 4
-    EXPECT_DOUBLE_EQ(l[0].POIDS, 3);
+    EXPECT_DOUBLE_EQ(l[0].mtbrut, 50);
+    EXPECT_DOUBLE_EQ(l[0].pdr, 34);       // 2 x 15 + 4
+    EXPECT_DOUBLE_EQ(l[0].poids, 3);
 }
 
 TEST(MadeArticles, ALoneMadeArticleTakesItsExplodedFigures)
@@ -322,11 +321,11 @@ TEST(MadeArticles, ALoneMadeArticleTakesItsExplodedFigures)
     for (const Case& c : cases) {
         LignesTravail l{ligne("F", 0, 2, 12.00, 10)};
         const ResultatFabriques r = regleFabriques(l, c.mode, c.modes, 9, explosionFixe(e));
-        EXPECT_DOUBLE_EQ(l[0].PDR, 55.50) << c.quoi;
-        EXPECT_DOUBLE_EQ(l[0].POIDS, 2.5) << c.quoi;
-        EXPECT_DOUBLE_EQ(l[0].PUBRUT, c.prix) << c.quoi;
-        EXPECT_DOUBLE_EQ(l[0].MTBRUT, cents(2 * c.prix)) << c.quoi;
-        EXPECT_DOUBLE_EQ(l[0].MTNET, cents(2 * cents(c.prix * 0.9))) << c.quoi;
+        EXPECT_DOUBLE_EQ(l[0].pdr, 55.50) << c.quoi;
+        EXPECT_DOUBLE_EQ(l[0].poids, 2.5) << c.quoi;
+        EXPECT_DOUBLE_EQ(l[0].pubrut, c.prix) << c.quoi;
+        EXPECT_DOUBLE_EQ(l[0].mtbrut, cents(2 * c.prix)) << c.quoi;
+        EXPECT_DOUBLE_EQ(l[0].mtnet, cents(2 * cents(c.prix * 0.9))) << c.quoi;
         EXPECT_DOUBLE_EQ(r.Tot_PdrMat, 80) << c.quoi;
         EXPECT_DOUBLE_EQ(r.Tot_PdrMO, 31) << c.quoi;
     }
@@ -335,15 +334,14 @@ TEST(MadeArticles, ALoneMadeArticleTakesItsExplodedFigures)
 TEST(MadeArticles, AFailedExplosionLeavesTheLineAsItWas)
 {
     LignesTravail l{ligne("F", 0, 2, 12.00)};
-    l[0].PDR = 7;
-    l[0].POIDS = 1.25;
+    l[0].pdr = 7;
+    l[0].poids = 1.25;
     const ResultatFabriques r =
         regleFabriques(l, 2, {0, 0}, 9, [](const QString&) { return std::optional<Explosion>(); });
     EXPECT_EQ(r.explosions, 1);
-    EXPECT_FALSE(l[0].modifiee);
-    EXPECT_EQ(l[0].PDR, 7);
-    EXPECT_EQ(l[0].POIDS, 1.25);
-    EXPECT_EQ(l[0].PUBRUT, 12);
+    EXPECT_EQ(l[0].pdr, 7);
+    EXPECT_EQ(l[0].poids, 1.25);
+    EXPECT_EQ(l[0].pubrut, 12);
     EXPECT_EQ(r.Tot_PdrMat, 0);
 }
 
@@ -354,35 +352,43 @@ TEST(MadeArticles, AMadeArticleAfterTheTotalsStaysOutOfTheCostTotals)
     EXPECT_EQ(r.explosions, 2);
     EXPECT_DOUBLE_EQ(r.Tot_PdrMat, 10);
     EXPECT_DOUBLE_EQ(r.Tot_PdrMO, 5);
-    EXPECT_DOUBLE_EQ(l[1].PDR, 15) << "its own cost is still settled";
+    EXPECT_DOUBLE_EQ(l[1].pdr, 15) << "its own cost is still settled";
 }
 
 // ---- The work table ---------------------------------------------------------------------------
 
-TEST(WorkTable, ChangedLinesAreWrittenBackByTheirNumber)
+TEST(WorkTable, OnlyTheChangedLinesAreRewrittenInDocumentOrder)
 {
     QTemporaryDir dir;
     auto loc = data::createWorkDatabase(dir.path() + QStringLiteral("/BDLOC.MDB"));
-    auto rs = loc->OpenRecordset(QString::fromLatin1(data::TMP_TABLEAU::Table), db::dbOpenTable);
-    for (int i = 0; i < 3; ++i) {
-        rs->AddNew();
-        rs->setValue(QString::fromLatin1(data::TMP_TABLEAU::Numtab), 2);
-        rs->setValue(QString::fromLatin1(data::TMP_TABLEAU::Codart), QStringLiteral("C%1").arg(i));
-        rs->setValue(QString::fromLatin1(data::TMP_TABLEAU::Qte), 1);
-        rs->setValue(QString::fromLatin1(data::TMP_TABLEAU::PUBRUT), 10);
-        rs->setValue(QString::fromLatin1(data::TMP_TABLEAU::MTNET), 10);
-        rs->Update();
+    {
+        auto rs = travail::ouvre(*loc);
+        for (int i = 0; i < 3; ++i) {
+            LigneTravail l = ligne("A", 0, 1, 10);
+            l.codart = QStringLiteral("C%1").arg(i);
+            l.txtva = QStringLiteral("20");
+            travail::ajoute(*rs, l);
+        }
     }
-    rs->Close();
-    LignesTravail l = litTravail(*loc);
-    ASSERT_EQ(l.size(), 3u);
-    EXPECT_EQ(l[2].Codart, QStringLiteral("C2"));
+    auto rs = travail::ouvre(*loc);
+    const LignesTravail avant = litTravail(*rs);
+    ASSERT_EQ(avant.size(), 3u);
+    EXPECT_EQ(avant[2].codart, QStringLiteral("C2"));
+    LignesTravail l = avant;
     const ResultatCoef r = applique_coef(l, 3, 9, false, {}, 100);
     passesResiduelles(l, 100, r.Mt_Total, 9);
-    ecritTravail(*loc, l);
-    const LignesTravail relues = litTravail(*loc);
-    ASSERT_EQ(relues.size(), 3u);
-    EXPECT_DOUBLE_EQ(cents(relues[0].PUBRUT), 33.34);
-    EXPECT_DOUBLE_EQ(relues[1].MTNET, 33.33);
-    EXPECT_DOUBLE_EQ(relues[2].PUNET, 33.33);
+    l[2].codart = QStringLiteral("not written");   // the code is not a figure of the adjustment
+    l[2].pubrut = avant[2].pubrut;
+    l[2].punet = avant[2].punet;
+    l[2].mtbrut = avant[2].mtbrut;
+    l[2].mtnet = avant[2].mtnet;
+    l[2].mtrem = avant[2].mtrem;
+    ecritTravail(*rs, avant, l);
+    const QVector<LigneTravail> relues = travail::toutes(*loc);
+    ASSERT_EQ(relues.size(), 3);
+    EXPECT_DOUBLE_EQ(cents(relues[0].pubrut), 33.34);
+    EXPECT_DOUBLE_EQ(relues[1].mtnet, 33.33);
+    EXPECT_DOUBLE_EQ(relues[2].pubrut, 10) << "unchanged";
+    EXPECT_EQ(relues[2].codart, QStringLiteral("C2")) << "an unchanged line is not rewritten";
+    EXPECT_EQ(relues[0].txtva, QStringLiteral("20")) << "the other fields stay";
 }
