@@ -348,7 +348,8 @@ public:
     void M_MAJO_Click();
     // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
     // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
-    std::optional<double> Majoration_Total();
+    // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
+    std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
     void construitTotalisation();
 
     // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
@@ -376,6 +377,20 @@ public:
     // Converts the prices of a quote written in francs into euros, after a warning (offered by no
     // command of the window).
     void Traduction_Euro();
+    // How the last recalculation ended.
+    FinRecalcul Fin_Recalcul = FinRecalcul::Refuse;
+    // The phases a recalculation runs for the adjustments: the adjustment of the work lines
+    // (percentages, forced amount) and the settling of made articles (explosion or roll-up).
+    void Ajuste_Lignes(Recalcul& run);
+    void Regle_Fabriques(Recalcul& run);
+    // "Maj des désignations (articles stock)": the designations of the stock-article lines of a
+    // model rewritten from the article file (nothing happens for a dossier's version).
+    void M_MAJLIBART_Click();
+    void Maj_LibArti();
+    // The designation of a stock article as the refresh writes it, from its labels and
+    // descriptive texts and the two in-table description options.
+    static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
+                                      const QString& infos, bool descr1, bool descr2);
     void construitPanneauAjuster();
 
 protected:

@@ -1,17 +1,28 @@
 // The composition's price adjustments: the panel FRM_Ajuster ("Ajustement des prix", menu
 // "Recalculs" > "ReAjustements ") that chooses an adjustment and starts the recalculation in its
-// mode, and the conversion of a quote's prices from francs to euros.
+// mode; the recalculation's phases that adjust the work lines and settle the made articles; the
+// conversion of a quote's prices from francs to euros; the refresh of the stock articles'
+// designations of a model.
 #include "composition/FCOMPO.h"
+#include "composition/adjustment.h"
+
+#include "articles/G_STOCK.h"
+#include "articles/cost_explosion.h"
+#include "data/names.h"
 
 #include "app/APPLIDEV.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
+#include "platform/ui/windows.h"
+#include "services/formats.h"
+#include "services/values.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "startup/trap.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -218,9 +229,15 @@ void FCOMPO::construitPanneauAjuster()
     FRM_Ajuster->hide();
 
     if (!Lance_Recalcul)
-        Lance_Recalcul = [this] { commandeAVenir(); };
-    QObject::disconnect(M_AJUSTCOEF, nullptr, this, nullptr);
+        Lance_Recalcul = [this] { recalcul(); };
+    ajustementRecalcul = [this](Recalcul& run) { Ajuste_Lignes(run); };
+    fabriquesRecalcul = [this](Recalcul& run) { Regle_Fabriques(run); };
+    for (QAction* a : {M_AJUSTCOEF, M_MAJLIBART})
+        QObject::disconnect(a, nullptr, this, nullptr);
     connect(M_AJUSTCOEF, &QAction::triggered, this, &FCOMPO::Ajustement);
+    connect(M_MAJLIBART, &QAction::triggered, this, &FCOMPO::M_MAJLIBART_Click);
+    // The refresh is offered only while a model is composed.
+    M_MAJLIBART->setVisible(!modeVersion());
 }
 
 void FCOMPO::Ajustement()
@@ -337,6 +354,19 @@ void FCOMPO::CMD_OKAjuster_Click()
         }
         if (Lance_Recalcul)
             Lance_Recalcul();
+        // The markup option marks the net total up by the panel's percentage once the
+        // recalculation has written it.
+        if (choisie == 5 && Fin_Recalcul == FinRecalcul::Complet && documentPresent()) {
+            word::Bookmarks signets = Doc_Compo.Bookmarks();
+            if (!signets.Exists(QStringLiteral("MTPLUS")) || !signets.Exists(QStringLiteral("PCPLUS"))) {
+                ui::MsgBox(QStringLiteral("Modèle incomplet pour cette fonctionnalité (Signets manquants) ..."), ui::vbOKOnly);
+            } else {
+                const std::optional<double> montant = Majoration_Total(CTX_PCMAJO->text());
+                if (montant && modeVersion())
+                    if (auto* m = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_MONTANT"))))
+                        m->setText(services::numberText(services::Arrondi(*montant, 2)));
+            }
+        }
     } catch (...) {
         const QString d = startup::currentError().description;
         // Nothing of a refused adjustment is left for the next totalisation.
@@ -388,6 +418,239 @@ void FCOMPO::Traduction_Euro()
     } retour{Coef_Conversion};
     if (Lance_Recalcul)
         Lance_Recalcul();
+}
+
+// ---- The recalculation's phases -----------------------------------------------------------------
+
+void FCOMPO::Ajuste_Lignes(Recalcul& run)
+{
+    const int mode = run.entree().modeAjust;
+    if (mode != AjustPourcentages && mode != AjustMontantForce)
+        return;
+    EtatRecalcul& e = run.etat;
+    bool avecOptions = false;
+    if (mode == AjustPourcentages && e.Fl_TabApresTotaux) {
+        word::Application w = run.entree().wordApp;
+        try {
+            w.setVisible(false);
+        } catch (...) {
+        }
+        avecOptions = ui::MsgBox(TRAD(QStringLiteral("Souhaitez vous ajuster aussi les options (après totaux)?")),
+                                 ui::vbYesNo) == ui::vbYes;
+        try {
+            w.setVisible(true);
+            w.Activate();
+        } catch (...) {
+        }
+        G_WORD::Word_Rapide();
+    }
+    try {
+        const LignesTravail avant = litTravail(*e.RS_Tab);
+        LignesTravail lignes = avant;
+        const ResultatCoef r =
+            applique_coef(lignes, mode, e.Num_TabAvant, avecOptions, {PC_Mat, PC_Un, PC_Mdo, PC_Four}, e.Mt_Force);
+        if (r.valorisationNulle) {
+            show();
+            raise();
+            ui::MsgBox(TRAD(QStringLiteral("La valorisation de votre devis est nulle !")) + QChar(13)
+                           + TRAD(QStringLiteral("L'ajustement au prorata des valeurs des lignes n'est donc pas possible")),
+                       ui::vbOKOnly);
+        }
+        if (mode == AjustMontantForce)
+            passesResiduelles(lignes, e.Mt_Force, r.Mt_Total, e.Num_TabAvant);
+        ecritTravail(*e.RS_Tab, avant, lignes);
+        e.Mt_Total = r.Mt_Total;
+    } catch (const ArretRecalcul&) {
+        throw;
+    } catch (...) {
+        const QString d = startup::currentError().description;
+        show();
+        raise();
+        ui::MsgBox(QStringLiteral("Proc. applique_coef : ") + d, ui::vbOKOnly);
+        // No forced amount is pushed onto single lines after a failed adjustment.
+        throw ArretRecalcul{};
+    }
+}
+
+void FCOMPO::Regle_Fabriques(Recalcul& run)
+{
+    EtatRecalcul& e = run.etat;
+    if (!e.RS_Tab || (e.RS_Tab->Eof() && e.RS_Tab->Bof()))
+        return;
+    const LignesTravail avant = litTravail(*e.RS_Tab);
+    LignesTravail lignes = avant;
+    // The sections, kept for the run's explosions.
+    db::RecordsetPtr sections;
+    const auto& a = app::applidev();
+    if (!a.Rep_Prod.isEmpty() && a.DB_Prod) {
+        sections = a.DB_Prod->OpenRecordset(QString::fromLatin1(data::TSEC::Table), db::dbOpenTable);
+        sections->setIndex(QString::fromLatin1(data::PrimaryKey));
+    }
+    word::Application w = run.entree().wordApp;
+    const articles::Annonce annonce = [this, &w](const QString& m) {
+        show();
+        raise();
+        ui::MsgBox(m, ui::vbOKOnly);
+        try {
+            w.Activate();
+        } catch (...) {
+        }
+        G_WORD::Word_Rapide();
+    };
+    const Exploseur explose = [&](const QString& code) -> std::optional<Explosion> {
+        const std::optional<articles::CoutExplose> c = articles::pdr_explose(code, QStringLiteral("00"), annonce, sections);
+        if (!c)
+            return std::nullopt;
+        return Explosion{c->matiere, c->mainOeuvre, c->poids, c->vente1, c->vente2, c->mainOeuvreVente};
+    };
+    const ResultatFabriques r = regleFabriques(lignes, run.entree().modeAjust,
+                                               {run.entree().tarMat, run.entree().tarMO}, e.Num_TabAvant, explose);
+    e.Tot_PdrMat += r.Tot_PdrMat;
+    e.Tot_PdrMO += r.Tot_PdrMO;
+    ecritTravail(*e.RS_Tab, avant, lignes);
+}
+
+// ---- The refresh of the designations ------------------------------------------------------------
+
+QString FCOMPO::designationArticle(const QString& libart, const QString& libart2, const QString& descr,
+                                   const QString& infos, bool descr1, bool descr2)
+{
+    // A second label made of blanks is still a second label.
+    QString d = libart2.isEmpty() ? libart : libart2;
+    if (descr1 && !descr.trimmed().isEmpty())
+        d += QChar(13) + descr.trimmed();
+    if (descr2 && !infos.trimmed().isEmpty())
+        d += QChar(13) + infos;
+    return d;
+}
+
+void FCOMPO::M_MAJLIBART_Click() { Maj_LibArti(); }
+
+void FCOMPO::Maj_LibArti()
+{
+    if (modeVersion() || Fl_Recalcul || !documentPresent())
+        return;
+    Fl_Recalcul = true;
+    setEnabled(false);
+    // Every end leaves the adjustment cleared, as a recalculation does.
+    struct Fin {
+        FCOMPO* f;
+        ~Fin()
+        {
+            f->Fl_Recalcul = false;
+            f->setEnabled(true);
+            ui::setMousePointer(ui::vbDefault);
+            f->PC_Mat = f->PC_Un = f->PC_Mdo = f->PC_Four = 0;
+            f->Mode_Ajust = 0;
+            if (f->CTX_MtForce)
+                f->CTX_MtForce->clear();
+        }
+    } fin{this};
+
+    EntreeRecalcul entree = entreeRecalcul();
+    // The refresh works on the document the word processor holds active.
+    try {
+        entree.doc = entree.wordApp.ActiveDocument();
+    } catch (...) {
+    }
+    word::Bookmarks signets = entree.doc.Bookmarks();
+    if (!signets.Exists(QStringLiteral("CODART")) && !signets.Exists(QStringLiteral("LIBART"))) {
+        show();
+        raise();
+        ui::MsgBox(TRAD(QStringLiteral("Les signets des tableaux n'ont pu être repérés, la mise à jour ne peut pas s'effectuer")),
+                   ui::vbOKOnly);
+        try {
+            entree.wordApp.Activate();
+        } catch (...) {
+        }
+        G_WORD::Word_Rapide();
+        return;
+    }
+    const int colLib = col(QStringLiteral("LIBART"));
+    const bool descr1 = BXK_DART1A && BXK_DART1A->isChecked();
+    const bool descr2 = BXK_DART2A && BXK_DART2A->isChecked();
+
+    Recalcul run(entree);
+    run.ajustement = ajustementRecalcul;
+    run.articlesFabriques = fabriquesRecalcul;
+    run.montreFenetre = [this] {
+        show();
+        raise();
+    };
+    ui::setMousePointer(ui::vbHourglass);
+    try {
+        try {
+            entree.wordApp.ActiveWindow().ActivePane().View().setShowAll(true);
+        } catch (const word::Error&) {
+        }
+        if (entree.modeAjust == AjustMontantForce)
+            run.etat.Mt_Force = services::Val_Num(entree.mtForce);
+        if (!run.entreeEtStructure())
+            return;
+        run.collecte();
+        if ((entree.modeAjust == AjustPourcentages || entree.modeAjust == AjustMontantForce) && run.ajustement)
+            run.ajustement(run);
+        if (run.articlesFabriques)
+            run.articlesFabriques(run);
+        const LignesTravail lignes = litTravail(*run.etat.RS_Tab);
+        if (!lignes.empty()) {
+            db::RecordsetPtr arti = !app::applidev().Rep_Stock.isEmpty() ? articles::stock().RS_Arti : nullptr;
+            if (!app::applidev().Rep_Stock.isEmpty() && !arti && articles::Ouvre_Stock())
+                arti = articles::stock().RS_Arti;
+            auto texte = [&](const char* champ) { return services::textOrEmpty(arti->value(QString::fromLatin1(champ))); };
+            const auto& tables = run.etat.texte.tables;
+            for (int k = 1; k <= tables.size(); ++k) {
+                if (!run.etat.collectee.value(k - 1))
+                    continue;
+                int rang = 0;
+                bool trouve = false;
+                for (const LigneTravail& l : lignes) {
+                    if (l.numtab != k)
+                        continue;
+                    trouve = true;
+                    ++rang;
+                    if (l.codart.isEmpty() || l.type != QLatin1String("A") || !arti || colLib == 0)
+                        continue;
+                    arti->Seek(QStringLiteral("="), {l.codart});
+                    db::DBEngine::Idle(db::dbFreeLocks);
+                    if (arti->NoMatch())
+                        continue;
+                    const QString d = designationArticle(texte(data::TARTI::LIBART), texte(data::TARTI::libart2),
+                                                         texte(data::TARTI::DESCR), texte(data::TARTI::INFOS), descr1,
+                                                         descr2);
+                    if (!d.isEmpty() && rang <= tables[k - 1].rows)
+                        tables[k - 1].table.Cell(rang, colLib).Range().setText(d);
+                }
+                if (!trouve) {
+                    show();
+                    raise();
+                    ui::MsgBox(TRAD(QStringLiteral("Structure en tableaux incorrecte - Le recalcul ne peut aboutir")),
+                               ui::vbOKOnly);
+                    try {
+                        entree.wordApp.Activate();
+                    } catch (...) {
+                    }
+                    return;
+                }
+            }
+            G_WORD::Word_Rapide();
+        }
+    } catch (const ArretRecalcul&) {
+    } catch (...) {
+        const QString d = startup::currentError().description;
+        ui::setMousePointer(ui::vbDefault);
+        show();
+        raise();
+        ui::MsgBox(QStringLiteral("Proc. recalcul : ") + d, ui::vbOKOnly);
+    }
+    if (run.etat.RS_Tab) {
+        try {
+            run.etat.RS_Tab->Close();
+        } catch (...) {
+        }
+    }
+    if (CTX_QTE)
+        CTX_QTE->setFocus();
 }
 
 }  // namespace composition

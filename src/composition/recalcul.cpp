@@ -855,6 +855,10 @@ FinRecalcul Recalcul::lance()
                 }
             }
         }
+    } catch (const ArretRecalcul&) {
+        ui::setMousePointer(ui::vbDefault);
+        vue(false);
+        fin = FinRecalcul::Erreur;
     } catch (...) {
         // An end of the program or a box a test did not expect goes straight through.
         const QString d = startup::currentError().description;

@@ -148,6 +148,10 @@ struct TotauxRecalcul {
     bool ecartForce = false;         // mode 3: the net total could not be forced exactly
 };
 
+// Thrown by a phase of the price adjustments that has already told the user why it stops: the run
+// ends there without a further message.
+struct ArretRecalcul {};
+
 enum class FinRecalcul {
     Refuse,        // the model's question answered No: nothing changed
     Signets,       // a column bookmark message
