@@ -445,7 +445,9 @@ void FCOMPO::Ajuste_Lignes(Recalcul& run)
         G_WORD::Word_Rapide();
     }
     try {
-        const LignesTravail avant = litTravail(*e.RS_Tab);
+        db::Database& loc = *run.entree().loc;
+        std::vector<int> numeros;
+        const LignesTravail avant = litTravail(loc, numeros);
         LignesTravail lignes = avant;
         const ResultatCoef r =
             applique_coef(lignes, mode, e.Num_TabAvant, avecOptions, {PC_Mat, PC_Un, PC_Mdo, PC_Four}, e.Mt_Force);
@@ -458,7 +460,7 @@ void FCOMPO::Ajuste_Lignes(Recalcul& run)
         }
         if (mode == AjustMontantForce)
             passesResiduelles(lignes, e.Mt_Force, r.Mt_Total, e.Num_TabAvant);
-        ecritTravail(*e.RS_Tab, avant, lignes);
+        ecritTravail(loc, numeros, avant, lignes);
         e.Mt_Total = r.Mt_Total;
     } catch (const ArretRecalcul&) {
         throw;
@@ -477,7 +479,9 @@ void FCOMPO::Regle_Fabriques(Recalcul& run)
     EtatRecalcul& e = run.etat;
     if (!e.RS_Tab || (e.RS_Tab->Eof() && e.RS_Tab->Bof()))
         return;
-    const LignesTravail avant = litTravail(*e.RS_Tab);
+    db::Database& loc = *run.entree().loc;
+    std::vector<int> numeros;
+    const LignesTravail avant = litTravail(loc, numeros);
     LignesTravail lignes = avant;
     // The sections, kept for the run's explosions.
     db::RecordsetPtr sections;
@@ -507,7 +511,7 @@ void FCOMPO::Regle_Fabriques(Recalcul& run)
                                                {run.entree().tarMat, run.entree().tarMO}, e.Num_TabAvant, explose);
     e.Tot_PdrMat += r.Tot_PdrMat;
     e.Tot_PdrMO += r.Tot_PdrMO;
-    ecritTravail(*e.RS_Tab, avant, lignes);
+    ecritTravail(loc, numeros, avant, lignes);
 }
 
 // ---- The refresh of the designations ------------------------------------------------------------
@@ -592,7 +596,8 @@ void FCOMPO::Maj_LibArti()
             run.ajustement(run);
         if (run.articlesFabriques)
             run.articlesFabriques(run);
-        const LignesTravail lignes = litTravail(*run.etat.RS_Tab);
+        std::vector<int> numeros;
+        const LignesTravail lignes = litTravail(*entree.loc, numeros);
         if (!lignes.empty()) {
             db::RecordsetPtr arti = !app::applidev().Rep_Stock.isEmpty() ? articles::stock().RS_Arti : nullptr;
             if (!app::applidev().Rep_Stock.isEmpty() && !arti && articles::Ouvre_Stock())

@@ -1,5 +1,6 @@
 #include "composition/adjustment.h"
 
+#include "data/names.h"
 #include "services/G_SERV.h"
 
 #include <cmath>
@@ -8,29 +9,38 @@ namespace composition {
 
 using services::Arrondi;
 
-LignesTravail litTravail(db::Recordset& RS_Tab)
+LignesTravail litTravail(db::Database& loc, std::vector<int>& Numeros)
 {
+    namespace T = data::TMP_TABLEAU;
     LignesTravail lignes;
-    if (RS_Tab.Eof() && RS_Tab.Bof())
-        return lignes;
-    for (RS_Tab.MoveFirst(); !RS_Tab.Eof(); RS_Tab.MoveNext())
-        lignes.push_back(travail::lis(RS_Tab));
+    Numeros.clear();
+    auto rs = loc.OpenRecordset(QStringLiteral("select * from TMP_TABLEAU order by TMP_NUM;"), db::dbOpenSnapshot);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        lignes.push_back(travail::lis(*rs));
+        Numeros.push_back(rs->value(QLatin1String(T::NUM)).toInt());
+    }
     return lignes;
 }
 
-void ecritTravail(db::Recordset& RS_Tab, const LignesTravail& avant, const LignesTravail& lignes)
+void ecritTravail(db::Database& loc, const std::vector<int>& Numeros, const LignesTravail& avant,
+                  const LignesTravail& lignes)
 {
+    namespace T = data::TMP_TABLEAU;
     auto change = [](const LigneTravail& a, const LigneTravail& b) {
         return a.pdr != b.pdr || a.pubrut != b.pubrut || a.mtbrut != b.mtbrut || a.punet != b.punet
                || a.mtnet != b.mtnet || a.mtrem != b.mtrem || a.poids != b.poids;
     };
-    if (RS_Tab.Eof() && RS_Tab.Bof())
-        return;
-    std::size_t i = 0;
-    for (RS_Tab.MoveFirst(); !RS_Tab.Eof() && i < lignes.size(); RS_Tab.MoveNext(), ++i)
-        if (change(avant[i], lignes[i]))
-            travail::reecris(RS_Tab, lignes[i]);
-    RS_Tab.MoveFirst();
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ?, %5 = ?, %6 = ?, %7 = ?, %8 = ? WHERE %9 = ?")
+                            .arg(QLatin1String(T::Table), QLatin1String(T::PDR), QLatin1String(T::PUBRUT),
+                                 QLatin1String(T::MTBRUT), QLatin1String(T::PUNET), QLatin1String(T::MTNET),
+                                 QLatin1String(T::MTREM), QLatin1String(T::POIDS), QLatin1String(T::NUM));
+    db::Transaction trans(loc);
+    for (std::size_t i = 0; i < lignes.size() && i < Numeros.size(); ++i) {
+        const LigneTravail& l = lignes[i];
+        if (change(avant[i], l))
+            loc.Execute(sql, 0, {l.pdr, l.pubrut, l.mtbrut, l.punet, l.mtnet, l.mtrem, l.poids, Numeros[i]});
+    }
+    trans.commit();
 }
 
 bool estComptee(const LignesTravail& lignes, std::size_t i)

@@ -23,11 +23,13 @@ namespace composition {
 
 using LignesTravail = std::vector<LigneTravail>;
 
-// The work table, in document order, from the run's recordset RS_Tab.
-LignesTravail litTravail(db::Recordset& RS_Tab);
-// Rewrites, walking RS_Tab again in the same order, the records whose line differs from Avant
-// (the lines as read). A failure raises db::Error.
-void ecritTravail(db::Recordset& RS_Tab, const LignesTravail& avant, const LignesTravail& lignes);
+// The work table, in document order (TMP_NUM), read in one statement; Numeros receives each
+// record's TMP_NUM.
+LignesTravail litTravail(db::Database& loc, std::vector<int>& Numeros);
+// Rewrites, in one transaction, the figures of the records whose line differs from Avant (the lines
+// as read): cost, prices, amounts and weight. A failure raises db::Error and writes nothing.
+void ecritTravail(db::Database& loc, const std::vector<int>& Numeros, const LignesTravail& avant,
+                  const LignesTravail& lignes);
 
 // The four percentages of mode 1, in per cent.
 struct Pourcentages {

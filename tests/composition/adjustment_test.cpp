@@ -370,8 +370,9 @@ TEST(WorkTable, OnlyTheChangedLinesAreRewrittenInDocumentOrder)
             travail::ajoute(*rs, l);
         }
     }
-    auto rs = travail::ouvre(*loc);
-    const LignesTravail avant = litTravail(*rs);
+    std::vector<int> numeros;
+    const LignesTravail avant = litTravail(*loc, numeros);
+    ASSERT_EQ(numeros.size(), 3u);
     ASSERT_EQ(avant.size(), 3u);
     EXPECT_EQ(avant[2].codart, QStringLiteral("C2"));
     LignesTravail l = avant;
@@ -383,7 +384,7 @@ TEST(WorkTable, OnlyTheChangedLinesAreRewrittenInDocumentOrder)
     l[2].mtbrut = avant[2].mtbrut;
     l[2].mtnet = avant[2].mtnet;
     l[2].mtrem = avant[2].mtrem;
-    ecritTravail(*rs, avant, l);
+    ecritTravail(*loc, numeros, avant, l);
     const QVector<LigneTravail> relues = travail::toutes(*loc);
     ASSERT_EQ(relues.size(), 3);
     EXPECT_DOUBLE_EQ(cents(relues[0].pubrut), 33.34);
