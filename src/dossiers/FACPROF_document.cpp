@@ -258,9 +258,12 @@ bool FACPROF::editer()
         startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
         return true;
     }
-    // 9. Making anew, from the quote text. (The Alt key once sent to Word's window has no
-    // meaning for the word processor's window: nothing is sent.)
-    if (!etape([&] { Obj_Word.Activate(); }))
+    // 9. Making anew, from the quote text. The word processor has a window to bring forward only
+    // once a document is open in it; the Alt key once sent to Word's window means nothing to it.
+    if (!etape([&] {
+            if (Obj_Word.Documents().Count() > 0)
+                Obj_Word.Activate();
+        }))
         return false;
     w.W_FichierOuvrir(Obj_Word, texte);
     // 10. The quote values.

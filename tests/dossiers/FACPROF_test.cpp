@@ -149,6 +149,8 @@ TEST_F(FacprofTest, TheChecksBeforeTheWordProcessorStarts)
         {"a dossier without versions", "00000_00.", "20", {"Texte du devis introuvable."}, 0, 0},
         {"a missing quote text", "00042_01.ABC", "20", {"Texte du devis introuvable."}, 0, 0},
         {"no rate", "00042_03.ABC", "", {"Saisir un taux de T.V.A."}, 0, 1},
+        // A failing step is shown, tried once more, and the invoice stops with its message.
+        {"a rate that is no number", "00042_03.ABC", "douze", {"PROC. Cmd_Editer Err. 13: ", "PROC. Cmd_Editer Err. 13: "}, 0, 0},
         // Keeping an existing invoice still goes through the model choice.
         {"kept, no model", "00042_03.ABC", "20",
          {"Cette facture existe déjà. Voulez-vous conserver le texte existant ?", "Le modèle WORD <"}, ui::vbYes, 0},
