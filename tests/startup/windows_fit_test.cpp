@@ -16,6 +16,7 @@
 #include "articles/FCREANOM.h"
 #include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "dossiers/FACPROF.h"
 #include "dossiers/FDEV.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -449,6 +450,7 @@ std::vector<WindowCase> everyWindow()
 {
     // The working windows the program registers when it starts.
     dossiers::registerFDEV();
+    dossiers::registerFACPROF();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
     startup::registerF_EVOLUTION();
