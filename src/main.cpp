@@ -9,6 +9,7 @@
 
 #include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "customers/FREL.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
@@ -93,6 +94,7 @@ int main(int argc, char* argv[])
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    customers::registerFollowUpWindows();
     startup::registerF_EVOLUTION();
 
     auto* menu = new startup::MENUDEV;

@@ -1,0 +1,18 @@
+// The follow-up windows the main window opens: the reminders (modeless, with its task button), the
+// visits follow-up (modeless) and the issued quotes and jobs (modal).
+#include "customers/FREL.h"
+
+#include "startup/working_windows.h"
+
+namespace customers {
+
+void registerFollowUpWindows()
+{
+    startup::registerWorkingWindow(QStringLiteral("FREL"), [] {
+        auto* w = new FREL;
+        w->Form_Load();
+        return static_cast<QWidget*>(w);
+    });
+}
+
+}  // namespace customers
