@@ -2,6 +2,7 @@
 // visits follow-up (modeless) and the issued quotes and jobs (modal).
 #include "customers/FREL.h"
 #include "customers/FRENTA.h"
+#include "customers/FVISIT.h"
 
 #include "startup/working_windows.h"
 
@@ -11,6 +12,11 @@ void registerFollowUpWindows()
 {
     startup::registerWorkingWindow(QStringLiteral("FREL"), [] {
         auto* w = new FREL;
+        w->Form_Load();
+        return static_cast<QWidget*>(w);
+    });
+    startup::registerWorkingWindow(QStringLiteral("FVISIT"), [] {
+        auto* w = new FVISIT;
         w->Form_Load();
         return static_cast<QWidget*>(w);
     });

@@ -16,6 +16,7 @@
 #include "articles/FCREANOM.h"
 #include "customers/FCLIDEV.h"
 #include "customers/FREL.h"
+#include "customers/FVISIT.h"
 #include "dossiers/FLSTAFF.h"
 #include "dossiers/FDEV.h"
 #include "platform/ui/app.h"
@@ -482,6 +483,12 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_Visites")});
     cases.push_back({QStringLiteral("FCLIDEV countries"), customersWith([](customers::FCLIDEV& w) { w.showCountries(); }),
                      QStringLiteral("Frm_pays")});
+    cases.push_back({QStringLiteral("FVISIT customers"), [] {
+                         auto* w = qobject_cast<customers::FVISIT*>(working(QStringLiteral("FVISIT")));
+                         w->RechCli(1, QString());
+                         kxtest::processEvents();
+                         return static_cast<QWidget*>(w);
+                     }, QStringLiteral("FRM_CLI")});
     cases.push_back({QStringLiteral("FDEV statistics"), fdevWith([](dossiers::FDEV& w) { w.CMD_StatPDR_Click(); }),
                      QStringLiteral("FRM_StatsPDR")});
     cases.push_back({QStringLiteral("FLSTAFF"), [] {
