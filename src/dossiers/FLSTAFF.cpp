@@ -134,21 +134,26 @@ void FLSTAFF::Form_Load()
 
 void FLSTAFF::Form_Activate()
 {
-    const auto& a = app::applidev();
     FDEV* fdev = dossierWindow();
+    const QVariant type = fdev ? fdev->DBC_TYP->BoundText() : QVariant();
+    computeFor(fdev ? fdev->CTX_DateStats[0]->text() : QString(), fdev ? fdev->CTX_DateStats[1]->text() : QString(),
+               type.isNull() ? QString() : type.toString());
+}
+
+void FLSTAFF::computeFor(const QString& firstDay, const QString& lastDay, const QString& type)
+{
+    const auto& a = app::applidev();
     bool none = false;
     ui::setMousePointer(ui::vbHourglass);
     startup::trapped(
         [&] {
-            const QDate first = periodDay(fdev ? fdev->CTX_DateStats[0]->text() : QString());
-            const QDate last = periodDay(fdev ? fdev->CTX_DateStats[1]->text() : QString());
-            const QVariant type = fdev ? fdev->DBC_TYP->BoundText() : QVariant();
+            const QDate first = periodDay(firstDay);
+            const QDate last = periodDay(lastDay);
             const JobStatsFiles files{fileOf(a.Rep_Com, a.Mdb_Com), fileOf(a.Rep_Prod, a.Mdb_Prod),
                                       fileOf(a.Rep_Achat, a.Mdb_Achat), fileOf(a.Rep_Stock, a.Mdb_Stock)};
             if (!a.DB_Loc || !a.DB_Devis)
                 throw db::Error(3420, QStringLiteral("Base de travail non ouverte"));
-            const JobStatsTotals t = computeJobStatistics(*a.DB_Loc, *a.DB_Devis, first, last,
-                                                          type.isNull() ? QString() : type.toString(), files);
+            const JobStatsTotals t = computeJobStatistics(*a.DB_Loc, *a.DB_Devis, first, last, type, files);
             if (t.jobs == 0) {
                 none = true;
                 return;

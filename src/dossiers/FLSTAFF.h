@@ -30,6 +30,8 @@ public:
     void Form_Load();
     // The computation, with the period and type the dossier window holds now.
     void Form_Activate();
+    // The computation for a period given as the dossier window's texts and a quote type code.
+    void computeFor(const QString& firstDay, const QString& lastDay, const QString& type);
     void CmdClose_Click();
     // Shows the window (or brings it forward) and computes.
     void showAndCompute();
