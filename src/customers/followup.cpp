@@ -1,6 +1,7 @@
 #include "customers/followup.h"
 
 #include "data/names.h"
+#include "data/rows.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
 
@@ -214,27 +215,40 @@ std::optional<JobIndex::Job> JobIndex::find(const QString& key) const
 
 void markJobs(db::Database& work, const JobIndex& main, const JobIndex& other, IssuedChoice choice)
 {
+    // The table is read once, decided in memory and written back whole, in one transaction.
+    static const QStringList fields = {
+        QString(data::TMP_RENTA::SOC),    QString(data::TMP_RENTA::NUMDOSS), QString(data::TMP_RENTA::NUMDEV),
+        QString(data::TMP_RENTA::DATDEV), QString(data::TMP_RENTA::DATREL),  QString(data::TMP_RENTA::MONTANT),
+        QString(data::TMP_RENTA::CLIENT), QString(data::TMP_RENTA::TYPE),    QString(data::TMP_RENTA::CAL),
+        QString(data::TMP_RENTA::RESUME), QString(data::TMP_RENTA::USER1),   QString(data::TMP_RENTA::USER2),
+        QString(data::TMP_RENTA::NUMAFF), QString(data::TMP_RENTA::CM),      QString(data::TMP_RENTA::DATAFF)};
+    const int numAff = int(fields.indexOf(QString(data::TMP_RENTA::NUMAFF)));
+    const int datAff = int(fields.indexOf(QString(data::TMP_RENTA::DATAFF)));
     db::Transaction transaction(work);
-    auto rows = work.OpenRecordset(QString(data::TMP_RENTA::Table), db::dbOpenTable);
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const QString key = dossierKey(txt(rows->value(QString(data::TMP_RENTA::SOC))),
-                                       rows->value(QString(data::TMP_RENTA::NUMDOSS)).toLongLong());
-        std::optional<JobIndex::Job> job = main.find(key);
-        if (!job)
-            job = other.find(key);
-        if ((choice == IssuedChoice::WithJob && !job) || (choice == IssuedChoice::WithoutJob && job)) {
-            rows->Delete();
-            continue;
-        }
-        if (job) {
-            rows->Edit();
-            // A job without number or date is still a job: its row shows what the job holds.
-            rows->setValue(QString(data::TMP_RENTA::NUMAFF), job->number.isNull() ? QString() : job->number.toString());
-            rows->setValue(QString(data::TMP_RENTA::DATAFF), job->created);
-            rows->Update();
+    QVector<QVariantList> kept;
+    {
+        auto rows = work.OpenRecordset(QStringLiteral("SELECT ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" FROM TMP_RENTA"),
+                                       db::dbOpenSnapshot, db::dbReadOnly);
+        for (; !rows->Eof(); rows->MoveNext()) {
+            QVariantList row;
+            for (int i = 0; i < fields.size(); ++i)
+                row << rows->value(i);
+            const QString key = dossierKey(txt(row[0]), row[1].toLongLong());
+            std::optional<JobIndex::Job> job = main.find(key);
+            if (!job)
+                job = other.find(key);
+            if ((choice == IssuedChoice::WithJob && !job) || (choice == IssuedChoice::WithoutJob && job))
+                continue;
+            if (job) {
+                // A job without number or date is still a job: its row shows what the job holds.
+                row[numAff] = job->number.isNull() ? QString() : job->number.toString();
+                row[datAff] = job->created;
+            }
+            kept.append(row);
         }
     }
-    rows->Close();
+    work.Execute(QStringLiteral("DELETE FROM TMP_RENTA"));
+    data::insertRows(work, QString(data::TMP_RENTA::Table), fields, kept);
     transaction.commit();
 }
 

@@ -1,6 +1,7 @@
 #include "dossiers/jobstats.h"
 
 #include "data/names.h"
+#include "data/rows.h"
 
 #include <QHash>
 
@@ -60,20 +61,25 @@ qint64 jobDivisor(const QVariant& quantity)
 JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, const QDate& first, const QDate& last,
                                     const QString& type, const JobStatsFiles& files)
 {
-    work.Execute(QStringLiteral("DELETE FROM TMP_STATAFF"));
+    // The jobs of the period, in job-number order.
+    struct Job {
+        QVariant number, client, created, quantity;
+    };
+    QVector<Job> jobs;
     if (!files.commercial.isEmpty()) {
-        work.Execute(QStringLiteral("INSERT INTO TMP_STATAFF (NumAff, Client, DateAff, Qte) SELECT TAFF_Numaff, "
-                                    "TAFF_NomClient, TAFF_DatCrea, TAFF_QTE FROM ")
-                         + fileRef(files.commercial)
-                         + QStringLiteral(".TAFF WHERE TAFF_DatMaj >= ? AND TAFF_DatMaj < ? AND TAFF_TYPTRAV = ? "
-                                          "AND TAFF_Etat = 'F' ORDER BY TAFF_Numaff"),
-                     db::dbFailOnError,
-                     {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0)), type});
+        auto rs = quote.OpenRecordset(QStringLiteral("SELECT TAFF_Numaff, TAFF_NomClient, TAFF_DatCrea, TAFF_QTE FROM ")
+                                          + fileRef(files.commercial)
+                                          + QStringLiteral(".TAFF WHERE TAFF_DatMaj >= ? AND TAFF_DatMaj < ? AND TAFF_TYPTRAV = ? "
+                                                           "AND TAFF_Etat = 'F' ORDER BY TAFF_Numaff"),
+                                      db::dbOpenSnapshot, db::dbReadOnly,
+                                      {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0)), type});
+        for (; !rs->Eof(); rs->MoveNext())
+            jobs.append(Job{rs->value(0), rs->value(1), rs->value(2), rs->value(3)});
     }
 
     // The four kinds of cost, each summed per job over the whole of its table.
     Sums labour, purchases, stock, invoiced;
-    if (!files.production.isEmpty()) {
+    if (!jobs.isEmpty() && !files.production.isEmpty()) {
         const QString f = fileRef(files.production);
         labour = sums(quote,
                       QStringLiteral("SELECT H.THEU_NumAff, Sum(CDbl(H.THEU_NbrHRea) * S.TSEC_CoutHRevient) AS TotMDO, "
@@ -86,7 +92,7 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
                           return rs.value(1).toDouble() != 0 && !rs.value(2).isNull() && rs.value(2).toDouble() != 0;
                       });
     }
-    if (!files.purchasing.isEmpty()) {
+    if (!jobs.isEmpty() && !files.purchasing.isEmpty()) {
         const QString f = fileRef(files.purchasing);
         purchases = sums(quote,
                          QStringLiteral("SELECT C.TCMD_NumAff, Sum(D.TCMD_DETAIL_Qte * D.TCMD_DETAIL_PrixUnit * "
@@ -98,13 +104,13 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
                                               "GROUP BY C.TCMD_NumAff"),
                          [](db::Recordset&) { return true; });
     }
-    if (!files.stock.isEmpty()) {
+    if (!jobs.isEmpty() && !files.stock.isEmpty()) {
         stock = sums(quote,
                      QStringLiteral("SELECT TMVTS_IMP1, Sum(TMVTS_QTE * TMVTS_PU) AS TotMag FROM ") + fileRef(files.stock)
                          + QStringLiteral(".TMVTS WHERE TMVTS_CODMVT = 'S' GROUP BY TMVTS_IMP1 ORDER BY TMVTS_IMP1"),
                      [](db::Recordset& rs) { return rs.value(1).toDouble() != 0; });
     }
-    if (!files.commercial.isEmpty()) {
+    if (!jobs.isEmpty() && !files.commercial.isEmpty()) {
         // One row per invoice of a job; a job's invoices are added together.
         invoiced = sums(quote,
                         QStringLiteral("SELECT TFAC_NumAff, Sum(TFAC_MtHT) AS TotFac, TFAC_NumFact FROM ")
@@ -115,11 +121,11 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
     }
 
     JobStatsTotals totals;
-    db::Transaction transaction(work);
-    auto rows = work.OpenRecordset(QString(data::TMP_STATAFF::Table), db::dbOpenTable);
-    for (; !rows->Eof(); rows->MoveNext()) {
-        const double divisor = double(jobDivisor(rows->value(QString(data::TMP_STATAFF::Qte))));
-        const QString key = jobKey(rows->value(QString(data::TMP_STATAFF::NumAff)));
+    QVector<QVariantList> rows;
+    rows.reserve(jobs.size());
+    for (const Job& job : jobs) {
+        const double divisor = double(jobDivisor(job.quantity));
+        const QString key = jobKey(job.number);
         auto perUnit = [&](const Sums& s, double& total) {
             const auto it = s.constFind(key);
             if (it == s.constEnd())
@@ -132,16 +138,18 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
         const double fou = perUnit(purchases, totals.purchases);
         const double mag = perUnit(stock, totals.stockIssues);
         const double fac = perUnit(invoiced, totals.invoiced);
-        rows->Edit();
-        rows->setValue(QString(data::TMP_STATAFF::PDRMDO), mdo);
-        rows->setValue(QString(data::TMP_STATAFF::PDRFOU), fou);
-        rows->setValue(QString(data::TMP_STATAFF::PDRMAG), mag);
-        rows->setValue(QString(data::TMP_STATAFF::MTFACT), fac);
-        rows->setValue(QString(data::TMP_STATAFF::Marge), fac != 0 ? QVariant(fac - (fou + mdo + mag)) : QVariant());
-        rows->Update();
+        rows.append({job.number, job.client, job.created, job.quantity, mdo, fou, mag, fac,
+                     fac != 0 ? QVariant(fac - (fou + mdo + mag)) : QVariant()});
         ++totals.jobs;
     }
-    rows->Close();
+    // The table is written whole, in job-number order, in one transaction.
+    db::Transaction transaction(work);
+    work.Execute(QStringLiteral("DELETE FROM TMP_STATAFF"));
+    data::insertRows(work, QString(data::TMP_STATAFF::Table),
+                     {QString(data::TMP_STATAFF::NumAff), QString(data::TMP_STATAFF::Client), QString(data::TMP_STATAFF::DateAff),
+                      QString(data::TMP_STATAFF::Qte), QString(data::TMP_STATAFF::PDRMDO), QString(data::TMP_STATAFF::PDRFOU),
+                      QString(data::TMP_STATAFF::PDRMAG), QString(data::TMP_STATAFF::MTFACT), QString(data::TMP_STATAFF::Marge)},
+                     rows);
     transaction.commit();
     return totals;
 }
