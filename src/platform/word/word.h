@@ -147,6 +147,14 @@ struct CellText {
     std::optional<QString> font;    // font name
 };
 
+// --- Rows filled in place (the line engine) ---------------------------------------------------
+// Part of one cell's text formatted on its own by Table::fillRow: `length` characters from
+// `start` (0-based, a paragraph break counting one) of cell `column` (1-based).
+struct CharRun {
+    int column = 0, start = 0, length = 0;
+    std::optional<bool> hidden, underline, bold;
+};
+
 // Where a table lies against a bookmark of the main text.
 enum class Placement {
     Before,      // the table ends before the bookmark starts
@@ -399,6 +407,10 @@ public:
     // text, made through the layer's own transfer: the desktop's clipboard is not touched, nor the
     // selection. Returns the new table.
     Table cloneRow(int row, const class Range& where) const;
+    // Writes the cells of row `row`, which is already there (their content is replaced), as
+    // writeRow writes a new one, then the partial formats `runs`; the selection is left at the end
+    // of the last written cell's text.
+    void fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}) const;
     // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
     // nested tables included).
     bool isSubtotal() const;
