@@ -2,8 +2,15 @@
 
 #include "data/names.h"
 #include "data/rows.h"
+#include "platform/sys/system.h"
+#include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
+#include "services/F_RPT.h"
+#include "services/pickers.h"
+#include "services/report_request.h"
 #include "services/TRAD.h"
+
+#include <QApplication>
 
 #include <algorithm>
 
@@ -275,7 +282,20 @@ void printReport(const ReportPrint& print)
         printerSlot()(print);
         return;
     }
-    ui::MsgBox(services::TRAD(QStringLiteral("L'impression de ce rapport n'est pas encore disponible.")), ui::vbOKOnly);
+    // The report request: the database of the report's first table (and the list's statement it
+    // reads in its own connection, for the visit sheets), then the model, chosen among the
+    // program's models of that prefix; the viewer prints or previews and empties the request.
+    services::ETAT& e = services::Gl_Etat();
+    e.Base[1] = print.base1;
+    e.Instruction[1] = print.view;
+    const QString model = services::Choix_Etat(sys::programFolder(), print.prefix);
+    if (model.isEmpty())
+        return;   // the picker said why
+    e.Fichier = model;
+    e.Selection = print.selection;
+    e.Mode = qint16(print.mode);
+    services::showReportViewer(QApplication::activeWindow());
+    ui::setMousePointer(ui::vbDefault);
 }
 
 }  // namespace customers

@@ -122,8 +122,8 @@ struct ReportPrint {
     int mode = 0;          // 0 preview, 1 default printer, 2 printer chosen by the user
     QString view;          // the statement shown to the report as RImpVis (visit sheets)
 };
-// Hands a print to the report viewer. The default says the report is not available yet; the
-// viewer installs itself here, tests install a recorder. Returns the former printer.
+// Hands a print to the report viewer through the report request: the model is chosen among the
+// program's models of the prefix. Tests install a recorder in its place; returns the former one.
 using ReportPrinter = std::function<void(const ReportPrint&)>;
 ReportPrinter installReportPrinter(ReportPrinter printer);
 void printReport(const ReportPrint& print);

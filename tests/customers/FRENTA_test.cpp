@@ -7,11 +7,16 @@
 #include "app/APPLIDEV.h"
 #include "data/databases.h"
 #include "data/rows.h"
+#include "platform/report/report.h"
+#include "platform/sys/system.h"
 #include "platform/ui/windows.h"
+#include "services/report_request.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
@@ -268,6 +273,49 @@ TEST_F(IssuedQuotesWindow, AWorkstationSalesmanIsFixed)
     boxes->expectMsgBox("Code commercial <ZZ> inconnu !!!");
     f.CTX_CAL_LostFocus();
     EXPECT_EQ(f.CTX_CAL->text(), "ZZ");
+}
+
+// Printers that count the records of each report printed.
+class CountingPrinters final : public report::PrinterService {
+public:
+    void printDefault(report::Report& r) override
+    {
+        r.fetch();
+        counts.push_back(r.recordCount());
+    }
+    bool printWithDialog(report::Report& r, QWidget*) override
+    {
+        printDefault(r);
+        return true;
+    }
+    std::vector<int> counts;
+};
+
+TEST_F(IssuedQuotesWindow, TheReportReadsTheWorkTable)
+{
+    installReportPrinter({});
+    services::resetGl_Etat();
+    const QString program = dir.path() + "/prog";
+    QDir().mkpath(program);
+    ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("KORVANEX_SOURCE_DIR")).filePath("tools/demo/reports/IMPRENTA.rpt"),
+                            program + "/IMPRENTA.rpt"));
+    sys::setProgramFolder(program);
+    auto printers = std::make_unique<CountingPrinters>();
+    CountingPrinters* counting = printers.get();
+    auto formerPrinters = report::installPrinters(std::move(printers));
+
+    FRENTA& f = open();
+    f.BXO_SELDEV[1]->setChecked(true);   // the quotes that became jobs
+    boxes->expectMsgBox("Confirmation", ui::vbYes);
+    f.Cmd_Imprimer_Click(1);
+    kxtest::processEvents();
+
+    const std::vector<int> counts = counting->counts;
+    report::installPrinters(std::move(formerPrinters));
+    sys::setProgramFolder(QString());
+    EXPECT_EQ(counts, std::vector<int>{3});
+    EXPECT_TRUE(services::Gl_Etat().Fichier.isEmpty());
+    services::resetGl_Etat();
 }
 
 }  // namespace

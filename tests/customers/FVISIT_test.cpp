@@ -8,13 +8,19 @@
 #include "app/APPLIDEV.h"
 #include "data/databases.h"
 #include "data/rows.h"
+#include "platform/report/report.h"
+#include "platform/sys/system.h"
 #include "platform/ui/windows.h"
+#include "services/report_request.h"
 #include "services/grids/Outils_Grille.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -264,6 +270,71 @@ TEST_F(Visits, VisitSheetsOfTheListOrOfTheSelectedVisit)
     EXPECT_EQ(printed[1].mode, 2);
     // No saved query of the shared database is written by a print.
     EXPECT_FALSE(app::applidev().DB_Com->QueryDefExists("RImpVis"));
+}
+
+// Printers that count the records of each report printed and write it to a PDF file.
+class CountingPrinters final : public report::PrinterService {
+public:
+    explicit CountingPrinters(QString file) : file_(std::move(file)) {}
+    void printDefault(report::Report& r) override
+    {
+        r.fetch();
+        counts.push_back(r.recordCount());
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file_);
+        r.preparePrinter(printer);
+        r.render(printer);
+    }
+    bool printWithDialog(report::Report& r, QWidget*) override
+    {
+        printDefault(r);
+        return true;
+    }
+    std::vector<int> counts;
+
+private:
+    QString file_;
+};
+
+TEST_F(Visits, SheetsReadTheListsStatementThroughTheViewer)
+{
+    // The viewer in place of the recorder, with the program's visit-sheet model.
+    customers::installReportPrinter({});
+    services::resetGl_Etat();
+    const QString program = dir.path() + "/prog";
+    QDir().mkpath(program);
+    ASSERT_TRUE(QFile::copy(QDir(qEnvironmentVariable("KORVANEX_SOURCE_DIR")).filePath("tools/demo/reports/IMPVISIT.rpt"),
+                            program + "/IMPVISIT.rpt"));
+    sys::setProgramFolder(program);
+    auto printers = std::make_unique<CountingPrinters>(dir.path() + "/fiches.pdf");
+    CountingPrinters* counting = printers.get();
+    auto formerPrinters = report::installPrinters(std::move(printers));
+
+    FVISIT& f = open();
+    boxes->expectMsgBox("Confirmation", ui::vbYes);
+    f.Cmd_Imprimer_Click(1);   // every visit of the list
+    kxtest::processEvents();
+    f.CHK_RELANCES->setChecked(true);
+    f.CHK_RELANCES_Click();
+    f.CTX_DATEREL_Enter();
+    boxes->expectMsgBox("Confirmation", ui::vbYes);
+    f.Cmd_Imprimer_Click(1);   // the late visits the list shows
+    kxtest::processEvents();
+    f.DBG_VISIT_Click(0, 2);
+    boxes->expectMsgBox("Confirmation", ui::vbYes);
+    f.Cmd_Imprimer_Click(1);   // the selected visit only
+    kxtest::processEvents();
+
+    const std::vector<int> counts = counting->counts;
+    report::installPrinters(std::move(formerPrinters));
+    sys::setProgramFolder(QString());
+    EXPECT_EQ(counts, (std::vector<int>{5, 2, 1}));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/fiches.pdf"));
+    // The request is emptied, and the shared database holds no saved query of the list.
+    EXPECT_TRUE(services::Gl_Etat().Instruction[1].isEmpty());
+    EXPECT_FALSE(app::applidev().DB_Com->QueryDefExists("RImpVis"));
+    services::resetGl_Etat();
 }
 
 }  // namespace
