@@ -181,7 +181,8 @@ void FCOMPO::Creation_ligne()
                 throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
             }
             cible.row = cible.table.fillRow(cible.mode == CibleLigne::Ajouter ? 0 : cible.row, l.cellules, l.parties,
-                                            cible.mode != CibleLigne::Remplir, caretDebutLigne_);
+                                            cible.mode != CibleLigne::Remplir, caretDebutLigne_,
+                                            caretDebutLigne_ ? QStringLiteral("SAVEPOS") : QString());
             cible.mode = CibleLigne::Remplir;
             ligneEcrite_ = cible;
         } catch (...) {
@@ -364,12 +365,9 @@ void FCOMPO::Insert_Arti()
         if (decomposition) {
             Retour_SAVEPOS();
         } else {
-            // The writer left the caret there (the descriptive texts bring it back there too); the
-            // bookmark is laid by the cell, without asking the window where the caret is, which
-            // would wait for the layout of the whole text after the line.
-            word::Range debut = table.Cell(ligne, 1).Range();
-            debut.Collapse(word::wdCollapseStart);
-            Doc_Compo.Bookmarks().Add(QStringLiteral("SAVEPOS"), debut);
+            // The writer left the caret there, with SAVEPOS (the descriptive texts bring the caret
+            // back there too): asked for after the line, either would wait for the layout of the
+            // whole text after it.
         }
         Cmd_Annule_Click();
     } catch (...) {

@@ -4,7 +4,9 @@
 // characters of an indented code) one request group each.
 #include "platform/word/word_impl.h"
 
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
 namespace word {
@@ -33,7 +35,7 @@ bool formatsAlike(const CellText& a, const CellText& b)
 }   // namespace
 
 int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs, bool insert,
-                   bool caretAtStart) const
+                   bool caretAtStart, const QString& markAtStart) const
 {
     return guarded([&] {
         need(doc_);
@@ -95,6 +97,23 @@ int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRu
                 cursor->goRight(sal_Int16(r.start), false);
             cursor->goRight(sal_Int16(r.length), true);
             applyFormat(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), f);
+        }
+        if (!markAtStart.isEmpty()) {
+            // Laid while the layout is held: a mark laid after the row would wait for the layout of
+            // the whole text after it. An existing mark of that name moves (Word's names are unique).
+            if (!Bookmarks::isValidName(markAtStart))
+                throw Error(QStringLiteral("Bad bookmark name."));
+            auto marks = doc_->bookmarksAccess();
+            for (const auto& n : marks->getElementNames())
+                if (qs(n).compare(markAtStart, Qt::CaseInsensitive) == 0) {
+                    Reference<css::text::XTextContent> old(marks->getByName(n), UNO_QUERY_THROW);
+                    old->getAnchor()->getText()->removeTextContent(old);
+                }
+            Reference<css::text::XText> first(t->getCellByName(ou(cellName(row, 1))), UNO_QUERY_THROW);
+            Reference<css::text::XTextContent> mark(doc_->factory()->createInstance("com.sun.star.text.Bookmark"),
+                                                    UNO_QUERY_THROW);
+            Reference<css::container::XNamed>(mark, UNO_QUERY_THROW)->setName(ou(markAtStart));
+            first->insertTextContent(first->getStart(), mark, false);
         }
         // The caret after the last cell's text, as after typing the row, or at the start of the
         // row. Moved while the layout is held when the place is visible: the office then lays the

@@ -410,9 +410,10 @@ public:
     // Writes the cells of row `row` (their content is replaced) as writeRow does, then the partial
     // formats `runs`. Insert: a new row is made first above row `row` (0: after the last row).
     // The selection is left at the end of the last written cell's text, or collapsed at the start
-    // of the row's first cell (caretAtStart). Returns the row written.
+    // of the row's first cell (caretAtStart), where a bookmark markAtStart is laid when named.
+    // Returns the row written.
     int fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}, bool insert = false,
-                bool caretAtStart = false) const;
+                bool caretAtStart = false, const QString& markAtStart = QString()) const;
     // The texts of row `row`'s cells in one request (no end-of-cell mark; paragraphs joined by "\r").
     QStringList rowTexts(int row) const;
     // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
