@@ -332,6 +332,22 @@ public:
     int questionDecomposition(const QString& question, const QString& titre);
     void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
     bool sansGras_ = false;         // the line written next is neither bold nor underlined
+    bool caretDebutLigne_ = false;  // the writer leaves the caret at the start of the line
+    // Where the line writer writes next, when its caller knows it: the caret's row (Remplir), a
+    // new row above Row (InsererAvant) or after the last row (Ajouter) of Table; and where it wrote.
+    struct CibleLigne {
+        enum Mode { Remplir, InsererAvant, Ajouter };
+        word::Table table;
+        int row = 0;
+        Mode mode = Remplir;
+    };
+    std::optional<CibleLigne> cible_;
+    CibleLigne ligneEcrite_;
+    // The table and row of the caret; false outside the tables.
+    bool caretLigne(word::Table& table, int& ligne);
+    // The continuation header already holds what Maj_PagesSuite would write.
+    bool enteteSuiteAJour();
+    QString enteteVerifie_;   // the values the header was last found to hold
     void construitPanneaux();       // the options and profitability panels
     // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
     // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)

@@ -407,10 +407,15 @@ public:
     // text, made through the layer's own transfer: the desktop's clipboard is not touched, nor the
     // selection. Returns the new table.
     Table cloneRow(int row, const class Range& where) const;
-    // Writes the cells of row `row`, which is already there (their content is replaced), as
-    // writeRow writes a new one, then the partial formats `runs`; the selection is left at the end
-    // of the last written cell's text.
-    void fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}) const;
+    // Writes the cells of row `row` (their content is replaced) as writeRow does, then the partial
+    // formats `runs`. Insert: a new row is made first above row `row` (0: after the last row).
+    // The selection is left at the end of the last written cell's text, or collapsed at the start
+    // of the row's first cell (caretAtStart), where a bookmark markAtStart is laid when named.
+    // Returns the row written.
+    int fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}, bool insert = false,
+                bool caretAtStart = false, const QString& markAtStart = QString()) const;
+    // The texts of row `row`'s cells in one request (no end-of-cell mark; paragraphs joined by "\r").
+    QStringList rowTexts(int row) const;
     // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
     // nested tables included).
     bool isSubtotal() const;
@@ -512,6 +517,8 @@ public:
     class Rows Rows() const;
     class Columns Columns() const;
     class Cells Cells() const;
+    // The table cell that holds the caret, in a few requests; false outside the tables (line engine).
+    bool caretCell(class Table* table, int* row, int* column = nullptr) const;
     void InsertRows(int count = 1);          // above the selection's row; caret in the first new cell
     void InsertRowsAbove(int count = 1) { InsertRows(count); }
     void InsertRowsBelow(int count = 1);     // caret in the first new cell
