@@ -394,10 +394,15 @@ public:
     void Creation_ligne_gamme(const QString& Code, const double& Qte, const int& Niv, const bool& Insertion);
     // Where the next line of a decomposition goes: the row, in its table, and whether it is the
     // prepared row of the head line.
+    // Rows are made ahead in one go for the lines still to come (a row made alone costs about
+    // what many made together do); those left over at the end go.
     struct PlaceDecomp {
         word::Table table;
         int ligne = 0;
         bool tete = true;
+        int lignes = 0;       // rows of the table
+        int reservees = 0;    // empty rows made ahead, from `ligne` on
+        int suite = 0;        // lines of the walk after the one being written
     };
     PlaceDecomp placeDecomp;
     // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,

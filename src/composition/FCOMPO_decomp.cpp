@@ -45,6 +45,49 @@ QString texte(const db::Recordset& rs, const char* nom) { return services::textO
 
 }  // namespace
 
+namespace {
+
+// Writes a line's row at the decomposition's place and moves the place on. Rows still missing are
+// made for aReserver lines at once: in insert mode above the place, else after the table's last
+// row (in append mode the lines go into the rows that follow, and past the end into new ones).
+void ecritLigne(FCOMPO::PlaceDecomp& place, G_WORD::WordApp& app, const LigneEcrite& l, bool insertion, int aReserver)
+{
+    if (place.tete) {
+        place.table.fillRow(place.ligne, l.cellules, l.parties);
+        place.tete = false;
+        ++place.ligne;
+        return;
+    }
+    if (place.reservees == 0 && (insertion || place.ligne > place.lignes)) {
+        const int n = std::max(1, aReserver);
+        word::Selection sel = app.Selection();
+        if (place.ligne <= place.lignes) {
+            place.table.Cell(place.ligne, 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+            sel.InsertRows(n);
+        } else {
+            place.table.Cell(place.lignes, 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+            sel.InsertRowsBelow(n);
+        }
+        place.lignes += n;
+        place.reservees = n;
+    }
+    place.table.fillRow(place.ligne, l.cellules, l.parties);
+    if (place.reservees > 0)
+        --place.reservees;
+    ++place.ligne;
+}
+
+// The rows made ahead that no line took.
+void rendReservees(FCOMPO::PlaceDecomp& place)
+{
+    for (; place.reservees > 0; --place.reservees, --place.lignes)
+        place.table.Rows().Item(place.ligne).Delete();
+}
+
+}  // namespace
+
 bool FCOMPO::decompositionDisponible() const { return true; }
 
 void FCOMPO::Traiter_Decomp(bool Insertion)
@@ -106,6 +149,7 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
         word::Selection sel = Obj_Word.Selection();
         placeDecomp.table = sel.Tables().Item(1);
         placeDecomp.ligne = sel.Cells().Item(1).RowIndex();
+        placeDecomp.lignes = placeDecomp.table.Rows().Count();
         Obj_Word.Activate();
         G_WORD::Word_Rapide();
     } catch (...) {
@@ -113,10 +157,14 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
         erreurGenerale(e.number, e.description);
         return;
     }
-    for (const LigneDecomp& l : parcours.lignes)
+    for (int i = 0; i < parcours.lignes.size(); ++i) {
+        const LigneDecomp& l = parcours.lignes[i];
+        placeDecomp.suite = int(parcours.lignes.size()) - i - 1;
         Creation_Ligne_Decomp(l.indent, l.code, l.qte, l.niveau, Insertion);
+    }
     // The caret at the start of the row after the lines.
     try {
+        rendReservees(placeDecomp);
         const int lignes = placeDecomp.table.Rows().Count();
         word::Selection sel = Obj_Word.Selection();
         if (placeDecomp.ligne <= lignes) {
@@ -143,31 +191,6 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
     }
     placeDecomp = {};
 }
-
-namespace {
-
-// Writes a line's row at the decomposition's place and moves the place on.
-void ecritLigne(FCOMPO::PlaceDecomp& place, const LigneEcrite& l, bool insertion)
-{
-    const int lignes = place.table.Rows().Count();
-    if (place.tete) {
-        place.table.fillRow(place.ligne, l.cellules, l.parties);
-        place.tete = false;
-    } else if (place.ligne > lignes) {
-        place.ligne = place.table.writeRow(l.cellules, 0);
-        if (!l.parties.isEmpty())
-            place.table.fillRow(place.ligne, l.cellules, l.parties);
-    } else if (insertion) {
-        place.table.writeRow(l.cellules, place.ligne);
-        if (!l.parties.isEmpty())
-            place.table.fillRow(place.ligne, l.cellules, l.parties);
-    } else {
-        place.table.fillRow(place.ligne, l.cellules, l.parties);
-    }
-    ++place.ligne;
-}
-
-}  // namespace
 
 void FCOMPO::Creation_Ligne_Decomp(const QString& Indent, const QString& Code, const double& Qte, const int& Niv,
                                    const bool& Insertion)
@@ -264,6 +287,7 @@ void FCOMPO::Creation_Ligne_Decomp(const QString& Indent, const QString& Code, c
             word::Selection sel = Obj_Word.Selection();
             placeDecomp.table = sel.Tables().Item(1);
             placeDecomp.ligne = sel.Cells().Item(1).RowIndex();
+            placeDecomp.lignes = placeDecomp.table.Rows().Count();
             placeDecomp.tete = true;
         }
         QStringList colonnes = Tab_Colonnes.mid(0, Nb_Colonnes);
@@ -278,7 +302,7 @@ void FCOMPO::Creation_Ligne_Decomp(const QString& Indent, const QString& Code, c
                          || (type == QLatin1String("N") && options.descrN[k]);
             o.masqueDescr[k] = options.masqueDescr[k];
         }
-        ecritLigne(placeDecomp, celluleDecomp(colonnes, v, masques, o), Insertion);
+        ecritLigne(placeDecomp, Obj_Word, celluleDecomp(colonnes, v, masques, o), Insertion, 1 + placeDecomp.suite);
     } catch (...) {
         message(QStringLiteral("Proc. Creation_Ligne_Decomp : ") + startup::currentError().description);
         return;
@@ -318,7 +342,8 @@ void FCOMPO::Creation_ligne_gamme(const QString& Code, const double& Qte, const 
                                                     F(data::TGAM::Numope)),
                                            db::dbOpenSnapshot, 0, {code});
         db::DBEngine::Idle(db::dbFreeLocks);
-        for (; !rs->Eof(); rs->MoveNext()) {
+        int restantes = rs->RecordCount();
+        for (; !rs->Eof(); rs->MoveNext(), --restantes) {
             OperationGamme op;
             op.section = requis(*rs, data::TGAM::CodSec).toString();
             op.libelle = texte(*rs, data::TGAM::Libope);
@@ -339,7 +364,8 @@ void FCOMPO::Creation_ligne_gamme(const QString& Code, const double& Qte, const 
                 else if (Tar_MO == QLatin1String("V"))
                     op.tauxBrut = vente.isNull() ? 0 : vente.toDouble();
             }
-            ecritLigne(placeDecomp, celluleGamme(colonnes, op, Niv + 1, masques), Insertion);
+            ecritLigne(placeDecomp, Obj_Word, celluleGamme(colonnes, op, Niv + 1, masques), Insertion,
+                       std::max(1, restantes) + placeDecomp.suite);
         }
     } catch (...) {
         message(QStringLiteral("Proc. Creation_ligne_gamme : ") + startup::currentError().description);
