@@ -401,6 +401,26 @@ public:
     static bool estTableauSousTotal(const word::Table& table);
     QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
     int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
+    // The made article's decomposition (FCOMPO_decomp.cpp; Traiter_Decomp above): one line of
+    // it (Niv 0: the head from the entry line, else the component Code) followed by its routing's
+    // labour lines when it is made, and those labour lines alone. Insertion: each line after the
+    // head goes in a new row above the current one, else into the rows that follow.
+    void Creation_Ligne_Decomp(const QString& Indent, const QString& Code, const double& Qte, const int& Niv,
+                               const bool& Insertion);
+    void Creation_ligne_gamme(const QString& Code, const double& Qte, const int& Niv, const bool& Insertion);
+    // Where the next line of a decomposition goes: the row, in its table, and whether it is the
+    // prepared row of the head line.
+    // Rows are made ahead in one go for the lines still to come (a row made alone costs about
+    // what many made together do); those left over at the end go.
+    struct PlaceDecomp {
+        word::Table table;
+        int ligne = 0;
+        bool tete = true;
+        int lignes = 0;       // rows of the table
+        int reservees = 0;    // empty rows made ahead, from `ligne` on
+        int suite = 0;        // lines of the walk after the one being written
+    };
+    PlaceDecomp placeDecomp;
     // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
     //     FCOMPO_masking.cpp) ----------------------------------------------------------------
     // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",

@@ -164,19 +164,15 @@ TEST_F(KeysTest, TheMenusOfferOnlyWhatCanRun)
     key(field("CTX_QTE"), Qt::Key_F8);
     EXPECT_EQ(menus, (QList<QMenu*>{f->M_TABLEAUX, f->M_TABLEAUX, f->M_RECALC, f->M_RECALC}));
 
-    // An entry whose operation is there can be chosen; the others cannot.
-    int nouveaux = 0;
-    QObject::connect(f->M_Ajout_Tab, &QAction::triggered, f, [&] { ++nouveaux; });
+    // An entry whose operation is there can be chosen: the table commands and the recalculations
+    // all have theirs now.
     f->M_Insert_STOT->setEnabled(true);
     emit f->M_TABLEAUX->aboutToShow();
-    EXPECT_TRUE(f->M_Ajout_Tab->isEnabled());
-    for (QAction* a : {f->M_SplitTab, f->M_Insert_STOT, f->M_Insert_STOT_Plus})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    f->M_Ajout_Tab->trigger();
-    EXPECT_EQ(nouveaux, 1);
+    for (QAction* a : {f->M_Ajout_Tab, f->M_SplitTab, f->M_Insert_STOT, f->M_Insert_STOT_Plus})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     emit f->M_RECALC->aboutToShow();
-    for (QAction* a : f->M_RECALC->actions())
-        EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << a->objectName().toStdString();
+    for (QAction* a : {f->M_RECALCSIMPLE, f->M_AJUSTCOEF, f->M_MAJO, f->M_MAJLIBART})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
