@@ -226,12 +226,12 @@ void FCOMPO::buildControls()
     // The commands of the line engine, the tables, the totals and the workbook: placed, their
     // availability follows the text's column map, and they say they are not available yet.
     const QString aVenir = QStringLiteral(" (non disponible dans cette version)");
-    Cmd_Bas = bouton("Cmd_Bas", QStringLiteral("Insérer en &fin"), QStringLiteral("Insérer la ligne en fin de tableau") + aVenir);
-    Cmd_Haut = bouton("Cmd_Haut", QStringLiteral("Insérer &avant"), QStringLiteral("Insérer la ligne au-dessus du curseur") + aVenir);
+    Cmd_Bas = bouton("Cmd_Bas", QStringLiteral("Insérer en &fin"), QStringLiteral("Ajouter l'article en fin de tableau"));
+    Cmd_Haut = bouton("Cmd_Haut", QStringLiteral("Insérer &avant"), QStringLiteral("Ajouter l'aticle au dessus du pointeur"));
     Cmd_Tableau = bouton("Cmd_Tableau", QStringLiteral("&Tableau"), QStringLiteral("Nouveau tableau") + aVenir);
     Cmd_Calc = bouton("Cmd_Calc", QStringLiteral("&Calcul"), QStringLiteral("Décomposition") + aVenir);
-    Cmd_Options = bouton("Cmd_Options", QStringLiteral("&Options"), QStringLiteral("Options") + aVenir);
-    Cmd_Renta = bouton("Cmd_Renta", QStringLiteral("&Rentabilité"), QStringLiteral("Rentabilité") + aVenir);
+    Cmd_Options = bouton("Cmd_Options", QStringLiteral("&Options"), QStringLiteral("Options de valorisation et d'impression"));
+    Cmd_Renta = bouton("Cmd_Renta", QStringLiteral("&Rentabilité"), QStringLiteral("Visualisation de la marge"));
     Cmd_Masque = bouton("Cmd_Masque", QStringLiteral("&Masquer"), QStringLiteral("Masquage pour l'impression") + aVenir);
     Cmd_Excel = bouton("Cmd_Excel", QStringLiteral("E&xcel"), QStringLiteral("Chargement feuille de calcul Excel"));
     Cmd_Recalc = bouton("Cmd_Recalc", QStringLiteral("Recalculs"), QStringLiteral("Recalculs") + aVenir);
@@ -250,8 +250,12 @@ void FCOMPO::buildControls()
     M_RECALC->addSeparator();
     M_Insert_STOT = entree_menu("M_Insert_STOT", QStringLiteral("Insérer un sous-total"));
     Cmd_Recalc->setMenu(M_RECALC);
-    for (QPushButton* b : {Cmd_Bas, Cmd_Haut, Cmd_Tableau, Cmd_Calc, Cmd_Options, Cmd_Renta, Cmd_Masque})
+    for (QPushButton* b : {Cmd_Tableau, Cmd_Calc, Cmd_Masque})
         connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
+    connect(Cmd_Bas, &QPushButton::clicked, this, &FCOMPO::AjoutFin_Arti);
+    connect(Cmd_Haut, &QPushButton::clicked, this, &FCOMPO::Insert_Arti);
+    connect(Cmd_Options, &QPushButton::clicked, this, &FCOMPO::Affiche_Options);
+    connect(Cmd_Renta, &QPushButton::clicked, this, &FCOMPO::Affiche_Renta);
     bas->addStretch(1);
     QFrame* macros = startup::addMacroBar(Frm_boutons_BarreBas);
     macros->setFixedSize(macros->size());
@@ -265,8 +269,11 @@ void FCOMPO::buildControls()
     connectListes();
     // The workbook link's panel, with Cmd_Excel and F9.
     construitPanneauExcel();
-    // The quote type's options, the command strip, its menus and the window's keys.
-    construitOptionsDescriptifs();
+    // The options and profitability panels (F11, F12).
+    construitPanneaux();
+    // The totalisation's entries and its profitability frame.
+    construitTotalisation();
+    // The command strip, its menus and the window's keys; the print masking behind "Appliquer".
     construitCommandes();
 }
 

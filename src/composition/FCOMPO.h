@@ -21,6 +21,8 @@
 // saving it.
 #pragma once
 
+#include "composition/lines.h"
+#include "composition/recalcul.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -37,6 +39,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -260,22 +263,102 @@ public:
     // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
     QString classeurDevis(const QString& entree) const;
 
+    // --- the line engine: line writer, insertion commands, positions, cell reading, panels ---
+    // (FCOMPO_lines.cpp, FCOMPO_options.cpp; the cell format itself in composition/lines.h)
+    // Writes the entry line into the current row of an article table (the caret collapsed in the
+    // row's first cell, the row empty), then the descriptive texts outside the tables.
+    void Creation_ligne();
+    // The font of the text typed next: Times New Roman 10, bold and/or underlined or plain.
+    void Police_Gras();
+    void Police_GrasSouligne();
+    void Police_Normale();
+    void Police_Soulignee();
+    // F6 / Cmd_Haut: the entry line above the row that holds the caret (or into it when empty).
+    void Insert_Arti();
+    // F5 / Cmd_Bas: the entry line at the end of the caret's table, an option line at OPTIONS.
+    void AjoutFin_Arti();
+    // The descriptive texts of the line just written (CodeArticle empty: the entry line's) at
+    // DESCRHT and DESCRTHT, then the caret back to the row just written.
+    void Descr_HorsTableau(const QString& CodeArticle);
+    void Sauve_Position();      // WPOS at the start of the caret's line
+    void Restaure_Position();   // back to WPOS, which goes
+    void Sauve_SAVEPOS();       // SAVEPOS over the selection
+    void Retour_SAVEPOS();      // back to SAVEPOS when the text holds it
+    bool Ligne_Vide();          // the second cell of the caret's row holds only blanks
+    bool Tableau_Vide();        // no cell of the caret's table holds anything but blanks
+    QString Lit_Selection();    // the selection's text, blanks trimmed
+    void Posit_FinTableau();    // the last row of the caret's table, an empty one added when needed
+    // The text of cell (ligne, colonne) of the caret's table without its end mark; "" on failure.
+    QString Lit_Cellule(int ligne, int colonne);
+    int Rech_Colonne(const QString& code) const;
+    bool Existe_Arti_Tableau(const QString& code);
+    void Maj_ligne(double quantite);
+    void Ajuster_Mtligne();
+    // The made article's decomposition (written by the tables and nomenclature work): whether it
+    // is there yet, and the writing of the entry article with its decomposition (Insertion: rows
+    // above the current row, else at the end of the table).
+    bool decompositionDisponible() const;
+    void Traiter_Decomp(bool Insertion);
+    // The print options and descriptive-text options as the line writers read them.
+    OptionsLigne lireOptionsLigne() const;
+    // The options panel (F11) and the profitability panel (F12).
+    QGroupBox *Frm_options = nullptr, *Frm_opt_impr = nullptr, *Frm_opt_descr = nullptr;
+    QPushButton *Cmd_Fermer_Options = nullptr, *CMD_Mask_Niv = nullptr, *Cmd_FermerRenta = nullptr;
+    QCheckBox *BXK_QTE = nullptr, *BXK_PRIX = nullptr;
+    QLineEdit *CTX_MaxNivDet = nullptr, *CTX_MaxNivPrix = nullptr;
+    QCheckBox *BXK_DART1A = nullptr, *BXK_DART1F = nullptr, *BXK_DART2A = nullptr, *BXK_DART2F = nullptr,
+              *BXK_TRF1 = nullptr, *BXK_TRF2 = nullptr, *BXK_MskET1 = nullptr, *BXK_MskET2 = nullptr;
+    QCheckBox *BXK_DART1A_HT = nullptr, *BXK_DART1F_HT = nullptr, *BXK_DART2A_HT = nullptr, *BXK_DART2F_HT = nullptr,
+              *BXK_TRF1_HT = nullptr, *BXK_TRF2_HT = nullptr, *BXK_MskHT1 = nullptr, *BXK_MskHT2 = nullptr;
+    QCheckBox *BXK_LibEnTitre = nullptr, *BXK_TitreEnGras = nullptr, *BXK_TitreSouligne = nullptr;
+    QLineEdit* CTX_TitreCorps = nullptr;
+    QLineEdit *CTX_PDRMAT = nullptr, *CTX_PDRMO = nullptr, *CTX_PDRTOT = nullptr, *CTX_MARGE = nullptr,
+              *CTX_PCMARGE = nullptr, *CTX_TotHeu = nullptr;
+    void Affiche_Options();
+    void Affiche_Renta();
+    void Cmd_Fermer_Options_Click();
+    void Cmd_FermerRenta_Click();
+    void BXO_PrixMat_Click(int Index);
+    void BXO_PrixMO_Click(int Index);
+    void CTX_MaxNiv_LostFocus();
+    // Niv_MaxDet and Niv_MaxPrix from the level fields (32 when empty); a level that is not a
+    // number raises services::ConversionError.
+    void Init_Niveaux();
+    // "Appliquer": the print masking, set by the masking's own code.
+    std::function<void()> masquage_sur_options;
+    // Helpers of the insertion commands.
+    bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
+    bool quantiteNulle() const;     // CTX_QTE empty or 0
+    int questionDecomposition(const QString& question, const QString& titre);
+    void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
+    bool sansGras_ = false;         // the line written next is neither bold nor underlined
+    void construitPanneaux();       // the options and profitability panels
+    // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
+    // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
+    bool Fl_Recalcul = false;   // a totalisation is running
+    // The price adjustments' phases of a run (the adjustment of the work lines in modes 1 and 3,
+    // the roll-up of made articles); unset, a run has none.
+    std::function<void(Recalcul&)> ajustementRecalcul, fabriquesRecalcul;
+    // What a run reads of the window.
+    EntreeRecalcul entreeRecalcul() const;
+    // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
+    // cleared when it ends, however it ends.
+    void recalcul();
+    void M_RECALCSIMPLE_Click();
+    void M_MAJO_Click();
+    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
+    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
+    std::optional<double> Majoration_Total();
+    void construitTotalisation();
+
     // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
     //     FCOMPO_masking.cpp) ----------------------------------------------------------------
-    // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",
-    // "Hors tableau", the title line) and the title size; unticked when the window is loaded.
-    QGroupBox* Frm_opt_descr = nullptr;
-    QCheckBox *BXK_DART1A = nullptr, *BXK_DART1F = nullptr, *BXK_DART2A = nullptr, *BXK_DART2F = nullptr,
-              *BXK_TRF1 = nullptr, *BXK_TRF2 = nullptr, *BXK_MskET1 = nullptr, *BXK_MskET2 = nullptr,
-              *BXK_DART1A_HT = nullptr, *BXK_DART1F_HT = nullptr, *BXK_DART2A_HT = nullptr, *BXK_DART2F_HT = nullptr,
-              *BXK_TRF1_HT = nullptr, *BXK_TRF2_HT = nullptr, *BXK_MskHT1 = nullptr, *BXK_MskHT2 = nullptr,
-              *BXK_LibEnTitre = nullptr, *BXK_TitreEnGras = nullptr, *BXK_TitreSouligne = nullptr;
-    QLineEdit* CTX_TitreCorps = nullptr;
     // The quote type whose options the first activation reads: the dossier window's chosen type,
     // or the quote-type window's current record; empty when there is none.
     QString codeTypeLanceur() const;
-    // Ticks the boxes whose field is true in the type's record (never unticks one); false when no
-    // record of that code exists (the boxes then stay as they are).
+    // Ticks the descriptive-text boxes whose field is true in the type's record and sets the title
+    // size (never unticks a box); false when no record of that code exists (the boxes then stay as
+    // they are).
     bool Lit_OptionsType(const QString& code);
     // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
     // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
@@ -291,12 +374,16 @@ public:
     void Cmd_Calc_Click();
     // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
     std::function<void(QMenu*)> montreMenu;
-    // "Appliquer" of the options panel, and Cmd_Masque: the print masking.
-    void masquage_sur_options();
+    // The print masking: "Appliquer" of the options panel (masquage_sur_options runs it), and
+    // Cmd_Masque.
+    void masquageSurOptions();
     void Masque_Tableau();
-    // Made with the window's controls: the option boxes, and the command strip with its keys.
-    void construitOptionsDescriptifs();
+    // Made with the window's controls: the command strip with its keys and menus.
     void construitCommandes();
+    // The workbook imports' line writer (FCOMPO_lines_xl.cpp): the entry line into row Ligne of
+    // the table holding the selection, each cell by its address; the selection stays, but for the
+    // descriptive texts outside the tables, after which the caret is at the row written.
+    void Creation_ligne_XL(int Ligne);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

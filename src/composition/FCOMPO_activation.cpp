@@ -28,30 +28,28 @@ namespace {
 struct OptionType {
     const char* champ;
     QCheckBox* FCOMPO::*boite;
-    const char* nom;
-    const char* libelle;
 };
 
 const OptionType kOptions[] = {
-    {data::TTYP::DART1A, &FCOMPO::BXK_DART1A, "BXK_DART1A", "Descr. 1 des articles de type A"},
-    {data::TTYP::DART1F, &FCOMPO::BXK_DART1F, "BXK_DART1F", "Descr. 1 des articles de type F"},
-    {data::TTYP::DART2A, &FCOMPO::BXK_DART2A, "BXK_DART2A", "Descr. 2 des articles de type A"},
-    {data::TTYP::DART2F, &FCOMPO::BXK_DART2F, "BXK_DART2F", "Descr. 2 des articles de type F"},
-    {data::TTYP::DTRF1, &FCOMPO::BXK_TRF1, "BXK_TRF1", "Descr. 1 du tarif achats"},
-    {data::TTYP::DTRF2, &FCOMPO::BXK_TRF2, "BXK_TRF2", "Descr. 2 du tarif achats"},
-    {data::TTYP::MaskET1, &FCOMPO::BXK_MskET1, "BXK_MskET1", "Masquer Descriptif 1"},
-    {data::TTYP::MaskET2, &FCOMPO::BXK_MskET2, "BXK_MskET2", "Masquer Descriptif 2"},
-    {data::TTYP::DART1A_HT, &FCOMPO::BXK_DART1A_HT, "BXK_DART1A_HT", "Descr. 1 des articles de type A"},
-    {data::TTYP::DART1F_HT, &FCOMPO::BXK_DART1F_HT, "BXK_DART1F_HT", "Descr. 1 des articles de type F"},
-    {data::TTYP::DART2A_HT, &FCOMPO::BXK_DART2A_HT, "BXK_DART2A_HT", "Descr. 2 des articles de type A"},
-    {data::TTYP::DART2F_HT, &FCOMPO::BXK_DART2F_HT, "BXK_DART2F_HT", "Descr. 2 des articles de type F"},
-    {data::TTYP::DTRF1_HT, &FCOMPO::BXK_TRF1_HT, "BXK_TRF1_HT", "Descr. 1 du tarif achats"},
-    {data::TTYP::DTRF2_HT, &FCOMPO::BXK_TRF2_HT, "BXK_TRF2_HT", "Descr. 2 du tarif achats"},
-    {data::TTYP::MaskHT1, &FCOMPO::BXK_MskHT1, "BXK_MskHT1", "Masquer Descriptif 1"},
-    {data::TTYP::MaskHT2, &FCOMPO::BXK_MskHT2, "BXK_MskHT2", "Masquer Descriptif 2"},
-    {data::TTYP::LibEnTitre, &FCOMPO::BXK_LibEnTitre, "BXK_LibEnTitre", "Libellé article en titre du descriptif"},
-    {data::TTYP::TitreEnGras, &FCOMPO::BXK_TitreEnGras, "BXK_TitreEnGras", "En gras"},
-    {data::TTYP::TitreSouligne, &FCOMPO::BXK_TitreSouligne, "BXK_TitreSouligne", "Souligné"},
+    {data::TTYP::DART1A, &FCOMPO::BXK_DART1A},
+    {data::TTYP::DART1F, &FCOMPO::BXK_DART1F},
+    {data::TTYP::DART2A, &FCOMPO::BXK_DART2A},
+    {data::TTYP::DART2F, &FCOMPO::BXK_DART2F},
+    {data::TTYP::DTRF1, &FCOMPO::BXK_TRF1},
+    {data::TTYP::DTRF2, &FCOMPO::BXK_TRF2},
+    {data::TTYP::MaskET1, &FCOMPO::BXK_MskET1},
+    {data::TTYP::MaskET2, &FCOMPO::BXK_MskET2},
+    {data::TTYP::DART1A_HT, &FCOMPO::BXK_DART1A_HT},
+    {data::TTYP::DART1F_HT, &FCOMPO::BXK_DART1F_HT},
+    {data::TTYP::DART2A_HT, &FCOMPO::BXK_DART2A_HT},
+    {data::TTYP::DART2F_HT, &FCOMPO::BXK_DART2F_HT},
+    {data::TTYP::DTRF1_HT, &FCOMPO::BXK_TRF1_HT},
+    {data::TTYP::DTRF2_HT, &FCOMPO::BXK_TRF2_HT},
+    {data::TTYP::MaskHT1, &FCOMPO::BXK_MskHT1},
+    {data::TTYP::MaskHT2, &FCOMPO::BXK_MskHT2},
+    {data::TTYP::LibEnTitre, &FCOMPO::BXK_LibEnTitre},
+    {data::TTYP::TitreEnGras, &FCOMPO::BXK_TitreEnGras},
+    {data::TTYP::TitreSouligne, &FCOMPO::BXK_TitreSouligne},
 };
 
 // A Yes/No field: Null and anything that is not a number or a truth reads false.
@@ -67,54 +65,6 @@ bool vrai(const QVariant& v)
 }
 
 }  // namespace
-
-void FCOMPO::construitOptionsDescriptifs()
-{
-    Frm_opt_descr = new QGroupBox(QStringLiteral("Options de composition des descriptifs complémentaires"), this);
-    Frm_opt_descr->setObjectName(QStringLiteral("Frm_opt_descr"));
-    auto* g = new QGridLayout(Frm_opt_descr);
-    g->setContentsMargins(4, 2, 4, 2);
-    g->setVerticalSpacing(0);
-    auto titre = [&](const char* nom, const QString& texte, int colonne) {
-        auto* l = new QLabel(texte, Frm_opt_descr);
-        l->setObjectName(QLatin1String(nom));
-        g->addWidget(l, 0, colonne);
-    };
-    titre("CTL_DansTableau", QStringLiteral("Dans le tableau"), 0);
-    titre("CTL_HorsTableau", QStringLiteral("Hors tableau"), 1);
-    int i = 0;
-    for (const OptionType& o : kOptions) {
-        auto* b = new QCheckBox(QString::fromUtf8(o.libelle), Frm_opt_descr);
-        b->setObjectName(QLatin1String(o.nom));
-        this->*(o.boite) = b;
-        if (i < 8)
-            g->addWidget(b, 1 + i, 0);
-        else if (i < 16)
-            g->addWidget(b, 1 + i - 8, 1);
-        ++i;
-    }
-    // The title line: the label as a title, bold, underlined, and its size.
-    auto* ligne = new QHBoxLayout;
-    ligne->addWidget(BXK_LibEnTitre);
-    ligne->addWidget(BXK_TitreEnGras);
-    ligne->addWidget(BXK_TitreSouligne);
-    auto* taille = new QLabel(QStringLiteral("Taille"), Frm_opt_descr);
-    taille->setObjectName(QStringLiteral("CTL_TitreCorps"));
-    ligne->addWidget(taille);
-    CTX_TitreCorps = new QLineEdit(Frm_opt_descr);
-    CTX_TitreCorps->setObjectName(QStringLiteral("CTX_TitreCorps"));
-    CTX_TitreCorps->setMaximumWidth(40);
-    ligne->addWidget(CTX_TitreCorps);
-    ligne->addStretch(1);
-    g->addLayout(ligne, 9, 0, 1, 2);
-
-    // The frame belongs to the options panel; until the window has one it waits out of sight.
-    if (auto* panneau = findChild<QWidget*>(QStringLiteral("Frm_options")); panneau && panneau->layout()) {
-        panneau->layout()->addWidget(Frm_opt_descr);
-    } else {
-        Frm_opt_descr->hide();
-    }
-}
 
 QString FCOMPO::codeTypeLanceur() const
 {

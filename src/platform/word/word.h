@@ -147,6 +147,14 @@ struct CellText {
     std::optional<QString> font;    // font name
 };
 
+// --- Rows filled in place (the line engine) ---------------------------------------------------
+// Part of one cell's text formatted on its own by Table::fillRow: `length` characters from
+// `start` (0-based, a paragraph break counting one) of cell `column` (1-based).
+struct CharRun {
+    int column = 0, start = 0, length = 0;
+    std::optional<bool> hidden, underline, bold;
+};
+
 // Where a table lies against a bookmark of the main text.
 enum class Placement {
     Before,      // the table ends before the bookmark starts
@@ -399,6 +407,10 @@ public:
     // text, made through the layer's own transfer: the desktop's clipboard is not touched, nor the
     // selection. Returns the new table.
     Table cloneRow(int row, const class Range& where) const;
+    // Writes the cells of row `row`, which is already there (their content is replaced), as
+    // writeRow writes a new one, then the partial formats `runs`; the selection is left at the end
+    // of the last written cell's text.
+    void fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}) const;
     // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
     // nested tables included).
     bool isSubtotal() const;
@@ -422,6 +434,11 @@ public:
     // that cell gives a null text), and the number of cells of each row: a few requests whatever
     // the table's length, where texts() makes the office read every cell.
     QStringList columnTexts(int column, QVector<int>* rowWidths = nullptr) const;
+    // Writes cells of row `row` by their address, without moving the selection: each cell given
+    // (cells[i] is column i + 1) has its text replaced and its format set where the CellText sets
+    // one; a cell left out (nullopt, or beyond the vector) keeps its content. Then the partial
+    // formats `runs`. A row or a cell the table does not have is an Error.
+    void writeCells(int row, const QVector<std::optional<CellText>>& cells, const QVector<CharRun>& runs = {}) const;
 
     QString name() const { return name_; }   // Writer's own name of the table, stable until deleted
     bool operator==(const Table& o) const { return doc_ == o.doc_ && name_ == o.name_; }
