@@ -247,10 +247,9 @@ void FCOMPO::buildControls()
     M_AJUSTCOEF = entree_menu("M_AJUSTCOEF", QStringLiteral("ReAjustements "));
     M_MAJO = entree_menu("M_MAJO", QStringLiteral("Majoration du Total HT Net"));
     M_MAJLIBART = entree_menu("M_MAJLIBART", QStringLiteral("Maj des désignations (articles stock)"));
-    M_RECALC->addSeparator();
-    M_Insert_STOT = entree_menu("M_Insert_STOT", QStringLiteral("Insérer un sous-total"));
     Cmd_Recalc->setMenu(M_RECALC);
-    for (QPushButton* b : {Cmd_Tableau, Cmd_Calc, Cmd_Masque})
+    construitMenuTableaux();
+    for (QPushButton* b : {Cmd_Calc, Cmd_Masque})
         connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
     connect(Cmd_Bas, &QPushButton::clicked, this, &FCOMPO::AjoutFin_Arti);
     connect(Cmd_Haut, &QPushButton::clicked, this, &FCOMPO::Insert_Arti);
@@ -275,6 +274,8 @@ void FCOMPO::buildControls()
     construitTotalisation();
     // The command strip, its menus and the window's keys; the print masking behind "Appliquer".
     construitCommandes();
+    // The price adjustment panel, with M_AJUSTCOEF.
+    construitPanneauAjuster();
 }
 
 void FCOMPO::commandeAVenir()

@@ -136,19 +136,9 @@ void FCOMPO::construitCommandes()
     M_RECALC->addSeparator();
     M_RECALC->addAction(M_MAJLIBART);
 
-    M_TABLEAUX = new QMenu(QStringLiteral("TABLEAUX"), this);
-    M_TABLEAUX->setObjectName(QStringLiteral("M_TABLEAUX"));
-    auto entree = [this](const char* nom, const QString& libelle) {
-        QAction* a = M_TABLEAUX->addAction(libelle);
-        a->setObjectName(QLatin1String(nom));
-        return a;
-    };
-    M_Ajout_Tab = entree("M_Ajout_Tab", QStringLiteral("Nouveau tableau"));
-    M_SplitTab = entree("M_SplitTab", QStringLiteral("Diviser le tableau"));
-    M_Insert_STOT->setText(QStringLiteral("Créer un sous total"));
-    M_Insert_STOT->setParent(M_TABLEAUX);
-    M_TABLEAUX->addAction(M_Insert_STOT);
-    M_Insert_STOT_Plus = entree("M_Insert_STOT_Plus", QStringLiteral("Créer un sous total étendu"));
+    // The table menu (built with the table commands) holds the sub-total entry.
+    if (M_TABLEAUX && !M_TABLEAUX->actions().contains(M_Insert_STOT))
+        M_TABLEAUX->insertAction(M_Insert_STOT_Plus, M_Insert_STOT);
 
     // An entry says nothing when chosen before its operation exists: it cannot be chosen.
     for (QMenu* m : {M_RECALC, M_TABLEAUX}) {
