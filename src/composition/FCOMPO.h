@@ -407,9 +407,8 @@ public:
     void Cmd_Calc_Click();
     // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
     std::function<void(QMenu*)> montreMenu;
-    // The print masking: "Appliquer" of the options panel (masquage_sur_options runs it), and
-    // Cmd_Masque.
-    void masquageSurOptions();
+    // The print masking: "Appliquer" of the options panel, and Cmd_Masque.
+    void masquage_sur_options();
     void Masque_Tableau();
     // Made with the window's controls: the command strip with its keys and menus.
     void construitCommandes();

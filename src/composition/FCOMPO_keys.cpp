@@ -152,7 +152,6 @@ void FCOMPO::construitCommandes()
     connect(Cmd_Tableau, &QPushButton::clicked, this, &FCOMPO::Cmd_Tableau_Click);
     connect(Cmd_Calc, &QPushButton::clicked, this, &FCOMPO::Cmd_Calc_Click);
     connect(Cmd_Masque, &QPushButton::clicked, this, &FCOMPO::Masque_Tableau);
-    masquage_sur_options = [this] { masquageSurOptions(); };
 
     // The macro button plays the macros of this window.
     TLB_MACRO = findChild<QPushButton*>(QStringLiteral("TLB_MACRO"));

@@ -37,7 +37,7 @@ void message(FCOMPO& f, const QString& texte)
 
 }  // namespace
 
-void FCOMPO::masquageSurOptions()
+void FCOMPO::masquage_sur_options()
 {
     if (col(QStringLiteral("CODART")) == 0) {
         message(*this, TRAD(QStringLiteral("L'abscence de signet CODART empêche le travail de masquage des niveaux")));
