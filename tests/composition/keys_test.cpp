@@ -173,6 +173,18 @@ TEST_F(KeysTest, TheMenusOfferOnlyWhatCanRun)
     emit f->M_RECALC->aboutToShow();
     for (QAction* a : {f->M_RECALCSIMPLE, f->M_AJUSTCOEF, f->M_MAJO, f->M_MAJLIBART})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // An entry whose operation is there can be chosen; one without cannot.
+    int choisis = 0;
+    QAction* avec = f->M_TABLEAUX->addAction(QStringLiteral("avec"));
+    QObject::connect(avec, &QAction::triggered, f, [&] { ++choisis; });
+    QAction* sans = f->M_TABLEAUX->addAction(QStringLiteral("sans"));
+    emit f->M_TABLEAUX->aboutToShow();
+    emit f->M_RECALC->aboutToShow();
+    EXPECT_TRUE(avec->isEnabled());
+    EXPECT_FALSE(sans->isEnabled());
+    EXPECT_TRUE(f->M_RECALCSIMPLE->isEnabled());
+    avec->trigger();
+    EXPECT_EQ(choisis, 1);
     EXPECT_TRUE(boxes.recorded().empty());
 }
 
