@@ -30,31 +30,8 @@ using services::TRAD;
 
 void FCOMPO::construitTotalisation()
 {
-    // The profitability frame the totalisation fills.
-    Frm_renta->setTitle(QStringLiteral("Rentabilité (hors options après total)"));
-    auto* g = new QGridLayout(Frm_renta);
-    auto champ = [&](const char* nom, const QString& libelle, int ligne, int colonne) {
-        auto* l = new QLabel(libelle, Frm_renta);
-        auto* e = new QLineEdit(Frm_renta);
-        e->setObjectName(QLatin1String(nom));
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        g->addWidget(l, ligne, colonne * 2);
-        g->addWidget(e, ligne, colonne * 2 + 1);
-        return e;
-    };
-    CTX_PDRMAT = champ("CTX_PDRMAT", QStringLiteral("PDR Matière"), 0, 0);
-    CTX_PDRMO = champ("CTX_PDRMO", QStringLiteral("PDR MO"), 1, 0);
-    CTX_PDRTOT = champ("CTX_PDRTOT", QStringLiteral("PDR Total"), 2, 0);
-    CTX_MARGE = champ("CTX_MARGE", QStringLiteral("Marge"), 0, 1);
-    CTX_PCMARGE = champ("CTX_PCMARGE", QStringLiteral("%"), 1, 1);
-    CTX_TotHeu = champ("CTX_TotHeu", QStringLiteral("H"), 2, 1);
-    Cmd_FermerRenta = new QPushButton(QStringLiteral("&Fermer"), Frm_renta);
-    Cmd_FermerRenta->setObjectName(QStringLiteral("Cmd_FermerRenta"));
-    Cmd_FermerRenta->setToolTip(QStringLiteral("Fermer la fenêtre"));
-    g->addWidget(Cmd_FermerRenta, 3, 3);
-    connect(Cmd_FermerRenta, &QPushButton::clicked, Frm_renta, &QWidget::hide);
-
+    // The profitability frame the totalisation fills is the F12 panel's (its fields are built
+    // with the options panel).
     for (QAction* a : {M_RECALCSIMPLE, M_MAJO})
         QObject::disconnect(a, nullptr, this, nullptr);
     connect(M_RECALCSIMPLE, &QAction::triggered, this, &FCOMPO::M_RECALCSIMPLE_Click);
@@ -137,10 +114,10 @@ void FCOMPO::recalcul()
     const FinRecalcul issue = run.lance();
     if (issue == FinRecalcul::Complet) {
         const TotauxRecalcul& t = run.totaux;
-        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueMontant));
-        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueMontant));
-        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueMontant));
-        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueMontant));
+        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueMontantTotal));
+        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueMontantTotal));
+        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueMontantTotal));
+        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueMontantTotal));
         CTX_PCMARGE->clear();
         if (t.pdrTot != 0)
             CTX_PCMARGE->setText(services::formatNumber(

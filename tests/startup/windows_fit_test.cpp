@@ -24,6 +24,10 @@
 #include "services/grids/FCLASSE.h"
 #include "services/grids/FSELECT.h"
 #include "services/grids/F_CALENDAR.h"
+#include "services/F_RPT.h"
+#include "services/pickers.h"
+#include "services/report_request.h"
+#include "platform/sys/system.h"
 #include "services/wait.h"
 #include "settings/F_INIMDP.h"
 #include "settings/F_MDP.h"
@@ -55,6 +59,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QHeaderView>
@@ -73,6 +78,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextEdit>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 
@@ -591,6 +597,55 @@ std::vector<WindowCase> everyWindow()
                          w->Form_Load();
                          w->show();
                          return static_cast<QWidget*>(w);
+                     }, {}});
+    // The report viewer showing the issued quotes of the work table through the demo's model.
+    cases.push_back({QStringLiteral("F_RPT"), [] {
+                         auto& g = app::applidev();
+                         g.DB_Loc->Execute(QStringLiteral("delete * from TMP_RENTA;"));
+                         for (int i = 0; i < 60; ++i)
+                             g.DB_Loc->Execute(QStringLiteral("INSERT INTO TMP_RENTA (SOC, NUMDOSS, NUMDEV, DATDEV, MONTANT, CLIENT, "
+                                                              "TYPE, CAL, RESUME) VALUES (?, ?, 0, ?, ?, 'DUPONT', 'POR', 'JD', "
+                                                              "'Portail coulissant motorisé')"),
+                                               0, {i % 3 ? QStringLiteral("DUR") : QStringLiteral("CAR"), 40 + i,
+                                                   QDate(2026, 11, 1 + i % 28), 100.0 * (i + 1)});
+                         sys::setProgramFolder(qEnvironmentVariable("KORVANEX_SOURCE_DIR") + QStringLiteral("/tools/demo/reports"));
+                         auto& e = services::Gl_Etat();
+                         e.Fichier = QStringLiteral("IMPRENTA.RPT");
+                         e.Base[1] = g.DB_Loc->Name();
+                         e.Mode = 0;
+                         auto* w = new services::F_RPT(program().menu);
+                         {
+                             kxtest::ScriptedDialogs yes;
+                             yes.expectMsgBox(QStringLiteral("Confirmation"), ui::vbYes);
+                             w->Form_Activate();
+                         }
+                         sys::setProgramFolder(QString());
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    auto modelPicker = [](auto* w, QStringList files, const QString& prefix) {
+        static QTemporaryDir folder;
+        for (const QString& f : files) {
+            QFile file(QDir(folder.path()).filePath(f));
+            file.open(QIODevice::WriteOnly);
+        }
+        w->CTX_PATH->setText(folder.path() + QLatin1Char('/'));
+        w->CTX_PREF->setText(prefix);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return static_cast<QWidget*>(w);
+    };
+    cases.push_back({QStringLiteral("FCHXMODL"), [modelPicker] {
+                         return modelPicker(new services::FCHXMODL(program().menu),
+                                            {QStringLiteral("FACPROF.dot"), QStringLiteral("FACPROF2.dot"),
+                                             QStringLiteral("FACPROF export Allemagne.dotx")},
+                                            QStringLiteral("FACPROF"));
+                     }, {}});
+    cases.push_back({QStringLiteral("FCHXRPT"), [modelPicker] {
+                         return modelPicker(new services::FCHXRPT(program().menu),
+                                            {QStringLiteral("IMPRENTA.rpt"), QStringLiteral("IMPRENTA2.rpt"),
+                                             QStringLiteral("IMPRENTA par commercial et par mois.rpt")},
+                                            QStringLiteral("IMPRENTA"));
                      }, {}});
     cases.push_back({QStringLiteral("F_MDP"), [] {
                          auto* w = new settings::F_MDP;
