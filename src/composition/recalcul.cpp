@@ -464,6 +464,9 @@ LigneTravail Recalcul::litLigne(const QStringList& c, bool avantTotaux, bool& no
 void Recalcul::collecte()
 {
     db::Database& loc = *in_.loc;
+    // The work table is refilled in one transaction: a line a write to the disk would cost more
+    // than the whole text's reading.
+    db::Transaction tx(loc);
     travail::vide(loc);
     etat.RS_Tab = travail::ouvre(loc);
     etat.Tot_Heures = etat.Tot_PdrMO = etat.Tot_PdrMat = 0;
@@ -509,6 +512,7 @@ void Recalcul::collecte()
             travail::ajoute(*etat.RS_Tab, l);
         }
     }
+    tx.commit();
 }
 
 // ---- Write-back ------------------------------------------------------------------------------
