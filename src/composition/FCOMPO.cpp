@@ -274,6 +274,8 @@ void FCOMPO::buildControls()
     construitTotalisation();
     // The command strip, its menus and the window's keys.
     construitCommandes();
+    // The price adjustment panel, with M_AJUSTCOEF.
+    construitPanneauAjuster();
 }
 
 void FCOMPO::commandeAVenir()

@@ -348,7 +348,8 @@ public:
     void M_MAJO_Click();
     // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
     // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
-    std::optional<double> Majoration_Total();
+    // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
+    std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
     void construitTotalisation();
     // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
     // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.
@@ -413,6 +414,47 @@ public:
     void Masque_Tableau();
     // Made with the window's controls: the command strip with its keys.
     void construitCommandes();
+
+    // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
+    // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
+    // The four percentages of an adjustment by percentages, in per cent, and the coefficient that
+    // multiplies every gross unit price a recalculation reads (1 but during a conversion).
+    double& PC_Mat = Ajust_Val1;
+    double& PC_Un = Ajust_Val2;
+    double& PC_Mdo = Ajust_Val3;
+    double& PC_Four = Ajust_Val4;
+    double& Coef_Conversion = Coef_Prix;
+    QGroupBox* FRM_Ajuster = nullptr;
+    std::array<QRadioButton*, 6> OPT_Ajuster{};
+    QLabel *CTL_PCUN = nullptr, *CTL_PCMAT = nullptr, *CTL_PCFOUR = nullptr, *CTL_PCMDO = nullptr;
+    QLineEdit *CTX_PCUn = nullptr, *CTX_PCMat = nullptr, *CTX_PCFour = nullptr, *CTX_PCmdo = nullptr, *CTX_PC = nullptr,
+              *CTX_MtForce = nullptr, *CTX_PCMAJO = nullptr;
+    QPushButton *CMD_OKAjuster = nullptr, *Cmd_AnnulAjuster = nullptr;
+    // The recalculation the panel and the conversion start (the whole-document recalculation).
+    std::function<void()> Lance_Recalcul;
+    // Opens the panel (M_AJUSTCOEF).
+    void Ajustement();
+    void OPT_Ajuster_Click();
+    void CMD_OKAjuster_Click();
+    void Cmd_AnnulAjuster_Click();
+    // Converts the prices of a quote written in francs into euros, after a warning (offered by no
+    // command of the window).
+    void Traduction_Euro();
+    // How the last recalculation ended.
+    FinRecalcul Fin_Recalcul = FinRecalcul::Refuse;
+    // The phases a recalculation runs for the adjustments: the adjustment of the work lines
+    // (percentages, forced amount) and the settling of made articles (explosion or roll-up).
+    void Ajuste_Lignes(Recalcul& run);
+    void Regle_Fabriques(Recalcul& run);
+    // "Maj des désignations (articles stock)": the designations of the stock-article lines of a
+    // model rewritten from the article file (nothing happens for a dossier's version).
+    void M_MAJLIBART_Click();
+    void Maj_LibArti();
+    // The designation of a stock article as the refresh writes it, from its labels and
+    // descriptive texts and the two in-table description options.
+    static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
+                                      const QString& infos, bool descr1, bool descr2);
+    void construitPanneauAjuster();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
