@@ -164,20 +164,20 @@ TEST_F(KeysTest, TheMenusOfferOnlyWhatCanRun)
     key(field("CTX_QTE"), Qt::Key_F8);
     EXPECT_EQ(menus, (QList<QMenu*>{f->M_TABLEAUX, f->M_TABLEAUX, f->M_RECALC, f->M_RECALC}));
 
-    // An entry whose operation is there can be chosen; the others cannot.
+    // An entry whose operation is there can be chosen: every entry of both menus has its own now.
     int nouveaux = 0;
     QObject::connect(f->M_Ajout_Tab, &QAction::triggered, f, [&] { ++nouveaux; });
-    f->M_Insert_STOT->setEnabled(true);
     emit f->M_TABLEAUX->aboutToShow();
-    EXPECT_TRUE(f->M_Ajout_Tab->isEnabled());
-    for (QAction* a : {f->M_SplitTab, f->M_Insert_STOT, f->M_Insert_STOT_Plus})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+    for (QAction* a : f->M_TABLEAUX->actions())
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    // Without a text in the word processor, the new table says why it cannot be made.
+    boxes.expectMsgBox(QStringLiteral("Proc. Ajout_Tableau : ")).containing();
     f->M_Ajout_Tab->trigger();
     EXPECT_EQ(nouveaux, 1);
     emit f->M_RECALC->aboutToShow();
-    for (QAction* a : f->M_RECALC->actions())
-        EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << a->objectName().toStdString();
-    EXPECT_TRUE(boxes.recorded().empty());
+    for (QAction* a : {f->M_RECALCSIMPLE, f->M_MAJO})
+        EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+    EXPECT_EQ(boxes.recorded().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------
