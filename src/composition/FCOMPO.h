@@ -324,8 +324,8 @@ public:
     // Niv_MaxDet and Niv_MaxPrix from the level fields (32 when empty); a level that is not a
     // number raises services::ConversionError.
     void Init_Niveaux();
-    // "Appliquer": the print masking, set by the masking's own code.
-    std::function<void()> masquage_sur_options;
+    // "Appliquer": the print masking (masquage_sur_options); tests put their own in its place.
+    std::function<void()> appliquerMasquage;
     // Helpers of the insertion commands.
     bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
     bool quantiteNulle() const;     // CTX_QTE empty or 0
@@ -351,6 +351,69 @@ public:
     // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
     std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
     void construitTotalisation();
+    // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
+    // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.
+    QMenu* M_TABLEAUX = nullptr;
+    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr, *M_Insert_STOT_Plus = nullptr;
+    void construitMenuTableaux();   // with the window's controls; M_Insert_STOT is one of its entries
+    void M_Ajout_Tab_Click();
+    void M_SplitTab_Click();
+    void M_Insert_STOT_Click();
+    void M_Insert_STOT_Plus_Click();
+    // A new empty article table at the cursor (outside a table), or split off the end of the
+    // cursor's table (inside one). Failures reach the caller.
+    void Ajout_Tableau();
+    // The cursor's table split at the cursor's row.
+    void SplitTab();
+    // Number of the document table that holds the selection; the number of tables + 1 outside.
+    int Num_Tableau();
+    // Sub-totals: the simple one after the cursor's table, the titled one over the tables since
+    // the previous titled one (its title asked), Cree_STOT calling InsertSTOT.
+    void InsertSTOT();
+    void Cree_STOT();
+    bool InsertSTOT_Plus();
+    // Every sub-total row of a kind split off as a table of its own, their positions recorded
+    // (the keys Information(10) and (1) of the word layer give); the number of rows.
+    int Separe_STOT();
+    int Separe_STOTPLUS();
+    // Whether a position (Information(10), Information(1)) is that of a recorded sub-total row.
+    bool Est_Ligne_STOT(const int& ligne, const int& page) const;
+    bool Est_Ligne_STOTPLUS(const int& ligne, const int& page) const;
+    // Removes every sub-total table (simple and titled) with the empty paragraph its split made.
+    void Supprime_STOT();
+    // A sub-total table, known by its bookmark, whichever its kind.
+    static bool estTableauSousTotal(const word::Table& table);
+    QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
+    int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
+    // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
+    //     FCOMPO_masking.cpp) ----------------------------------------------------------------
+    // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",
+    // "Hors tableau", the title line) and the title size; unticked when the window is loaded.
+    // (The boxes themselves, Frm_opt_descr's, are built with the options panel above.)
+    // The quote type whose options the first activation reads: the dossier window's chosen type,
+    // or the quote-type window's current record; empty when there is none.
+    QString codeTypeLanceur() const;
+    // Ticks the boxes whose field is true in the type's record (never unticks one); false when no
+    // record of that code exists (the boxes then stay as they are).
+    bool Lit_OptionsType(const QString& code);
+    // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
+    // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
+    QWidget* Frm_Boutons_BarreHaut = nullptr;
+    QPushButton*& Cmd_Insert = Cmd_Haut;
+    // (M_TABLEAUX and its entries are the tables' own, above.)
+    QPushButton* TLB_MACRO = nullptr;
+    // The window's keys, seen before the control that has the focus: F2 always; F5 to F9, F11 and
+    // F12 only while their button is enabled. KeyCode becomes 0 when the key was used.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void Cmd_Tableau_Click();
+    void Cmd_Calc_Click();
+    // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
+    std::function<void(QMenu*)> montreMenu;
+    // "Appliquer" of the options panel, and Cmd_Masque: the print masking.
+    void masquage_sur_options();
+    void Masque_Tableau();
+    // Made with the window's controls: the command strip with its keys.
+    void construitCommandes();
 
     // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
     // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
