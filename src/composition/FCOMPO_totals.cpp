@@ -115,10 +115,10 @@ void FCOMPO::recalcul()
     Fin_Recalcul = issue;
     if (issue == FinRecalcul::Complet) {
         const TotauxRecalcul& t = run.totaux;
-        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueMontantTotal));
-        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueMontantTotal));
-        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueMontantTotal));
-        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueMontantTotal));
+        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueTotaux));
+        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueTotaux));
+        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueTotaux));
+        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueTotaux));
         CTX_PCMARGE->clear();
         if (t.pdrTot != 0)
             CTX_PCMARGE->setText(services::formatNumber(

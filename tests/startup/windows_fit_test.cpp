@@ -16,6 +16,10 @@
 #include "articles/FCREANOM.h"
 #include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "dossiers/FACPROF.h"
+#include "customers/FREL.h"
+#include "customers/FVISIT.h"
+#include "dossiers/FLSTAFF.h"
 #include "dossiers/FDEV.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -449,8 +453,10 @@ std::vector<WindowCase> everyWindow()
 {
     // The working windows the program registers when it starts.
     dossiers::registerFDEV();
+    dossiers::registerFACPROF();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    customers::registerFollowUpWindows();
     startup::registerF_EVOLUTION();
     std::vector<WindowCase> cases;
     cases.push_back({QStringLiteral("MENUDEV"), [] { return static_cast<QWidget*>(program().menu.data()); }, {}});
@@ -487,6 +493,26 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_Visites")});
     cases.push_back({QStringLiteral("FCLIDEV countries"), customersWith([](customers::FCLIDEV& w) { w.showCountries(); }),
                      QStringLiteral("Frm_pays")});
+    cases.push_back({QStringLiteral("FVISIT customers"), [] {
+                         auto* w = qobject_cast<customers::FVISIT*>(working(QStringLiteral("FVISIT")));
+                         w->RechCli(1, QString());
+                         kxtest::processEvents();
+                         return static_cast<QWidget*>(w);
+                     }, QStringLiteral("FRM_CLI")});
+    cases.push_back({QStringLiteral("FDEV statistics"), fdevWith([](dossiers::FDEV& w) { w.CMD_StatPDR_Click(); }),
+                     QStringLiteral("FRM_StatsPDR")});
+    cases.push_back({QStringLiteral("FLSTAFF"), [] {
+                         auto* w = new dossiers::FLSTAFF;
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->CTL_MoyMag->setText(QStringLiteral("1 234,50"));
+                         w->CTL_MoyFou->setText(QStringLiteral("12 345,00"));
+                         w->CTL_MoyMdO->setText(QStringLiteral("123 456,75"));
+                         w->CTL_MoyFac->setText(QStringLiteral("1 234 567,00"));
+                         w->CTL_MoyMarge->setText(QStringLiteral("-12 345,25"));
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
     cases.push_back({QStringLiteral("FDEV duplication"), fdevWith([](dossiers::FDEV& w) { w.Cmd_DOSSDupli->click(); }),
                      QStringLiteral("FRM_DupliDoss")});
     cases.push_back({QStringLiteral("FARTINFOS"), [] { return articleDocuments(); }, {}});
