@@ -10,6 +10,7 @@
 #include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
 #include "dossiers/FACPROF.h"
+#include "customers/FREL.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
@@ -95,6 +96,7 @@ int main(int argc, char* argv[])
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    customers::registerFollowUpWindows();
     startup::registerF_EVOLUTION();
 
     auto* menu = new startup::MENUDEV;

@@ -272,6 +272,10 @@ void FCOMPO::buildControls()
     construitPanneaux();
     // The totalisation's entries and its profitability frame.
     construitTotalisation();
+    // The command strip, its menus and the window's keys.
+    construitCommandes();
+    // The price adjustment panel, with M_AJUSTCOEF.
+    construitPanneauAjuster();
 }
 
 void FCOMPO::commandeAVenir()
@@ -377,26 +381,6 @@ void FCOMPO::Form_Load()
     startup::Affiche_Barre_Macro(this);
     if (!Doc_Compo.isNull())
         veille_->start();
-}
-
-void FCOMPO::Form_Activate()
-{
-    if (!Fl_PremActiv) {
-        Reprise_Creation();
-        return;
-    }
-    Fl_PremActiv = false;
-    // A composition that could not start its word processor closes at once.
-    if (!Fl_Init) {
-        QTimer::singleShot(0, this, &FCOMPO::Cmd_Close_Click);
-        return;
-    }
-    Premiere_Activation_Listes();
-    // The launching window waits hidden behind the composition.
-    if (Form_Compo)
-        Form_Compo->hide();
-    if (Doc_Compo.isOpen())
-        Cmd_Word_Click();
 }
 
 void FCOMPO::changeEvent(QEvent* event)

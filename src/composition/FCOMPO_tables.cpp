@@ -68,7 +68,7 @@ void FCOMPO::construitMenuTableaux()
     M_Insert_STOT_Plus = entree("M_Insert_STOT_Plus", QStringLiteral("Créer un sous total étendu"),
                                 &FCOMPO::M_Insert_STOT_Plus_Click);
     Cmd_Tableau->setToolTip(QStringLiteral("Gestion des tableaux dans le document Word"));
-    connect(Cmd_Tableau, &QPushButton::clicked, this, [this] { M_TABLEAUX->popup(QCursor::pos()); });
+    // Cmd_Tableau and F7 show it at the pointer (with the window's keys).
 }
 
 void FCOMPO::M_Ajout_Tab_Click()

@@ -36,6 +36,7 @@ void Vide_Etat()
     e.Fichier.clear();
     for (int i = 1; i <= 6; ++i) {
         e.Base[i].clear();
+        e.Instruction[i].clear();
         e.Tri[i].clear();
     }
     for (int k = 1; k <= 60; ++k)
@@ -197,10 +198,13 @@ void F_RPT::prepare()
         const QString location = sys::toLocalPath(e.Base[i]);
         if (!e.Table[i].isEmpty()) {
             for (report::DatabaseTable& table : tables)
-                if (table.name == e.Table[i])
+                if (table.name == e.Table[i]) {
                     table.location = location;
+                    table.statement = e.Instruction[i];
+                }
         } else if (tables.size() >= i) {
             tables[i - 1].location = location;
+            tables[i - 1].statement = e.Instruction[i];
         }
     }
     // Formula texts.

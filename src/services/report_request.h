@@ -21,10 +21,15 @@ struct ETAT {
     std::array<QString, 61> Formule;     // 1..60: formula texts
     qint16 Mode = 0;                     // 0 preview, 1 default printer, 2 printer chosen by the user
     std::array<QString, 61> NomFormule;  // 1..60: the formula that Formule(k) is for; empty: the k-th
+    // 1..6: a statement whose rows the report reads as the table that Base(i) is for, in the
+    // viewer's own connection to that database (a list shown to its report without a saved
+    // query in the shared database); empty: the table itself.
+    std::array<QString, 7> Instruction;
 };
 
 ETAT& Gl_Etat();
-// What the viewer empties when it unloads: Fichier, Base, Formule, Selection and Tri 1 to 6.
+// What the viewer empties when it unloads: Fichier, Base, Instruction, Formule, Selection and Tri 1
+// to 6.
 // Table, NomFormule, Tri(0) and Mode keep their values.
 void Vide_Etat();
 // Back to the record of a program that has printed nothing (tests start each case from it).

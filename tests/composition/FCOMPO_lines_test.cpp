@@ -497,7 +497,7 @@ TEST_F(LinesTest, OptionPanelsAndLevelLimits)
 
     // "Appliquer" runs the print masking given to it.
     int masquages = 0;
-    c->masquage_sur_options = [&] { ++masquages; };
+    c->appliquerMasquage = [&] { ++masquages; };
     c->CMD_Mask_Niv->click();
     EXPECT_EQ(masquages, 1);
 

@@ -375,13 +375,26 @@ std::unique_ptr<Report> Report::fromJson(const QByteArray& json, const QString& 
     return r;
 }
 
+namespace {
+// What a table's rows are read from: the file's table or query, or the statement given for it.
+QString sourceOf(const DatabaseTable& table)
+{
+    if (table.statement.trimmed().isEmpty())
+        return QStringLiteral("[%1]").arg(table.name);
+    QString statement = table.statement.trimmed();
+    while (statement.endsWith(QLatin1Char(';')))
+        statement.chop(1);
+    return QStringLiteral("(%1) AS [%2]").arg(statement, table.name);
+}
+}  // namespace
+
 QStringList Report::fieldNames(int index)
 {
     if (index < 0 || index >= tables_.size() || tables_[index].location.isEmpty())
         return {};
     try {
         auto base = db::DBEngine::OpenDatabase(tables_[index].location, false, true);
-        auto rs = base->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(tables_[index].name), db::dbOpenSnapshot);
+        auto rs = base->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(sourceOf(tables_[index])), db::dbOpenSnapshot);
         QStringList names;
         for (const db::Field& f : rs->FieldDefs())
             names << f.Name;
@@ -446,7 +459,7 @@ void Report::fetch()
     try {
         base = db::DBEngine::OpenDatabase(main.location, false, true);
         columns_.clear();
-        auto probe = base->OpenRecordset(QStringLiteral("SELECT * FROM [%1] WHERE 1 = 0").arg(main.name), db::dbOpenSnapshot);
+        auto probe = base->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(sourceOf(main)), db::dbOpenSnapshot);
         for (const db::Field& f : probe->FieldDefs())
             columns_ << f.Name;
     } catch (const db::Error& e) {
@@ -471,7 +484,7 @@ void Report::fetch()
             if (t.kind == Token::Field)
                 check(t.text, QStringLiteral("formule %1").arg(f.name));
 
-    QString sql = QStringLiteral("SELECT * FROM [%1]").arg(main.name);
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(sourceOf(main));
     QVariantList params;
     QStringList conditions;
     for (const QString& formula : {modelSelection_, selection_}) {

@@ -87,6 +87,10 @@ struct FormulaField {
 struct DatabaseTable {
     QString name;
     QString location;      // local path of the database file; empty: none given
+    // A statement (in the suite's dialect) whose rows the report reads under the table's name,
+    // in its own connection to Location, in place of a table or saved query of that name; empty:
+    // the file's own table or query.
+    QString statement;
 };
 
 // Writes a value with a mask (numbers and dates); the program installs its own number forms.
