@@ -9,6 +9,7 @@
 
 #include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "dossiers/FACPROF.h"
 #include "customers/FREL.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
@@ -91,6 +92,7 @@ int main(int argc, char* argv[])
 
     // The working windows the main window's menus and task buttons open.
     dossiers::registerFDEV();
+    dossiers::registerFACPROF();
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();

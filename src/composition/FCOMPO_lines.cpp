@@ -448,8 +448,10 @@ void FCOMPO::AjoutFin_Arti()
     try {
         Obj_Word.Activate();
         G_WORD::Word_Rapide();
-        Posit_FinTableau();
+        // The pages are counted before the row is added: the empty row that the line goes into can
+        // itself be what moves the text onto a second page.
         pagesAvant = Doc_Compo.pageCount();
+        Posit_FinTableau();
         ui::setMousePointer(ui::vbHourglass);
         if (decomposition)
             Traiter_Decomp(false);

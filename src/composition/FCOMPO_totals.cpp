@@ -112,12 +112,13 @@ void FCOMPO::recalcul()
         raise();
     };
     const FinRecalcul issue = run.lance();
+    Fin_Recalcul = issue;
     if (issue == FinRecalcul::Complet) {
         const TotauxRecalcul& t = run.totaux;
-        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueMontantTotal));
-        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueMontantTotal));
-        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueMontantTotal));
-        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueMontantTotal));
+        CTX_PDRMAT->setText(services::formatNumber(t.pdrMat, kMasqueTotaux));
+        CTX_PDRMO->setText(services::formatNumber(t.pdrMO, kMasqueTotaux));
+        CTX_PDRTOT->setText(services::formatNumber(t.pdrTot, kMasqueTotaux));
+        CTX_MARGE->setText(services::formatNumber(t.marge, kMasqueTotaux));
         CTX_PCMARGE->clear();
         if (t.pdrTot != 0)
             CTX_PCMARGE->setText(services::formatNumber(
@@ -161,7 +162,7 @@ void FCOMPO::M_MAJO_Click()
             m->setText(services::numberText(services::Arrondi(*montant, 2)));
 }
 
-std::optional<double> FCOMPO::Majoration_Total()
+std::optional<double> FCOMPO::Majoration_Total(const std::optional<QString>& Taux)
 {
     word::Document& doc = Doc_Compo;
     word::Bookmarks signets = doc.Bookmarks();
@@ -192,7 +193,7 @@ std::optional<double> FCOMPO::Majoration_Total()
     if (!net || !tva || *net == 0 || *net + avant == 0)
         return refus(QStringLiteral("Le total HT net ou la TVA du devis n'ont pu être lus : lancez d'abord la totalisation."));
     const double N = *net;
-    const std::optional<QString> reponse = ui::askText(QStringLiteral("Appliquer une majoration au total HT Net (%) :"),
+    const std::optional<QString> reponse = Taux ? Taux : ui::askText(QStringLiteral("Appliquer une majoration au total HT Net (%) :"),
                                                        QStringLiteral("Majoration Total HT net"), QStringLiteral("0"));
     if (!reponse || reponse->trimmed().isEmpty())
         return N;

@@ -654,8 +654,8 @@ bool Recalcul::ecritTableau(int k, const word::TableSnapshot& t, double sommes[4
         ecris("MTBRUT", blank ? blanc : formate(mtbrut));
         ecris("MTPDR", blank || detail ? blanc : formate(mtpdr));
         ecris("MTREM", blank || detail ? blanc : formate(mtrem));
-        ecris("POIDS", blank || detail || poids == 0 ? blanc : formate(poids, kMasquePoidsTotal));
-        ecris("POIDSTOT", blank || detail || poids == 0 ? blanc : formate(poids * qte, kMasquePoidsTotal));
+        ecris("POIDS", blank || detail || poids == 0 ? blanc : formate(poids, kMasquePoidsTotaux));
+        ecris("POIDSTOT", blank || detail || poids == 0 ? blanc : formate(poids * qte, kMasquePoidsTotaux));
     }
     if (textes != t.texts)
         t.table.writeBack(textes, t.texts);
@@ -694,7 +694,7 @@ bool Recalcul::reecriture()
                 ecris("MTNET", formate(s[0]));
                 ecris("MTBRUT", formate(s[1]));
                 ecris("MTPDR", formate(s[2]));
-                ecris("POIDSTOT", formate(s[3], kMasquePoidsTotal));
+                ecris("POIDSTOT", formate(s[3], kMasquePoidsTotaux));
                 if (textes != t.texts)
                     t.table.writeBack(textes, t.texts);
             }
@@ -798,7 +798,7 @@ void Recalcul::totalisation()
     ecritSignet(doc, QStringLiteral("SMARGE"), formate(r.marge));
     if (r.pdrTot != 0)
         ecritSignet(doc, QStringLiteral("SPCMARGE"), formate(Arrondi(r.marge / r.pdrTot * 100, 2)));
-    ecritSignet(doc, QStringLiteral("SPOIDS"), formate(etat.Tot_Poids, kMasquePoidsTotal));
+    ecritSignet(doc, QStringLiteral("SPOIDS"), formate(etat.Tot_Poids, kMasquePoidsTotaux));
 
     // The markup bookmarks show no markup until the next one.
     ecritSignet(doc, QStringLiteral("PCPLUS"), services::formatNumber(0, QStringLiteral("#0")));
@@ -855,6 +855,10 @@ FinRecalcul Recalcul::lance()
                 }
             }
         }
+    } catch (const ArretRecalcul&) {
+        ui::setMousePointer(ui::vbDefault);
+        vue(false);
+        fin = FinRecalcul::Erreur;
     } catch (...) {
         // An end of the program or a box a test did not expect goes straight through.
         const QString d = startup::currentError().description;

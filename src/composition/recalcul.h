@@ -42,10 +42,10 @@ enum ModeAjust : int {
 };
 
 // The amount, price and weight masks of the quote text.
-inline const QString kMasqueMontantTotal = QStringLiteral("# ### ##0.00");
-inline const QString kMasquePoidsTotal = QStringLiteral("# ### ##0.000");
+inline const QString kMasqueTotaux = QStringLiteral("# ### ##0.00");
+inline const QString kMasquePoidsTotaux = QStringLiteral("# ### ##0.000");
 // A value formatted with a mask and trimmed of the blanks the mask leaves.
-QString formate(double valeur, const QString& masque = kMasqueMontantTotal);
+QString formate(double valeur, const QString& masque = kMasqueTotaux);
 
 
 // ---------------------------------------------------------------------------------------------
@@ -147,6 +147,10 @@ struct TotauxRecalcul {
     double heures = 0;
     bool ecartForce = false;         // mode 3: the net total could not be forced exactly
 };
+
+// Thrown by a phase of the price adjustments that has already told the user why it stops: the run
+// ends there without a further message.
+struct ArretRecalcul {};
 
 enum class FinRecalcul {
     Refuse,        // the model's question answered No: nothing changed

@@ -92,7 +92,7 @@ ModelPicker::ModelPicker(QWidget* parent, const QString& name, const QString& ca
     DBG_Liste = new ui::BoundGrid(this, QStringLiteral("DBG_Liste"));
     DBG_Liste->setMaxCols(1);
     DBG_Liste->setColHeaderText(1, QStringLiteral("Nom du modèle "));
-    DBG_Liste->setColWidth(1, 36);
+    DBG_Liste->setColWidth(1, 43);
     DBG_Liste->setColLocked(1, true);
     DBG_Liste->setProtect(true);
     CTX_NOM = ui::textBox(this, nomName);

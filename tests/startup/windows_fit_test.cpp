@@ -14,7 +14,9 @@
 
 #include "articles/FCHXLOTS.h"
 #include "articles/FCREANOM.h"
+#include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "dossiers/FACPROF.h"
 #include "customers/FREL.h"
 #include "customers/FVISIT.h"
 #include "dossiers/FLSTAFF.h"
@@ -380,6 +382,7 @@ struct WindowCase {
     QString name;
     std::function<QWidget*()> open;      // opens the window (and the state shown)
     QString panel;                        // a control brought forward over the others
+    int minWidth = 0;                     // narrowest screen the window is made for (0: any)
 };
 
 QWidget* working(const QString& name)
@@ -450,6 +453,7 @@ std::vector<WindowCase> everyWindow()
 {
     // The working windows the program registers when it starts.
     dossiers::registerFDEV();
+    dossiers::registerFACPROF();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
     customers::registerFollowUpWindows();
@@ -512,6 +516,22 @@ std::vector<WindowCase> everyWindow()
     cases.push_back({QStringLiteral("FDEV duplication"), fdevWith([](dossiers::FDEV& w) { w.Cmd_DOSSDupli->click(); }),
                      QStringLiteral("FRM_DupliDoss")});
     cases.push_back({QStringLiteral("FARTINFOS"), [] { return articleDocuments(); }, {}});
+    // The composition's price adjustment panel, over the composition placed as it places itself
+    // (without its document: the panel and the window's controls are what is looked at).
+    cases.push_back({QStringLiteral("FCOMPO price adjustment"), [] {
+                         QWidget* fdev = dossierWindow();
+                         auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
+                         c->setAttribute(Qt::WA_DeleteOnClose);
+                         c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
+                         const auto& a = app::applidev();
+                         ui::moveTwips(c, 0, a.Haut_Menu + a.Haut_Zone - 4200, ui::screenWidthTwips() - c->Marge_Droite, 4200);
+                         c->show();
+                         kxtest::processEvents();
+                         c->Ajustement();
+                         kxtest::processEvents();
+                         return static_cast<QWidget*>(c);
+                     },
+                     QStringLiteral("FRM_Ajuster"), 1280});
     cases.push_back({QStringLiteral("FSELECT"), [] { return gridDialog<services::FSELECT>(); }, {}});
     cases.push_back({QStringLiteral("FCHERCHE"), [] { return gridDialog<services::FCHERCHE>(); }, {}});
     cases.push_back({QStringLiteral("FCLASSE"), [] { return gridDialog<services::FCLASSE>(); }, {}});
@@ -748,6 +768,8 @@ TEST_P(WindowFit, FitsTheScreenAndShowsItsCaptionsWhole)
     const auto cases = everyWindow();
     ASSERT_LT(GetParam(), cases.size());
     const WindowCase& c = cases[GetParam()];
+    if (screenRect().width() < c.minWidth)
+        GTEST_SKIP() << c.name.toStdString() << " is made for screens from " << c.minWidth << " pixels wide";
     kxtest::ScriptedDialogs boxes;
     const auto design = designOf(c);
     QWidget* w = c.open();
@@ -775,6 +797,8 @@ TEST(WindowPictures, EveryWindow)
     const QString size = QStringLiteral("%1x%2").arg(screenRect().width()).arg(screenRect().height());
     kxtest::ScriptedDialogs boxes;
     for (const WindowCase& c : everyWindow()) {
+        if (screenRect().width() < c.minWidth)
+            continue;
         QWidget* w = c.open();
         if (w == nullptr)
             continue;
