@@ -252,4 +252,48 @@ QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const Colonnes
     return lignes;
 }
 
+QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QStringList& erreurs)
+{
+    QVector<LigneImport> gardees;
+    int bloc = 0;
+    bool enSaut = false;
+    for (const LigneFeuille& l : lignes) {
+        if (!l.prise) {
+            if (!enSaut) {
+                ++bloc;
+                enSaut = true;
+            }
+            continue;
+        }
+        enSaut = false;
+        const bool code = !l.code.isEmpty();
+        if (!code && !typeM)
+            continue;
+        if (code && !l.erreur.isEmpty()) {
+            erreurs << l.erreur;
+            continue;
+        }
+        if (code && l.quantite == 0)
+            continue;
+        gardees.push_back({l.ligne, bloc, l.code.left(50), l.libelle, l.codeFournisseur, l.quantite, l.prixAchat});
+    }
+    if (!typeM)
+        return gardees;
+    // Blocks without any coded row bring nothing but titles: they are dropped whole.
+    QVector<LigneImport> blocs;
+    for (int i = 0; i < gardees.size();) {
+        int fin = i;
+        bool codee = false;
+        while (fin < gardees.size() && gardees[fin].bloc == gardees[i].bloc) {
+            codee = codee || !gardees[fin].code.isEmpty();
+            ++fin;
+        }
+        if (codee)
+            for (int k = i; k < fin; ++k)
+                blocs.push_back(gardees[k]);
+        i = fin;
+    }
+    return blocs;
+}
+
 }  // namespace composition

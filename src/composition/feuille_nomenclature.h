@@ -86,6 +86,23 @@ struct LigneFeuille {
 QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const ColonnesNomenclature& colonnes,
                                  int premiere, const CasesLignes& cases);
 
+// A sheet line kept by the imports of types X and M, with its block: a run of taken rows, numbered
+// from 0 and counted up once at each run of rows not taken (a run before the first taken row
+// included).
+struct LigneImport {
+    int ligne = 0;
+    int bloc = 0;
+    QString code, libelle, codeFournisseur;
+    double quantite = 0, prixAchat = 0;
+};
+
+// The lines an import of type X (typeM false) or M keeps, in sheet order. Type X keeps the rows
+// with a code and a quantity; type M keeps the coded rows with a quantity and every row without a
+// code (a title), then drops the blocks that hold no coded row (a title whose lines were all left
+// out, titles alone). A coded row whose quantity or price is no number is left out, its failure
+// added to `erreurs`.
+QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QStringList& erreurs);
+
 // A cell value as the imports read it as text: a number without useless decimals and with the
 // decimal comma, a date as dd/mm/yyyy, a text as it is, nothing as "".
 QString texteCellule(const QVariant& valeur);

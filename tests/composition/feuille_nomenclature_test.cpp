@@ -163,3 +163,64 @@ TEST_F(FeuilleNomenclatureTest, BoxesIgnoredWithoutRowOptions)
 }
 
 }  // namespace
+
+namespace {
+
+LigneFeuille prise(int ligne, const QString& code, double qte, const QString& erreur = {})
+{
+    LigneFeuille l;
+    l.ligne = ligne;
+    l.prise = true;
+    l.code = code;
+    l.quantite = qte;
+    l.libelle = code.isEmpty() ? QStringLiteral("Titre %1").arg(ligne) : QStringLiteral("Article %1").arg(ligne);
+    l.erreur = erreur;
+    return l;
+}
+
+LigneFeuille sautee(int ligne)
+{
+    LigneFeuille l;
+    l.ligne = ligne;
+    return l;
+}
+
+QString resume(const QVector<LigneImport>& lignes)
+{
+    QStringList s;
+    for (const auto& l : lignes)
+        s << QStringLiteral("%1:%2").arg(l.bloc).arg(l.code.isEmpty() ? QStringLiteral("T") : l.code);
+    return s.join(QLatin1Char(' '));
+}
+
+TEST(LignesImportXM, RowsKeptAndBlocksByTypeAsATable)
+{
+    const struct {
+        const char* nom;
+        QVector<LigneFeuille> lignes;
+        bool typeM;
+        const char* attendu;
+        int erreurs;
+    } cas[] = {
+        {"first taken row right after the header is block 0", {prise(5, "A", 1), prise(6, "B", 2)}, false, "0:A 0:B", 0},
+        {"a row not taken before makes block 1", {sautee(5), prise(6, "A", 1)}, false, "1:A", 0},
+        {"type X drops titles and quantity 0", {prise(5, "", 0), prise(6, "A", 0), prise(7, "B", 3)}, false, "0:B", 0},
+        {"type M keeps titles whatever their quantity",
+         {prise(5, "", 0), prise(6, "A", 1), sautee(7), sautee(8), prise(9, "", 4), prise(10, "B", 1)},
+         true, "0:T 0:A 1:T 1:B", 0},
+        {"type M drops a block whose articles were all left out",
+         {prise(5, "", 0), prise(6, "A", 0), prise(7, "B", 0), sautee(8), prise(9, "C", 1)}, true, "1:C", 0},
+        {"type M drops titles alone", {prise(5, "", 0), prise(6, "", 0), sautee(7), prise(8, "C", 2)}, true, "1:C", 0},
+        {"type M keeps a block of a single coded row", {prise(5, "A", 1)}, true, "0:A", 0},
+        {"a quantity that is no number drops its row with a message",
+         {prise(5, "A", 0, "la cellule QTE de la ligne 5 (\"deux\") n'est pas un nombre"), prise(6, "B", 1)}, false,
+         "0:B", 1},
+    };
+    for (const auto& c : cas) {
+        QStringList erreurs;
+        EXPECT_EQ(resume(Lignes_Import_XM(c.lignes, c.typeM, erreurs)), QString::fromLatin1(c.attendu)) << c.nom;
+        EXPECT_EQ(erreurs.size(), c.erreurs) << c.nom;
+    }
+}
+
+}  // namespace
