@@ -226,12 +226,12 @@ void FCOMPO::buildControls()
     // The commands of the line engine, the tables, the totals and the workbook: placed, their
     // availability follows the text's column map, and they say they are not available yet.
     const QString aVenir = QStringLiteral(" (non disponible dans cette version)");
-    Cmd_Bas = bouton("Cmd_Bas", QStringLiteral("Insérer en &fin"), QStringLiteral("Insérer la ligne en fin de tableau") + aVenir);
-    Cmd_Haut = bouton("Cmd_Haut", QStringLiteral("Insérer &avant"), QStringLiteral("Insérer la ligne au-dessus du curseur") + aVenir);
+    Cmd_Bas = bouton("Cmd_Bas", QStringLiteral("Insérer en &fin"), QStringLiteral("Ajouter l'article en fin de tableau"));
+    Cmd_Haut = bouton("Cmd_Haut", QStringLiteral("Insérer &avant"), QStringLiteral("Ajouter l'aticle au dessus du pointeur"));
     Cmd_Tableau = bouton("Cmd_Tableau", QStringLiteral("&Tableau"), QStringLiteral("Nouveau tableau") + aVenir);
     Cmd_Calc = bouton("Cmd_Calc", QStringLiteral("&Calcul"), QStringLiteral("Décomposition") + aVenir);
-    Cmd_Options = bouton("Cmd_Options", QStringLiteral("&Options"), QStringLiteral("Options") + aVenir);
-    Cmd_Renta = bouton("Cmd_Renta", QStringLiteral("&Rentabilité"), QStringLiteral("Rentabilité") + aVenir);
+    Cmd_Options = bouton("Cmd_Options", QStringLiteral("&Options"), QStringLiteral("Options de valorisation et d'impression"));
+    Cmd_Renta = bouton("Cmd_Renta", QStringLiteral("&Rentabilité"), QStringLiteral("Visualisation de la marge"));
     Cmd_Masque = bouton("Cmd_Masque", QStringLiteral("&Masquer"), QStringLiteral("Masquage pour l'impression") + aVenir);
     Cmd_Excel = bouton("Cmd_Excel", QStringLiteral("E&xcel"), QStringLiteral("Chargement feuille de calcul Excel"));
     Cmd_Recalc = bouton("Cmd_Recalc", QStringLiteral("Recalculs"), QStringLiteral("Recalculs") + aVenir);
@@ -247,11 +247,14 @@ void FCOMPO::buildControls()
     M_AJUSTCOEF = entree_menu("M_AJUSTCOEF", QStringLiteral("ReAjustements "));
     M_MAJO = entree_menu("M_MAJO", QStringLiteral("Majoration du Total HT Net"));
     M_MAJLIBART = entree_menu("M_MAJLIBART", QStringLiteral("Maj des désignations (articles stock)"));
-    M_RECALC->addSeparator();
-    M_Insert_STOT = entree_menu("M_Insert_STOT", QStringLiteral("Insérer un sous-total"));
     Cmd_Recalc->setMenu(M_RECALC);
-    for (QPushButton* b : {Cmd_Bas, Cmd_Haut, Cmd_Tableau, Cmd_Calc, Cmd_Options, Cmd_Renta, Cmd_Masque})
+    construitMenuTableaux();
+    for (QPushButton* b : {Cmd_Calc, Cmd_Masque})
         connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
+    connect(Cmd_Bas, &QPushButton::clicked, this, &FCOMPO::AjoutFin_Arti);
+    connect(Cmd_Haut, &QPushButton::clicked, this, &FCOMPO::Insert_Arti);
+    connect(Cmd_Options, &QPushButton::clicked, this, &FCOMPO::Affiche_Options);
+    connect(Cmd_Renta, &QPushButton::clicked, this, &FCOMPO::Affiche_Renta);
     bas->addStretch(1);
     QFrame* macros = startup::addMacroBar(Frm_boutons_BarreBas);
     macros->setFixedSize(macros->size());
@@ -265,6 +268,14 @@ void FCOMPO::buildControls()
     connectListes();
     // The workbook link's panel, with Cmd_Excel and F9.
     construitPanneauExcel();
+    // The options and profitability panels (F11, F12).
+    construitPanneaux();
+    // The totalisation's entries and its profitability frame.
+    construitTotalisation();
+    // The command strip, its menus and the window's keys.
+    construitCommandes();
+    // The price adjustment panel, with M_AJUSTCOEF.
+    construitPanneauAjuster();
 }
 
 void FCOMPO::commandeAVenir()
@@ -370,26 +381,6 @@ void FCOMPO::Form_Load()
     startup::Affiche_Barre_Macro(this);
     if (!Doc_Compo.isNull())
         veille_->start();
-}
-
-void FCOMPO::Form_Activate()
-{
-    if (!Fl_PremActiv) {
-        Reprise_Creation();
-        return;
-    }
-    Fl_PremActiv = false;
-    // A composition that could not start its word processor closes at once.
-    if (!Fl_Init) {
-        QTimer::singleShot(0, this, &FCOMPO::Cmd_Close_Click);
-        return;
-    }
-    Premiere_Activation_Listes();
-    // The launching window waits hidden behind the composition.
-    if (Form_Compo)
-        Form_Compo->hide();
-    if (Doc_Compo.isOpen())
-        Cmd_Word_Click();
 }
 
 void FCOMPO::changeEvent(QEvent* event)

@@ -21,6 +21,8 @@
 // saving it.
 #pragma once
 
+#include "composition/lines.h"
+#include "composition/recalcul.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -37,6 +39,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -259,6 +262,199 @@ public:
     void Active_Feuilles();
     // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
     QString classeurDevis(const QString& entree) const;
+
+    // --- the line engine: line writer, insertion commands, positions, cell reading, panels ---
+    // (FCOMPO_lines.cpp, FCOMPO_options.cpp; the cell format itself in composition/lines.h)
+    // Writes the entry line into the current row of an article table (the caret collapsed in the
+    // row's first cell, the row empty), then the descriptive texts outside the tables.
+    void Creation_ligne();
+    // The font of the text typed next: Times New Roman 10, bold and/or underlined or plain.
+    void Police_Gras();
+    void Police_GrasSouligne();
+    void Police_Normale();
+    void Police_Soulignee();
+    // F6 / Cmd_Haut: the entry line above the row that holds the caret (or into it when empty).
+    void Insert_Arti();
+    // F5 / Cmd_Bas: the entry line at the end of the caret's table, an option line at OPTIONS.
+    void AjoutFin_Arti();
+    // The descriptive texts of the line just written (CodeArticle empty: the entry line's) at
+    // DESCRHT and DESCRTHT, then the caret back to the row just written.
+    void Descr_HorsTableau(const QString& CodeArticle);
+    void Sauve_Position();      // WPOS at the start of the caret's line
+    void Restaure_Position();   // back to WPOS, which goes
+    void Sauve_SAVEPOS();       // SAVEPOS over the selection
+    void Retour_SAVEPOS();      // back to SAVEPOS when the text holds it
+    bool Ligne_Vide();          // the second cell of the caret's row holds only blanks
+    bool Tableau_Vide();        // no cell of the caret's table holds anything but blanks
+    QString Lit_Selection();    // the selection's text, blanks trimmed
+    void Posit_FinTableau();    // the last row of the caret's table, an empty one added when needed
+    // The text of cell (ligne, colonne) of the caret's table without its end mark; "" on failure.
+    QString Lit_Cellule(int ligne, int colonne);
+    int Rech_Colonne(const QString& code) const;
+    bool Existe_Arti_Tableau(const QString& code);
+    void Maj_ligne(double quantite);
+    void Ajuster_Mtligne();
+    // The made article's decomposition (written by the tables and nomenclature work): whether it
+    // is there yet, and the writing of the entry article with its decomposition (Insertion: rows
+    // above the current row, else at the end of the table).
+    bool decompositionDisponible() const;
+    void Traiter_Decomp(bool Insertion);
+    // The print options and descriptive-text options as the line writers read them.
+    OptionsLigne lireOptionsLigne() const;
+    // The options panel (F11) and the profitability panel (F12).
+    QGroupBox *Frm_options = nullptr, *Frm_opt_impr = nullptr, *Frm_opt_descr = nullptr;
+    QPushButton *Cmd_Fermer_Options = nullptr, *CMD_Mask_Niv = nullptr, *Cmd_FermerRenta = nullptr;
+    QCheckBox *BXK_QTE = nullptr, *BXK_PRIX = nullptr;
+    QLineEdit *CTX_MaxNivDet = nullptr, *CTX_MaxNivPrix = nullptr;
+    QCheckBox *BXK_DART1A = nullptr, *BXK_DART1F = nullptr, *BXK_DART2A = nullptr, *BXK_DART2F = nullptr,
+              *BXK_TRF1 = nullptr, *BXK_TRF2 = nullptr, *BXK_MskET1 = nullptr, *BXK_MskET2 = nullptr;
+    QCheckBox *BXK_DART1A_HT = nullptr, *BXK_DART1F_HT = nullptr, *BXK_DART2A_HT = nullptr, *BXK_DART2F_HT = nullptr,
+              *BXK_TRF1_HT = nullptr, *BXK_TRF2_HT = nullptr, *BXK_MskHT1 = nullptr, *BXK_MskHT2 = nullptr;
+    QCheckBox *BXK_LibEnTitre = nullptr, *BXK_TitreEnGras = nullptr, *BXK_TitreSouligne = nullptr;
+    QLineEdit* CTX_TitreCorps = nullptr;
+    QLineEdit *CTX_PDRMAT = nullptr, *CTX_PDRMO = nullptr, *CTX_PDRTOT = nullptr, *CTX_MARGE = nullptr,
+              *CTX_PCMARGE = nullptr, *CTX_TotHeu = nullptr;
+    void Affiche_Options();
+    void Affiche_Renta();
+    void Cmd_Fermer_Options_Click();
+    void Cmd_FermerRenta_Click();
+    void BXO_PrixMat_Click(int Index);
+    void BXO_PrixMO_Click(int Index);
+    void CTX_MaxNiv_LostFocus();
+    // Niv_MaxDet and Niv_MaxPrix from the level fields (32 when empty); a level that is not a
+    // number raises services::ConversionError.
+    void Init_Niveaux();
+    // "Appliquer": the print masking (masquage_sur_options); tests put their own in its place.
+    std::function<void()> appliquerMasquage;
+    // Helpers of the insertion commands.
+    bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
+    bool quantiteNulle() const;     // CTX_QTE empty or 0
+    int questionDecomposition(const QString& question, const QString& titre);
+    void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
+    bool sansGras_ = false;         // the line written next is neither bold nor underlined
+    void construitPanneaux();       // the options and profitability panels
+    // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
+    // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
+    bool Fl_Recalcul = false;   // a totalisation is running
+    // The price adjustments' phases of a run (the adjustment of the work lines in modes 1 and 3,
+    // the roll-up of made articles); unset, a run has none.
+    std::function<void(Recalcul&)> ajustementRecalcul, fabriquesRecalcul;
+    // What a run reads of the window.
+    EntreeRecalcul entreeRecalcul() const;
+    // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
+    // cleared when it ends, however it ends.
+    void recalcul();
+    void M_RECALCSIMPLE_Click();
+    void M_MAJO_Click();
+    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
+    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
+    // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
+    std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
+    void construitTotalisation();
+    // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
+    // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.
+    QMenu* M_TABLEAUX = nullptr;
+    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr, *M_Insert_STOT_Plus = nullptr;
+    void construitMenuTableaux();   // with the window's controls; M_Insert_STOT is one of its entries
+    void M_Ajout_Tab_Click();
+    void M_SplitTab_Click();
+    void M_Insert_STOT_Click();
+    void M_Insert_STOT_Plus_Click();
+    // A new empty article table at the cursor (outside a table), or split off the end of the
+    // cursor's table (inside one). Failures reach the caller.
+    void Ajout_Tableau();
+    // The cursor's table split at the cursor's row.
+    void SplitTab();
+    // Number of the document table that holds the selection; the number of tables + 1 outside.
+    int Num_Tableau();
+    // Sub-totals: the simple one after the cursor's table, the titled one over the tables since
+    // the previous titled one (its title asked), Cree_STOT calling InsertSTOT.
+    void InsertSTOT();
+    void Cree_STOT();
+    bool InsertSTOT_Plus();
+    // Every sub-total row of a kind split off as a table of its own, their positions recorded
+    // (the keys Information(10) and (1) of the word layer give); the number of rows.
+    int Separe_STOT();
+    int Separe_STOTPLUS();
+    // Whether a position (Information(10), Information(1)) is that of a recorded sub-total row.
+    bool Est_Ligne_STOT(const int& ligne, const int& page) const;
+    bool Est_Ligne_STOTPLUS(const int& ligne, const int& page) const;
+    // Removes every sub-total table (simple and titled) with the empty paragraph its split made.
+    void Supprime_STOT();
+    // A sub-total table, known by its bookmark, whichever its kind.
+    static bool estTableauSousTotal(const word::Table& table);
+    QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
+    int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
+    // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
+    //     FCOMPO_masking.cpp) ----------------------------------------------------------------
+    // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",
+    // "Hors tableau", the title line) and the title size; unticked when the window is loaded.
+    // (The boxes themselves, Frm_opt_descr's, are built with the options panel above.)
+    // The quote type whose options the first activation reads: the dossier window's chosen type,
+    // or the quote-type window's current record; empty when there is none.
+    QString codeTypeLanceur() const;
+    // Ticks the boxes whose field is true in the type's record (never unticks one); false when no
+    // record of that code exists (the boxes then stay as they are).
+    bool Lit_OptionsType(const QString& code);
+    // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
+    // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
+    QWidget* Frm_Boutons_BarreHaut = nullptr;
+    QPushButton*& Cmd_Insert = Cmd_Haut;
+    // (M_TABLEAUX and its entries are the tables' own, above.)
+    QPushButton* TLB_MACRO = nullptr;
+    // The window's keys, seen before the control that has the focus: F2 always; F5 to F9, F11 and
+    // F12 only while their button is enabled. KeyCode becomes 0 when the key was used.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void Cmd_Tableau_Click();
+    void Cmd_Calc_Click();
+    // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
+    std::function<void(QMenu*)> montreMenu;
+    // "Appliquer" of the options panel, and Cmd_Masque: the print masking.
+    void masquage_sur_options();
+    void Masque_Tableau();
+    // Made with the window's controls: the command strip with its keys.
+    void construitCommandes();
+
+    // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
+    // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
+    // The four percentages of an adjustment by percentages, in per cent, and the coefficient that
+    // multiplies every gross unit price a recalculation reads (1 but during a conversion).
+    double& PC_Mat = Ajust_Val1;
+    double& PC_Un = Ajust_Val2;
+    double& PC_Mdo = Ajust_Val3;
+    double& PC_Four = Ajust_Val4;
+    double& Coef_Conversion = Coef_Prix;
+    QGroupBox* FRM_Ajuster = nullptr;
+    std::array<QRadioButton*, 6> OPT_Ajuster{};
+    QLabel *CTL_PCUN = nullptr, *CTL_PCMAT = nullptr, *CTL_PCFOUR = nullptr, *CTL_PCMDO = nullptr;
+    QLineEdit *CTX_PCUn = nullptr, *CTX_PCMat = nullptr, *CTX_PCFour = nullptr, *CTX_PCmdo = nullptr, *CTX_PC = nullptr,
+              *CTX_MtForce = nullptr, *CTX_PCMAJO = nullptr;
+    QPushButton *CMD_OKAjuster = nullptr, *Cmd_AnnulAjuster = nullptr;
+    // The recalculation the panel and the conversion start (the whole-document recalculation).
+    std::function<void()> Lance_Recalcul;
+    // Opens the panel (M_AJUSTCOEF).
+    void Ajustement();
+    void OPT_Ajuster_Click();
+    void CMD_OKAjuster_Click();
+    void Cmd_AnnulAjuster_Click();
+    // Converts the prices of a quote written in francs into euros, after a warning (offered by no
+    // command of the window).
+    void Traduction_Euro();
+    // How the last recalculation ended.
+    FinRecalcul Fin_Recalcul = FinRecalcul::Refuse;
+    // The phases a recalculation runs for the adjustments: the adjustment of the work lines
+    // (percentages, forced amount) and the settling of made articles (explosion or roll-up).
+    void Ajuste_Lignes(Recalcul& run);
+    void Regle_Fabriques(Recalcul& run);
+    // "Maj des désignations (articles stock)": the designations of the stock-article lines of a
+    // model rewritten from the article file (nothing happens for a dossier's version).
+    void M_MAJLIBART_Click();
+    void Maj_LibArti();
+    // The designation of a stock article as the refresh writes it, from its labels and
+    // descriptive texts and the two in-table description options.
+    static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
+                                      const QString& infos, bool descr1, bool descr2);
+    void construitPanneauAjuster();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -147,6 +147,14 @@ struct CellText {
     std::optional<QString> font;    // font name
 };
 
+// --- Rows filled in place (the line engine) ---------------------------------------------------
+// Part of one cell's text formatted on its own by Table::fillRow: `length` characters from
+// `start` (0-based, a paragraph break counting one) of cell `column` (1-based).
+struct CharRun {
+    int column = 0, start = 0, length = 0;
+    std::optional<bool> hidden, underline, bold;
+};
+
 // Where a table lies against a bookmark of the main text.
 enum class Placement {
     Before,      // the table ends before the bookmark starts
@@ -399,6 +407,10 @@ public:
     // text, made through the layer's own transfer: the desktop's clipboard is not touched, nor the
     // selection. Returns the new table.
     Table cloneRow(int row, const class Range& where) const;
+    // Writes the cells of row `row`, which is already there (their content is replaced), as
+    // writeRow writes a new one, then the partial formats `runs`; the selection is left at the end
+    // of the last written cell's text.
+    void fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}) const;
     // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
     // nested tables included).
     bool isSubtotal() const;
@@ -407,6 +419,21 @@ public:
     // part that changes, so that a partly hidden cell keeps its hidden part hidden when that part
     // stays. `current` is what texts() read (read again when empty).
     void writeBack(const QVector<QStringList>& texts, const QVector<QStringList>& current = {}) const;
+
+    // --- Hidden text by blocks of cells, for the print masking (hidden_cells.cpp) ---------------
+    // A rectangle of cells: rows row1..row2 and columns col1..col2, 1-based and inclusive.
+    struct CellBlock {
+        int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
+        bool operator==(const CellBlock&) const = default;
+    };
+    // Sets (or clears) the hidden character attribute of all the text of each block, one request
+    // per block, the layout made once at the end. A block beyond the table's cells is an Error;
+    // the blocks before it keep their new attribute.
+    void setHidden(const QVector<CellBlock>& blocks, bool hidden) const;
+    // The text of one column's cell in every row, top to bottom (as texts() reads it; a row without
+    // that cell gives a null text), and the number of cells of each row: a few requests whatever
+    // the table's length, where texts() makes the office read every cell.
+    QStringList columnTexts(int column, QVector<int>* rowWidths = nullptr) const;
 
     QString name() const { return name_; }   // Writer's own name of the table, stable until deleted
     bool operator==(const Table& o) const { return doc_ == o.doc_ && name_ == o.name_; }
