@@ -387,14 +387,12 @@ public:
     int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
     // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
     //     FCOMPO_masking.cpp) ----------------------------------------------------------------
-    // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",
-    // "Hors tableau", the title line) and the title size; unticked when the window is loaded.
-    // (The boxes themselves, Frm_opt_descr's, are built with the options panel above.)
     // The quote type whose options the first activation reads: the dossier window's chosen type,
     // or the quote-type window's current record; empty when there is none.
     QString codeTypeLanceur() const;
-    // Ticks the boxes whose field is true in the type's record (never unticks one); false when no
-    // record of that code exists (the boxes then stay as they are).
+    // Ticks the descriptive-text boxes whose field is true in the type's record and sets the title
+    // size (never unticks a box); false when no record of that code exists (the boxes then stay as
+    // they are).
     bool Lit_OptionsType(const QString& code);
     // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
     // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
@@ -409,11 +407,15 @@ public:
     void Cmd_Calc_Click();
     // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
     std::function<void(QMenu*)> montreMenu;
-    // "Appliquer" of the options panel, and Cmd_Masque: the print masking.
+    // The print masking: "Appliquer" of the options panel, and Cmd_Masque.
     void masquage_sur_options();
     void Masque_Tableau();
-    // Made with the window's controls: the command strip with its keys.
+    // Made with the window's controls: the command strip with its keys and menus.
     void construitCommandes();
+    // The workbook imports' line writer (FCOMPO_lines_xl.cpp): the entry line into row Ligne of
+    // the table holding the selection, each cell by its address; the selection stays, but for the
+    // descriptive texts outside the tables, after which the caret is at the row written.
+    void Creation_ligne_XL(int Ligne);
 
     // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
     // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------

@@ -164,19 +164,18 @@ TEST_F(KeysTest, TheMenusOfferOnlyWhatCanRun)
     key(field("CTX_QTE"), Qt::Key_F8);
     EXPECT_EQ(menus, (QList<QMenu*>{f->M_TABLEAUX, f->M_TABLEAUX, f->M_RECALC, f->M_RECALC}));
 
-    // An entry whose operation is there can be chosen; the others cannot.
-    int nouveaux = 0;
-    QObject::connect(f->M_Ajout_Tab, &QAction::triggered, f, [&] { ++nouveaux; });
-    f->M_Insert_STOT->setEnabled(true);
+    // An entry whose operation is there can be chosen; one without cannot.
+    int choisis = 0;
+    QAction* avec = f->M_TABLEAUX->addAction(QStringLiteral("avec"));
+    QObject::connect(avec, &QAction::triggered, f, [&] { ++choisis; });
+    QAction* sans = f->M_TABLEAUX->addAction(QStringLiteral("sans"));
     emit f->M_TABLEAUX->aboutToShow();
-    EXPECT_TRUE(f->M_Ajout_Tab->isEnabled());
-    for (QAction* a : {f->M_SplitTab, f->M_Insert_STOT, f->M_Insert_STOT_Plus})
-        EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
-    f->M_Ajout_Tab->trigger();
-    EXPECT_EQ(nouveaux, 1);
     emit f->M_RECALC->aboutToShow();
-    for (QAction* a : f->M_RECALC->actions())
-        EXPECT_FALSE(a->isEnabled() && !a->isSeparator()) << a->objectName().toStdString();
+    EXPECT_TRUE(avec->isEnabled());
+    EXPECT_FALSE(sans->isEnabled());
+    EXPECT_TRUE(f->M_RECALCSIMPLE->isEnabled());
+    avec->trigger();
+    EXPECT_EQ(choisis, 1);
     EXPECT_TRUE(boxes.recorded().empty());
 }
 

@@ -434,6 +434,11 @@ public:
     // that cell gives a null text), and the number of cells of each row: a few requests whatever
     // the table's length, where texts() makes the office read every cell.
     QStringList columnTexts(int column, QVector<int>* rowWidths = nullptr) const;
+    // Writes cells of row `row` by their address, without moving the selection: each cell given
+    // (cells[i] is column i + 1) has its text replaced and its format set where the CellText sets
+    // one; a cell left out (nullopt, or beyond the vector) keeps its content. Then the partial
+    // formats `runs`. A row or a cell the table does not have is an Error.
+    void writeCells(int row, const QVector<std::optional<CellText>>& cells, const QVector<CharRun>& runs = {}) const;
 
     QString name() const { return name_; }   // Writer's own name of the table, stable until deleted
     bool operator==(const Table& o) const { return doc_ == o.doc_ && name_ == o.name_; }
