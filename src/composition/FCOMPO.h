@@ -23,6 +23,7 @@
 
 #include "composition/lines.h"
 #include "composition/recalcul.h"
+#include "composition/feuille_nomenclature.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -493,6 +494,30 @@ public:
     static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
                                       const QString& infos, bool descr1, bool descr2);
     void construitPanneauAjuster();
+
+    // --- the import of the calculation workbook into the text (FCOMPO_import.cpp) --------------
+    // Cmd_InsExcel: the import of the presentation type chosen, then the workbook's display
+    // switches and named values, the workbook closed and the spreadsheet quit.
+    void Cmd_InsExcel_Click();
+    // Types X (the lines at the end of the caret's table) and M (a table per block of the sheet,
+    // the blocks' titles between them); resultat is true once the import ran to its end.
+    void Insert_Excel_XM(bool& resultat, const QString& type);
+    // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden).
+    void Insert_Excel_AB();
+    // Type C (texts, a parts table and a labour table).
+    void Insert_Excel_C();
+    // The kind of line a sheet line became in the entry line.
+    enum class GenreLigneImport { Ignoree, MainOeuvre, Article, Tarif, Libre };
+    GenreLigneImport Charge_LigneImport(const QString& code, const QString& libelle, double quantite,
+                                        const QString& codeFournisseur, bool colonneFournisseur);
+    void videChampsImport();
+    // A free line's cells, by the column map: the sheet's own code, label, quantity, supplier and
+    // purchase price.
+    QVector<word::CellText> celluleLibres(const QString& code, const QString& libelle, double quantite,
+                                          const QString& codeFournisseur, double prixAchat, bool qteMasquee,
+                                          bool codeMOMasque) const;
+    // The work table refilled with the lines an import keeps, in their order.
+    void Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
