@@ -452,6 +452,14 @@ TEST_F(LinesTest, OptionPanelsAndLevelLimits)
     ASSERT_TRUE(c->Frm_options->isHidden());
     c->Cmd_Options->click();
     EXPECT_TRUE(c->Frm_options->isVisible());
+    // The panel lies over the window's top-left corner, whole.
+    EXPECT_EQ(c->Frm_options->pos(), QPoint(0, 0));
+    EXPECT_GE(c->Frm_options->height(), c->Frm_options->minimumSizeHint().height());
+    EXPECT_GE(c->Frm_options->width(), c->Frm_options->minimumSizeHint().width());
+    EXPECT_LE(c->Frm_options->width(), c->width());
+    EXPECT_LE(c->Frm_options->height(), c->height());
+    if (qEnvironmentVariableIsSet("KORVANEX_WINDOW_PICTURES"))
+        c->grab().save(qEnvironmentVariable("KORVANEX_WINDOW_PICTURES") + QStringLiteral("/FCOMPO-options.png"));
     EXPECT_TRUE(c->BXK_QTE->hasFocus() || QApplication::focusWidget() == nullptr);
     c->Cmd_Options->click();
     EXPECT_TRUE(c->Frm_options->isHidden());
@@ -503,6 +511,9 @@ TEST_F(LinesTest, OptionPanelsAndLevelLimits)
 
     c->Cmd_Renta->click();
     EXPECT_TRUE(c->Frm_renta->isVisible());
+    EXPECT_GE(c->Frm_renta->height(), c->Frm_renta->minimumSizeHint().height());
+    if (qEnvironmentVariableIsSet("KORVANEX_WINDOW_PICTURES"))
+        c->grab().save(qEnvironmentVariable("KORVANEX_WINDOW_PICTURES") + QStringLiteral("/FCOMPO-renta.png"));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(c->CTX_PDRMAT, &esc);
     EXPECT_TRUE(c->Frm_renta->isHidden());
