@@ -9,6 +9,8 @@
 
 #include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "dossiers/FACPROF.h"
+#include "customers/FREL.h"
 #include "dossiers/FDEV.h"
 #include "settings/windows.h"
 #include "app/APPLIDEV.h"
@@ -90,9 +92,11 @@ int main(int argc, char* argv[])
 
     // The working windows the main window's menus and task buttons open.
     dossiers::registerFDEV();
+    dossiers::registerFACPROF();
     composition::registerFCOMPO();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    customers::registerFollowUpWindows();
     startup::registerF_EVOLUTION();
 
     auto* menu = new startup::MENUDEV;

@@ -30,7 +30,10 @@
 //                    first position asked after a change of tables does
 //   Snapshot         Document::snapshot of the whole text
 //   SnapshotWriteBack  snapshot, then every table written back with its amounts changed (bulk texts
-//                    where setTexts is all there is)
+//                    where setTexts is all there is); each table's write-back is one request, run
+//                    inside the office, like a bookmark's Start and End (the layer sets its routines
+//                    up once per office, in the first such call: in a whole run, the first call of
+//                    the Positions cases, which is not counted)
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/word/word.h"

@@ -247,10 +247,9 @@ void FCOMPO::buildControls()
     M_AJUSTCOEF = entree_menu("M_AJUSTCOEF", QStringLiteral("ReAjustements "));
     M_MAJO = entree_menu("M_MAJO", QStringLiteral("Majoration du Total HT Net"));
     M_MAJLIBART = entree_menu("M_MAJLIBART", QStringLiteral("Maj des désignations (articles stock)"));
-    M_RECALC->addSeparator();
-    M_Insert_STOT = entree_menu("M_Insert_STOT", QStringLiteral("Insérer un sous-total"));
     Cmd_Recalc->setMenu(M_RECALC);
-    for (QPushButton* b : {Cmd_Tableau, Cmd_Calc, Cmd_Masque})
+    construitMenuTableaux();
+    for (QPushButton* b : {Cmd_Calc, Cmd_Masque})
         connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
     connect(Cmd_Bas, &QPushButton::clicked, this, &FCOMPO::AjoutFin_Arti);
     connect(Cmd_Haut, &QPushButton::clicked, this, &FCOMPO::Insert_Arti);
@@ -271,6 +270,12 @@ void FCOMPO::buildControls()
     construitPanneauExcel();
     // The options and profitability panels (F11, F12).
     construitPanneaux();
+    // The totalisation's entries and its profitability frame.
+    construitTotalisation();
+    // The command strip, its menus and the window's keys; the print masking behind "Appliquer".
+    construitCommandes();
+    // The price adjustment panel, with M_AJUSTCOEF.
+    construitPanneauAjuster();
 }
 
 void FCOMPO::commandeAVenir()
@@ -376,26 +381,6 @@ void FCOMPO::Form_Load()
     startup::Affiche_Barre_Macro(this);
     if (!Doc_Compo.isNull())
         veille_->start();
-}
-
-void FCOMPO::Form_Activate()
-{
-    if (!Fl_PremActiv) {
-        Reprise_Creation();
-        return;
-    }
-    Fl_PremActiv = false;
-    // A composition that could not start its word processor closes at once.
-    if (!Fl_Init) {
-        QTimer::singleShot(0, this, &FCOMPO::Cmd_Close_Click);
-        return;
-    }
-    Premiere_Activation_Listes();
-    // The launching window waits hidden behind the composition.
-    if (Form_Compo)
-        Form_Compo->hide();
-    if (Doc_Compo.isOpen())
-        Cmd_Word_Click();
 }
 
 void FCOMPO::changeEvent(QEvent* event)

@@ -22,6 +22,8 @@
 #pragma once
 
 #include "composition/lines.h"
+#include "composition/recalcul.h"
+#include "composition/feuille_nomenclature.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -323,8 +325,8 @@ public:
     // Niv_MaxDet and Niv_MaxPrix from the level fields (32 when empty); a level that is not a
     // number raises services::ConversionError.
     void Init_Niveaux();
-    // "Appliquer": the print masking, set by the masking's own code.
-    std::function<void()> masquage_sur_options;
+    // "Appliquer": the print masking (masquage_sur_options); tests put their own in its place.
+    std::function<void()> appliquerMasquage;
     // Helpers of the insertion commands.
     bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
     bool quantiteNulle() const;     // CTX_QTE empty or 0
@@ -348,6 +350,174 @@ public:
     bool enteteSuiteAJour();
     QString enteteVerifie_;   // the values the header was last found to hold
     void construitPanneaux();       // the options and profitability panels
+    // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
+    // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
+    bool Fl_Recalcul = false;   // a totalisation is running
+    // The price adjustments' phases of a run (the adjustment of the work lines in modes 1 and 3,
+    // the roll-up of made articles); unset, a run has none.
+    std::function<void(Recalcul&)> ajustementRecalcul, fabriquesRecalcul;
+    // What a run reads of the window.
+    EntreeRecalcul entreeRecalcul() const;
+    // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
+    // cleared when it ends, however it ends.
+    void recalcul();
+    void M_RECALCSIMPLE_Click();
+    void M_MAJO_Click();
+    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
+    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
+    // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
+    std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
+    void construitTotalisation();
+    // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
+    // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.
+    QMenu* M_TABLEAUX = nullptr;
+    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr, *M_Insert_STOT_Plus = nullptr;
+    void construitMenuTableaux();   // with the window's controls; M_Insert_STOT is one of its entries
+    void M_Ajout_Tab_Click();
+    void M_SplitTab_Click();
+    void M_Insert_STOT_Click();
+    void M_Insert_STOT_Plus_Click();
+    // A new empty article table at the cursor (outside a table), or split off the end of the
+    // cursor's table (inside one). Failures reach the caller.
+    void Ajout_Tableau();
+    // The cursor's table split at the cursor's row.
+    void SplitTab();
+    // Number of the document table that holds the selection; the number of tables + 1 outside.
+    int Num_Tableau();
+    // Sub-totals: the simple one after the cursor's table, the titled one over the tables since
+    // the previous titled one (its title asked), Cree_STOT calling InsertSTOT.
+    void InsertSTOT();
+    void Cree_STOT();
+    bool InsertSTOT_Plus();
+    // Every sub-total row of a kind split off as a table of its own, their positions recorded
+    // (the keys Information(10) and (1) of the word layer give); the number of rows.
+    int Separe_STOT();
+    int Separe_STOTPLUS();
+    // Whether a position (Information(10), Information(1)) is that of a recorded sub-total row.
+    bool Est_Ligne_STOT(const int& ligne, const int& page) const;
+    bool Est_Ligne_STOTPLUS(const int& ligne, const int& page) const;
+    // Removes every sub-total table (simple and titled) with the empty paragraph its split made.
+    void Supprime_STOT();
+    // A sub-total table, known by its bookmark, whichever its kind.
+    static bool estTableauSousTotal(const word::Table& table);
+    QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
+    int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
+    // The made article's decomposition (FCOMPO_decomp.cpp; Traiter_Decomp above): one line of
+    // it (Niv 0: the head from the entry line, else the component Code) followed by its routing's
+    // labour lines when it is made, and those labour lines alone. Insertion: each line after the
+    // head goes in a new row above the current one, else into the rows that follow.
+    void Creation_Ligne_Decomp(const QString& Indent, const QString& Code, const double& Qte, const int& Niv,
+                               const bool& Insertion);
+    void Creation_ligne_gamme(const QString& Code, const double& Qte, const int& Niv, const bool& Insertion);
+    // Where the next line of a decomposition goes: the row, in its table, and whether it is the
+    // prepared row of the head line.
+    // Rows are made ahead in one go for the lines still to come (a row made alone costs about
+    // what many made together do); those left over at the end go.
+    struct PlaceDecomp {
+        word::Table table;
+        int ligne = 0;
+        bool tete = true;
+        int lignes = 0;       // rows of the table
+        int reservees = 0;    // empty rows made ahead, from `ligne` on
+        int suite = 0;        // lines of the walk after the one being written
+    };
+    PlaceDecomp placeDecomp;
+    // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
+    //     FCOMPO_masking.cpp) ----------------------------------------------------------------
+    // The quote type whose options the first activation reads: the dossier window's chosen type,
+    // or the quote-type window's current record; empty when there is none.
+    QString codeTypeLanceur() const;
+    // Ticks the descriptive-text boxes whose field is true in the type's record and sets the title
+    // size (never unticks a box); false when no record of that code exists (the boxes then stay as
+    // they are).
+    bool Lit_OptionsType(const QString& code);
+    // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
+    // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
+    QWidget* Frm_Boutons_BarreHaut = nullptr;
+    QPushButton*& Cmd_Insert = Cmd_Haut;
+    // (M_TABLEAUX and its entries are the tables' own, above.)
+    QPushButton* TLB_MACRO = nullptr;
+    // The window's keys, seen before the control that has the focus: F2 always; F5 to F9, F11 and
+    // F12 only while their button is enabled. KeyCode becomes 0 when the key was used.
+    void Form_KeyDown(int& KeyCode, int Shift);
+    void Cmd_Tableau_Click();
+    void Cmd_Calc_Click();
+    // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
+    std::function<void(QMenu*)> montreMenu;
+    // The print masking: "Appliquer" of the options panel, and Cmd_Masque.
+    void masquage_sur_options();
+    void Masque_Tableau();
+    // Made with the window's controls: the command strip with its keys and menus.
+    void construitCommandes();
+    // The workbook imports' line writer (FCOMPO_lines_xl.cpp): the entry line into row Ligne of
+    // the table holding the selection, each cell by its address; the selection stays, but for the
+    // descriptive texts outside the tables, after which the caret is at the row written.
+    void Creation_ligne_XL(int Ligne);
+
+    // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
+    // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
+    // The four percentages of an adjustment by percentages, in per cent, and the coefficient that
+    // multiplies every gross unit price a recalculation reads (1 but during a conversion).
+    double& PC_Mat = Ajust_Val1;
+    double& PC_Un = Ajust_Val2;
+    double& PC_Mdo = Ajust_Val3;
+    double& PC_Four = Ajust_Val4;
+    double& Coef_Conversion = Coef_Prix;
+    QGroupBox* FRM_Ajuster = nullptr;
+    std::array<QRadioButton*, 6> OPT_Ajuster{};
+    QLabel *CTL_PCUN = nullptr, *CTL_PCMAT = nullptr, *CTL_PCFOUR = nullptr, *CTL_PCMDO = nullptr;
+    QLineEdit *CTX_PCUn = nullptr, *CTX_PCMat = nullptr, *CTX_PCFour = nullptr, *CTX_PCmdo = nullptr, *CTX_PC = nullptr,
+              *CTX_MtForce = nullptr, *CTX_PCMAJO = nullptr;
+    QPushButton *CMD_OKAjuster = nullptr, *Cmd_AnnulAjuster = nullptr;
+    // The recalculation the panel and the conversion start (the whole-document recalculation).
+    std::function<void()> Lance_Recalcul;
+    // Opens the panel (M_AJUSTCOEF).
+    void Ajustement();
+    void OPT_Ajuster_Click();
+    void CMD_OKAjuster_Click();
+    void Cmd_AnnulAjuster_Click();
+    // Converts the prices of a quote written in francs into euros, after a warning (offered by no
+    // command of the window).
+    void Traduction_Euro();
+    // How the last recalculation ended.
+    FinRecalcul Fin_Recalcul = FinRecalcul::Refuse;
+    // The phases a recalculation runs for the adjustments: the adjustment of the work lines
+    // (percentages, forced amount) and the settling of made articles (explosion or roll-up).
+    void Ajuste_Lignes(Recalcul& run);
+    void Regle_Fabriques(Recalcul& run);
+    // "Maj des désignations (articles stock)": the designations of the stock-article lines of a
+    // model rewritten from the article file (nothing happens for a dossier's version).
+    void M_MAJLIBART_Click();
+    void Maj_LibArti();
+    // The designation of a stock article as the refresh writes it, from its labels and
+    // descriptive texts and the two in-table description options.
+    static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
+                                      const QString& infos, bool descr1, bool descr2);
+    void construitPanneauAjuster();
+
+    // --- the import of the calculation workbook into the text (FCOMPO_import.cpp) --------------
+    // Cmd_InsExcel: the import of the presentation type chosen, then the workbook's display
+    // switches and named values, the workbook closed and the spreadsheet quit.
+    void Cmd_InsExcel_Click();
+    // Types X (the lines at the end of the caret's table) and M (a table per block of the sheet,
+    // the blocks' titles between them); resultat is true once the import ran to its end.
+    void Insert_Excel_XM(bool& resultat, const QString& type);
+    // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden).
+    void Insert_Excel_AB();
+    // Type C (texts, a parts table and a labour table).
+    void Insert_Excel_C();
+    // The kind of line a sheet line became in the entry line.
+    enum class GenreLigneImport { Ignoree, MainOeuvre, Article, Tarif, Libre };
+    GenreLigneImport Charge_LigneImport(const QString& code, const QString& libelle, double quantite,
+                                        const QString& codeFournisseur, bool colonneFournisseur);
+    void videChampsImport();
+    // A free line's cells, by the column map: the sheet's own code, label, quantity, supplier and
+    // purchase price.
+    QVector<word::CellText> celluleLibres(const QString& code, const QString& libelle, double quantite,
+                                          const QString& codeFournisseur, double prixAchat, bool qteMasquee,
+                                          bool codeMOMasque) const;
+    // The work table refilled with the lines an import keeps, in their order.
+    void Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

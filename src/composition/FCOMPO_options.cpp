@@ -93,6 +93,7 @@ private:
 
 void FCOMPO::construitPanneaux()
 {
+    appliquerMasquage = [this] { masquage_sur_options(); };
     auto* touches = new TouchesPanneaux(this);
 
     // ---- Options panel -----------------------------------------------------------------------
@@ -250,8 +251,8 @@ void FCOMPO::construitPanneaux()
     Frm_options->hide();
     connect(Cmd_Fermer_Options, &QPushButton::clicked, this, &FCOMPO::Cmd_Fermer_Options_Click);
     connect(CMD_Mask_Niv, &QPushButton::clicked, this, [this] {
-        if (masquage_sur_options)
-            masquage_sur_options();
+        if (appliquerMasquage)
+            appliquerMasquage();
     });
     for (QWidget* w : {static_cast<QWidget*>(BXK_QTE), static_cast<QWidget*>(BXK_PRIX),
                        static_cast<QWidget*>(CTX_MaxNivDet), static_cast<QWidget*>(CTX_MaxNivPrix)})

@@ -6,6 +6,7 @@
 #include "platform/db/db.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -32,5 +33,10 @@ private:
 
 // One row, when only one is needed.
 void addRow(db::Database& database, const QString& table, const RowValues& row);
+
+// Many rows of the same fields written by a few statements of many rows each (a work table
+// rebuilt from rows computed in memory), every value a bound parameter; the caller holds the
+// transaction. Values are checked against the fields as any statement's are.
+void insertRows(db::Database& database, const QString& table, const QStringList& fields, const QVector<QVariantList>& rows);
 
 }  // namespace data

@@ -223,6 +223,23 @@ public:
     bool dossierAVersions() const;
     bool listeADossiers() const;
 
+    // --- job cost statistics and reminders (FDEV_stats.cpp) ------------------------------------
+    // The period frame of the statistics: first and last day, their calendar buttons, OK, close.
+    QGroupBox* FRM_StatsPDR = nullptr;
+    std::array<QLineEdit*, 2> CTX_DateStats{};
+    QPushButton *Cmd_Cal_DatDeb = nullptr, *Cmd_Cal_DatFin = nullptr, *CMD_OKStats = nullptr,
+                *Cmd_FermerStats = nullptr;
+    void CMD_StatPDR_Click();
+    // A day's text checked when the focus leaves it; false when it is not a date.
+    bool CTX_DateStats_LostFocus(int index);
+    // Enter, F4 and Esc in a day; *keyCode 0 when the key was taken.
+    void CTX_DateStats_KeyDown(int index, int* keyCode);
+    void CMD_OKStats_Click();
+    void Cmd_FermerStats_Click();
+    // The reminders window, shown when no input is pending.
+    void Cmd_Relances_Click();
+    void buildStatsFrame();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -39,10 +39,7 @@ void FDEV::buildControls()
     buildVehicleList();
     buildDuplicationFrame();
     buildMailControls();
-
-    // Commands whose windows are not built yet: placed, not available.
-    for (QWidget* w : std::initializer_list<QWidget*>{CMD_StatPDR, Cmd_Relances})
-        w->setEnabled(false);
+    buildStatsFrame();
 }
 
 void FDEV::connectEvents()

@@ -259,18 +259,17 @@ TEST_F(LinesTest, RefusalsWriteNothing)
     EXPECT_TRUE(c->Cmd_Bas->isEnabled());
 }
 
-// A made article while its decomposition is not there: the question says so, and the article
-// goes in as one line (or nothing on Cancel).
-TEST_F(LinesTest, MadeArticleWrittenAsOneLine)
+// A made article: the question about its decomposition; Cancel writes nothing (no row is
+// inserted), No writes the article alone as one line.
+TEST_F(LinesTest, MadeArticleAskedAboutItsDecomposition)
 {
     ouvre();
     saisit({"FAB1", "Ensemble", "1", "U", "100", "F"});
-    const QString message = QStringLiteral(
-        "La décomposition des articles n'est pas disponible dans cette version : l'article FAB1 sera écrit sur une seule ligne.");
-    boxes.expectMsgBox(message, ui::vbCancel);
+    const QString question = QStringLiteral("Voulez-vous composer la décomposition de l'article FAB1 ?");
+    boxes.expectMsgBox(question, ui::vbCancel).withTitle(QStringLiteral("Insérer dans le document"));
     c->Insert_Arti();
     EXPECT_TRUE(rangee(QStringLiteral("FAB1")).isEmpty());
-    boxes.expectMsgBox(message, ui::vbOK);
+    boxes.expectMsgBox(question, ui::vbNo).withTitle(QStringLiteral("Insérer dans le document"));
     c->Insert_Arti();
     EXPECT_EQ(rangee(QStringLiteral("FAB1")), (QStringList{"FAB1", "Ensemble", "1,000", "U", "100,00", "10,00", "90,00", "90,00"}));
 }
@@ -505,7 +504,7 @@ TEST_F(LinesTest, OptionPanelsAndLevelLimits)
 
     // "Appliquer" runs the print masking given to it.
     int masquages = 0;
-    c->masquage_sur_options = [&] { ++masquages; };
+    c->appliquerMasquage = [&] { ++masquages; };
     c->CMD_Mask_Niv->click();
     EXPECT_EQ(masquages, 1);
 

@@ -68,10 +68,7 @@ TEST_F(FdevTest, ListOrderColumnsAndVersionFrame)
     EXPECT_EQ(f.contexte().Dev_CategCli, QStringLiteral("A"));
     EXPECT_EQ(f.contexte().Dev_NomCal, QStringLiteral("Jean Dubois"));
     EXPECT_TRUE(f.Cmd_DevEditer->isEnabled());
-    // Disabled: commands whose windows are not built yet.
-    for (QWidget* c : {static_cast<QWidget*>(f.CMD_StatPDR), static_cast<QWidget*>(f.Cmd_Relances)})
-        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
-    for (QWidget* c : {static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.CMD_Affaire), static_cast<QWidget*>(f.Cmd_Images),
+    for (QWidget* c : {static_cast<QWidget*>(f.CMD_StatPDR), static_cast<QWidget*>(f.Cmd_Relances), static_cast<QWidget*>(f.Cmd_DOSSDupli), static_cast<QWidget*>(f.CMD_Affaire), static_cast<QWidget*>(f.Cmd_Images),
                        static_cast<QWidget*>(f.Cmd_NouvCli), static_cast<QWidget*>(f.CMD_Mail), static_cast<QWidget*>(f.CMD_Mails)})
         EXPECT_TRUE(c->isEnabled()) << c->objectName().toStdString();
 

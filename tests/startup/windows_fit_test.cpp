@@ -14,7 +14,12 @@
 
 #include "articles/FCHXLOTS.h"
 #include "articles/FCREANOM.h"
+#include "composition/FCOMPO.h"
 #include "customers/FCLIDEV.h"
+#include "dossiers/FACPROF.h"
+#include "customers/FREL.h"
+#include "customers/FVISIT.h"
+#include "dossiers/FLSTAFF.h"
 #include "dossiers/FDEV.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -24,6 +29,10 @@
 #include "services/grids/FCLASSE.h"
 #include "services/grids/FSELECT.h"
 #include "services/grids/F_CALENDAR.h"
+#include "services/F_RPT.h"
+#include "services/pickers.h"
+#include "services/report_request.h"
+#include "platform/sys/system.h"
 #include "services/wait.h"
 #include "settings/F_INIMDP.h"
 #include "settings/F_MDP.h"
@@ -55,6 +64,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QHeaderView>
@@ -73,6 +83,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextEdit>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QToolButton>
 
@@ -371,6 +382,7 @@ struct WindowCase {
     QString name;
     std::function<QWidget*()> open;      // opens the window (and the state shown)
     QString panel;                        // a control brought forward over the others
+    int minWidth = 0;                     // narrowest screen the window is made for (0: any)
 };
 
 QWidget* working(const QString& name)
@@ -441,8 +453,10 @@ std::vector<WindowCase> everyWindow()
 {
     // The working windows the program registers when it starts.
     dossiers::registerFDEV();
+    dossiers::registerFACPROF();
     settings::registerSettingsWindows();
     customers::registerFCLIDEV();
+    customers::registerFollowUpWindows();
     startup::registerF_EVOLUTION();
     std::vector<WindowCase> cases;
     cases.push_back({QStringLiteral("MENUDEV"), [] { return static_cast<QWidget*>(program().menu.data()); }, {}});
@@ -479,9 +493,45 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_Visites")});
     cases.push_back({QStringLiteral("FCLIDEV countries"), customersWith([](customers::FCLIDEV& w) { w.showCountries(); }),
                      QStringLiteral("Frm_pays")});
+    cases.push_back({QStringLiteral("FVISIT customers"), [] {
+                         auto* w = qobject_cast<customers::FVISIT*>(working(QStringLiteral("FVISIT")));
+                         w->RechCli(1, QString());
+                         kxtest::processEvents();
+                         return static_cast<QWidget*>(w);
+                     }, QStringLiteral("FRM_CLI")});
+    cases.push_back({QStringLiteral("FDEV statistics"), fdevWith([](dossiers::FDEV& w) { w.CMD_StatPDR_Click(); }),
+                     QStringLiteral("FRM_StatsPDR")});
+    cases.push_back({QStringLiteral("FLSTAFF"), [] {
+                         auto* w = new dossiers::FLSTAFF;
+                         w->setAttribute(Qt::WA_DeleteOnClose);
+                         w->Form_Load();
+                         w->CTL_MoyMag->setText(QStringLiteral("1 234,50"));
+                         w->CTL_MoyFou->setText(QStringLiteral("12 345,00"));
+                         w->CTL_MoyMdO->setText(QStringLiteral("123 456,75"));
+                         w->CTL_MoyFac->setText(QStringLiteral("1 234 567,00"));
+                         w->CTL_MoyMarge->setText(QStringLiteral("-12 345,25"));
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
     cases.push_back({QStringLiteral("FDEV duplication"), fdevWith([](dossiers::FDEV& w) { w.Cmd_DOSSDupli->click(); }),
                      QStringLiteral("FRM_DupliDoss")});
     cases.push_back({QStringLiteral("FARTINFOS"), [] { return articleDocuments(); }, {}});
+    // The composition's price adjustment panel, over the composition placed as it places itself
+    // (without its document: the panel and the window's controls are what is looked at).
+    cases.push_back({QStringLiteral("FCOMPO price adjustment"), [] {
+                         QWidget* fdev = dossierWindow();
+                         auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
+                         c->setAttribute(Qt::WA_DeleteOnClose);
+                         c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
+                         const auto& a = app::applidev();
+                         ui::moveTwips(c, 0, a.Haut_Menu + a.Haut_Zone - 4200, ui::screenWidthTwips() - c->Marge_Droite, 4200);
+                         c->show();
+                         kxtest::processEvents();
+                         c->Ajustement();
+                         kxtest::processEvents();
+                         return static_cast<QWidget*>(c);
+                     },
+                     QStringLiteral("FRM_Ajuster"), 1280});
     cases.push_back({QStringLiteral("FSELECT"), [] { return gridDialog<services::FSELECT>(); }, {}});
     cases.push_back({QStringLiteral("FCHERCHE"), [] { return gridDialog<services::FCHERCHE>(); }, {}});
     cases.push_back({QStringLiteral("FCLASSE"), [] { return gridDialog<services::FCLASSE>(); }, {}});
@@ -592,6 +642,58 @@ std::vector<WindowCase> everyWindow()
                          w->show();
                          return static_cast<QWidget*>(w);
                      }, {}});
+    // The report viewer showing the issued quotes of the work table through the demo's model.
+    cases.push_back({QStringLiteral("F_RPT"), [] {
+                         auto& g = app::applidev();
+                         g.DB_Loc->Execute(QStringLiteral("delete * from TMP_RENTA;"));
+                         for (int i = 0; i < 60; ++i)
+                             g.DB_Loc->Execute(QStringLiteral("INSERT INTO TMP_RENTA (SOC, NUMDOSS, NUMDEV, DATDEV, MONTANT, CLIENT, "
+                                                              "TYPE, CAL, RESUME) VALUES (?, ?, 0, ?, ?, 'DUPONT', 'POR', 'JD', "
+                                                              "'Portail coulissant motorisé')"),
+                                               0, {i % 3 ? QStringLiteral("DUR") : QStringLiteral("CAR"), 40 + i,
+                                                   QDate(2026, 11, 1 + i % 28), 100.0 * (i + 1)});
+                         // The demo's models: in the sources, or beside the program in the build folder.
+                         const QString sources = qEnvironmentVariable("KORVANEX_SOURCE_DIR");
+                         sys::setProgramFolder(sources.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
+                                                                 : sources + QStringLiteral("/tools/demo/reports"));
+                         auto& e = services::Gl_Etat();
+                         e.Fichier = QStringLiteral("IMPRENTA.RPT");
+                         e.Base[1] = g.DB_Loc->Name();
+                         e.Mode = 0;
+                         auto* w = new services::F_RPT(program().menu);
+                         {
+                             kxtest::ScriptedDialogs yes;
+                             yes.expectMsgBox(QStringLiteral("Confirmation"), ui::vbYes);
+                             w->Form_Activate();
+                         }
+                         sys::setProgramFolder(QString());
+                         w->show();
+                         return static_cast<QWidget*>(w);
+                     }, {}});
+    auto modelPicker = [](auto* w, QStringList files, const QString& prefix) {
+        static QTemporaryDir folder;
+        for (const QString& f : files) {
+            QFile file(QDir(folder.path()).filePath(f));
+            file.open(QIODevice::WriteOnly);
+        }
+        w->CTX_PATH->setText(folder.path() + QLatin1Char('/'));
+        w->CTX_PREF->setText(prefix);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        return static_cast<QWidget*>(w);
+    };
+    cases.push_back({QStringLiteral("FCHXMODL"), [modelPicker] {
+                         return modelPicker(new services::FCHXMODL(program().menu),
+                                            {QStringLiteral("FACPROF.dot"), QStringLiteral("FACPROF2.dot"),
+                                             QStringLiteral("FACPROF export Allemagne.dotx")},
+                                            QStringLiteral("FACPROF"));
+                     }, {}});
+    cases.push_back({QStringLiteral("FCHXRPT"), [modelPicker] {
+                         return modelPicker(new services::FCHXRPT(program().menu),
+                                            {QStringLiteral("IMPRENTA.rpt"), QStringLiteral("IMPRENTA2.rpt"),
+                                             QStringLiteral("IMPRENTA par commercial et par mois.rpt")},
+                                            QStringLiteral("IMPRENTA"));
+                     }, {}});
     cases.push_back({QStringLiteral("F_MDP"), [] {
                          auto* w = new settings::F_MDP;
                          w->setAttribute(Qt::WA_DeleteOnClose);
@@ -669,6 +771,8 @@ TEST_P(WindowFit, FitsTheScreenAndShowsItsCaptionsWhole)
     const auto cases = everyWindow();
     ASSERT_LT(GetParam(), cases.size());
     const WindowCase& c = cases[GetParam()];
+    if (screenRect().width() < c.minWidth)
+        GTEST_SKIP() << c.name.toStdString() << " is made for screens from " << c.minWidth << " pixels wide";
     kxtest::ScriptedDialogs boxes;
     const auto design = designOf(c);
     QWidget* w = c.open();
@@ -696,6 +800,8 @@ TEST(WindowPictures, EveryWindow)
     const QString size = QStringLiteral("%1x%2").arg(screenRect().width()).arg(screenRect().height());
     kxtest::ScriptedDialogs boxes;
     for (const WindowCase& c : everyWindow()) {
+        if (screenRect().width() < c.minWidth)
+            continue;
         QWidget* w = c.open();
         if (w == nullptr)
             continue;

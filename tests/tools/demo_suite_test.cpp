@@ -14,9 +14,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QMultiMap>
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -226,7 +228,7 @@ TEST_F(DemoSuite, SampleDataHasTheAdvertisedShape)
 {
     auto stock = open(data::appli::Stock);
     const Rows articles = readAll(*stock, data::TARTI::Table);
-    EXPECT_EQ(articles.size(), 30);
+    EXPECT_EQ(articles.size(), 31);
     const Rows companies = readAll(*open(data::appli::Quote), data::TSOC::Table);
     EXPECT_EQ(companies.size(), 2);
     for (const QVariantMap& c : companies)
@@ -304,6 +306,25 @@ TEST_F(DemoSuite, ReferencesAcrossTablesAndDatabasesExist)
     }
     EXPECT_EQ(parents, made);
     EXPECT_TRUE(twoLevels);
+    // The deepest bill: a made article three levels down, and no bill that comes back to itself.
+    QMultiMap<QString, QString> children;
+    for (const QVariantMap& l : links)
+        children.insert(l.value(data::TLIEN::PERE).toString(), l.value(data::TLIEN::FILS).toString());
+    std::function<int(const QString&, QStringList)> depth = [&](const QString& code, QStringList path) {
+        if (path.contains(code)) {
+            ADD_FAILURE() << "loop through " << code.toStdString();
+            return 0;
+        }
+        path << code;
+        int deepest = 0;
+        for (const QString& c : children.values(code))
+            deepest = std::max(deepest, 1 + depth(c, path));
+        return deepest;
+    };
+    int deepest = 0;
+    for (const QString& m : made)
+        deepest = std::max(deepest, depth(m, {}));
+    EXPECT_EQ(deepest, 3);
 
     // Routings on existing articles and sections; every made article has one.
     const QSet<QString> sections = column(readAll(*prod, data::TSEC::Table), data::TSEC::CODSEC);

@@ -110,6 +110,7 @@ const Article kArticles[] = {
     {"MAIN-COURANTE", "Main courante tube rond 2 m", "F", "SEM", "UN", "FAB", nullptr, 64.00, 0, 165.00, 149.00, 6.00, "A"},
     {"ESCALIER-DROIT", "Escalier droit acier 12 marches", "F", "FIN", "UN", "FAB", nullptr, 1390.00, 0, 3450.00, 3100.00, 310.00, "A"},
     {"LIMON-3M", "Limon acier 3 m", "F", "SEM", "UN", "FAB", nullptr, 212.00, 0, 520.00, 470.00, 68.00, "A"},
+    {"PLATINE-ANC", "Platine d'ancrage de limon", "F", "SEM", "UN", "FAB", nullptr, 18.00, 0, 46.00, 41.00, 3.20, "A"},
 };
 
 struct Link {
@@ -119,7 +120,8 @@ struct Link {
     double quantity;
 };
 
-// Two levels: a finished article holds a semi-finished one, which holds bought articles.
+// Two levels: a finished article holds a semi-finished one, which holds bought articles; three
+// for the staircase, whose stringers hold their anchor plates. No bill holds its own article.
 const Link kLinks[] = {
     {"PORTAIL-300", "VANTAIL-150", 1, 2},      {"PORTAIL-300", "GOND-16", 2, 4},
     {"PORTAIL-300", "SERRURE-PORT", 3, 1},     {"PORTAIL-300", "BUTEE-SOL", 4, 1},
@@ -134,7 +136,8 @@ const Link kLinks[] = {
     {"ESCALIER-DROIT", "TOLE30-2000", 2, 1.5}, {"ESCALIER-DROIT", "CORNIERE40", 3, 4.8},
     {"ESCALIER-DROIT", "VIS-M8X30", 4, 0.5},   {"ESCALIER-DROIT", "PRIMAIRE-ZN", 5, 2},
     {"LIMON-3M", "TOLE30-2000", 1, 0.5},       {"LIMON-3M", "CORNIERE40", 2, 3},
-    {"LIMON-3M", "FIL-SOUD08", 3, 0.3},
+    {"LIMON-3M", "FIL-SOUD08", 3, 0.3},       {"LIMON-3M", "PLATINE-ANC", 4, 2},
+    {"PLATINE-ANC", "TOLE30-2000", 1, 0.05},   {"PLATINE-ANC", "VIS-M8X30", 2, 0.04},
 };
 
 void writeStock(const SuiteLayout& layout)
@@ -275,6 +278,8 @@ void writeProduction(const SuiteLayout& layout)
         {"ESCALIER-DROIT", 11, "PEI", "Primaire anticorrosion", 0.5, 1.5},
         {"LIMON-3M", 1, "DEB", "Découpe et perçage", 0.25, 1.0},
         {"LIMON-3M", 6, "SOU", "Soudure des cornières", 0, 1.5},
+        {"PLATINE-ANC", 1, "DEB", "Découpe et perçage de la platine", 0.25, 0.2},
+        {"PLATINE-ANC", 6, "SOU", "Soudure des goujons", 0, 0.3},
     };
     TableWriter routing(*database, data::TGAM::Table);
     for (const Op& op : ops)

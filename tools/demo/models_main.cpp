@@ -1,8 +1,9 @@
 // korvanex-demo-models FOLDER: writes the Word models of a demo suite made by korvanex-demo into
 // its texts folder (VIDE.DOT and one model per quote type of its quote database), then one quote
-// text per version made from its type's model, so that the dossier window shows real texts, and
-// the calculation templates of its Excel folder.
+// text per version made from its type's model, so that the dossier window shows real texts, the
+// pro-forma invoice model FACPROF.dotx, and the calculation templates of its Excel folder.
 // Needs the office.
+#include "demo/demo_proforma.h"
 #include "demo/demo_suite.h"
 #include "demo/demo_workbooks.h"
 #include "dossiers/demotexts.h"
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
             auto base = db::DBEngine::OpenDatabase(quote);
             written += dossiers::writeQuoteTexts(layout.dataFolder, *base);
         }
+        written += demo::writeProformaModel(layout.dataFolder);
         written += demo::writeCalculationTemplates(layout.excelFolder);
         for (const QString& path : written)
             out << QDir::toNativeSeparators(path) << "\n";

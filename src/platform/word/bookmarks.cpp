@@ -183,12 +183,12 @@ Range Bookmark::Range() const
 
 int Bookmark::Start() const
 {
-    return guarded([&] { auto a = anchorOf(doc_, name_); auto st = a->getStart(); return positionOf(*doc_, st); });
+    return guarded([&] { return positionOfMark(*need(doc_), name_, false); });
 }
 
 int Bookmark::End() const
 {
-    return guarded([&] { return positionOf(*doc_, anchorOf(doc_, name_)->getEnd()); });
+    return guarded([&] { return positionOfMark(*need(doc_), name_, true); });
 }
 
 bool Bookmark::Empty() const

@@ -207,10 +207,15 @@ int positionOf(DocState& d, const Reference<css::text::XTextRange>& place)
     const int inCell = c->getString().getLength();
     OUString cname;
     cell->getPropertyValue("CellName") >>= cname;
+    return positionInCell(d, d.nameOfTable(t), qs(cname), inCell, t);
+}
+
+int positionInCell(DocState& d, const QString& tname, const QString& cname, int inCell,
+                   const Reference<css::text::XTextTable>& t)
+{
     int row = 0, col = 0;
-    if (!parseCellName(qs(cname), &row, &col))
+    if (!parseCellName(cname, &row, &col))
         return -1;
-    const QString tname = d.nameOfTable(t);
     const auto lens = cellLengths(d, tname, t);
     const int start = tableStart(d, tname, tableLength(lens));
     if (start < 0)

@@ -174,20 +174,17 @@ void Table::writeBack(const QVector<QStringList>& texts, const QVector<QStringLi
 {
     guarded([&] {
         need(doc_);
-        auto t = doc_->table(name_);
-        const QVector<QStringList> old = current.isEmpty() ? tableTexts(t) : current;
-        // The office lays the text out once, after the last cell.
-        LayoutHeld held(*doc_);
+        doc_->caretCell.reset();   // as for every table asked for by name
+        const QVector<QStringList> old = current.isEmpty() ? tableTexts(doc_->table(name_)) : current;
+        QVector<CellEdit> edits;
         for (int r = 0; r < texts.size() && r < old.size(); ++r) {
             for (int c = 0; c < texts[r].size() && c < old[r].size(); ++c) {
                 if (texts[r][c] == old[r][c])
                     continue;
                 const QString from = officeText(old[r][c]);
                 const QString to = officeText(texts[r][c]);
-                Reference<css::text::XText> cell(t->getCellByName(ou(cellName(r + 1, c + 1))), UNO_QUERY);
-                if (!cell.is())
-                    throw Error(QStringLiteral("The cell %1 does not exist in this table (its cells may be merged or split).")
-                                    .arg(cellName(r + 1, c + 1)));
+                CellEdit e;
+                e.cell = cellName(r + 1, c + 1);
                 // Only the part that changes is replaced: the characters kept keep their format,
                 // the new ones take the format of the characters they replace, or of the character
                 // before them. The common end is taken first, so that a change next to a hidden
@@ -201,18 +198,18 @@ void Table::writeBack(const QVector<QStringList>& texts, const QVector<QStringLi
                     ++prefix;
                 if (prefix == 0 && suffix == 0) {
                     // All of it changes: a format that covered the whole cell stays on the new text.
-                    cell->setString(ou(to));
-                    continue;
+                    e.text = to;
+                } else {
+                    e.keep = prefix;
+                    e.count = from.size() - prefix - suffix;
+                    e.text = to.mid(prefix, to.size() - prefix - suffix);
                 }
-                auto cursor = cell->createTextCursor();   // at the cell's start
-                if (prefix > 0)
-                    cursor->goRight(static_cast<sal_Int16>(prefix), false);
-                const int replaced = from.size() - prefix - suffix;
-                if (replaced > 0)
-                    cursor->goRight(static_cast<sal_Int16>(replaced), true);
-                cursor->setString(ou(to.mid(prefix, to.size() - prefix - suffix)));
+                edits << e;
             }
         }
+        // Cell by cell from here, each cell cost about ten messages; inside the office the whole
+        // table is one request, with the layout held until its last cell.
+        writeCellsInOffice(*doc_, name_, edits);
     });
 }
 

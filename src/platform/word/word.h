@@ -425,6 +425,26 @@ public:
     // stays. `current` is what texts() read (read again when empty).
     void writeBack(const QVector<QStringList>& texts, const QVector<QStringList>& current = {}) const;
 
+    // --- Hidden text by blocks of cells, for the print masking (hidden_cells.cpp) ---------------
+    // A rectangle of cells: rows row1..row2 and columns col1..col2, 1-based and inclusive.
+    struct CellBlock {
+        int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
+        bool operator==(const CellBlock&) const = default;
+    };
+    // Sets (or clears) the hidden character attribute of all the text of each block, one request
+    // per block, the layout made once at the end. A block beyond the table's cells is an Error;
+    // the blocks before it keep their new attribute.
+    void setHidden(const QVector<CellBlock>& blocks, bool hidden) const;
+    // The text of one column's cell in every row, top to bottom (as texts() reads it; a row without
+    // that cell gives a null text), and the number of cells of each row: a few requests whatever
+    // the table's length, where texts() makes the office read every cell.
+    QStringList columnTexts(int column, QVector<int>* rowWidths = nullptr) const;
+    // Writes cells of row `row` by their address, without moving the selection: each cell given
+    // (cells[i] is column i + 1) has its text replaced and its format set where the CellText sets
+    // one; a cell left out (nullopt, or beyond the vector) keeps its content. Then the partial
+    // formats `runs`. A row or a cell the table does not have is an Error.
+    void writeCells(int row, const QVector<std::optional<CellText>>& cells, const QVector<CharRun>& runs = {}) const;
+
     QString name() const { return name_; }   // Writer's own name of the table, stable until deleted
     bool operator==(const Table& o) const { return doc_ == o.doc_ && name_ == o.name_; }
 

@@ -273,9 +273,27 @@ private:
     Reference<css::frame::XModel> model_;
 };
 
+// Replaces the texts of some cells of a table in one request, inside the office (in_office.cpp):
+// for each cell, keep < 0 replaces its whole text (a format covering the whole cell stays on the
+// new text); otherwise the `count` characters after the first `keep` are replaced by `text` and
+// the rest of the cell keeps its format. Error when the table or a cell does not exist.
+struct CellEdit {
+    QString cell;   // "B3"
+    int keep = -1, count = 0;
+    QString text;   // the office's text (officeText)
+};
+void writeCellsInOffice(const DocState& doc, const QString& table, const QVector<CellEdit>& edits);
+
 // Integer positions (see word.h) of a collapsed place in the main text; -1 outside it.
 int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
 Reference<css::text::XTextRange> placeAt(DocState& doc, int position);
+// The same for a place `inCell` characters into cell `cell` ("B3") of table `table` (t: that
+// table's object when the caller has it).
+int positionInCell(DocState& doc, const QString& table, const QString& cell, int inCell,
+                   const Reference<css::text::XTextTable>& t = {});
+// The position of a bookmark's start or end (a stored name), found inside the office in one
+// request (in_office.cpp); Error when the document has no such bookmark.
+int positionOfMark(DocState& doc, const QString& storedName, bool end);
 
 // Where the user's caret stands, as a model cursor of its text, and the table cell it is in.
 struct Caret {

@@ -169,8 +169,10 @@ bool Outils_Grille(qint16& Action, ui::BoundGrid* Grille, ui::DataSource* Data)
     }
 
     OUTILS_GRILLE& o = outilsGrille();
-    if (Data)
+    if (Data) {
         Decoupe_SQL(Data->RecordSource(), o.SQL_Select, o.SQL_Where, o.SQL_Order);
+        o.Grille_SQL = Grille;
+    }
     // The calling window keeps the condition its list started with, for the selection dialog's
     // way back. It is the grid's own window, also when another window was loaded after it: the
     // condition of one window's list must never become another window's way back.

@@ -8,6 +8,7 @@
 // notation and written with a four-digit year.
 #pragma once
 
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -30,6 +31,9 @@ struct OUTILS_GRILLE {
     QString SQL_Select;                      // the statement's parts; SQL_Where and SQL_Order are
     QString SQL_Where;                       // rewritten by the dialogs and read later by the
     QString SQL_Order;                       // visit window
+    // The grid whose statement SQL_Where and SQL_Order were cut from (null once it is gone): a
+    // window reads them as its own only when it is its own grid's.
+    QPointer<QObject> Grille_SQL;
 };
 
 OUTILS_GRILLE& outilsGrille();

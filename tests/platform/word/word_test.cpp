@@ -1183,6 +1183,46 @@ TEST_F(WordTest, TextsWrittenBackKeepEachCellsFormat)
     EXPECT_EQ(table.texts()[1][0], QString("x"));
 }
 
+TEST_F(WordTest, AWriteBackNamingCellsTheTableLacksWritesNothing)
+{
+    blank();
+    auto doc = app.ActiveDocument();
+    auto table = doc.Tables().Add(app.Selection().Range(), 2, 2);
+    table.setTexts({{"a1", "b1"}, {"a2", "b2"}});
+    // What the caller read has a third column the table no longer has.
+    const QVector<QStringList> read{{"a1", "b1", "c1"}, {"a2", "b2", "c2"}};
+    try {
+        table.writeBack({{"x1", "y1", "z1"}, {"x2", "y2", "z2"}}, read);
+        ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains("C1")) << e.description().toStdString();
+    }
+    EXPECT_EQ(table.texts(), QVector<QStringList>({{"a1", "b1"}, {"a2", "b2"}}));
+    // A table that went meanwhile: the table's own error, nothing written elsewhere.
+    table.Delete();
+    EXPECT_THROW(table.writeBack({{"x1", "y1"}}, {{"a1", "b1"}}), Error);
+}
+
+TEST(WordOffice, TablesAreWrittenBackInTheOfficeStartedAfterTheFirstDied)
+{
+    auto process = office::Process::start(office::App::Writer);
+    auto app = Application::createOn(process);
+    auto writeAndCheck = [&](const char* when) {
+        auto doc = app.Documents().Add();
+        auto table = doc.Tables().Add(app.Selection().Range(), 2, 2);
+        table.setTexts({{"a1", "b1"}, {"a2", "b2"}});
+        table.writeBack({{"a1", "B1"}, {"a2 et plus", "b2"}});
+        EXPECT_EQ(table.texts(), QVector<QStringList>({{"a1", "B1"}, {"a2 et plus", "b2"}})) << when;
+    };
+    writeAndCheck("first office");
+    ::kill(static_cast<pid_t>(process->pid()), SIGKILL);
+    for (int i = 0; i < 1200 && process->isAlive(); ++i)   // a minute at most
+        QThread::msleep(50);
+    // The next document starts a new office: its routines are set up there again.
+    writeAndCheck("second office");
+    app.Quit();
+}
+
 TEST_F(WordTest, PositionsOfTablesAndBookmarksAgreeWithTheWalkOfTheText)
 {
     auto doc = newQuote();
@@ -1205,6 +1245,14 @@ TEST_F(WordTest, PositionsOfTablesAndBookmarksAgreeWithTheWalkOfTheText)
             const int start = r.Start();
             EXPECT_EQ(doc.Range(start, start).compareStarts(r), 0) << when << " " << mark;
         }
+        // A bookmark's own Start and End (found inside the office) agree with its range's, in
+        // the main text, in cells (spanning a cell's text or collapsed) and in the header.
+        for (const char* mark : {"OBJET", "COL_DESIG", "COL_QTE", "DEBTOTAUX", "SMTBRUT", "STTC", "FINTEXTE",
+                                 "NUMDEV_P2", "DATDEV_P2"}) {
+            const auto b = doc.Bookmarks().Item(QString::fromLatin1(mark));
+            EXPECT_EQ(b.Start(), b.Range().Start()) << when << " " << mark;
+            EXPECT_EQ(b.End(), b.Range().End()) << when << " " << mark;
+        }
     };
     check("as made");
     // Edits inside a table move what follows it.
@@ -1220,6 +1268,11 @@ TEST_F(WordTest, PositionsOfTablesAndBookmarksAgreeWithTheWalkOfTheText)
     sel.SplitTable();
     check("after a split");
     EXPECT_EQ(sel.Start(), doc.Tables().Item(2).Range().Start());
+    // A bookmark deleted behind a handle on it.
+    auto objet = doc.Bookmarks().Item("OBJET");
+    doc.Bookmarks().Item("OBJET").Delete();
+    EXPECT_THROW(objet.Start(), Error);
+    EXPECT_THROW(objet.End(), Error);
 }
 
 TEST(WordOffice, KeptInterfacesAreDroppedWhenTheDocumentClosesOrTheOfficeDies)
