@@ -101,7 +101,8 @@ void FCOMPO::construitPanneaux()
     Frm_options->setObjectName(QStringLiteral("Frm_options"));
     Frm_options->setAutoFillBackground(true);
     auto* lo = new QHBoxLayout(Frm_options);
-    lo->setContentsMargins(6, 4, 6, 4);
+    lo->setContentsMargins(4, 2, 4, 2);
+    lo->setSpacing(4);
 
     // Tariff modes: the window's option groups move into the panel.
     auto* modes = new QVBoxLayout;
@@ -113,6 +114,7 @@ void FCOMPO::construitPanneaux()
     delete Frm_PrixMat->layout();
     auto* lm = new QVBoxLayout(Frm_PrixMat);
     lm->setSpacing(0);
+    lm->setContentsMargins(4, 2, 4, 2);
     for (auto* b : BXO_PrixMat)
         lm->addWidget(b);
     Frm_PrixMO->setParent(Frm_options);
@@ -122,6 +124,7 @@ void FCOMPO::construitPanneaux()
     delete Frm_PrixMO->layout();
     auto* lmo = new QVBoxLayout(Frm_PrixMO);
     lmo->setSpacing(0);
+    lmo->setContentsMargins(4, 2, 4, 2);
     for (auto* b : BXO_PrixMO)
         lmo->addWidget(b);
     Frm_PrixMat->show();
@@ -136,6 +139,8 @@ void FCOMPO::construitPanneaux()
     Frm_opt_impr->setObjectName(QStringLiteral("Frm_opt_impr"));
     auto* li = new QGridLayout(Frm_opt_impr);
     li->setVerticalSpacing(2);
+    li->setHorizontalSpacing(4);
+    li->setContentsMargins(4, 2, 4, 2);
     BXK_QTE = new QCheckBox(QStringLiteral("Imprimer la quantité"), Frm_opt_impr);
     BXK_QTE->setObjectName(QStringLiteral("BXK_QTE"));
     BXK_QTE->setChecked(true);
@@ -157,7 +162,8 @@ void FCOMPO::construitPanneaux()
     li->addWidget(new QLabel(QStringLiteral("Prix jusqu'au niveau"), Frm_opt_impr), 3, 0);
     li->addWidget(CTX_MaxNivPrix, 3, 1);
     li->setRowStretch(4, 1);
-    lo->addWidget(Frm_opt_impr);
+    auto* impression = new QVBoxLayout;
+    impression->addWidget(Frm_opt_impr);
     setTabOrder(BXK_QTE, BXK_PRIX);
     setTabOrder(BXK_PRIX, CTX_MaxNivDet);
     setTabOrder(CTX_MaxNivDet, CTX_MaxNivPrix);
@@ -167,6 +173,8 @@ void FCOMPO::construitPanneaux()
     Frm_opt_descr->setObjectName(QStringLiteral("Frm_opt_descr"));
     auto* ld = new QGridLayout(Frm_opt_descr);
     ld->setVerticalSpacing(0);
+    ld->setHorizontalSpacing(4);
+    ld->setContentsMargins(4, 2, 4, 2);
     auto boite = [this](QWidget* parent, const char* nom, const QString& titre) {
         auto* b = new QCheckBox(titre, parent);
         b->setObjectName(QLatin1String(nom));
@@ -179,6 +187,8 @@ void FCOMPO::construitPanneaux()
     auto* dans = new QGroupBox(QStringLiteral("Dans le tableau"), Frm_opt_descr);
     auto* ldans = new QGridLayout(dans);
     ldans->setVerticalSpacing(0);
+    ldans->setHorizontalSpacing(4);
+    ldans->setContentsMargins(4, 2, 4, 2);
     BXK_DART1A = boite(dans, "BXK_DART1A", d1A);
     BXK_DART1F = boite(dans, "BXK_DART1F", d1F);
     BXK_TRF1 = boite(dans, "BXK_TRF1", t1);
@@ -190,6 +200,8 @@ void FCOMPO::construitPanneaux()
     auto* hors = new QGroupBox(QStringLiteral("Hors tableau"), Frm_opt_descr);
     auto* lhors = new QGridLayout(hors);
     lhors->setVerticalSpacing(0);
+    lhors->setHorizontalSpacing(4);
+    lhors->setContentsMargins(4, 2, 4, 2);
     BXK_DART1A_HT = boite(hors, "BXK_DART1A_HT", d1A);
     BXK_DART1F_HT = boite(hors, "BXK_DART1F_HT", d1F);
     BXK_TRF1_HT = boite(hors, "BXK_TRF1_HT", t1);
@@ -224,7 +236,7 @@ void FCOMPO::construitPanneaux()
     ld->addLayout(titre, 1, 0, 1, 2);
     lo->addWidget(Frm_opt_descr, 1);
 
-    auto* boutons = new QVBoxLayout;
+    auto* boutons = new QHBoxLayout;
     Cmd_Fermer_Options = new QPushButton(QStringLiteral("&Fermer"), Frm_options);
     Cmd_Fermer_Options->setObjectName(QStringLiteral("Cmd_Fermer_Options"));
     Cmd_Fermer_Options->setToolTip(QStringLiteral("Fermer la fenêtre"));
@@ -233,8 +245,9 @@ void FCOMPO::construitPanneaux()
     CMD_Mask_Niv->setToolTip(QStringLiteral("Effectuer l'affectation (échelonnement)"));
     boutons->addWidget(Cmd_Fermer_Options);
     boutons->addWidget(CMD_Mask_Niv);
-    boutons->addStretch(1);
-    lo->addLayout(boutons);
+    impression->addLayout(boutons);
+    impression->addStretch(1);
+    lo->insertLayout(1, impression);
     Frm_options->hide();
     connect(Cmd_Fermer_Options, &QPushButton::clicked, this, &FCOMPO::Cmd_Fermer_Options_Click);
     connect(CMD_Mask_Niv, &QPushButton::clicked, this, [this] {
@@ -263,24 +276,24 @@ void FCOMPO::construitPanneaux()
     CTX_MARGE = champ("CTX_MARGE");
     CTX_PCMARGE = champ("CTX_PCMARGE");
     CTX_TotHeu = champ("CTX_TotHeu");
-    const std::pair<QLineEdit*, QString> lignes[] = {{CTX_PDRMAT, QStringLiteral("PDR Matière")},
-                                                     {CTX_PDRMO, QStringLiteral("PDR MO")},
-                                                     {CTX_PDRTOT, QStringLiteral("PDR Total")},
-                                                     {CTX_MARGE, QStringLiteral("Marge")}};
-    int r = 0;
-    for (const auto& [e, l] : lignes) {
-        lr->addWidget(new QLabel(l, Frm_renta), r, 0);
-        lr->addWidget(e, r, 1);
-        ++r;
-    }
-    lr->addWidget(CTX_PCMARGE, 3, 2);
-    lr->addWidget(new QLabel(QStringLiteral("%"), Frm_renta), 3, 3);
-    lr->addWidget(CTX_TotHeu, 1, 2);
-    lr->addWidget(new QLabel(QStringLiteral("H"), Frm_renta), 1, 3);
+    lr->setContentsMargins(4, 2, 4, 2);
+    lr->setVerticalSpacing(0);
+    auto place = [&](QLineEdit* e, const QString& l, int ligne, int colonne) {
+        lr->addWidget(new QLabel(l, Frm_renta), ligne, colonne);
+        lr->addWidget(e, ligne, colonne + 1);
+    };
+    place(CTX_PDRMAT, QStringLiteral("PDR Matière"), 0, 0);
+    place(CTX_PDRMO, QStringLiteral("PDR MO"), 0, 2);
+    place(CTX_PDRTOT, QStringLiteral("PDR Total"), 1, 0);
+    place(CTX_TotHeu, QStringLiteral("H"), 1, 2);
+    place(CTX_MARGE, QStringLiteral("Marge"), 2, 0);
+    place(CTX_PCMARGE, QStringLiteral("%"), 2, 2);
     Cmd_FermerRenta = new QPushButton(QStringLiteral("&Fermer"), Frm_renta);
     Cmd_FermerRenta->setObjectName(QStringLiteral("Cmd_FermerRenta"));
     Cmd_FermerRenta->setToolTip(QStringLiteral("Fermer la fenêtre"));
     lr->addWidget(Cmd_FermerRenta, 0, 4);
+    lr->setColumnStretch(1, 1);
+    lr->setColumnStretch(3, 1);
     connect(Cmd_FermerRenta, &QPushButton::clicked, this, &FCOMPO::Cmd_FermerRenta_Click);
     CTX_PDRMAT->installEventFilter(touches);
 

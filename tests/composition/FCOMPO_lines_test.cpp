@@ -259,18 +259,17 @@ TEST_F(LinesTest, RefusalsWriteNothing)
     EXPECT_TRUE(c->Cmd_Bas->isEnabled());
 }
 
-// A made article while its decomposition is not there: the question says so, and the article
-// goes in as one line (or nothing on Cancel).
-TEST_F(LinesTest, MadeArticleWrittenAsOneLine)
+// A made article: the question about its decomposition; Cancel writes nothing (no row is
+// inserted), No writes the article alone as one line.
+TEST_F(LinesTest, MadeArticleAskedAboutItsDecomposition)
 {
     ouvre();
     saisit({"FAB1", "Ensemble", "1", "U", "100", "F"});
-    const QString message = QStringLiteral(
-        "La décomposition des articles n'est pas disponible dans cette version : l'article FAB1 sera écrit sur une seule ligne.");
-    boxes.expectMsgBox(message, ui::vbCancel);
+    const QString question = QStringLiteral("Voulez-vous composer la décomposition de l'article FAB1 ?");
+    boxes.expectMsgBox(question, ui::vbCancel).withTitle(QStringLiteral("Insérer dans le document"));
     c->Insert_Arti();
     EXPECT_TRUE(rangee(QStringLiteral("FAB1")).isEmpty());
-    boxes.expectMsgBox(message, ui::vbOK);
+    boxes.expectMsgBox(question, ui::vbNo).withTitle(QStringLiteral("Insérer dans le document"));
     c->Insert_Arti();
     EXPECT_EQ(rangee(QStringLiteral("FAB1")), (QStringList{"FAB1", "Ensemble", "1,000", "U", "100,00", "10,00", "90,00", "90,00"}));
 }
@@ -452,6 +451,14 @@ TEST_F(LinesTest, OptionPanelsAndLevelLimits)
     ASSERT_TRUE(c->Frm_options->isHidden());
     c->Cmd_Options->click();
     EXPECT_TRUE(c->Frm_options->isVisible());
+    // The panel lies over the window's top-left corner, whole.
+    EXPECT_EQ(c->Frm_options->pos(), QPoint(0, 0));
+    EXPECT_GE(c->Frm_options->height(), c->Frm_options->minimumSizeHint().height());
+    EXPECT_GE(c->Frm_options->width(), c->Frm_options->minimumSizeHint().width());
+    EXPECT_LE(c->Frm_options->width(), c->width());
+    EXPECT_LE(c->Frm_options->height(), c->height());
+    if (qEnvironmentVariableIsSet("KORVANEX_WINDOW_PICTURES"))
+        c->grab().save(qEnvironmentVariable("KORVANEX_WINDOW_PICTURES") + QStringLiteral("/FCOMPO-options.png"));
     EXPECT_TRUE(c->BXK_QTE->hasFocus() || QApplication::focusWidget() == nullptr);
     c->Cmd_Options->click();
     EXPECT_TRUE(c->Frm_options->isHidden());
@@ -503,6 +510,9 @@ TEST_F(LinesTest, OptionPanelsAndLevelLimits)
 
     c->Cmd_Renta->click();
     EXPECT_TRUE(c->Frm_renta->isVisible());
+    EXPECT_GE(c->Frm_renta->height(), c->Frm_renta->minimumSizeHint().height());
+    if (qEnvironmentVariableIsSet("KORVANEX_WINDOW_PICTURES"))
+        c->grab().save(qEnvironmentVariable("KORVANEX_WINDOW_PICTURES") + QStringLiteral("/FCOMPO-renta.png"));
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(c->CTX_PDRMAT, &esc);
     EXPECT_TRUE(c->Frm_renta->isHidden());
