@@ -259,18 +259,17 @@ TEST_F(LinesTest, RefusalsWriteNothing)
     EXPECT_TRUE(c->Cmd_Bas->isEnabled());
 }
 
-// A made article while its decomposition is not there: the question says so, and the article
-// goes in as one line (or nothing on Cancel).
+// A made article: the decomposition question; Cancel writes nothing, No writes the article as
+// one line.
 TEST_F(LinesTest, MadeArticleWrittenAsOneLine)
 {
     ouvre();
     saisit({"FAB1", "Ensemble", "1", "U", "100", "F"});
-    const QString message = QStringLiteral(
-        "La décomposition des articles n'est pas disponible dans cette version : l'article FAB1 sera écrit sur une seule ligne.");
+    const QString message = QStringLiteral("Voulez-vous composer la décomposition de l'article FAB1 ?");
     boxes.expectMsgBox(message, ui::vbCancel);
     c->Insert_Arti();
     EXPECT_TRUE(rangee(QStringLiteral("FAB1")).isEmpty());
-    boxes.expectMsgBox(message, ui::vbOK);
+    boxes.expectMsgBox(message, ui::vbNo);
     c->Insert_Arti();
     EXPECT_EQ(rangee(QStringLiteral("FAB1")), (QStringList{"FAB1", "Ensemble", "1,000", "U", "100,00", "10,00", "90,00", "90,00"}));
 }
