@@ -272,7 +272,7 @@ void FCOMPO::buildControls()
     construitPanneaux();
     // The totalisation's entries and its profitability frame.
     construitTotalisation();
-    // The command strip, its menus and the window's keys.
+    // The command strip, its menus and the window's keys; the print masking behind "Appliquer".
     construitCommandes();
     // The price adjustment panel, with M_AJUSTCOEF.
     construitPanneauAjuster();

@@ -23,6 +23,7 @@
 
 #include "composition/lines.h"
 #include "composition/recalcul.h"
+#include "composition/feuille_nomenclature.h"
 #include "composition/textlock.h"
 #include "app/context.h"
 #include "articles/creation.h"
@@ -332,6 +333,22 @@ public:
     int questionDecomposition(const QString& question, const QString& titre);
     void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
     bool sansGras_ = false;         // the line written next is neither bold nor underlined
+    bool caretDebutLigne_ = false;  // the writer leaves the caret at the start of the line
+    // Where the line writer writes next, when its caller knows it: the caret's row (Remplir), a
+    // new row above Row (InsererAvant) or after the last row (Ajouter) of Table; and where it wrote.
+    struct CibleLigne {
+        enum Mode { Remplir, InsererAvant, Ajouter };
+        word::Table table;
+        int row = 0;
+        Mode mode = Remplir;
+    };
+    std::optional<CibleLigne> cible_;
+    CibleLigne ligneEcrite_;
+    // The table and row of the caret; false outside the tables.
+    bool caretLigne(word::Table& table, int& ligne);
+    // The continuation header already holds what Maj_PagesSuite would write.
+    bool enteteSuiteAJour();
+    QString enteteVerifie_;   // the values the header was last found to hold
     void construitPanneaux();       // the options and profitability panels
     // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
     // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
@@ -407,14 +424,12 @@ public:
     PlaceDecomp placeDecomp;
     // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
     //     FCOMPO_masking.cpp) ----------------------------------------------------------------
-    // The descriptive-text options of the quote type, in the options panel ("Dans le tableau",
-    // "Hors tableau", the title line) and the title size; unticked when the window is loaded.
-    // (The boxes themselves, Frm_opt_descr's, are built with the options panel above.)
     // The quote type whose options the first activation reads: the dossier window's chosen type,
     // or the quote-type window's current record; empty when there is none.
     QString codeTypeLanceur() const;
-    // Ticks the boxes whose field is true in the type's record (never unticks one); false when no
-    // record of that code exists (the boxes then stay as they are).
+    // Ticks the descriptive-text boxes whose field is true in the type's record and sets the title
+    // size (never unticks a box); false when no record of that code exists (the boxes then stay as
+    // they are).
     bool Lit_OptionsType(const QString& code);
     // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
     // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
@@ -429,11 +444,15 @@ public:
     void Cmd_Calc_Click();
     // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
     std::function<void(QMenu*)> montreMenu;
-    // "Appliquer" of the options panel, and Cmd_Masque: the print masking.
+    // The print masking: "Appliquer" of the options panel, and Cmd_Masque.
     void masquage_sur_options();
     void Masque_Tableau();
-    // Made with the window's controls: the command strip with its keys.
+    // Made with the window's controls: the command strip with its keys and menus.
     void construitCommandes();
+    // The workbook imports' line writer (FCOMPO_lines_xl.cpp): the entry line into row Ligne of
+    // the table holding the selection, each cell by its address; the selection stays, but for the
+    // descriptive texts outside the tables, after which the caret is at the row written.
+    void Creation_ligne_XL(int Ligne);
 
     // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
     // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
@@ -475,6 +494,30 @@ public:
     static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
                                       const QString& infos, bool descr1, bool descr2);
     void construitPanneauAjuster();
+
+    // --- the import of the calculation workbook into the text (FCOMPO_import.cpp) --------------
+    // Cmd_InsExcel: the import of the presentation type chosen, then the workbook's display
+    // switches and named values, the workbook closed and the spreadsheet quit.
+    void Cmd_InsExcel_Click();
+    // Types X (the lines at the end of the caret's table) and M (a table per block of the sheet,
+    // the blocks' titles between them); resultat is true once the import ran to its end.
+    void Insert_Excel_XM(bool& resultat, const QString& type);
+    // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden).
+    void Insert_Excel_AB();
+    // Type C (texts, a parts table and a labour table).
+    void Insert_Excel_C();
+    // The kind of line a sheet line became in the entry line.
+    enum class GenreLigneImport { Ignoree, MainOeuvre, Article, Tarif, Libre };
+    GenreLigneImport Charge_LigneImport(const QString& code, const QString& libelle, double quantite,
+                                        const QString& codeFournisseur, bool colonneFournisseur);
+    void videChampsImport();
+    // A free line's cells, by the column map: the sheet's own code, label, quantity, supplier and
+    // purchase price.
+    QVector<word::CellText> celluleLibres(const QString& code, const QString& libelle, double quantite,
+                                          const QString& codeFournisseur, double prixAchat, bool qteMasquee,
+                                          bool codeMOMasque) const;
+    // The work table refilled with the lines an import keeps, in their order.
+    void Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -28,30 +28,28 @@ namespace {
 struct OptionType {
     const char* champ;
     QCheckBox* FCOMPO::*boite;
-    const char* nom;
-    const char* libelle;
 };
 
 const OptionType kOptions[] = {
-    {data::TTYP::DART1A, &FCOMPO::BXK_DART1A, "BXK_DART1A", "Descr. 1 des articles de type A"},
-    {data::TTYP::DART1F, &FCOMPO::BXK_DART1F, "BXK_DART1F", "Descr. 1 des articles de type F"},
-    {data::TTYP::DART2A, &FCOMPO::BXK_DART2A, "BXK_DART2A", "Descr. 2 des articles de type A"},
-    {data::TTYP::DART2F, &FCOMPO::BXK_DART2F, "BXK_DART2F", "Descr. 2 des articles de type F"},
-    {data::TTYP::DTRF1, &FCOMPO::BXK_TRF1, "BXK_TRF1", "Descr. 1 du tarif achats"},
-    {data::TTYP::DTRF2, &FCOMPO::BXK_TRF2, "BXK_TRF2", "Descr. 2 du tarif achats"},
-    {data::TTYP::MaskET1, &FCOMPO::BXK_MskET1, "BXK_MskET1", "Masquer Descriptif 1"},
-    {data::TTYP::MaskET2, &FCOMPO::BXK_MskET2, "BXK_MskET2", "Masquer Descriptif 2"},
-    {data::TTYP::DART1A_HT, &FCOMPO::BXK_DART1A_HT, "BXK_DART1A_HT", "Descr. 1 des articles de type A"},
-    {data::TTYP::DART1F_HT, &FCOMPO::BXK_DART1F_HT, "BXK_DART1F_HT", "Descr. 1 des articles de type F"},
-    {data::TTYP::DART2A_HT, &FCOMPO::BXK_DART2A_HT, "BXK_DART2A_HT", "Descr. 2 des articles de type A"},
-    {data::TTYP::DART2F_HT, &FCOMPO::BXK_DART2F_HT, "BXK_DART2F_HT", "Descr. 2 des articles de type F"},
-    {data::TTYP::DTRF1_HT, &FCOMPO::BXK_TRF1_HT, "BXK_TRF1_HT", "Descr. 1 du tarif achats"},
-    {data::TTYP::DTRF2_HT, &FCOMPO::BXK_TRF2_HT, "BXK_TRF2_HT", "Descr. 2 du tarif achats"},
-    {data::TTYP::MaskHT1, &FCOMPO::BXK_MskHT1, "BXK_MskHT1", "Masquer Descriptif 1"},
-    {data::TTYP::MaskHT2, &FCOMPO::BXK_MskHT2, "BXK_MskHT2", "Masquer Descriptif 2"},
-    {data::TTYP::LibEnTitre, &FCOMPO::BXK_LibEnTitre, "BXK_LibEnTitre", "Libellé article en titre du descriptif"},
-    {data::TTYP::TitreEnGras, &FCOMPO::BXK_TitreEnGras, "BXK_TitreEnGras", "En gras"},
-    {data::TTYP::TitreSouligne, &FCOMPO::BXK_TitreSouligne, "BXK_TitreSouligne", "Souligné"},
+    {data::TTYP::DART1A, &FCOMPO::BXK_DART1A},
+    {data::TTYP::DART1F, &FCOMPO::BXK_DART1F},
+    {data::TTYP::DART2A, &FCOMPO::BXK_DART2A},
+    {data::TTYP::DART2F, &FCOMPO::BXK_DART2F},
+    {data::TTYP::DTRF1, &FCOMPO::BXK_TRF1},
+    {data::TTYP::DTRF2, &FCOMPO::BXK_TRF2},
+    {data::TTYP::MaskET1, &FCOMPO::BXK_MskET1},
+    {data::TTYP::MaskET2, &FCOMPO::BXK_MskET2},
+    {data::TTYP::DART1A_HT, &FCOMPO::BXK_DART1A_HT},
+    {data::TTYP::DART1F_HT, &FCOMPO::BXK_DART1F_HT},
+    {data::TTYP::DART2A_HT, &FCOMPO::BXK_DART2A_HT},
+    {data::TTYP::DART2F_HT, &FCOMPO::BXK_DART2F_HT},
+    {data::TTYP::DTRF1_HT, &FCOMPO::BXK_TRF1_HT},
+    {data::TTYP::DTRF2_HT, &FCOMPO::BXK_TRF2_HT},
+    {data::TTYP::MaskHT1, &FCOMPO::BXK_MskHT1},
+    {data::TTYP::MaskHT2, &FCOMPO::BXK_MskHT2},
+    {data::TTYP::LibEnTitre, &FCOMPO::BXK_LibEnTitre},
+    {data::TTYP::TitreEnGras, &FCOMPO::BXK_TitreEnGras},
+    {data::TTYP::TitreSouligne, &FCOMPO::BXK_TitreSouligne},
 };
 
 // A Yes/No field: Null and anything that is not a number or a truth reads false.

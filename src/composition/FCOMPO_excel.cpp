@@ -224,6 +224,9 @@ void FCOMPO::construitPanneauExcel()
         });
     }
     BXO_TypFeuille[0]->setChecked(true);
+    // Types A, B and C are not made by this version: they cannot be chosen.
+    for (int k : {1, 2, 3})
+        BXO_TypFeuille[k]->setEnabled(false);
     types->addStretch(1);
     ligne->addWidget(FRM_INSEXCEL, 2);
 
@@ -249,8 +252,7 @@ void FCOMPO::construitPanneauExcel()
 
     connect(Cmd_Excel, &QPushButton::clicked, this, &FCOMPO::Calc_EXCEL);
     connect(Cmd_FermerSheets, &QPushButton::clicked, this, &FCOMPO::Cmd_FermerSheets_Click);
-    // The import into the text comes with the presentation types' imports.
-    connect(Cmd_InsExcel, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
+    connect(Cmd_InsExcel, &QPushButton::clicked, this, &FCOMPO::Cmd_InsExcel_Click);
     connect(BXL_FICXLS, &QListWidget::currentRowChanged, this, [this] { BXL_FICXLS_Click(); });
     connect(BXL_FICXLS, &QListWidget::itemDoubleClicked, this, [this] { BXL_FICXLS_DblClick(); });
     connect(BXL_SHEETS, &QListWidget::itemDoubleClicked, this, [this] { BXL_SHEETS_DblClick(); });

@@ -173,15 +173,50 @@ void FCOMPO::Creation_ligne()
                     c.underline = false;
                 }
             }
-            word::Selection sel = Obj_Word.Selection();
-            word::Table t = sel.Tables().Item(1);
-            const int ligne = sel.Cells().Item(1).RowIndex();
-            t.fillRow(ligne, l.cellules, l.parties);
+            CibleLigne cible;
+            if (cible_) {
+                cible = *cible_;
+                cible_.reset();
+            } else if (!caretLigne(cible.table, cible.row)) {
+                throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+            }
+            cible.row = cible.table.fillRow(cible.mode == CibleLigne::Ajouter ? 0 : cible.row, l.cellules, l.parties,
+                                            cible.mode != CibleLigne::Remplir, caretDebutLigne_,
+                                            caretDebutLigne_ ? QStringLiteral("SAVEPOS") : QString());
+            cible.mode = CibleLigne::Remplir;
+            ligneEcrite_ = cible;
         } catch (...) {
             signale();
         }
     }
+    cible_.reset();
     Descr_HorsTableau(QString());
+}
+
+bool FCOMPO::enteteSuiteAJour()
+{
+    // Reading the header lays the text out as counting its pages does: once found as it should
+    // be, it is not read again for the same values.
+    const QString attendu = Num_Devis + QLatin1Char('\n') + Dat_Devis;
+    if (enteteVerifie_ == attendu)
+        return true;
+    // The header bookmarks of the following pages, read where they lie (none: nothing to write).
+    const std::pair<QString, QString> signets[] = {{QStringLiteral("NUMDEV_P2"), Num_Devis},
+                                                   {QStringLiteral("DATDEV_P2"), Dat_Devis}};
+    for (const auto& [nom, valeur] : signets) {
+        if (!signets_.contains(nom))
+            continue;
+        word::Bookmarks b = Doc_Compo.Bookmarks();
+        if (!b.Exists(nom) || b.Item(nom).Range().Text() != valeur)
+            return false;
+    }
+    enteteVerifie_ = attendu;
+    return true;
+}
+
+bool FCOMPO::caretLigne(word::Table& table, int& ligne)
+{
+    return Obj_Word.Selection().caretCell(&table, &ligne);
 }
 
 bool FCOMPO::champsNumeriques()
@@ -266,24 +301,22 @@ void FCOMPO::Insert_Arti()
     };
     word::Table table;
     int ligne = 0;
+    bool vide = false;
     try {
-        if (!w.W_Existe_Tableau(Obj_Word) || !Obj_Word.Selection().Information(word::wdWithInTable).toBool()) {
+        // Outside the tables (or in a text without any) the row cannot be prepared.
+        if (!caretLigne(table, ligne)) {
             horsTableau();
             return;
         }
-        word::Selection sel = Obj_Word.Selection();
-        table = sel.Tables().Item(1);
-        ligne = sel.Cells().Item(1).RowIndex();
-        if (!Ligne_Vide()) {
-            if (col(QStringLiteral("CODART")) != 0) {
-                // The new line takes the nomenclature level of the row it goes above.
-                const QString code = sansMarque(table.Cell(ligne, col(QStringLiteral("CODART"))).Range().Text());
-                CTX_CODART->setText(blancsDeTete(code) + CTX_CODART->text());
-            }
-            if (!w.W_TableauInsererLigne(Obj_Word)) {
-                horsTableau();
-                return;
-            }
+        const QStringList textes = table.rowTexts(ligne);
+        vide = sansBlancs(textes.value(1)).isEmpty();
+        if (!vide && col(QStringLiteral("CODART")) != 0) {
+            // The new line takes the nomenclature level of the row it goes above.
+            CTX_CODART->setText(blancsDeTete(textes.value(col(QStringLiteral("CODART")) - 1)) + CTX_CODART->text());
+        }
+        if (decomposition && !vide && !w.W_TableauInsererLigne(Obj_Word)) {
+            horsTableau();
+            return;
         }
     } catch (...) {
         horsTableau();
@@ -297,30 +330,44 @@ void FCOMPO::Insert_Arti()
             bool& b;
             ~Remet() { b = false; }
         } remet{sansGras_};
-        table.Cell(ligne, 1).Select();
-        Obj_Word.Selection().Collapse(word::wdCollapseStart);
         const int pagesAvant = Doc_Compo.pageCount();
-        Sauve_SAVEPOS();
         if (decomposition) {
+            table.Cell(ligne, 1).Select();
+            word::Selection sel = Obj_Word.Selection();
+            sel.Collapse(word::wdCollapseStart);
+            // The line does not take the look of the row it was inserted above.
+            sel.Font().setBold(word::wdFalse);
+            sel.Font().setUnderline(word::wdUnderlineNone);
+            Sauve_SAVEPOS();
             Traiter_Decomp(true);
         } else {
-            Sauve_SAVEPOS();
+            // The line goes over as one row: into the empty row, or as a new row above the
+            // caret's, written whole.
+            cible_ = CibleLigne{table, ligne, vide ? CibleLigne::Remplir : CibleLigne::InsererAvant};
+            caretDebutLigne_ = true;
+            struct Remet {
+                bool& b;
+                ~Remet() { b = false; }
+            } remetCaret{caretDebutLigne_};
             Creation_ligne();
+            ligne = ligneEcrite_.row;
         }
-        const int pagesApres = Doc_Compo.pageCount();
-        if (pagesApres > 1 && pagesApres != pagesAvant) {
-            pagesSuite = true;
-            Maj_PagesSuite();
+        // Counting the pages lays the whole text out: it is done only when the continuation
+        // header is not already as its update would write it.
+        if (!enteteSuiteAJour()) {
+            const int pagesApres = Doc_Compo.pageCount();
+            if (pagesApres > 1 && pagesApres != pagesAvant) {
+                pagesSuite = true;
+                Maj_PagesSuite();
+            }
         }
-        // Back to the cell where the writing started.
-        // (The row's new texts may have taken the bookmark with the cell's old content: it is then
-        // laid again at the row's first cell.)
-        if (Doc_Compo.Bookmarks().Exists(QStringLiteral("SAVEPOS"))) {
+        // Back to the first cell of the line written, marked by SAVEPOS.
+        if (decomposition) {
             Retour_SAVEPOS();
         } else {
-            table.Cell(ligne, 1).Select();
-            Obj_Word.Selection().Collapse(word::wdCollapseStart);
-            Sauve_SAVEPOS();
+            // The writer left the caret there, with SAVEPOS (the descriptive texts bring the caret
+            // back there too): asked for after the line, either would wait for the layout of the
+            // whole text after it.
         }
         Cmd_Annule_Click();
     } catch (...) {
@@ -358,8 +405,9 @@ void FCOMPO::AjoutFin_Arti()
     const bool ligneOption = CTX_TYPE->text() == QLatin1String("O");
 
     try {
-        word::Selection sel = Obj_Word.Selection();
-        const bool enTableau = sel.Information(word::wdWithInTable).toBool();
+        word::Table table;
+        int ligne = 0;
+        const bool enTableau = caretLigne(table, ligne);
         if (!ligneOption && !enTableau) {
             show();
             raise();
@@ -367,9 +415,9 @@ void FCOMPO::AjoutFin_Arti()
             return;
         }
         if (enTableau) {
-            sel.Cells().setHeightRule(word::wdRowHeightAuto);
+            table.Rows().Item(ligne).setHeightRule(word::wdRowHeightAuto);
             // A sub-total row is a table of its own, known by the bookmark it carries.
-            if (sel.Tables().Item(1).isSubtotal()) {
+            if (table.isSubtotal()) {
                 show();
                 raise();
                 ui::MsgBox(TRAD(QStringLiteral("Vous êtes positionné dans un tableau de sous-total")), ui::vbOKOnly);
@@ -451,12 +499,21 @@ void FCOMPO::AjoutFin_Arti()
         // The pages are counted before the row is added: the empty row that the line goes into can
         // itself be what moves the text onto a second page.
         pagesAvant = Doc_Compo.pageCount();
-        Posit_FinTableau();
         ui::setMousePointer(ui::vbHourglass);
-        if (decomposition)
+        if (decomposition) {
+            Posit_FinTableau();
             Traiter_Decomp(false);
-        else
+        } else {
+            // The last row when it is empty, else a new row after it, written whole.
+            word::Table table;
+            int ligne = 0;
+            if (!caretLigne(table, ligne))
+                throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+            const int derniere = table.Rows().Count();
+            const bool vide = sansBlancs(table.rowTexts(derniere).value(1)).isEmpty();
+            cible_ = CibleLigne{table, derniere, vide ? CibleLigne::Remplir : CibleLigne::Ajouter};
             Creation_ligne();
+        }
         ui::setMousePointer(ui::vbDefault);
     } catch (...) {
         // Nothing is typed in place of the line: the message says what failed.
@@ -468,8 +525,7 @@ void FCOMPO::AjoutFin_Arti()
         return;
     }
     try {
-        const int pagesApres = Doc_Compo.pageCount();
-        if (pagesAvant == 1 && pagesApres != pagesAvant) {
+        if (pagesAvant == 1 && !enteteSuiteAJour() && Doc_Compo.pageCount() != pagesAvant) {
             try {
                 Maj_PagesSuite();
             } catch (...) {
@@ -524,9 +580,10 @@ void FCOMPO::Descr_HorsTableau(const QString& CodeArticle)
         if (texte1.isEmpty() && texte2.isEmpty())
             return;
         // The row just written, in whatever table it is: the caret comes back there.
-        word::Selection sel = Obj_Word.Selection();
-        word::Table table = sel.Tables().Item(1);
-        const int ligne = sel.Cells().Item(1).RowIndex();
+        word::Table table;
+        int ligne = 0;
+        if (!caretLigne(table, ligne))
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
         if (!texte1.isEmpty())
             ecritDescriptif(QStringLiteral("DESCRHT"), texte1, libelle, BXK_MskHT1->isChecked());
         if (!texte2.isEmpty())
@@ -606,12 +663,15 @@ QString FCOMPO::Lit_Selection() { return sansBlancs(G_WORD::Gl_Word().W_LitTexte
 bool FCOMPO::Ligne_Vide()
 {
     try {
-        word::Selection sel = Obj_Word.Selection();
-        word::Table t = sel.Tables().Item(1);
-        const int ligne = sel.Cells().Item(1).RowIndex();
-        const QString second = sansMarque(t.Cell(ligne, 2).Range().Text());
+        word::Table t;
+        int ligne = 0;
+        if (!caretLigne(t, ligne))
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+        const QStringList textes = t.rowTexts(ligne);
+        if (textes.size() < 2)
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
         t.Cell(ligne, 1).Select();
-        return sansBlancs(second).isEmpty();
+        return sansBlancs(textes[1]).isEmpty();
     } catch (...) {
         const QString d = descriptionCourante();
         show();
@@ -658,10 +718,13 @@ bool FCOMPO::Tableau_Vide()
 void FCOMPO::Posit_FinTableau()
 {
     word::Selection sel = Obj_Word.Selection();
-    word::Table t = sel.Tables().Item(1);
+    word::Table t;
+    int ligne = 0;
+    if (!caretLigne(t, ligne))
+        throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
     const int n = t.Rows().Count();
     t.Cell(n, 1).Select();
-    if (Ligne_Vide())
+    if (sansBlancs(t.rowTexts(n).value(1)).isEmpty())
         return;
     // A row added at the end takes the last row's look, as the word processor adds one when the
     // caret moves on from the last cell.
@@ -675,7 +738,11 @@ void FCOMPO::Posit_FinTableau()
 QString FCOMPO::Lit_Cellule(int ligne, int colonne)
 {
     try {
-        return sansMarque(Obj_Word.Selection().Tables().Item(1).Cell(ligne, colonne).Range().Text());
+        word::Table t;
+        int ici = 0;
+        if (!caretLigne(t, ici))
+            return QString();
+        return sansMarque(t.Cell(ligne, colonne).Range().Text());
     } catch (...) {
         return QString();
     }
@@ -699,7 +766,10 @@ bool FCOMPO::Existe_Arti_Tableau(const QString& code)
         }
     if (colonne == 0)
         return false;
-    word::Table t = Obj_Word.Selection().Tables().Item(1);
+    word::Table t;
+    int ici = 0;
+    if (!caretLigne(t, ici))
+        throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
     const QVector<QStringList> textes = t.texts();
     for (int r = 0; r < textes.size(); ++r) {
         if (colonne <= textes[r].size() && sansBlancs(textes[r][colonne - 1]) == code) {
@@ -738,10 +808,11 @@ void FCOMPO::Maj_ligne(double quantite)
         double net = quantite * punet;
 
         // The row's cells by the column map, from the row's first cell.
-        word::Selection sel = Obj_Word.Selection();
-        word::Table t = sel.Tables().Item(1);
-        const int ligne = sel.Cells().Item(1).RowIndex();
-        const QStringList textes = t.texts().value(ligne - 1);
+        word::Table t;
+        int ligne = 0;
+        if (!caretLigne(t, ligne))
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+        const QStringList textes = t.rowTexts(ligne);
         auto ecrit = [&](int colonne, bool masque, const QString& texte) {
             t.Cell(ligne, colonne).Select();
             w.W_Masque(Obj_Word, masque ? 1 : 0);

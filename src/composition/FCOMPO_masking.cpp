@@ -7,7 +7,6 @@
 #include "composition/print_masking.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/windows.h"
 #include "services/TRAD.h"
 #include "startup/trap.h"
 
@@ -36,19 +35,6 @@ void message(FCOMPO& f, const QString& texte)
     G_WORD::Word_Rapide();
 }
 
-// A print box of the options panel: ticked when the panel does not have it.
-bool coche(const FCOMPO& f, const char* nom)
-{
-    auto* b = qobject_cast<QCheckBox*>(ui::control(&f, QLatin1String(nom)));
-    return b == nullptr || b->isChecked();
-}
-
-QString texte(const FCOMPO& f, const char* nom)
-{
-    auto* e = qobject_cast<QLineEdit*>(ui::control(&f, QLatin1String(nom)));
-    return e ? e->text() : QString();
-}
-
 }  // namespace
 
 void FCOMPO::masquage_sur_options()
@@ -58,10 +44,10 @@ void FCOMPO::masquage_sur_options()
         return;
     }
     OptionsMasquage options;
-    options.masqueQuantites = !coche(*this, "BXK_QTE");
-    options.masquePrix = !coche(*this, "BXK_PRIX");
-    options.niveauDetail = texte(*this, "CTX_MaxNivDet");
-    options.niveauPrix = texte(*this, "CTX_MaxNivPrix");
+    options.masqueQuantites = BXK_QTE && !BXK_QTE->isChecked();
+    options.masquePrix = BXK_PRIX && !BXK_PRIX->isChecked();
+    options.niveauDetail = CTX_MaxNivDet ? CTX_MaxNivDet->text() : QString();
+    options.niveauPrix = CTX_MaxNivPrix ? CTX_MaxNivPrix->text() : QString();
     ColonnesMasquage colonnes;
     colonnes.codart = col(QStringLiteral("CODART"));
     colonnes.qte = col(QStringLiteral("QTE"));

@@ -195,10 +195,9 @@ void FCOMPO::SplitTab()
 
 bool FCOMPO::estTableauSousTotal(const word::Table& table) { return table.isSubtotal(); }
 
-namespace {
-
-// The pass of Separe_STOT and Separe_STOTPLUS over the bookmarks of one kind.
-int separe(G_WORD::WordApp& app, bool plus, QVector<int>& lignes, QVector<int>& pages)
+// The pass of Separe_STOT and Separe_STOTPLUS over the bookmarks of one kind (the totalisation
+// makes it too).
+int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QVector<int>& pages)
 {
     word::Document doc = app.ActiveDocument();
     word::Selection sel = app.Selection();
@@ -249,6 +248,8 @@ int separe(G_WORD::WordApp& app, bool plus, QVector<int>& lignes, QVector<int>& 
     return int(noms.size());
 }
 
+namespace {
+
 bool estLigne(const QVector<int>& lignes, const QVector<int>& pages, int ligne, int page)
 {
     for (int i = 0; i < lignes.size() && i < pages.size(); ++i)
@@ -266,7 +267,7 @@ int FCOMPO::Separe_STOT()
     int n = 0;
     {
         AffichageGele gele(Obj_Word);
-        n = separe(Obj_Word, false, STOT_Lignes, STOT_Pages);
+        n = separeSousTotaux(Obj_Word, false, STOT_Lignes, STOT_Pages);
     }
     Obj_Word.Activate();
     G_WORD::Word_Rapide();
@@ -277,7 +278,7 @@ int FCOMPO::Separe_STOTPLUS()
 {
     Obj_Word.Activate();
     G_WORD::Word_Rapide();
-    const int n = separe(Obj_Word, true, STOTPLUS_Lignes, STOTPLUS_Pages);
+    const int n = separeSousTotaux(Obj_Word, true, STOTPLUS_Lignes, STOTPLUS_Pages);
     Obj_Word.Activate();
     G_WORD::Word_Rapide();
     return n;

@@ -1,5 +1,7 @@
 #include "composition/recalcul.h"
 
+#include "composition/lines.h"
+
 #include "data/names.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
@@ -22,52 +24,6 @@ namespace T = data::TMP_TABLEAU;
 
 QString formate(double valeur, const QString& masque) { return services::formatNumber(valeur, masque).trimmed(); }
 
-namespace {
-
-// The line engine's reading of a cell text as a number (Conv_Nombre): the empty text gives 0; the
-// first "," is the decimal point, blanks are skipped, and the reading stops at the first character
-// that cannot continue a number.
-double Conv_Nombre(const QString& texte)
-{
-    if (texte.isEmpty())
-        return 0;
-    QString t = texte;
-    const int virgule = t.indexOf(QLatin1Char(','));
-    if (virgule >= 0)
-        t[virgule] = QLatin1Char('.');
-    // Read from the start, blanks skipped, up to the first character that cannot continue a number.
-    QString lu;
-    bool point = false, chiffre = false, exposant = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (c == QLatin1Char(' ') || c == QChar(0xA0) || c == QChar(0x202F) || c == QLatin1Char('\t'))
-            continue;
-        if (c.isDigit() && c.unicode() < 128) {
-            lu += c;
-            chiffre = true;
-        } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && lu.isEmpty()) {
-            lu += c;
-        } else if ((c == QLatin1Char('+') || c == QLatin1Char('-')) && lu.endsWith(QLatin1Char('E'))) {
-            lu += c;
-        } else if (c == QLatin1Char('.') && !point && !exposant) {
-            lu += c;
-            point = true;
-        } else if ((c == QLatin1Char('e') || c == QLatin1Char('E')) && chiffre && !exposant && i + 1 < t.size()
-                   && (t[i + 1].isDigit() || t[i + 1] == QLatin1Char('+') || t[i + 1] == QLatin1Char('-'))) {
-            lu += QLatin1Char('E');
-            exposant = true;
-        } else {
-            break;
-        }
-    }
-    while (!lu.isEmpty() && !lu.back().isDigit())
-        lu.chop(1);
-    bool ok = false;
-    const double v = lu.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // The work table.
@@ -343,30 +299,10 @@ void Recalcul::separeTotaux()
 
 void Recalcul::separeSousTotaux()
 {
-    // Each sub-total row becomes the first row of a table of its own, with the rows after it.
-    word::Document& doc = in_.doc;
-    auto sel = in_.wordApp.Selection();
-    word::Bookmarks signets = doc.Bookmarks();
-    for (const QString& nom : signets.names()) {
-        if (!nom.startsWith(QLatin1String("STOT"), Qt::CaseInsensitive))
-            continue;
-        word::Range r = signets(nom).Range();
-        if (!r.Information(word::wdWithInTable).toBool())
-            continue;
-        word::Table t = r.Tables().Item(1);
-        if (t.Rows().Count() <= 1)
-            continue;
-        r.Select();
-        const int ligne = sel.Rows().Item(1).Index();
-        if (ligne <= 1)
-            continue;
-        t.Cell(ligne, 1).Select();
-        sel.Collapse(word::wdCollapseStart);
-        sel.SplitTable();
-        sel.MoveUp(word::wdLine, 1);
-        sel.MoveRight(word::wdCharacter, 1, word::wdExtend);
-        sel.Font().setSize(1);
-    }
+    // Each sub-total row stands alone in a table of its own: the run tells it by that structure.
+    QVector<int> lignes, pages;
+    composition::separeSousTotaux(in_.wordApp, false, lignes, pages);
+    composition::separeSousTotaux(in_.wordApp, true, lignes, pages);
 }
 
 // ---- Collection and re-pricing -----------------------------------------------------------------
@@ -390,28 +326,28 @@ LigneTravail Recalcul::litLigne(const QStringList& c, bool avantTotaux, bool& no
         l.unite = cellule(c, "UNITE");
     if (a("QTE")) {
         const QString q = cellule(c, "QTE").trimmed();
-        l.qte = q.isEmpty() ? 0 : Conv_Nombre(q);
+        l.qte = q.isEmpty() ? 0 : nombreCellule(q);
         if (mo)
             etat.Tot_Heures += l.qte;
     }
     if (a("POIDS")) {
         const QString p = cellule(c, "POIDS").trimmed();
-        l.poids = p.isEmpty() ? 0 : Arrondi(Conv_Nombre(p), 3);
+        l.poids = p.isEmpty() ? 0 : Arrondi(nombreCellule(p), 3);
     }
     if (a("PCREM")) {
         const QString p = cellule(c, "PCREM").trimmed();
-        l.pcrem = p.isEmpty() ? 0.f : float(Conv_Nombre(p));
+        l.pcrem = p.isEmpty() ? 0.f : float(nombreCellule(p));
     }
     if (a("PDR")) {
         const QString p = cellule(c, "PDR").trimmed();
-        l.pdr = p.isEmpty() ? 0 : Arrondi(Conv_Nombre(p), 2);
+        l.pdr = p.isEmpty() ? 0 : Arrondi(nombreCellule(p), 2);
     } else if (l.qte != 0 && a("MTPDR")) {
         const QString p = cellule(c, "MTPDR").trimmed();
-        l.pdr = p.isEmpty() ? 0 : Arrondi(Conv_Nombre(p) / l.qte, 2);
+        l.pdr = p.isEmpty() ? 0 : Arrondi(nombreCellule(p) / l.qte, 2);
     }
     if (a("PUBRUT")) {
         const QString p = cellule(c, "PUBRUT").trimmed();
-        l.pubrut = p.isEmpty() ? 0 : Arrondi(Conv_Nombre(p) * in_.coefConversion, 2);
+        l.pubrut = p.isEmpty() ? 0 : Arrondi(nombreCellule(p) * in_.coefConversion, 2);
     }
     if (a("CODFOURN"))
         l.codFourn = cellule(c, "CODFOURN").left(12);
@@ -528,6 +464,9 @@ LigneTravail Recalcul::litLigne(const QStringList& c, bool avantTotaux, bool& no
 void Recalcul::collecte()
 {
     db::Database& loc = *in_.loc;
+    // The work table is refilled in one transaction: a line a write to the disk would cost more
+    // than the whole text's reading.
+    db::Transaction tx(loc);
     travail::vide(loc);
     etat.RS_Tab = travail::ouvre(loc);
     etat.Tot_Heures = etat.Tot_PdrMO = etat.Tot_PdrMat = 0;
@@ -573,6 +512,7 @@ void Recalcul::collecte()
             travail::ajoute(*etat.RS_Tab, l);
         }
     }
+    tx.commit();
 }
 
 // ---- Write-back ------------------------------------------------------------------------------

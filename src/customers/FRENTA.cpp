@@ -196,8 +196,11 @@ void FRENTA::Form_Load()
     step([&] {
         if (!a.DB_Com)
             return;
-        RS_Aff = a.DB_Com->OpenRecordset(QStringLiteral("select * from TAFF"), db::dbOpenDynaset, db::dbReadOnly);
-        RS_Afs = a.DB_Com->OpenRecordset(QStringLiteral("select * from TAFS"), db::dbOpenDynaset, db::dbReadOnly);
+        // Only what the search of a dossier's job reads.
+        RS_Aff = a.DB_Com->OpenRecordset(QStringLiteral("select TAFF_NUMDEV, TAFF_NUMAFF, TAFF_DATCREA from TAFF"),
+                                         db::dbOpenDynaset, db::dbReadOnly);
+        RS_Afs = a.DB_Com->OpenRecordset(QStringLiteral("select TAFS_NUMDEV, TAFS_NUMAFF, TAFS_DATCREA from TAFS"),
+                                         db::dbOpenDynaset, db::dbReadOnly);
         RS_Cal = a.DB_Com->OpenRecordset(QString(data::TCAL::Table), db::dbOpenTable);
         RS_Cal->setIndex(QString(data::PrimaryKey));
         if (RS_Cal->RecordCount() == 0)

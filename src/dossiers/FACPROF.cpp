@@ -68,7 +68,7 @@ FACPROF::FACPROF(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FACPROF"));
     setWindowTitle(QStringLiteral("KORVANEX: Factures PROFORMA"));
     setModal(true);
-    resize(ui::twipsToPixels(13400), ui::twipsToPixels(7600));
+    resize(ui::twipsToPixels(11700), ui::twipsToPixels(7600));
 
     DBD_ListeDoss = new ui::DataSource(this, QStringLiteral("DBD_ListeDoss"));
     DBD_ListeDoss->setRecordSource(QStringLiteral("SELECT %1.*, %2.*, %3 AS NUMDEVIS %4 ORDER BY %3 DESC")
@@ -88,13 +88,14 @@ FACPROF::FACPROF(QWidget* parent) : QDialog(parent)
         if (*k.field)
             DBG_ListeDOSS->setDataField(c, QString::fromLatin1(k.field));
         DBG_ListeDOSS->setColHeaderText(c, QString::fromUtf8(k.header));
-        DBG_ListeDOSS->setColWidth(c, k.width);
+        // The widths in characters of the list's font, a little narrower than the grid's unit.
+        DBG_ListeDOSS->setColWidth(c, k.width * 0.86);
         DBG_ListeDOSS->setColLocked(c, true);
     }
     DBG_ListeDOSS->setCellTypeOf(2, ui::CellTypeDate);
     DBG_ListeDOSS->setProtect(true);
     DBG_ListeDOSS->setDataSource(DBD_ListeDoss);
-    ui::moveTwips(DBG_ListeDOSS, 120, 120, 13100, 6000);
+    ui::moveTwips(DBG_ListeDOSS, 120, 120, 11460, 6000);
     DBG_ListeDOSS->setRowFillHook([](ui::RowFill& f) {
         // The version's quote text and the dossier's pro-forma document, looked for where every
         // document is looked for.
@@ -116,9 +117,9 @@ FACPROF::FACPROF(QWidget* parent) : QDialog(parent)
     BXK_ImprDev->setObjectName(QStringLiteral("BXK_ImprDev"));
     ui::moveTwips(BXK_ImprDev, 2700, 6300, 3400, 285);
     Cmd_Editer = ui::commandButton(this, QStringLiteral("Cmd_Editer"), QStringLiteral("E&diter"), QStringLiteral("Créer le document"));
-    ui::moveTwips(Cmd_Editer, 10400, 6780, 1300, 450);
+    ui::moveTwips(Cmd_Editer, 8780, 6780, 1300, 450);
     Cmd_Quitter = ui::commandButton(this, QStringLiteral("Cmd_Quitter"), QStringLiteral("&Quit"));
-    ui::moveTwips(Cmd_Quitter, 11900, 6780, 1300, 450);
+    ui::moveTwips(Cmd_Quitter, 10280, 6780, 1300, 450);
 
     connect(Cmd_Editer, &QPushButton::clicked, this, &FACPROF::Cmd_Editer_Click);
     connect(Cmd_Quitter, &QPushButton::clicked, this, &FACPROF::Cmd_Quitter_Click);

@@ -185,6 +185,7 @@ void FDEV::Cmd_DOSSUpdate_Click()
     if (Frm_dev->isVisibleTo(this))
         Cmd_DevUpdate_Click();
     FRM_Infos->lower();
+    FRM_StatsPDR->lower();   // the statistics period stays, behind
     if (!a.Gl_Cal.isEmpty() && FDOS_CAL->text() != a.Gl_Cal)
         setBound(FDOS_CAL, a.Gl_Cal);
     const QString soc = societeChoisie();

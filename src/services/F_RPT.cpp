@@ -15,6 +15,9 @@
 #include <QDir>
 #include <QPrintPreviewWidget>
 #include <QTimer>
+#include <QAction>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace services {
@@ -105,8 +108,41 @@ F_RPT::F_RPT(QWidget* parent) : QDialog(parent)
     CRViewer91 = new QPrintPreviewWidget(&printer_, this);
     CRViewer91->setObjectName(QStringLiteral("CRViewer91"));
     CRViewer91->hide();
+    // The viewer's own commands: print the report shown, move through its pages, zoom.
+    Tlb_Viewer = new QToolBar(this);
+    Tlb_Viewer->setObjectName(QStringLiteral("Tlb_Viewer"));
+    Tlb_Viewer->hide();
+    auto add = [this](const QString& text, QStyle::StandardPixmap icon, auto slot) {
+        QAction* a = Tlb_Viewer->addAction(style()->standardIcon(icon), text);
+        a->setToolTip(text);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    add(QStringLiteral("Imprimer"), QStyle::SP_DialogSaveButton, [this] {
+        if (!report_)
+            return;
+        try {
+            report::printers().printWithDialog(*report_, this);
+        } catch (const sys::PlatformError& err) {
+            ui::MsgBox(err.description(), ui::vbOKOnly | ui::vbExclamation);
+        }
+    });
+    Tlb_Viewer->addSeparator();
+    add(QStringLiteral("Première page"), QStyle::SP_MediaSkipBackward, [this] { CRViewer91->setCurrentPage(1); });
+    add(QStringLiteral("Page précédente"), QStyle::SP_MediaSeekBackward,
+        [this] { CRViewer91->setCurrentPage(CRViewer91->currentPage() - 1); });
+    add(QStringLiteral("Page suivante"), QStyle::SP_MediaSeekForward,
+        [this] { CRViewer91->setCurrentPage(CRViewer91->currentPage() + 1); });
+    add(QStringLiteral("Dernière page"), QStyle::SP_MediaSkipForward, [this] { CRViewer91->setCurrentPage(CRViewer91->pageCount()); });
+    Tlb_Viewer->addSeparator();
+    add(QStringLiteral("Agrandir"), QStyle::SP_ArrowUp, [this] { CRViewer91->zoomIn(); });
+    add(QStringLiteral("Réduire"), QStyle::SP_ArrowDown, [this] { CRViewer91->zoomOut(); });
+    add(QStringLiteral("Pleine largeur"), QStyle::SP_TitleBarMaxButton, [this] { CRViewer91->fitToWidth(); });
+    add(QStringLiteral("Page entière"), QStyle::SP_TitleBarNormalButton, [this] { CRViewer91->fitInView(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Tlb_Viewer);
     layout->addWidget(CRViewer91);
     connect(CRViewer91, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* p) {
         if (report_)
@@ -227,6 +263,7 @@ void F_RPT::Form_Activate()
         switch (e.Mode) {
         case 0:
             report_->preparePrinter(printer_);
+            Tlb_Viewer->show();
             CRViewer91->show();
             CRViewer91->updatePreview();
             CRViewer91->fitToWidth();

@@ -2,7 +2,8 @@
 // window that prints fills Gl_Etat and shows the viewer modally (showReportViewer); the viewer
 // does its whole work when it is activated and empties the request when it unloads.
 //
-// The viewer's one control, CRViewer91, shows the pages of the report (preview mode).
+// The viewer's control, CRViewer91, shows the pages of the report (preview mode), under a tool bar
+// that prints them, moves through them and zooms.
 #pragma once
 
 #include "platform/report/report.h"
@@ -13,6 +14,7 @@
 #include <memory>
 
 class QPrintPreviewWidget;
+class QToolBar;
 
 namespace services {
 
@@ -23,6 +25,7 @@ public:
     ~F_RPT() override;
 
     QPrintPreviewWidget* CRViewer91;
+    QToolBar* Tlb_Viewer;   // print, pages, zoom (shown with the report)
 
     // The activation: the confirmation, the report opened and prepared from the request, then
     // shown, printed or left attached according to the mode.

@@ -124,6 +124,26 @@ TEST_F(AdjustRecalcul, AForcedAmountOnAQuoteWorthNothingSaysSo)
     EXPECT_TRUE(lance(composition::AjustAucun) == FinRecalcul::Complet);
 }
 
+TEST_F(AdjustRecalcul, AFailedAdjustmentStopsTheRunWithItsOwnMessage)
+{
+    texte({{ligne("XYZ", "1", "10,00"), ligne("XYZ", "1", "10,00")}});
+    composition::EntreeRecalcul e = entree();
+    e.modeAjust = composition::AjustMontantForce;
+    e.mtForce = QStringLiteral("100");
+    Recalcul run(e);
+    // The work table goes away under the adjustment.
+    run.ajustement = [this](Recalcul& r) {
+        loc->Execute(QStringLiteral("DROP TABLE TMP_TABLEAU"));
+        compo->Ajuste_Lignes(r);
+    };
+    boxes->expectMsgBox(QStringLiteral("Proc. applique_coef : ")).containing();
+    EXPECT_EQ(run.lance(), FinRecalcul::Erreur);
+    EXPECT_EQ(boxes->recorded().size(), 1u) << "no second message, no forced amount pushed onto lines";
+    EXPECT_EQ(cellule(3, 1, QStringLiteral("PUBRUT")), QStringLiteral("10,00")) << "nothing written back";
+    EXPECT_EQ(signet(QStringLiteral("SMTNET")), QString());
+    EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+}
+
 TEST_F(AdjustRecalcul, PercentagesReachTheTablesAfterTheTotalsOnlyWhenTheUserSaysSo)
 {
     const QString question = QStringLiteral("Souhaitez vous ajuster aussi les options (après totaux)?");

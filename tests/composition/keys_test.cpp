@@ -168,12 +168,28 @@ TEST_F(KeysTest, TheMenusOfferOnlyWhatCanRun)
     // all have theirs now.
     f->M_Insert_STOT->setEnabled(true);
     emit f->M_TABLEAUX->aboutToShow();
-    for (QAction* a : {f->M_Ajout_Tab, f->M_SplitTab, f->M_Insert_STOT, f->M_Insert_STOT_Plus})
+    for (QAction* a : f->M_TABLEAUX->actions())
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     emit f->M_RECALC->aboutToShow();
     for (QAction* a : {f->M_RECALCSIMPLE, f->M_AJUSTCOEF, f->M_MAJO, f->M_MAJLIBART})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    EXPECT_TRUE(boxes.recorded().empty());
+    // Without a text in the word processor, the new table says why it cannot be made.
+    int nouveaux = 0;
+    QObject::connect(f->M_Ajout_Tab, &QAction::triggered, f, [&] { ++nouveaux; });
+    boxes.expectMsgBox(QStringLiteral("Proc. Ajout_Tableau : ")).containing();
+    f->M_Ajout_Tab->trigger();
+    EXPECT_EQ(nouveaux, 1);
+    // An entry without an operation cannot be chosen.
+    int choisis = 0;
+    QAction* avec = f->M_TABLEAUX->addAction(QStringLiteral("avec"));
+    QObject::connect(avec, &QAction::triggered, f, [&] { ++choisis; });
+    QAction* sans = f->M_TABLEAUX->addAction(QStringLiteral("sans"));
+    emit f->M_TABLEAUX->aboutToShow();
+    EXPECT_TRUE(avec->isEnabled());
+    EXPECT_FALSE(sans->isEnabled());
+    avec->trigger();
+    EXPECT_EQ(choisis, 1);
+    EXPECT_EQ(boxes.recorded().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "platform/office/office.h"
 #include "platform/ui/windows.h"
 #include "support/qt_app.h"
+#include "support/env.h"
 #include "support/scripted_dialogs.h"
 
 #include <QCheckBox>
@@ -281,16 +282,13 @@ protected:
 
 TEST_F(MaskingWindow, AppliquerReadsThePanelAndSaysWhatStopsIt)
 {
-    // The print boxes and level fields of the options panel, read by their names.
-    auto* prix = new QCheckBox(f);
-    prix->setObjectName(QStringLiteral("BXK_PRIX"));
-    prix->setChecked(false);
-    auto* detail = new QLineEdit(f);
-    detail->setObjectName(QStringLiteral("CTX_MaxNivDet"));
-    detail->setText(QStringLiteral("1"));
+    // The print boxes and level fields of the options panel; "Appliquer" runs the masking.
+    f->BXK_QTE->setChecked(true);
+    f->BXK_PRIX->setChecked(false);
+    f->CTX_MaxNivDet->setText(QStringLiteral("1"));
     caretIn(articles2, 2, 2);
     const int avant = app.Selection().Start();
-    f->masquage_sur_options();
+    f->CMD_Mask_Niv->click();
     EXPECT_TRUE(boxes.recorded().empty());
     EXPECT_EQ(etat(articles)[0], QStringLiteral("....HH"));
     EXPECT_EQ(etat(articles)[2], QStringLiteral("HHHHHH"));
@@ -323,8 +321,8 @@ TEST_F(MaskingWindow, AppliquerReadsThePanelAndSaysWhatStopsIt)
 TEST_F(MaskingWindow, AnErrorIsReportedWithTheProcedureName)
 {
     f->Col[QStringLiteral("MTNET")] = 9;
-    auto* prix = new QCheckBox(f);
-    prix->setObjectName(QStringLiteral("BXK_PRIX"));
+    f->BXK_QTE->setChecked(true);
+    f->BXK_PRIX->setChecked(false);
     boxes.expectMsgBox(QStringLiteral("Proc. masquage_sur_options : The requested member of the collection does not exist."));
     f->masquage_sur_options();
 }
@@ -425,6 +423,94 @@ TEST(MaskingLevels, HiddenCellsGoAsFewBlocks)
     const auto blocs = planMasque(texts, {false, true, "", ""}, colonnes());
     EXPECT_EQ(blocs, (QVector<Table::CellBlock>{{1, 5, 100, 6}, {41, 1, 42, 1}}));
     EXPECT_EQ(blocsTableau({2, 2, 1}), (QVector<Table::CellBlock>{{1, 1, 2, 2}, {3, 1, 3, 1}}));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The imports' line writer.
+
+namespace {
+
+class ImportedLine : public MaskingWindow {
+protected:
+    void SetUp() override
+    {
+        MaskingWindow::SetUp();
+        f->Tab_Colonnes = {"CODART", "LIBART", "QTE", "POIDS", "PUBRUT", "TXTVA"};
+        f->Nb_Colonnes = 6;
+        f->BXK_QTE->setChecked(true);
+        f->BXK_PRIX->setChecked(true);
+        app::applidev().Gl_NbrDec = 3;
+        locale_.emplace("LC_ALL", QStringLiteral("fr_FR.UTF-8"));
+    }
+
+    void TearDown() override
+    {
+        locale_.reset();
+        MaskingWindow::TearDown();
+    }
+
+    std::optional<kxtest::EnvGuard> locale_;
+
+    void entree(const QString& code, const QString& libelle, const QString& qte, const QString& poids,
+                const QString& pu, const QString& type = QString())
+    {
+        f->CTX_CODART->setText(code);
+        f->CTX_TPRO_LIB->setText(libelle);
+        f->CTX_QTE->setText(qte);
+        f->CTX_POIDS->setText(poids);
+        f->CTX_TPRO_PU->setText(pu);
+        f->CTX_TYPE->setText(type);
+        f->CTX_PDR->clear();
+        f->CTX_TPRO_DESCR->clear();
+        f->CTX_TPRO_DESCR2->clear();
+    }
+};
+
+TEST_F(ImportedLine, RowsAreFilledByAddressWhileTheSelectionStays)
+{
+    caretIn(articles, 7, 2);
+    entree(QStringLiteral("ART9"), QStringLiteral("Vis"), QStringLiteral("5"), QStringLiteral("1.2"), QStringLiteral("10"));
+    f->Creation_ligne_XL(3);
+    entree(QStringLiteral("   C5"), QStringLiteral("Écrou"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("4"));
+    f->Creation_ligne_XL(4);
+    EXPECT_EQ(app.Selection().Cells().Item(1).RowIndex(), 7);
+    EXPECT_EQ(app.Selection().Cells().Item(1).ColumnIndex(), 2);
+    const auto t = articles.texts();
+    // The total weight; the VAT rate column keeps what it held.
+    EXPECT_EQ(t[2], (QStringList{"ART9", "Vis", "5,000", "6,000", "10,00", "20.00"}));
+    // Quantity 0: quantity, weight and price keep the row's old texts; code and label replaced.
+    EXPECT_EQ(t[3], (QStringList{"   C5", "Écrou", "2", "U", "10.00", "20.00"}));
+    EXPECT_EQ(t[4], ligne(kCodes[4]));
+    EXPECT_TRUE(boxes.recorded().empty());
+}
+
+TEST_F(ImportedLine, LabourCodesHiddenAndBlankDescriptionsKept)
+{
+    f->BXK_PRIX->setChecked(false);
+    f->BXK_TRF1->setChecked(true);
+    f->BXK_MskET1->setChecked(true);
+    caretIn(articles, 1, 1);
+    entree(QStringLiteral("MO*12"), QStringLiteral("Soudure"), QStringLiteral("2"), QString(), QStringLiteral("45"));
+    f->Creation_ligne_XL(2);
+    entree(QStringLiteral("R-100"), QStringLiteral("Marteau"), QStringLiteral("1"), QString(), QStringLiteral("20"),
+           QStringLiteral("N"));
+    f->CTX_TPRO_DESCR->setText(QStringLiteral("   "));
+    f->Creation_ligne_XL(3);
+    EXPECT_EQ(etat(articles)[1], QStringLiteral("H...H."));
+    EXPECT_EQ(articles.texts()[2][1], QStringLiteral("Marteau\r   "));
+    // The label shown, the blank description after it hidden.
+    EXPECT_EQ(articles.Cell(3, 2).Range().Font().Hidden(), word::wdUndefined);
+    EXPECT_EQ(etat(articles)[2], QStringLiteral(".?..H."));
+}
+
+TEST_F(ImportedLine, ARowBeyondTheTableStopsWithTheWritersMessage)
+{
+    caretIn(articles, 1, 1);
+    entree(QStringLiteral("ART9"), QStringLiteral("Vis"), QStringLiteral("1"), QString(), QStringLiteral("1"));
+    boxes.expectMsgBox(QStringLiteral("Proc. Création_ligne: The requested member of the collection does not exist."));
+    f->Creation_ligne_XL(kCodes.size() + 1);
 }
 
 }  // namespace

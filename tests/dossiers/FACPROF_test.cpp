@@ -176,3 +176,24 @@ TEST_F(FacprofTest, TheChecksBeforeTheWordProcessorStarts)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FacprofTest, ADoubleClickOnARowMakesItsInvoiceAsTheButtonDoes)
+{
+    kxtest::ScriptedDialogs boxes;
+    dossiers::FACPROF& f = open();
+    for (int pass = 0; pass < 2; ++pass) {
+        boxes.expectMsgBox(QStringLiteral("Texte du devis introuvable."));
+        const int row = rowOf(QStringLiteral("00042_01.ABC"));
+        f.DBG_ListeDOSS->SetActiveCell(1, row);
+        if (pass == 0)
+            emit f.DBG_ListeDOSS->DblClick(1, row);
+        else
+            f.Cmd_Editer->click();
+        boxes.verifyAllShown();
+    }
+    EXPECT_EQ(boxes.recorded().size(), 2u);
+}
+
+}  // namespace

@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QAction>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -229,8 +231,13 @@ TEST_F(ReportViewerTest, PrintsInEachModeAndEmptiesTheRequest)
             shown = w.showsReport();
             if (w.report())
                 text = printedText(*w.report());
-            if (shown)
+            if (shown) {
                 EXPECT_GE(w.CRViewer91->pageCount(), 1);
+                // The viewer's own print command goes to the printer the user chooses.
+                for (QAction* a : w.Tlb_Viewer->actions())
+                    if (a->text() == QStringLiteral("Imprimer"))
+                        a->trigger();
+            }
         });
         EXPECT_EQ(open, c.staysOpen);
         EXPECT_EQ(shown, c.mode == 0);
@@ -243,7 +250,7 @@ TEST_F(ReportViewerTest, PrintsInEachModeAndEmptiesTheRequest)
         EXPECT_EQ(services::Gl_Etat().Table[2], QStringLiteral("gardé"));
     }
     EXPECT_EQ(printers_->defaults, 1);
-    EXPECT_EQ(printers_->dialogs, 1);
+    EXPECT_EQ(printers_->dialogs, 2);
     EXPECT_NE(printers_->dialogParent, nullptr);
 }
 

@@ -652,7 +652,10 @@ std::vector<WindowCase> everyWindow()
                                                               "'Portail coulissant motorisé')"),
                                                0, {i % 3 ? QStringLiteral("DUR") : QStringLiteral("CAR"), 40 + i,
                                                    QDate(2026, 11, 1 + i % 28), 100.0 * (i + 1)});
-                         sys::setProgramFolder(qEnvironmentVariable("KORVANEX_SOURCE_DIR") + QStringLiteral("/tools/demo/reports"));
+                         // The demo's models: in the sources, or beside the program in the build folder.
+                         const QString sources = qEnvironmentVariable("KORVANEX_SOURCE_DIR");
+                         sys::setProgramFolder(sources.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../..")
+                                                                 : sources + QStringLiteral("/tools/demo/reports"));
                          auto& e = services::Gl_Etat();
                          e.Fichier = QStringLiteral("IMPRENTA.RPT");
                          e.Base[1] = g.DB_Loc->Name();

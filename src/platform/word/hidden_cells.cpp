@@ -1,7 +1,9 @@
-// The hidden character attribute of whole blocks of a table's cells in one request each, and the
-// texts of one column read in one request: the print masking marks hundreds of cells at once and
-// reads only the code column, where cell by cell through the selection would cost several messages
-// per cell, and reading every cell makes the office work through the whole table.
+// Cells reached by their address rather than through the selection: the hidden character attribute
+// of whole blocks of a table's cells in one request each, the texts of one column read in one
+// request (the print masking marks hundreds of cells at once and reads only the code column, where
+// cell by cell through the selection would cost several messages per cell, and reading every cell
+// makes the office work through the whole table), and a row's cells written where they stand
+// without moving the selection (the workbook imports fill rows one after the other).
 #include "platform/word/word_impl.h"
 
 #include <com/sun/star/lang/IndexOutOfBoundsException.hpp>
@@ -94,6 +96,60 @@ QStringList Table::columnTexts(int column, QVector<int>* rowWidths) const
             out << (cell.is() ? wordText(qs(cell->getString())) : QString());
         }
         return out;
+    });
+}
+
+void Table::writeCells(int row, const QVector<std::optional<CellText>>& cells, const QVector<CharRun>& runs) const
+{
+    guarded([&] {
+        need(doc_);
+        auto t = doc_->table(name_);
+        if (row < 1 || row > t->getRows()->getCount())
+            throw Error(noSuchMember());
+        Reference<css::table::XCellRange> range(t, UNO_QUERY_THROW);
+        LayoutHeld layout(*doc_);
+        auto cellOf = [&](int column) {
+            Reference<css::text::XText> cell(t->getCellByName(ou(cellName(row, column))), UNO_QUERY);
+            if (!cell.is())
+                throw Error(noSuchMember());
+            return cell;
+        };
+        for (int c = 0; c < cells.size(); ++c) {
+            if (!cells[c])
+                continue;
+            const CellText& ct = *cells[c];
+            cellOf(c + 1)->setString(ou(officeText(ct.text)));
+            PendingFormat f;
+            f.hidden = ct.hidden;
+            f.bold = ct.bold;
+            if (ct.underline)
+                f.underline = *ct.underline ? 1 : 0;
+            f.size = ct.size;
+            f.name = ct.font;
+            if (!f.empty()) {
+                const QString one = cellName(row, c + 1);
+                applyFormat(Reference<css::beans::XPropertySet>(range->getCellRangeByName(ou(one + QLatin1Char(':') + one)),
+                                                                UNO_QUERY_THROW),
+                            f);
+            }
+        }
+        for (const CharRun& r : runs) {
+            if (r.column < 1 || r.length <= 0 || r.start < 0)
+                continue;
+            PendingFormat f;
+            f.hidden = r.hidden;
+            f.bold = r.bold;
+            if (r.underline)
+                f.underline = *r.underline ? 1 : 0;
+            if (f.empty())
+                continue;
+            auto cursor = cellOf(r.column)->createTextCursor();
+            cursor->gotoStart(false);
+            if (r.start > 0)
+                cursor->goRight(sal_Int16(r.start), false);
+            cursor->goRight(sal_Int16(r.length), true);
+            applyFormat(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), f);
+        }
     });
 }
 

@@ -4,7 +4,9 @@
 // characters of an indented code) one request group each.
 #include "platform/word/word_impl.h"
 
+#include <com/sun/star/container/XNamed.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 
 namespace word {
@@ -32,16 +34,26 @@ bool formatsAlike(const CellText& a, const CellText& b)
 
 }   // namespace
 
-void Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs) const
+int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs, bool insert,
+                   bool caretAtStart, const QString& markAtStart) const
 {
-    guarded([&] {
+    return guarded([&] {
         need(doc_);
         if (cells.isEmpty())
             throw Error(QStringLiteral("A row needs at least one cell."));
         auto t = doc_->table(name_);
-        if (row < 1 || row > t->getRows()->getCount())
+        auto rows = t->getRows();
+        const int count = rows->getCount();
+        if (insert ? (row < 0 || row > count) : (row < 1 || row > count))
             throw Error(noSuchMember());
+        // The office lays the text out once, after the whole row.
         LayoutHeld layout(*doc_);
+        if (insert) {
+            if (row == 0)
+                row = count + 1;
+            rows->insertByIndex(row - 1, 1);
+            doc_->caretCell.reset();
+        }
         Reference<css::table::XCellRange> range(t, UNO_QUERY_THROW);
         const QString all = cellName(row, 1) + QLatin1Char(':') + cellName(row, cells.size());
         Reference<css::sheet::XCellRangeData> data;
@@ -86,17 +98,82 @@ void Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharR
             cursor->goRight(sal_Int16(r.length), true);
             applyFormat(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), f);
         }
-        // The caret after the last cell's text, as after typing the row.
-        Reference<css::text::XText> last(t->getCellByName(ou(cellName(row, cells.size()))), UNO_QUERY_THROW);
+        if (!markAtStart.isEmpty()) {
+            // Laid while the layout is held: a mark laid after the row would wait for the layout of
+            // the whole text after it. An existing mark of that name moves (Word's names are unique).
+            if (!Bookmarks::isValidName(markAtStart))
+                throw Error(QStringLiteral("Bad bookmark name."));
+            auto marks = doc_->bookmarksAccess();
+            for (const auto& n : marks->getElementNames())
+                if (qs(n).compare(markAtStart, Qt::CaseInsensitive) == 0) {
+                    Reference<css::text::XTextContent> old(marks->getByName(n), UNO_QUERY_THROW);
+                    old->getAnchor()->getText()->removeTextContent(old);
+                }
+            Reference<css::text::XText> first(t->getCellByName(ou(cellName(row, 1))), UNO_QUERY_THROW);
+            Reference<css::text::XTextContent> mark(doc_->factory()->createInstance("com.sun.star.text.Bookmark"),
+                                                    UNO_QUERY_THROW);
+            Reference<css::container::XNamed>(mark, UNO_QUERY_THROW)->setName(ou(markAtStart));
+            first->insertTextContent(first->getStart(), mark, false);
+        }
+        // The caret after the last cell's text, as after typing the row, or at the start of the
+        // row. Moved while the layout is held when the place is visible: the office then lays the
+        // text after the row out in its own time instead of before this call returns.
+        const CellText& at = caretAtStart ? cells.front() : cells.back();
+        Reference<css::text::XText> cell(t->getCellByName(ou(cellName(row, caretAtStart ? 1 : cells.size()))),
+                                         UNO_QUERY_THROW);
+        auto place = caretAtStart ? cell->getStart() : cell->getEnd();
         auto vc = doc_->vc();
         doc_->pending = {};
         doc_->activeAtStart = false;
-        const bool visible = !cells.back().hidden.value_or(false);
+        const bool visible = !at.hidden.value_or(false);
         if (visible)
-            gotoVc(*doc_, vc, last->getEnd(), false, true);
+            gotoVc(*doc_, vc, place, false, true);
         layout.release();
         if (!visible)
-            gotoVc(*doc_, vc, last->getEnd(), false);
+            gotoVc(*doc_, vc, place, false);
+        return row;
+    });
+}
+
+QStringList Table::rowTexts(int row) const
+{
+    return guarded([&] {
+        need(doc_);
+        auto t = doc_->table(name_);
+        const int width = columnCount(t, row);
+        if (width == 0)
+            throw Error(noSuchMember());
+        Reference<css::table::XCellRange> range(t, UNO_QUERY_THROW);
+        Reference<css::sheet::XCellRangeData> data(
+            range->getCellRangeByName(ou(cellName(row, 1) + QLatin1Char(':') + cellName(row, width))), UNO_QUERY_THROW);
+        QStringList out;
+        const auto block = data->getDataArray();
+        if (block.getLength() > 0)
+            for (const auto& v : block[0]) {
+                OUString s;
+                v >>= s;
+                out << wordText(qs(s));
+            }
+        return out;
+    });
+}
+
+bool Selection::caretCell(Table* table, int* row, int* column) const
+{
+    return guarded([&] {
+        if (!app_)
+            throw Error(QStringLiteral("Object variable not set: Word was not started."));
+        auto d = app_->activeDoc();
+        d->check();
+        const Caret c = caretOf(*d);
+        if (!c.table.is() || c.row == 0)
+            return false;
+        table->doc_ = d;
+        table->name_ = c.tableName;
+        *row = c.row;
+        if (column)
+            *column = c.col;
+        return true;
     });
 }
 

@@ -407,10 +407,15 @@ public:
     // text, made through the layer's own transfer: the desktop's clipboard is not touched, nor the
     // selection. Returns the new table.
     Table cloneRow(int row, const class Range& where) const;
-    // Writes the cells of row `row`, which is already there (their content is replaced), as
-    // writeRow writes a new one, then the partial formats `runs`; the selection is left at the end
-    // of the last written cell's text.
-    void fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}) const;
+    // Writes the cells of row `row` (their content is replaced) as writeRow does, then the partial
+    // formats `runs`. Insert: a new row is made first above row `row` (0: after the last row).
+    // The selection is left at the end of the last written cell's text, or collapsed at the start
+    // of the row's first cell (caretAtStart), where a bookmark markAtStart is laid when named.
+    // Returns the row written.
+    int fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs = {}, bool insert = false,
+                bool caretAtStart = false, const QString& markAtStart = QString()) const;
+    // The texts of row `row`'s cells in one request (no end-of-cell mark; paragraphs joined by "\r").
+    QStringList rowTexts(int row) const;
     // A sub-total table: one that holds a STOT… or STOTPLUS… bookmark (in any of its cells,
     // nested tables included).
     bool isSubtotal() const;
@@ -434,6 +439,11 @@ public:
     // that cell gives a null text), and the number of cells of each row: a few requests whatever
     // the table's length, where texts() makes the office read every cell.
     QStringList columnTexts(int column, QVector<int>* rowWidths = nullptr) const;
+    // Writes cells of row `row` by their address, without moving the selection: each cell given
+    // (cells[i] is column i + 1) has its text replaced and its format set where the CellText sets
+    // one; a cell left out (nullopt, or beyond the vector) keeps its content. Then the partial
+    // formats `runs`. A row or a cell the table does not have is an Error.
+    void writeCells(int row, const QVector<std::optional<CellText>>& cells, const QVector<CharRun>& runs = {}) const;
 
     QString name() const { return name_; }   // Writer's own name of the table, stable until deleted
     bool operator==(const Table& o) const { return doc_ == o.doc_ && name_ == o.name_; }
@@ -512,6 +522,8 @@ public:
     class Rows Rows() const;
     class Columns Columns() const;
     class Cells Cells() const;
+    // The table cell that holds the caret, in a few requests; false outside the tables (line engine).
+    bool caretCell(class Table* table, int* row, int* column = nullptr) const;
     void InsertRows(int count = 1);          // above the selection's row; caret in the first new cell
     void InsertRowsAbove(int count = 1) { InsertRows(count); }
     void InsertRowsBelow(int count = 1);     // caret in the first new cell

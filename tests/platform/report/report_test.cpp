@@ -258,3 +258,26 @@ TEST_F(ReportTest, NamesOfTheModelAreCheckedAgainstTheTable)
 }
 
 }  // namespace
+
+namespace {
+
+// A table given as a statement: the report reads the statement's rows under the table's name, in
+// its own connection, though the file holds no table or query of that name.
+TEST_F(ReportTest, ATableGivenAsAStatementIsReadInPlace)
+{
+    QByteArray json(Model);
+    json.replace("TVENTE", "RVENTE");
+    auto r = report::Report::fromJson(json, QStringLiteral("VENTES.RPT"));
+    r->tables()[0].location = base_;
+    r->tables()[0].statement = QStringLiteral("select * from TVENTE where SOC = 'DUR' order by NUM;");
+    r->fetch();
+    EXPECT_EQ(r->recordCount(), 2);
+    EXPECT_TRUE(r->fieldNames(0).contains(QStringLiteral("CLIENT")));
+    r->setRecordSelectionFormula(QStringLiteral("{RVENTE.NUM}= 3"));
+    EXPECT_EQ(numbers(printed(*r)), QStringList{QStringLiteral("3")});
+    // Without its statement the name is nothing in the file.
+    r->tables()[0].statement.clear();
+    EXPECT_THROW(r->fetch(), report::Error);
+}
+
+}  // namespace

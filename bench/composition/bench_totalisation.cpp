@@ -1,0 +1,224 @@
+// "Totalisation" of a 500-line quote, office running: office messages counted as well as time.
+//
+// The quote (built once, not measured) comes from the demo model (STD.DOT as the model maker
+// writes it): the header row carrying the column bookmarks, then 5 article tables of 100 lines in
+// the line writer's format, each followed by its simple and its titled sub-total row, each in a
+// table of its own as the sub-total commands leave them: 10 sub-totals. The stock database holds
+// the 500 articles, the run looks each one up.
+//
+// Cases: /0 the text as the line writer leaves it (the run finds nothing to rewrite in the lines);
+// /1 every line's discount changed by hand after it was written (the run rewrites every line's net
+// price and amount).
+//
+// Each iteration totals a new unsaved copy of the same saved quote (the copy is not measured):
+// the same text each run. Counters: "msgs" the office messages of the run, "msgs_per_line" the same
+// per quote line, "median_ms" the median wall time of the run, "rss_growth_mb" the growth of the
+// resident size over the case.
+#include "../common/memory.h"
+#include "composition/lines.h"
+#include "composition/recalcul.h"
+#include "data/databases.h"
+#include "data/rows.h"
+#include "platform/office/counter.h"
+#include "platform/office/office.h"
+#include "platform/word/word.h"
+#include "settings/modelmaker.h"
+#include "support/qt_app.h"
+#include "support/scripted_dialogs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+using namespace word;
+
+namespace {
+
+constexpr int kTables = 5;
+constexpr int kLinesPerTable = 100;
+constexpr int kLines = kTables * kLinesPerTable;
+
+Application& app()
+{
+    static Application a = [] {
+        qputenv("LC_ALL", "fr_FR.UTF-8");
+        kxtest::application();
+        office::setMessageCounting(true);
+        office::Process::shared(office::App::Writer)->setPinned(true);
+        return Application::create();
+    }();
+    return a;
+}
+
+QTemporaryDir& folder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QString code(int n) { return QStringLiteral("ART%1").arg(n, 5, 10, QLatin1Char('0')); }
+
+// Line n in the line format (the line writer's cells). Stale: written with a 10 % discount over
+// amounts worked out at 5 %, as a discount changed by hand leaves them, so that the run rewrites
+// the line's net price and amount.
+QStringList lineTexts(int n, bool stale)
+{
+    composition::EntreeLigne e;
+    e.code = code(n);
+    e.libelle = QStringLiteral("Article de démonstration n°%1").arg(n);
+    e.unite = QStringLiteral("U");
+    e.type = QStringLiteral("A");
+    e.qte = 2;
+    e.pubrut = 12.5;
+    const QStringList columns{"CODART", "LIBART", "QTE", "UNITE", "PUBRUT", "PCREM", "PUNET", "MTNET"};
+    const auto line = composition::celluleLigne(columns, e, composition::OptionsLigne{}, composition::calculeLigne(e, 5));
+    QStringList texts;
+    for (const auto& c : line.cellules)
+        texts << c.text;
+    if (stale)
+        texts[5] = QStringLiteral("10,00");
+    return texts;
+}
+
+void caretAtEndOf(const Cell& cell)
+{
+    cell.Select();
+    app().Selection().Collapse(wdCollapseEnd);
+}
+
+QString buildQuote(bool stale)
+{
+    Application& a = app();
+    const QString model = QDir(folder().path()).filePath(QStringLiteral("STD.DOT"));
+    if (!QFileInfo::exists(model))
+        settings::writeQuoteModel(a, model, QStringLiteral("Devis standard"));
+    Document doc = a.Documents().Add(model);
+    auto sel = a.Selection();
+    Table t = doc.Bookmarks().Item(QStringLiteral("CODART")).Range().Tables().Item(1);
+    // Rows: the header row, then per table 100 lines, its simple and its titled sub-total rows.
+    const int perTable = kLinesPerTable + 2;
+    const int wanted = 1 + kTables * perTable;
+    if (t.Rows().Count() < wanted) {
+        caretAtEndOf(t.Cell(t.Rows().Count(), 1));
+        sel.InsertRowsBelow(wanted - t.Rows().Count());
+    }
+    QVector<QStringList> texts;
+    int n = 0;
+    for (int b = 0; b < kTables; ++b) {
+        for (int i = 0; i < kLinesPerTable; ++i)
+            texts << lineTexts(++n, stale);
+        texts << QStringList{QStringLiteral("*** Sous total"), QString(), QString(), QString(), QString(), QString(),
+                             QString(), QString()};
+        texts << QStringList{QStringLiteral("*** Sous total"), QStringLiteral("Sous-total"), QString(), QString(), QString(),
+                             QString(), QString(), QString()};
+    }
+    t.setTexts(texts, 2, 1);
+    t.Columns().Item(1).Select();
+    sel.Font().setHidden(true);
+    // The sub-total rows' bookmarks; then every block and sub-total row split off, from the bottom
+    // up, as the line engine and the sub-total commands leave them.
+    for (int b = 0; b < kTables; ++b) {
+        const int first = 2 + b * perTable;
+        t.Cell(first + kLinesPerTable, 2).Select();
+        doc.Bookmarks().Add(QStringLiteral("STOT%1").arg(b + 1));
+        t.Cell(first + kLinesPerTable + 1, 2).Select();
+        doc.Bookmarks().Add(QStringLiteral("STOTPLUS%1").arg(b + 1));
+    }
+    for (int b = kTables - 1; b >= 0; --b) {
+        const int first = 2 + b * perTable;
+        for (int r : {first + kLinesPerTable + 1, first + kLinesPerTable, first}) {
+            t.Cell(r, 1).Select();
+            sel.Collapse(wdCollapseStart);
+            sel.SplitTable();
+        }
+    }
+    const QString path = QDir(folder().path()).filePath(stale ? QStringLiteral("STALE500.DOC") : QStringLiteral("QUOTE500.DOC"));
+    doc.SaveAs(path, wdFormatDocument);
+    doc.Close();
+    return path;
+}
+
+const QString& quotePath(bool stale)
+{
+    static const QString paths[2] = {buildQuote(false), buildQuote(true)};
+    return paths[stale ? 1 : 0];
+}
+
+struct Databases {
+    db::DatabasePtr loc, stock;
+};
+
+const Databases& databases()
+{
+    static Databases d = [] {
+        Databases x;
+        x.loc = data::createWorkDatabase(QDir(folder().path()).filePath(QStringLiteral("BDLOC.MDB")));
+        x.stock = data::createStockDatabase(QDir(folder().path()).filePath(QStringLiteral("BRELANCO.MDB")));
+        data::RowWriter w(*x.stock, QStringLiteral("TARTI"));
+        for (int n = 1; n <= kLines; ++n)
+            w.add({{QStringLiteral("TARTI_CODART"), code(n)}, {QStringLiteral("TARTI_Type"), QStringLiteral("A")},
+                   {QStringLiteral("TARTI_UNST_LIB"), QStringLiteral("U")}, {QStringLiteral("TARTI_PMP"), 9.5},
+                   {QStringLiteral("TARTI_COEFFRG"), 10}, {QStringLiteral("TARTI_PVU1"), 12.5},
+                   {QStringLiteral("TARTI_PVU2"), 11}, {QStringLiteral("TARTI_POIDS"), 0.25}});
+        return x;
+    }();
+    return d;
+}
+
+composition::EntreeRecalcul entree(Document& doc)
+{
+    composition::EntreeRecalcul e;
+    e.wordApp = app();
+    e.doc = doc;
+    const QStringList columns{"CODART", "LIBART", "QTE", "UNITE", "PUBRUT", "PCREM", "PUNET", "MTNET"};
+    for (int i = 0; i < columns.size(); ++i)
+        e.col[columns[i]] = i + 1;
+    e.tauxDossier = QStringLiteral("20");
+    e.loc = databases().loc;
+    e.stock = databases().stock;
+    return e;
+}
+
+void BM_Totalisation(benchmark::State& state)
+{
+    kxtest::ScriptedDialogs boxes;
+    const bool stale = state.range(0) != 0;
+    quotePath(stale);
+    databases();
+    QVector<double> ms;
+    quint64 messages = 0;
+    const double rss = kxbench::startMemory();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Document doc = app().Documents().Add(quotePath(stale));
+        composition::Recalcul run(entree(doc));
+        state.ResumeTiming();
+        const quint64 before = office::messagesSent();
+        QElapsedTimer clock;
+        clock.start();
+        const auto fin = run.lance();
+        ms << clock.nsecsElapsed() / 1e6;
+        messages += office::messagesSent() - before;
+        state.PauseTiming();
+        if (fin != composition::FinRecalcul::Complet || doc.Tables().Count() != 2 + 3 * kTables + 1)
+            state.SkipWithError("the totalisation did not complete on the whole quote");
+        doc.Close();
+        state.ResumeTiming();
+    }
+    const double n = double(ms.size());
+    std::sort(ms.begin(), ms.end());
+    state.counters["median_ms"] = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    state.counters["msgs"] = double(messages) / n;
+    state.counters["msgs_per_line"] = double(messages) / n / kLines;
+    state.counters["rss_growth_mb"] = kxbench::statusMegabytes("VmHWM") - rss;
+}
+BENCHMARK(BM_Totalisation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

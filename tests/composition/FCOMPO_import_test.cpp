@@ -1,0 +1,302 @@
+// The import of the calculation workbook into the quote text, on a real word processor and
+// spreadsheet: type X appends the taken lines to the caret's table, type M makes a table per block
+// with the titles between them, the import command carries the display switches and the named
+// values into the text's bookmarks and gives the display back when the import fails.
+#include "compo_fixture.h"
+
+#include "platform/office/office_env.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using composition::FCOMPO;
+using kxtest::CompoTest;
+
+static ::testing::Environment* const writerEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Writer));
+static ::testing::Environment* const calcEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Calc));
+
+namespace {
+
+const QString kPrixAchat = QStringLiteral(
+    "Attention !! Les prix des articles importés du classeur Excel sont des prix d'achat fournisseur.");
+
+struct Rangee {
+    const char* marque;
+    QVariant code, qte;
+    const char *lib1, *lib2;
+};
+
+class ImportTest : public CompoTest {
+protected:
+    FCOMPO* c = nullptr;
+    excel::Workbook book;
+
+    void SetUp() override
+    {
+        CompoTest::SetUp();
+        office::Process::shared(office::App::Calc)->setPinned(true);
+    }
+
+    void TearDown() override
+    {
+        if (c && !c->Gl_Excel.isNothing()) {
+            try {
+                c->Gl_Excel.Workbooks().Close();
+            } catch (...) {
+            }
+            c->Gl_Excel = {};
+        }
+        CompoTest::TearDown();
+    }
+
+    // The composition of a text made from the model; Extra adds to it before it is saved.
+    FCOMPO* ouvre(const std::function<void(word::Application&, word::Document&)>& extra = {})
+    {
+        const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+        word::Application app = word::Application::create();
+        word::Document doc = app.Documents().Add(q.folder() + QStringLiteral("STD.dot"));
+        if (extra)
+            extra(app, doc);
+        doc.SaveAs(path, word::wdFormatDocument);
+        doc.Close(word::wdDoNotSaveChanges);
+        dossiers::FDEV& f = dossierWindow();
+        c = compose(&f, contexte(1, false));
+        EXPECT_TRUE(c->documentPresent());
+        return c;
+    }
+
+    // The quote workbook open in the composition's spreadsheet: a "Calcul" sheet and the
+    // nomenclature sheet "Nomenclature" (header row 3: CODART B, QTE C, LIBART1 D, LIBART2 E).
+    excel::Worksheet classeur(const QVector<Rangee>& rangees)
+    {
+        c->Gl_Excel = excel::Application::create();
+        book = c->Gl_Excel.Workbooks().Add();
+        book.Worksheets().Item(1).setName(QStringLiteral("Calcul"));
+        excel::Worksheet f = book.Worksheets().Add(QStringLiteral("Nomenclature"));
+        const QStringList noms{"CODART", "QTE", "LIBART1", "LIBART2"};
+        for (int i = 0; i < noms.size(); ++i) {
+            f.Cells(3, 2 + i).setValue(noms[i]);
+            book.Names().Add(noms[i], f.Cells(3, 2 + i));
+        }
+        int r = 4;
+        for (const Rangee& g : rangees) {
+            f.Range(QStringLiteral("A%1:E%1").arg(r)).setValues(
+                {{g.marque ? QVariant(QString::fromUtf8(g.marque)) : QVariant(), g.code, g.qte,
+                  QVariant(QString::fromUtf8(g.lib1)), g.lib2 ? QVariant(QString::fromUtf8(g.lib2)) : QVariant()}});
+            ++r;
+        }
+        f.Activate();
+        return f;
+    }
+
+    word::Table tableDe(const QString& code, int* ligne)
+    {
+        word::Tables tables = c->Doc_Compo.Tables();
+        for (int i = 1; i <= tables.Count(); ++i) {
+            const auto textes = tables.Item(i).texts();
+            for (int r = 0; r < textes.size(); ++r)
+                if (!textes[r].isEmpty() && textes[r][0] == code) {
+                    *ligne = r + 1;
+                    return tables.Item(i);
+                }
+        }
+        *ligne = 0;
+        return {};
+    }
+
+    int indexTable(const word::Table& t)
+    {
+        word::Tables tables = c->Doc_Compo.Tables();
+        for (int i = 1; i <= tables.Count(); ++i)
+            if (tables.Item(i) == t)
+                return i;
+        return 0;
+    }
+
+    word::Table tableArticles() { return c->Obj_Word.Selection().Tables().Item(1); }
+};
+
+}  // namespace
+
+// Type X: the taken rows with a code and a quantity go at the end of the caret's table, in sheet
+// order; a row not taken, a title and a quantity 0 are left out; an unknown section says so and
+// leaves no empty row behind; free lines carry the sheet's code, label and quantity, the
+// quantity hidden when it is not to be printed.
+TEST_F(ImportTest, TypeXAppendsTheTakenLinesToTheCaretsTable)
+{
+    ouvre();
+    ASSERT_TRUE(c->Obj_Word.Selection().Information(word::wdWithInTable).toBool());
+    const int avant = tableArticles().Rows().Count();
+    classeur({{"#", "VIS8", 12, "Vis ", "M8"},
+              {nullptr, "NON", 3, "Pas prise", nullptr},
+              {"#", QVariant(), 0, "Un titre", nullptr},
+              {"#", "ZERO", 0, "Quantité nulle", nullptr},
+              {"#", "MO*XX", 2, "Soudure", nullptr},
+              {"#", "ECR8", "2,5", "Ecrou", nullptr}});
+    c->BXK_QTE->setChecked(false);
+    boxes.expectMsgBox(QStringLiteral("ATTENTION : la section XX n'est pas connue"));
+    // Sale prices asked for, purchase prices given: the user is told.
+    ASSERT_TRUE(c->BXO_PrixMat[1]->isChecked());
+    boxes.expectMsgBox(kPrixAchat);
+    bool fini = false;
+    c->Insert_Excel_XM(fini, QStringLiteral("X"));
+    EXPECT_TRUE(fini);
+
+    int r1 = 0, r2 = 0;
+    word::Table t1 = tableDe(QStringLiteral("VIS8"), &r1);
+    word::Table t2 = tableDe(QStringLiteral("ECR8"), &r2);
+    ASSERT_GT(r1, 0);
+    ASSERT_GT(r2, 0);
+    EXPECT_TRUE(t1 == t2);
+    EXPECT_EQ(r1, avant + 1);
+    EXPECT_EQ(r2, avant + 2);
+    EXPECT_EQ(t2.Rows().Count(), avant + 2) << "no row left for the unknown section";
+    const QStringList vis = t1.texts()[r1 - 1];
+    EXPECT_EQ(vis.value(0), QStringLiteral("VIS8"));
+    EXPECT_EQ(vis.value(1), QStringLiteral("Vis M8"));
+    EXPECT_TRUE(vis.value(2).startsWith(QStringLiteral("12"))) << vis.value(2).toStdString();
+    EXPECT_EQ(t1.Cell(r1, 3).Range().Font().Hidden(), word::wdTrue);
+    EXPECT_EQ(t1.Cell(r1, 1).Range().Font().Hidden(), word::wdFalse);
+    EXPECT_TRUE(t2.texts()[r2 - 1].value(2).startsWith(QStringLiteral("2,5")));
+    // The entry line is left empty.
+    EXPECT_EQ(c->CTX_CODART->text(), QString());
+    EXPECT_EQ(c->CTX_TPRO_PU->text(), QStringLiteral("0"));
+}
+
+// Type X outside any table says so and writes nothing; a sheet without nomenclature names says
+// that no nomenclature sheet was found.
+TEST_F(ImportTest, TypeXRefusals)
+{
+    ouvre();
+    classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+    c->Obj_Word.Selection().EndKey(word::wdStory);
+    ASSERT_FALSE(c->Obj_Word.Selection().Information(word::wdWithInTable).toBool());
+    boxes.expectMsgBox(QStringLiteral("Le curseur doit être positionné dans un tableau."));
+    bool fini = true;
+    c->Insert_Excel_XM(fini, QStringLiteral("X"));
+    EXPECT_FALSE(fini);
+    int r = 0;
+    tableDe(QStringLiteral("VIS8"), &r);
+    EXPECT_EQ(r, 0);
+
+    c->Gl_Excel.Workbooks().Close();
+    book = c->Gl_Excel.Workbooks().Add();
+    boxes.expectMsgBox(QStringLiteral("Aucune feuille de nomenclature trouvée"));
+    c->Insert_Excel_XM(fini, QStringLiteral("M"));
+    EXPECT_FALSE(fini);
+}
+
+// Type M: each block becomes a table of its own, its title typed before it; a block whose lines
+// were all left out disappears with its title; a title inside a block opens a new table after it.
+TEST_F(ImportTest, TypeMMakesATablePerBlockWithItsTitle)
+{
+    ouvre();
+    c->Obj_Word.Selection().EndKey(word::wdStory);
+    classeur({{"#", QVariant(), QVariant(), "Chassis", nullptr},
+              {"#", "TUBE", 4, "Tube", nullptr},
+              {"#", "PLAT", 2, "Plat", nullptr},
+              {nullptr, QVariant(), QVariant(), "", nullptr},
+              {"#", QVariant(), QVariant(), "Vide", nullptr},
+              {"#", "RIEN", 0, "Quantité nulle", nullptr},
+              {nullptr, QVariant(), QVariant(), "", nullptr},
+              {"#", QVariant(), QVariant(), "Peinture", nullptr},
+              {"#", "PEINT", 1, "Peinture", nullptr},
+              {"#", QVariant(), QVariant(), "Finition", nullptr},
+              {"#", "VERNIS", 1, "Vernis", nullptr}});
+    boxes.expectMsgBox(kPrixAchat);
+    bool fini = false;
+    c->Insert_Excel_XM(fini, QStringLiteral("M"));
+    EXPECT_TRUE(fini);
+
+    int rt = 0, rp = 0, rpe = 0, rv = 0;
+    word::Table tube = tableDe(QStringLiteral("TUBE"), &rt);
+    word::Table plat = tableDe(QStringLiteral("PLAT"), &rp);
+    word::Table peint = tableDe(QStringLiteral("PEINT"), &rpe);
+    word::Table vernis = tableDe(QStringLiteral("VERNIS"), &rv);
+    ASSERT_GT(rt, 0);
+    ASSERT_GT(rpe, 0);
+    ASSERT_GT(rv, 0);
+    EXPECT_TRUE(tube == plat);
+    EXPECT_EQ(tube.Rows().Count(), 2);
+    EXPECT_FALSE(tube == peint);
+    EXPECT_FALSE(peint == vernis) << "the title inside the block opens a table of its own";
+    EXPECT_EQ(indexTable(peint), indexTable(tube) + 1);
+    EXPECT_EQ(indexTable(vernis), indexTable(peint) + 1);
+    const QString texte = c->Doc_Compo.Range().Text();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Chassis")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("Finition")));
+    EXPECT_FALSE(texte.contains(QStringLiteral("Vide"))) << "a block without lines goes with its title";
+    EXPECT_LT(texte.indexOf(QStringLiteral("Chassis")), texte.indexOf(QStringLiteral("Tube")));
+    EXPECT_LT(texte.indexOf(QStringLiteral("Finition")), texte.indexOf(QStringLiteral("Vernis")));
+}
+
+// The import command: the row options seen by their boxes, the display switches MSK_ hide or show
+// their bookmarks, the named values replace their bookmarks' texts (a logical value leaves it, an
+// empty one deletes it), and the workbook closes with the spreadsheet.
+TEST_F(ImportTest, TheCommandCarriesSwitchesAndNamedValuesIntoTheText)
+{
+    ouvre([](word::Application& app, word::Document& doc) {
+        auto sel = app.Selection();
+        sel.EndKey(word::wdStory);
+        for (const char* nom : {"MSK_OPTION1", "TOTALHT", "LOGIQUE", "VIDE"}) {
+            sel.TypeParagraph();
+            const QString texte = QStringLiteral("texte de ") + QLatin1String(nom);
+            sel.TypeText(texte);
+            sel.MoveLeft(word::wdCharacter, int(texte.size()), word::wdExtend);
+            doc.Bookmarks().Add(QLatin1String(nom), sel.Range());
+            sel.Collapse(word::wdCollapseEnd);
+        }
+    });
+    excel::Worksheet f = classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+    excel::Worksheet calcul = book.Worksheets().Item(QStringLiteral("Calcul"));
+    calcul.OLEObjects().AddCheckBox(QStringLiteral("MSK_OPTION1"), false, calcul.Range(QStringLiteral("D2")));
+    calcul.Range(QStringLiteral("B2")).setValue(1250.5);
+    book.Names().Add(QStringLiteral("TOTALHT"), calcul.Range(QStringLiteral("B2")));
+    calcul.Range(QStringLiteral("B3")).setValue(QStringLiteral("VRAI"));
+    book.Names().Add(QStringLiteral("LOGIQUE"), calcul.Range(QStringLiteral("B3")));
+    book.Names().Add(QStringLiteral("VIDE"), calcul.Range(QStringLiteral("B4")));
+    f.Activate();
+    book.setSaved(true);
+    c->Typ_Feuille = QStringLiteral("X");
+    c->Cmd_InsExcel->setEnabled(true);
+    boxes.expectMsgBox(kPrixAchat);
+    c->Cmd_InsExcel_Click();
+
+    auto signet = [&](const char* nom) { return c->Doc_Compo.Bookmarks().Item(QLatin1String(nom)).Range(); };
+    EXPECT_EQ(signet("MSK_OPTION1").Font().Hidden(), word::wdTrue);
+    EXPECT_EQ(signet("TOTALHT").Text(), QStringLiteral("1250,5"));
+    EXPECT_EQ(signet("LOGIQUE").Text(), QStringLiteral("texte de LOGIQUE"));
+    EXPECT_TRUE(c->Doc_Compo.Bookmarks().Exists(QStringLiteral("VIDE")));
+    EXPECT_EQ(signet("VIDE").Text(), QString());
+    EXPECT_TRUE(c->Gl_Excel.isNothing()) << "the spreadsheet is quit after a completed import";
+    EXPECT_FALSE(c->Cmd_InsExcel->isEnabled());
+    EXPECT_TRUE(c->Frm_Message->isHidden());
+    EXPECT_TRUE(c->Obj_Word.ScreenUpdating());
+}
+
+// A failed import gives the display back: the button enabled, the message hidden, the text's
+// screen updating on and the hidden-text view as it was; the workbook stays open.
+TEST_F(ImportTest, AFailedImportGivesTheDisplayBack)
+{
+    ouvre();
+    classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+    c->Obj_Word.Selection().EndKey(word::wdStory);
+    const bool vue = c->Obj_Word.ActiveWindow().View().ShowHiddenText();
+    c->Typ_Feuille = QStringLiteral("X");
+    c->Cmd_InsExcel->setEnabled(true);
+    boxes.expectMsgBox(QStringLiteral("Le curseur doit être positionné dans un tableau."));
+    c->Cmd_InsExcel_Click();
+    EXPECT_TRUE(c->Cmd_InsExcel->isEnabled());
+    EXPECT_TRUE(c->Frm_Message->isHidden());
+    EXPECT_TRUE(c->Obj_Word.ScreenUpdating());
+    EXPECT_EQ(c->Obj_Word.ActiveWindow().View().ShowHiddenText(), vue);
+    EXPECT_FALSE(c->Gl_Excel.isNothing());
+}

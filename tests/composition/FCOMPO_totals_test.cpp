@@ -1,0 +1,207 @@
+// The totalisation from the composition window: "Totalisation" of the menu "Recalculs" fills the
+// profitability frame and the dossier window's amount and hours; "Majoration du Total HT Net"
+// marks the net total up; a run refuses any other command while it goes on.
+#include "compo_fixture.h"
+
+#include "data/databases.h"
+#include "platform/office/office_env.h"
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+using composition::FCOMPO;
+using kxtest::CompoTest;
+
+static ::testing::Environment* const officeEnvironment =
+    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Writer));
+
+namespace {
+
+class TotalsTest : public CompoTest {
+protected:
+    std::optional<kxtest::EnvGuard> locale;
+    dossiers::FDEV* f = nullptr;
+    FCOMPO* c = nullptr;
+
+    void SetUp() override
+    {
+        CompoTest::SetUp();
+        locale.emplace("LC_ALL", QStringLiteral("fr_FR.UTF-8"));
+        app::applidev().DB_Loc = data::createWorkDatabase(q.folder() + QStringLiteral("BDLOC.MDB"));
+    }
+    void TearDown() override
+    {
+        if (FCOMPO* w = compo(); w && w->documentPresent())
+            w->Doc_Compo.Close(word::wdDoNotSaveChanges);
+        CompoTest::TearDown();
+        locale.reset();
+    }
+
+    // The composition on version 1's text, whose first article table holds these lines (code,
+    // quantity, gross price), and whose end carries the markup bookmarks when asked.
+    void ouvre(const QList<QStringList>& lignes, const QString& tva, bool signetsMajoration = true)
+    {
+        const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+        makeText(path);
+        f = &dossierWindow();
+        f->CTX_TXTVA->setText(tva);
+        boxes.expectMsgBox(QStringLiteral("Voulez-vous conserver le texte existant ?"), ui::vbYes);
+        f->Cmd_DevEditer_Click();
+        c = compo();
+        ASSERT_NE(c, nullptr);
+        c->Form_Activate();
+        ASSERT_TRUE(c->documentPresent());
+        word::Document& doc = c->Doc_Compo;
+        // Titles, the model row, the rows under it, the totals.
+        ASSERT_EQ(doc.Tables().Count(), 4);
+        word::Table t = doc.Tables().Item(3);
+        QVector<QStringList> textes;
+        for (const QStringList& l : lignes) {
+            QStringList row(c->Nb_Colonnes);
+            row[c->col(QStringLiteral("CODART")) - 1] = l.value(0);
+            row[c->col(QStringLiteral("QTE")) - 1] = l.value(1);
+            row[c->col(QStringLiteral("PUBRUT")) - 1] = l.value(2);
+            textes << row;
+        }
+        t.setTexts(textes);
+        if (signetsMajoration) {
+            auto sel = c->Obj_Word.Selection();
+            for (const char* nom : {"PCPLUS", "MTPLUS", "SMTNETPLUS"}) {
+                sel.EndKey(word::wdStory);
+                sel.TypeParagraph();
+                sel.TypeText(QLatin1String(nom) + QStringLiteral(" : "));
+                doc.Bookmarks().Add(QLatin1String(nom));
+            }
+        }
+    }
+
+    QString signet(const char* nom) const { return bookmark(c->Doc_Compo, QLatin1String(nom)); }
+};
+
+}  // namespace
+
+// "Totalisation" writes the totals, the profitability figures, and the dossier's amount and hours.
+TEST_F(TotalsTest, TotalisationFillsTheDossierAmountAndHours)
+{
+    ouvre({{"XYZ", "2", "12,50"}, {"MO*10", "1,5", "40,00"}}, QStringLiteral("20"));
+    c->M_RECALCSIMPLE->trigger();
+    EXPECT_EQ(signet("SMTNET"), QStringLiteral("85,00"));
+    EXPECT_EQ(signet("STXTVA"), QStringLiteral("20,00"));
+    EXPECT_EQ(signet("SMTTVA"), QStringLiteral("17,00"));
+    EXPECT_EQ(signet("STTC"), QStringLiteral("102,00"));
+    EXPECT_EQ(f->FDEV_MONTANT->text(), QStringLiteral("85,00"));
+    EXPECT_EQ(f->FDEV_TEMPS->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(c->CTX_TotHeu->text(), QStringLiteral("1,5"));
+    EXPECT_EQ(c->CTX_PDRTOT->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(c->CTX_MARGE->text(), QStringLiteral("85,00"));
+    EXPECT_EQ(c->CTX_PCMARGE->text(), QString()) << "no cost: no margin rate";
+    EXPECT_EQ(signet("PCPLUS"), QStringLiteral("0"));
+    EXPECT_TRUE(c->isEnabled());
+    EXPECT_EQ(c->Mode_Ajust, 0);
+}
+
+// The markup: the VAT follows the quote's own rate, a second markup replaces the first, a cancel
+// writes nothing and gives the net total, a bad answer writes nothing and says so.
+TEST_F(TotalsTest, MarkupOfTheNetTotal)
+{
+    const QString prompt = QStringLiteral("Appliquer une majoration au total HT Net (%) :");
+    ouvre({{"XYZ", "1", "1000,00"}}, QStringLiteral("20"));
+    c->M_RECALCSIMPLE_Click();
+    ASSERT_EQ(signet("SMTNET"), QStringLiteral("1 000,00"));
+    ASSERT_EQ(signet("SMTTVA"), QStringLiteral("200,00"));
+
+    for (int fois = 0; fois < 2; ++fois) {
+        SCOPED_TRACE(fois);
+        boxes.expectInputBox(prompt, QStringLiteral("10"));
+        c->M_MAJO_Click();
+        EXPECT_EQ(signet("PCPLUS"), QStringLiteral("10"));
+        EXPECT_EQ(signet("MTPLUS"), QStringLiteral("100,00"));
+        EXPECT_EQ(signet("SMTTVA"), QStringLiteral("220,00"));
+        EXPECT_EQ(signet("STTC"), QStringLiteral("1 320,00"));
+        EXPECT_EQ(signet("SMTNETPLUS"), QStringLiteral("1 100,00"));
+        EXPECT_EQ(signet("SMTNET"), QStringLiteral("1 000,00"));
+        EXPECT_EQ(f->FDEV_MONTANT->text(), QStringLiteral("1100"));
+    }
+
+    boxes.expectInputBox(prompt, QStringLiteral("12,6"));
+    c->M_MAJO_Click();
+    EXPECT_EQ(signet("PCPLUS"), QStringLiteral("13"));
+    EXPECT_EQ(signet("MTPLUS"), QStringLiteral("126,00"));
+    EXPECT_EQ(signet("SMTTVA"), QStringLiteral("225,20"));
+
+    boxes.expectInputBox(prompt, QStringLiteral("abc"));
+    boxes.expectMsgBox(QStringLiteral("La majoration saisie n'est pas un nombre."));
+    c->M_MAJO_Click();
+    EXPECT_EQ(signet("PCPLUS"), QStringLiteral("13"));
+
+    boxes.expectInputBox(prompt, std::nullopt);
+    c->M_MAJO_Click();
+    EXPECT_EQ(signet("PCPLUS"), QStringLiteral("13"));
+    EXPECT_EQ(f->FDEV_MONTANT->text(), QStringLiteral("1000"));
+
+    // A new totalisation sets the markup back.
+    c->M_RECALCSIMPLE_Click();
+    EXPECT_EQ(signet("PCPLUS"), QStringLiteral("0"));
+    EXPECT_EQ(signet("MTPLUS"), QStringLiteral("0,00"));
+    EXPECT_EQ(signet("SMTNETPLUS"), QStringLiteral("1 000,00"));
+    EXPECT_EQ(signet("SMTTVA"), QStringLiteral("200,00"));
+}
+
+// The markup at the quote's own rate, and a net total of zero refused.
+TEST_F(TotalsTest, MarkupAtTheQuoteRate)
+{
+    const QString prompt = QStringLiteral("Appliquer une majoration au total HT Net (%) :");
+    ouvre({{"XYZ", "1", "1000,00"}}, QStringLiteral("5,5"));
+    c->M_RECALCSIMPLE_Click();
+    boxes.expectInputBox(prompt, QStringLiteral("10"));
+    c->M_MAJO_Click();
+    EXPECT_EQ(signet("SMTTVA"), QStringLiteral("60,50"));
+    EXPECT_EQ(signet("STTC"), QStringLiteral("1 160,50"));
+
+    c->Doc_Compo.Tables().Item(3).setTexts({{QString(), QString(), QStringLiteral("0")}});
+    c->M_RECALCSIMPLE_Click();
+    ASSERT_EQ(signet("SMTNET"), QStringLiteral("0,00"));
+    boxes.expectMsgBox(QStringLiteral("Le total HT net ou la TVA du devis n'ont pu être lus : lancez d'abord la totalisation."));
+    c->M_MAJO_Click();
+    EXPECT_EQ(signet("PCPLUS"), QStringLiteral("0"));
+}
+
+// Without the markup bookmarks the command says the model lacks them.
+TEST_F(TotalsTest, MarkupNeedsItsBookmarks)
+{
+    ouvre({{"XYZ", "1", "10,00"}}, QStringLiteral("20"), false);
+    EXPECT_FALSE(c->M_MAJO->isEnabled());
+    boxes.expectMsgBox(QStringLiteral("Modèle incomplet pour cette fonctionnalité (Signets manquants) ..."));
+    c->M_MAJO_Click();
+}
+
+// While a run goes on, a second "Totalisation" or the markup does not start, and the window takes
+// no command; an error clears the adjustment as a completed run does.
+TEST_F(TotalsTest, NothingElseRunsDuringATotalisation)
+{
+    ouvre({{"XYZ", "1", "10,00"}}, QStringLiteral("20"));
+    int appels = 0;
+    bool actif = true;
+    c->fabriquesRecalcul = [&](composition::Recalcul&) {
+        ++appels;
+        actif = c->isEnabled();
+        c->M_RECALCSIMPLE_Click();
+        c->M_MAJO_Click();
+    };
+    c->M_RECALCSIMPLE_Click();
+    EXPECT_EQ(appels, 1);
+    EXPECT_FALSE(actif);
+    EXPECT_TRUE(c->isEnabled());
+    EXPECT_EQ(signet("SMTNET"), QStringLiteral("10,00"));
+
+    c->Mode_Ajust = composition::AjustPourcentages;
+    c->Ajust_Val1 = 10;
+    c->fabriquesRecalcul = [](composition::Recalcul&) { throw word::Error(QStringLiteral("Panne")); };
+    boxes.expectMsgBox(QStringLiteral("Proc. recalcul : Panne"));
+    c->M_RECALCSIMPLE_Click();
+    EXPECT_EQ(c->Mode_Ajust, 0);
+    EXPECT_EQ(c->Ajust_Val1, 0);
+    EXPECT_TRUE(c->isEnabled());
+}

@@ -1,0 +1,226 @@
+// Reading the nomenclature sheet of a calculation workbook: the sheet found by its CODART names,
+// the named columns (one past Z), the rows taken by "#" or by their boxes, the sheet lines.
+#include "composition/feuille_nomenclature.h"
+#include "platform/office/office_env.h"
+
+#include <gtest/gtest.h>
+
+using namespace composition;
+
+static auto* const officeEnv = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Calc));
+
+namespace {
+
+class FeuilleNomenclatureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        app = excel::Application::create();
+        book = app.Workbooks().Add();
+        calcul = book.Worksheets().Item(1);
+        calcul.setName("Calcul");
+        feuille = book.Worksheets().Add("Devis client");
+        // Header row 4: CODART B, QTE C, LIBART1 D, LIBART2 E, CODFOURN F, PRIXACH in AB (past Z).
+        const QStringList noms{"CODART", "QTE", "LIBART1", "LIBART2", "CODFOURN"};
+        for (int i = 0; i < noms.size(); ++i) {
+            const excel::Range entete = feuille.Cells(4, 2 + i);
+            entete.setValue(noms[i]);
+            book.Names().Add(noms[i], entete);
+        }
+        feuille.Range("AB4").setValue("PRIXACH");
+        book.Names().Add("PRIXACH", feuille.Range("AB4"));
+    }
+    void TearDown() override
+    {
+        if (!book.isNull())
+            book.Close(false);
+    }
+    void ligne(int row, const QString& marque, const QVariant& code, const QVariant& qte, const QString& lib1,
+               const QString& lib2 = {}, const QString& fourn = {}, const QVariant& prix = {})
+    {
+        feuille.Range(QStringLiteral("A%1:F%1").arg(row))
+            .setValues({{marque.isEmpty() ? QVariant() : QVariant(marque), code, qte, lib1,
+                         lib2.isEmpty() ? QVariant() : QVariant(lib2), fourn.isEmpty() ? QVariant() : QVariant(fourn)}});
+        if (prix.isValid())
+            feuille.Range(QStringLiteral("AB%1").arg(row)).setValue(prix);
+    }
+
+    excel::Application app;
+    excel::Workbook book;
+    excel::Worksheet calcul, feuille;
+};
+
+TEST(NomCaseLigne, ThreeDigitsBelowAThousandWholeNumberFrom)
+{
+    const struct {
+        int ligne;
+        const char* nom;
+    } cas[] = {{7, "CHK_007"}, {12, "CHK_012"}, {123, "CHK_123"}, {999, "CHK_999"}, {1000, "CHK_1000"},
+               {1012, "CHK_1012"}};
+    for (const auto& c : cas)
+        EXPECT_EQ(nomCaseLigne(c.ligne), QString::fromLatin1(c.nom)) << c.ligne;
+}
+
+TEST_F(FeuilleNomenclatureTest, SheetOfTheLastCodartNameQuotedNameUnquoted)
+{
+    EXPECT_EQ(Feuille_Nomenclature(book), "Devis client");
+    // A later name ending in CODART on another sheet wins.
+    book.Names().Add("XCODART", calcul.Range("B2"));
+    EXPECT_EQ(Feuille_Nomenclature(book), "Calcul");
+}
+
+TEST_F(FeuilleNomenclatureTest, NoCodartNameGivesNoSheet)
+{
+    excel::Workbook autre = app.Workbooks().Add();
+    autre.Names().Add("TOTAL", autre.Worksheets().Item(1).Range("A1"));
+    EXPECT_EQ(Feuille_Nomenclature(autre), "");
+    autre.Close(false);
+}
+
+TEST_F(FeuilleNomenclatureTest, ColumnsFoundPastZAndHeaderRow)
+{
+    const ColonnesNomenclature c = Localise_Colonnes(book, feuille);
+    EXPECT_TRUE(c.basesPresentes());
+    EXPECT_EQ(c.CODART, 2);
+    EXPECT_EQ(c.ligneEntete, 4);
+    EXPECT_EQ(c.QTE, 3);
+    EXPECT_EQ(c.LIBART[0], 4);
+    EXPECT_EQ(c.LIBART[1], 5);
+    EXPECT_EQ(c.LIBART[2], -1);
+    EXPECT_EQ(c.CODFOURN, 6);
+    EXPECT_EQ(c.PRIXACH, 28);
+}
+
+TEST_F(FeuilleNomenclatureTest, MissingBaseColumnIsSeen)
+{
+    excel::Workbook autre = app.Workbooks().Add();
+    excel::Worksheet f = autre.Worksheets().Item(1);
+    autre.Names().Add("CODART", f.Range("A2"));
+    autre.Names().Add("QTE", f.Range("B2"));
+    const ColonnesNomenclature c = Localise_Colonnes(autre, f);
+    EXPECT_FALSE(c.basesPresentes());
+    autre.Close(false);
+}
+
+TEST_F(FeuilleNomenclatureTest, RowsTakenByMarkOrBoxAndReadIntoSheetLines)
+{
+    ligne(5, "#", "VIS8", 2.5, "Vis ", "M8", "F01", 0.12);
+    ligne(6, "", "ECR8", 4, "Ecrou");                       // not taken
+    ligne(7, "#", "", QVariant(), "Titre");                 // taken, empty quantity
+    ligne(8, "#", 1234, "2,5", "Vis", "M8");                // numeric code, quantity typed as text
+    ligne(9, "#", "RON8", "1.5", "Rondelle");
+    ligne(10, "#", "BAD", "deux", "Mauvaise quantité");
+    ligne(12, "", "BOX12", 3, "Par sa case");
+    ligne(1012, "", "BOX1012", 6, "Par la sienne");
+    feuille.OLEObjects().AddCheckBox("CHK_012", true, feuille.Range("H12"));
+    feuille.OLEObjects().AddCheckBox("CHK_1012", true, feuille.Range("H1012"));
+    feuille.OLEObjects().AddCheckBox("chk_006", false, feuille.Range("H6"));
+    ASSERT_TRUE(Options_Presentes(feuille));
+
+    const ColonnesNomenclature c = Localise_Colonnes(book, feuille);
+    const QVector<LigneFeuille> lignes = Lit_Lignes(feuille, c, c.ligneEntete + 1, CasesLignes(feuille, true));
+    ASSERT_EQ(lignes.size(), 1012 - 4);
+    auto l = [&](int row) { return lignes[row - 5]; };
+
+    EXPECT_TRUE(l(5).prise);
+    EXPECT_EQ(l(5).code, "VIS8");
+    EXPECT_DOUBLE_EQ(l(5).quantite, 2.5);
+    EXPECT_EQ(l(5).libelle, "Vis M8");
+    EXPECT_EQ(l(5).codeFournisseur, "F01");
+    EXPECT_DOUBLE_EQ(l(5).prixAchat, 0.12);
+    EXPECT_TRUE(l(5).erreur.isEmpty());
+
+    EXPECT_FALSE(l(6).prise);
+    EXPECT_TRUE(l(7).prise);
+    EXPECT_EQ(l(7).code, "");
+    EXPECT_DOUBLE_EQ(l(7).quantite, 0);
+    EXPECT_EQ(l(8).code, "1234");
+    EXPECT_DOUBLE_EQ(l(8).quantite, 2.5);
+    EXPECT_EQ(l(8).libelle, "VisM8");
+    EXPECT_DOUBLE_EQ(l(9).quantite, 1.5);
+    EXPECT_FALSE(l(10).erreur.isEmpty());
+    EXPECT_TRUE(l(10).erreur.contains("deux")) << l(10).erreur.toStdString();
+    EXPECT_FALSE(l(11).prise);
+    EXPECT_TRUE(l(12).prise);
+    EXPECT_EQ(l(12).code, "BOX12");
+    EXPECT_TRUE(l(1012).prise);
+    EXPECT_EQ(l(1012).code, "BOX1012");
+    EXPECT_FALSE(l(1000).prise);
+}
+
+TEST_F(FeuilleNomenclatureTest, BoxesIgnoredWithoutRowOptions)
+{
+    ligne(5, "#", "VIS8", 1, "Vis");
+    ligne(6, "", "BOX6", 1, "Par sa case");
+    feuille.OLEObjects().AddCheckBox("CHK_006", true, feuille.Range("H6"));
+    const ColonnesNomenclature c = Localise_Colonnes(book, feuille);
+    const QVector<LigneFeuille> sans = Lit_Lignes(feuille, c, 5, CasesLignes(feuille, false));
+    ASSERT_EQ(sans.size(), 2);
+    EXPECT_TRUE(sans[0].prise);
+    EXPECT_FALSE(sans[1].prise);
+    const QVector<LigneFeuille> avec = Lit_Lignes(feuille, c, 5, CasesLignes(feuille, true));
+    EXPECT_TRUE(avec[1].prise);
+}
+
+}  // namespace
+
+namespace {
+
+LigneFeuille prise(int ligne, const QString& code, double qte, const QString& erreur = {})
+{
+    LigneFeuille l;
+    l.ligne = ligne;
+    l.prise = true;
+    l.code = code;
+    l.quantite = qte;
+    l.libelle = code.isEmpty() ? QStringLiteral("Titre %1").arg(ligne) : QStringLiteral("Article %1").arg(ligne);
+    l.erreur = erreur;
+    return l;
+}
+
+LigneFeuille sautee(int ligne)
+{
+    LigneFeuille l;
+    l.ligne = ligne;
+    return l;
+}
+
+QString resume(const QVector<LigneImport>& lignes)
+{
+    QStringList s;
+    for (const auto& l : lignes)
+        s << QStringLiteral("%1:%2").arg(l.bloc).arg(l.code.isEmpty() ? QStringLiteral("T") : l.code);
+    return s.join(QLatin1Char(' '));
+}
+
+TEST(LignesImportXM, RowsKeptAndBlocksByTypeAsATable)
+{
+    const struct {
+        const char* nom;
+        QVector<LigneFeuille> lignes;
+        bool typeM;
+        const char* attendu;
+        int erreurs;
+    } cas[] = {
+        {"first taken row right after the header is block 0", {prise(5, "A", 1), prise(6, "B", 2)}, false, "0:A 0:B", 0},
+        {"a row not taken before makes block 1", {sautee(5), prise(6, "A", 1)}, false, "1:A", 0},
+        {"type X drops titles and quantity 0", {prise(5, "", 0), prise(6, "A", 0), prise(7, "B", 3)}, false, "0:B", 0},
+        {"type M keeps titles whatever their quantity",
+         {prise(5, "", 0), prise(6, "A", 1), sautee(7), sautee(8), prise(9, "", 4), prise(10, "B", 1)},
+         true, "0:T 0:A 1:T 1:B", 0},
+        {"type M drops a block whose articles were all left out",
+         {prise(5, "", 0), prise(6, "A", 0), prise(7, "B", 0), sautee(8), prise(9, "C", 1)}, true, "1:C", 0},
+        {"type M drops titles alone", {prise(5, "", 0), prise(6, "", 0), sautee(7), prise(8, "C", 2)}, true, "1:C", 0},
+        {"type M keeps a block of a single coded row", {prise(5, "A", 1)}, true, "0:A", 0},
+        {"a quantity that is no number drops its row with a message",
+         {prise(5, "A", 0, "la cellule QTE de la ligne 5 (\"deux\") n'est pas un nombre"), prise(6, "B", 1)}, false,
+         "0:B", 1},
+    };
+    for (const auto& c : cas) {
+        QStringList erreurs;
+        EXPECT_EQ(resume(Lignes_Import_XM(c.lignes, c.typeM, erreurs)), QString::fromLatin1(c.attendu)) << c.nom;
+        EXPECT_EQ(erreurs.size(), c.erreurs) << c.nom;
+    }
+}
+
+}  // namespace
