@@ -125,7 +125,8 @@ protected:
     }
 
     // The entry line holding a made article.
-    static void saisie(FCOMPO* c, const QString& code, const QString& libelle, const QString& quantite)
+    static void saisie(FCOMPO* c, const QString& code, const QString& libelle, const QString& quantite,
+                       const QString& tarifMO = QStringLiteral("R"))
     {
         c->CTX_CODART->setText(code);
         c->CTX_TPRO_LIB->setText(libelle);
@@ -134,19 +135,21 @@ protected:
         c->CTX_TYPE->setText(QStringLiteral("F"));
         c->CTX_TPRO_PU->setText(QStringLiteral("0"));
         c->Tar_Mat = QStringLiteral("V");
-        c->Tar_MO = QStringLiteral("R");
+        c->Tar_MO = tarifMO;
     }
 
     // The decomposition of PORTAIL for a quantity Q: head, its labour, VANTAIL, its labour (one of
-    // an unknown section), TUBE, GOND.
-    static QVector<QStringList> portail(const FCOMPO* c, double q)
+    // an unknown section), TUBE, GOND. The labour's gross rates: cost rates in mode R, sale rates
+    // in mode V.
+    static QVector<QStringList> portail(const FCOMPO* c, double q, bool vente = false)
     {
+        const double deb = vente ? 45 : 30, sou = vente ? 55 : 38;
         return {ligneTete(c, QStringLiteral("PORTAIL"), QStringLiteral("Portail"), qte(q)),
-                ligne(QStringLiteral("   MO*DEB"), QStringLiteral("Débit"), heures(0.5 + q), QStringLiteral("H"), prix(30), prix(30),
-                      montant(30 * (0.5 + q)), montant(30 * (0.5 + q))),
+                ligne(QStringLiteral("   MO*DEB"), QStringLiteral("Débit"), heures(0.5 + q), QStringLiteral("H"), prix(30), prix(deb),
+                      montant(deb * (0.5 + q)), montant(30 * (0.5 + q))),
                 ligne(QStringLiteral("   VANTAIL"), QStringLiteral("Vantail"), qte(2 * q), QStringLiteral("UN")),
                 ligne(QStringLiteral("      MO*SOU"), QStringLiteral("Soudure"), heures(4 * q), QStringLiteral("H"), prix(38),
-                      prix(38), montant(38 * 4 * q), montant(38 * 4 * q)),
+                      prix(sou), montant(sou * 4 * q), montant(38 * 4 * q)),
                 ligne(QStringLiteral("      MO*XXX"), QStringLiteral("Finition"), heures(1), QStringLiteral("H")),
                 ligne(QStringLiteral("      TUBE"), QStringLiteral("Tube acier"), qte(6 * q), QStringLiteral("M"), prix(12), prix(15),
                       montant(15 * 6 * q), montant(12 * 6 * q)),
@@ -182,21 +185,21 @@ TEST_F(DecompTest, F5WritesTheBillAndTheRoutingAtTheEndOfTheTable)
 }
 
 // F6 in the middle of a table: the head in a new row above the cursor's row, the lines between it
-// and that row; the rows around are unchanged. The bill read again sees a link added meanwhile.
+// and that row; the rows around are unchanged; the labour at the sections' sale rates (mode V). The bill read again sees a link added meanwhile.
 TEST_F(DecompTest, F6InsertsTheDecompositionAboveTheCursor)
 {
     FCOMPO* c = composeText({tableau(autre(QStringLiteral("X1")) + autre(QStringLiteral("X2")) + autre(QStringLiteral("X3"))),
                              texte("Fin")},
                             kColonnesDecomp);
     curseur(c, 2, 2);
-    saisie(c, QStringLiteral("PORTAIL"), QStringLiteral("Portail"), QStringLiteral("1"));
+    saisie(c, QStringLiteral("PORTAIL"), QStringLiteral("Portail"), QStringLiteral("1"), QStringLiteral("V"));
     boxes.expectMsgBox(QStringLiteral("Voulez-vous composer la décomposition de l'article PORTAIL ?"), ui::vbYes)
         .withTitle(QStringLiteral("Insérer dans le document"));
     boxes.expectMsgBox(QStringLiteral("Erreur GAMME: Code de section [XXX] inconnu !! "));
     c->Insert_Arti();
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(rangs(table(c, 2).texts()),
-              rangs(autre(QStringLiteral("X1")) + portail(c, 1) + autre(QStringLiteral("X2")) + autre(QStringLiteral("X3"))));
+              rangs(autre(QStringLiteral("X1")) + portail(c, 1, true) + autre(QStringLiteral("X2")) + autre(QStringLiteral("X3"))));
 
     // A link added during the composition is seen by the next decomposition.
     data::RowWriter(*stock, QStringLiteral("TLIEN"))
