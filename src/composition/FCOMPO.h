@@ -302,6 +302,10 @@ public:
     void Traiter_Decomp(bool Insertion);
     // The print options and descriptive-text options as the line writers read them.
     OptionsLigne lireOptionsLigne() const;
+    // The entry line's texts as the line writers take them (each reads the numbers its own way),
+    // and the model table's column codes by position, as many as the table has columns.
+    void textesSaisie(EntreeLigne& e) const;
+    QStringList colonnesModele() const;
     // The options panel (F11) and the profitability panel (F12).
     QGroupBox *Frm_options = nullptr, *Frm_opt_impr = nullptr, *Frm_opt_descr = nullptr;
     QPushButton *Cmd_Fermer_Options = nullptr, *CMD_Mask_Niv = nullptr, *Cmd_FermerRenta = nullptr;
@@ -361,6 +365,9 @@ public:
     // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
     // cleared when it ends, however it ends.
     void recalcul();
+    // The end of a run (a recalculation or a refresh of designations), however it ends: commands
+    // given back, the pointer restored, the adjustment cleared.
+    void finExecution();
     void M_RECALCSIMPLE_Click();
     void M_MAJO_Click();
     // Marks the net total up by the percentage asked for; the marked-up net total to hand to the

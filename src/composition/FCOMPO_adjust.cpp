@@ -539,16 +539,7 @@ void FCOMPO::Maj_LibArti()
     // Every end leaves the adjustment cleared, as a recalculation does.
     struct Fin {
         FCOMPO* f;
-        ~Fin()
-        {
-            f->Fl_Recalcul = false;
-            f->setEnabled(true);
-            ui::setMousePointer(ui::vbDefault);
-            f->PC_Mat = f->PC_Un = f->PC_Mdo = f->PC_Four = 0;
-            f->Mode_Ajust = 0;
-            if (f->CTX_MtForce)
-                f->CTX_MtForce->clear();
-        }
+        ~Fin() { f->finExecution(); }
     } fin{this};
 
     EntreeRecalcul entree = entreeRecalcul();

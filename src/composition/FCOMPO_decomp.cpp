@@ -290,9 +290,7 @@ void FCOMPO::Creation_Ligne_Decomp(const QString& Indent, const QString& Code, c
             placeDecomp.lignes = placeDecomp.table.Rows().Count();
             placeDecomp.tete = true;
         }
-        QStringList colonnes = Tab_Colonnes.mid(0, Nb_Colonnes);
-        while (colonnes.size() < Nb_Colonnes)
-            colonnes << QString();
+        const QStringList colonnes = colonnesModele();
         // The descriptive texts follow the type of the entry line's article for every line.
         const QString type = CTX_TYPE->text();
         OptionsDecomp o;
@@ -331,9 +329,7 @@ void FCOMPO::Creation_ligne_gamme(const QString& Code, const double& Qte, const 
     const MasquesNiveau masques =
         masquesNiveau(Niv + 1, Niv_MaxDet, Niv_MaxPrix, !options.prixMasques, !options.qteMasques);
     const QString code = Code.trimmed();
-    QStringList colonnes = Tab_Colonnes.mid(0, Nb_Colonnes);
-    while (colonnes.size() < Nb_Colonnes)
-        colonnes << QString();
+    const QStringList colonnes = colonnesModele();
     try {
         // Every operation of the article from its variant "00" on, in the order of the routing's
         // key (variant, operation number).

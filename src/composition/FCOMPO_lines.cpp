@@ -87,6 +87,30 @@ void FCOMPO::Police_Soulignee() { police(Obj_Word, false, true); }
 
 // ---- The line writer ---------------------------------------------------------------------------
 
+void FCOMPO::textesSaisie(EntreeLigne& e) const
+{
+    e.code = CTX_CODART->text();
+    e.codFourn = CTX_CODFOURN->text();
+    e.unite = CTX_UNITE->text();
+    e.libelle = CTX_TPRO_LIB->text();
+    e.user1 = CTX_USER1->text();
+    e.user2 = CTX_USER2->text();
+    e.user3 = CTX_USER3->text();
+    e.user4 = CTX_USER4->text();
+    e.rempl = CTX_REMPL->text();
+    e.type = CTX_TYPE->text();
+    e.descr1 = CTX_TPRO_DESCR->text();
+    e.descr2 = CTX_TPRO_DESCR2->text();
+}
+
+QStringList FCOMPO::colonnesModele() const
+{
+    QStringList colonnes = Tab_Colonnes.mid(0, Nb_Colonnes);
+    while (colonnes.size() < Nb_Colonnes)
+        colonnes << QString();
+    return colonnes;
+}
+
 void FCOMPO::Creation_ligne()
 {
     auto signale = [this] {
@@ -125,18 +149,7 @@ void FCOMPO::Creation_ligne()
     nombre(CTX_PDR, e.pdr);
     nombre(CTX_QTE, e.qte);
     nombre(CTX_POIDS, e.poids);
-    e.code = CTX_CODART->text();
-    e.codFourn = CTX_CODFOURN->text();
-    e.unite = CTX_UNITE->text();
-    e.libelle = CTX_TPRO_LIB->text();
-    e.user1 = CTX_USER1->text();
-    e.user2 = CTX_USER2->text();
-    e.user3 = CTX_USER3->text();
-    e.user4 = CTX_USER4->text();
-    e.rempl = CTX_REMPL->text();
-    e.type = CTX_TYPE->text();
-    e.descr1 = CTX_TPRO_DESCR->text();
-    e.descr2 = CTX_TPRO_DESCR2->text();
+    textesSaisie(e);
 
     double taux = 0;
     try {
@@ -162,9 +175,7 @@ void FCOMPO::Creation_ligne()
 
     if (Nb_Colonnes > 0) {
         try {
-            QStringList colonnes = Tab_Colonnes.mid(0, Nb_Colonnes);
-            while (colonnes.size() < Nb_Colonnes)
-                colonnes << QString();
+            const QStringList colonnes = colonnesModele();
             LigneEcrite l = celluleLigne(colonnes, e, o, v);
             if (sansGras_) {
                 // The line does not take the look of the row it was inserted above.

@@ -45,18 +45,7 @@ void FCOMPO::Creation_ligne_XL(int Ligne)
         e.pdr = nombre(CTX_PDR);
         e.qte = nombre(CTX_QTE);
         e.poids = nombre(CTX_POIDS);
-        e.code = CTX_CODART->text();
-        e.codFourn = CTX_CODFOURN->text();
-        e.unite = CTX_UNITE->text();
-        e.libelle = CTX_TPRO_LIB->text();
-        e.user1 = CTX_USER1->text();
-        e.user2 = CTX_USER2->text();
-        e.user3 = CTX_USER3->text();
-        e.user4 = CTX_USER4->text();
-        e.rempl = CTX_REMPL->text();
-        e.type = CTX_TYPE->text();
-        e.descr1 = CTX_TPRO_DESCR->text();
-        e.descr2 = CTX_TPRO_DESCR2->text();
+        textesSaisie(e);
 
         // The discount as the line writer takes it, the window left where it is.
         const int indexTarif = BXO_PrixMat[1]->isChecked() ? 1 : (BXO_PrixMat[2]->isChecked() ? 2 : 0);
@@ -67,9 +56,7 @@ void FCOMPO::Creation_ligne_XL(int Ligne)
         const double taux = tauxLigne(e.type, indexTarif, ctx.Dev_RemCli, trouve, tauxV, tauxP, false);
         const ValeursLigne v = calculeLigne(e, taux);
 
-        QStringList colonnes = Tab_Colonnes.mid(0, Nb_Colonnes);
-        while (colonnes.size() < Nb_Colonnes)
-            colonnes << QString();
+        const QStringList colonnes = colonnesModele();
         // The label cell is made here: the descriptive texts follow the import's own rule.
         EntreeLigne sansDescriptifs = e;
         sansDescriptifs.descr1.clear();

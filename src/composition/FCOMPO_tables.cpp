@@ -333,6 +333,50 @@ QVector<word::CellText> ligneSousTotal(const word::CellText& premiere, const QSt
     return cells;
 }
 
+// The steps of a sub-total command: a failing step is said under the command's name and the
+// command goes on with the next one, as far as it can; a refusal says why and ends the steps.
+struct EtapesSousTotal {
+    FCOMPO& f;
+    bool arret = false;
+
+    template <typename Action>
+    void etape(Action&& action)
+    {
+        if (arret)
+            return;
+        try {
+            action();
+        } catch (...) {
+            const QString description = descriptionCourante();
+            f.show();
+            f.raise();
+            ui::MsgBox(QStringLiteral("Proc. InsertSTOT : ") + description, ui::vbOKOnly);
+        }
+    }
+    void refuse(const QString& message)
+    {
+        f.show();
+        f.raise();
+        ui::MsgBox(TRAD(message), ui::vbOKOnly);
+        try {
+            f.Obj_Word.Activate();
+        } catch (...) {
+        }
+        G_WORD::Word_Rapide();
+        arret = true;
+    }
+    // The selection, when the caret stands in a table.
+    bool selectionDansTableau(word::Selection& sel)
+    {
+        try {
+            sel = f.Obj_Word.Selection();
+            return sel.Information(word::wdWithInTable).toBool();
+        } catch (...) {
+            return false;
+        }
+    }
+};
+
 }  // namespace
 
 void FCOMPO::Cree_STOT() { InsertSTOT(); }
@@ -340,40 +384,13 @@ void FCOMPO::Cree_STOT() { InsertSTOT(); }
 void FCOMPO::InsertSTOT()
 {
     auto& w = G_WORD::Gl_Word();
-    // A failing step is said and the command goes on with the next one, as far as it can.
-    bool arret = false;
-    auto etape = [&](auto&& action) {
-        if (arret)
-            return;
-        try {
-            action();
-        } catch (...) {
-            const QString description = descriptionCourante();
-            show();
-            raise();
-            ui::MsgBox(QStringLiteral("Proc. InsertSTOT : ") + description, ui::vbOKOnly);
-        }
-    };
-    auto refuse = [&](const QString& message) {
-        show();
-        raise();
-        ui::MsgBox(TRAD(message), ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
-        arret = true;
-    };
+    EtapesSousTotal etapes{*this};
+    bool& arret = etapes.arret;
+    auto etape = [&](auto&& action) { etapes.etape(action); };
+    auto refuse = [&](const QString& message) { etapes.refuse(message); };
 
     word::Selection sel;
-    bool dansTableau = false;
-    try {
-        sel = Obj_Word.Selection();
-        dansTableau = sel.Information(word::wdWithInTable).toBool();
-    } catch (...) {
-    }
-    if (!dansTableau) {
+    if (!etapes.selectionDansTableau(sel)) {
         refuse(kHorsTableau);
         return;
     }
@@ -452,39 +469,13 @@ void FCOMPO::InsertSTOT()
 bool FCOMPO::InsertSTOT_Plus()
 {
     auto& w = G_WORD::Gl_Word();
-    bool arret = false;
-    auto etape = [&](auto&& action) {
-        if (arret)
-            return;
-        try {
-            action();
-        } catch (...) {
-            const QString description = descriptionCourante();
-            show();
-            raise();
-            ui::MsgBox(QStringLiteral("Proc. InsertSTOT : ") + description, ui::vbOKOnly);
-        }
-    };
-    auto refuse = [&](const QString& message) {
-        show();
-        raise();
-        ui::MsgBox(TRAD(message), ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
-        arret = true;
-    };
+    EtapesSousTotal etapes{*this};
+    bool& arret = etapes.arret;
+    auto etape = [&](auto&& action) { etapes.etape(action); };
+    auto refuse = [&](const QString& message) { etapes.refuse(message); };
 
     word::Selection sel;
-    bool dansTableau = false;
-    try {
-        sel = Obj_Word.Selection();
-        dansTableau = sel.Information(word::wdWithInTable).toBool();
-    } catch (...) {
-    }
-    if (!dansTableau) {
+    if (!etapes.selectionDansTableau(sel)) {
         refuse(kHorsTableau);
         return false;
     }

@@ -73,6 +73,17 @@ EntreeRecalcul FCOMPO::entreeRecalcul() const
 
 void FCOMPO::M_RECALCSIMPLE_Click() { recalcul(); }
 
+void FCOMPO::finExecution()
+{
+    Fl_Recalcul = false;
+    setEnabled(true);
+    ui::setMousePointer(ui::vbDefault);
+    Ajust_Val1 = Ajust_Val2 = Ajust_Val3 = Ajust_Val4 = 0;
+    Mode_Ajust = 0;
+    if (auto* m = findChild<QLineEdit*>(QStringLiteral("CTX_MtForce")))
+        m->clear();
+}
+
 void FCOMPO::recalcul()
 {
     // One run at a time; while it runs the window takes no other command.
@@ -84,16 +95,7 @@ void FCOMPO::recalcul()
     // follows always runs in mode 0.
     struct Fin {
         FCOMPO* f;
-        ~Fin()
-        {
-            f->Fl_Recalcul = false;
-            f->setEnabled(true);
-            ui::setMousePointer(ui::vbDefault);
-            f->Ajust_Val1 = f->Ajust_Val2 = f->Ajust_Val3 = f->Ajust_Val4 = 0;
-            f->Mode_Ajust = 0;
-            if (auto* m = f->findChild<QLineEdit*>(QStringLiteral("CTX_MtForce")))
-                m->clear();
-        }
+        ~Fin() { f->finExecution(); }
     } fin{this};
 
     if (!documentPresent()) {

@@ -13,27 +13,6 @@ namespace word {
 
 using namespace detail;
 
-namespace {
-
-PendingFormat formatOfCell(const CellText& c)
-{
-    PendingFormat f;
-    f.hidden = c.hidden;
-    f.bold = c.bold;
-    if (c.underline)
-        f.underline = *c.underline ? 1 : 0;
-    f.size = c.size;
-    f.name = c.font;
-    return f;
-}
-
-bool formatsAlike(const CellText& a, const CellText& b)
-{
-    return a.hidden == b.hidden && a.bold == b.bold && a.underline == b.underline && a.size == b.size && a.font == b.font;
-}
-
-}   // namespace
-
 int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRun>& runs, bool insert,
                    bool caretAtStart, const QString& markAtStart) const
 {

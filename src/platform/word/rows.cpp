@@ -13,9 +13,7 @@ namespace word {
 
 using namespace detail;
 
-namespace {
-
-PendingFormat formatOf(const CellText& c)
+PendingFormat detail::formatOfCell(const CellText& c)
 {
     PendingFormat f;
     f.hidden = c.hidden;
@@ -27,12 +25,10 @@ PendingFormat formatOf(const CellText& c)
     return f;
 }
 
-bool sameFormat(const CellText& a, const CellText& b)
+bool detail::formatsAlike(const CellText& a, const CellText& b)
 {
     return a.hidden == b.hidden && a.bold == b.bold && a.underline == b.underline && a.size == b.size && a.font == b.font;
 }
-
-}   // namespace
 
 int Table::writeRow(const QVector<CellText>& cells, int before) const
 {
@@ -80,9 +76,9 @@ int Table::writeRow(const QVector<CellText>& cells, int before) const
         // Formats: one request per run of neighbouring cells formatted alike.
         for (int c = 0; c < cells.size();) {
             int end = c;
-            while (end + 1 < cells.size() && sameFormat(cells[end + 1], cells[c]))
+            while (end + 1 < cells.size() && formatsAlike(cells[end + 1], cells[c]))
                 ++end;
-            const PendingFormat f = formatOf(cells[c]);
+            const PendingFormat f = formatOfCell(cells[c]);
             if (!f.empty()) {
                 const QString cellsOfRun = cellName(row, c + 1) + QLatin1Char(':') + cellName(row, end + 1);
                 applyFormat(Reference<css::beans::XPropertySet>(range->getCellRangeByName(ou(cellsOfRun)), UNO_QUERY_THROW), f);

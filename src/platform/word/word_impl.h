@@ -89,6 +89,11 @@ struct PendingFormat {
     bool empty() const { return !hidden && !bold && !underline && !size && !name && !color; }
 };
 
+// The format a cell of a written row asks for, and whether two cells ask for the same one (cells
+// alike are formatted in one request).
+PendingFormat formatOfCell(const CellText& c);
+bool formatsAlike(const CellText& a, const CellText& b);
+
 // This view's documents, in opening order, and the active one.
 struct AppState : office::DocumentViews<DocState> {
     bool screenUpdating = true;
