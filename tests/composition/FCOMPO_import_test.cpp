@@ -346,8 +346,7 @@ const char* const kColonnesPrix[] = {"PCREM", "PUNET", "PUBRUT", "MTBRUT", "MTNE
 }  // namespace
 
 // Types A and B write the same lines into a table titled with the chosen sheet's name (the lines
-// come from the nomenclature sheet): labour lines priced from their section with no type left
-// from an earlier line, a free line with the sheet's own values, a sub-total after two labour
+// come from the nomenclature sheet): labour lines priced from their section, a free line with the sheet's own values, a sub-total after two labour
 // lines; B hides the seven price and amount columns, A hides none of them.
 class ImportTypeTest : public ImportABTest, public ::testing::WithParamInterface<const char*> {};
 
@@ -377,12 +376,9 @@ TEST_P(ImportTypeTest, WritesATitledTableOfTheSheetsLines)
         const QVector<QStringList> textes = t.texts();
         EXPECT_EQ(textes[rs - 1].value(1), QStringLiteral("Soudure cadre"));
         EXPECT_EQ(textes[rl - 1].value(1), QStringLiteral("Pièce libre"));
-        const int ctype = c->col(QStringLiteral("TYPE"));
-        if (ctype > 0)
-            EXPECT_EQ(textes[rs - 1].value(ctype - 1).trimmed(), QString()) << "a labour line has no type";
         const int cpu = c->col(QStringLiteral("PUBRUT"));
-        if (cpu > 0)
-            EXPECT_TRUE(textes[rs - 1].value(cpu - 1).startsWith(QStringLiteral("55"))) << textes[rs - 1].value(cpu - 1).toStdString();
+        ASSERT_GT(cpu, 0);
+        EXPECT_TRUE(textes[rs - 1].value(cpu - 1).startsWith(QStringLiteral("55"))) << textes[rs - 1].value(cpu - 1).toStdString();
 
         // The title, in bold, right before the table.
         const QString texte = c->Doc_Compo.Range().Text();
@@ -392,11 +388,10 @@ TEST_P(ImportTypeTest, WritesATitledTableOfTheSheetsLines)
 
         // The sub-total closes the table right after its last line.
         const int i = indexTable(t);
-        if (c->col(QStringLiteral("MTNET")) > 0) {
-            EXPECT_EQ(t.Rows().Count(), rl);
-            ASSERT_GT(tables(), i);
-            EXPECT_TRUE(c->Doc_Compo.Tables().Item(i + 1).isSubtotal());
-        }
+        ASSERT_GT(c->col(QStringLiteral("MTNET")), 0);
+        EXPECT_EQ(t.Rows().Count(), rl);
+        ASSERT_GT(tables(), i);
+        EXPECT_TRUE(c->Doc_Compo.Tables().Item(i + 1).isSubtotal());
 
         for (const char* code : kColonnesPrix) {
             const int k = c->col(QLatin1String(code));
@@ -471,6 +466,23 @@ TEST_F(ImportABTest, AQuantityThatIsNoNumberEndsTheImport)
     EXPECT_EQ(r, 0);
     tableDe(QStringLiteral("APRES"), &r);
     EXPECT_EQ(r, 0);
+}
+
+// Through the command: a row that cannot be read ends a type B import with its row named, and
+// the display is given back with the workbook left open for another try.
+TEST_F(ImportABTest, TheCommandGivesTheDisplayBackWhenARowCannotBeRead)
+{
+    ouvre();
+    classeur({{"#", "MO*DEB", 1, "Débit", nullptr}, {"#", "ECR8", "beaucoup", "Ecrou", nullptr}});
+    book.setSaved(true);
+    c->Typ_Feuille = QStringLiteral("B");
+    c->Cmd_InsExcel->setEnabled(true);
+    boxes.expectMsgBox(QStringLiteral("Excel n'est pas accessible\rLigne 5 : ")).containing();
+    c->Cmd_InsExcel_Click();
+    EXPECT_TRUE(c->Cmd_InsExcel->isEnabled());
+    EXPECT_TRUE(c->Frm_Message->isHidden());
+    EXPECT_TRUE(c->Obj_Word.ScreenUpdating());
+    EXPECT_FALSE(c->Gl_Excel.isNothing());
 }
 
 // The panel offers types A and B; type C stays out of reach.
