@@ -509,8 +509,9 @@ public:
     // Types X (the lines at the end of the caret's table) and M (a table per block of the sheet,
     // the blocks' titles between them); resultat is true once the import ran to its end.
     void Insert_Excel_XM(bool& resultat, const QString& type);
-    // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden).
-    void Insert_Excel_AB();
+    // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden);
+    // resultat is true once the import ran to its end (FCOMPO_import_ab.cpp).
+    void Insert_Excel_AB(bool& resultat);
     // Type C (texts, a parts table and a labour table).
     void Insert_Excel_C();
     // The kind of line a sheet line became in the entry line.

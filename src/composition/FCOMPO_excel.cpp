@@ -224,9 +224,8 @@ void FCOMPO::construitPanneauExcel()
         });
     }
     BXO_TypFeuille[0]->setChecked(true);
-    // Types A, B and C are not made by this version: they cannot be chosen.
-    for (int k : {1, 2, 3})
-        BXO_TypFeuille[k]->setEnabled(false);
+    // Type C is not made by this version: it cannot be chosen.
+    BXO_TypFeuille[3]->setEnabled(false);
     types->addStretch(1);
     ligne->addWidget(FRM_INSEXCEL, 2);
 

@@ -435,12 +435,7 @@ void FCOMPO::Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes)
     }
 }
 
-// Presentation types offered but not made yet: their option buttons are disabled with the panel.
-void FCOMPO::Insert_Excel_AB()
-{
-    commandeAVenir();
-}
-
+// A presentation type offered but not made yet: its option button is disabled with the panel.
 void FCOMPO::Insert_Excel_C()
 {
     commandeAVenir();
@@ -497,7 +492,7 @@ void FCOMPO::Cmd_InsExcel_Click()
         if (Typ_Feuille == QLatin1String("X") || Typ_Feuille == QLatin1String("M"))
             Insert_Excel_XM(statut, Typ_Feuille);
         else if (Typ_Feuille == QLatin1String("A") || Typ_Feuille == QLatin1String("B"))
-            Insert_Excel_AB();
+            Insert_Excel_AB(statut);
         else if (Typ_Feuille == QLatin1String("C"))
             Insert_Excel_C();
         if (!statut) {

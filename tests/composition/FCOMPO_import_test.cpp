@@ -4,6 +4,9 @@
 // values into the text's bookmarks and gives the display back when the import fails.
 #include "compo_fixture.h"
 
+#include "app/APPLIDEV.h"
+#include "data/databases.h"
+#include "data/rows.h"
 #include "platform/office/office_env.h"
 
 #include <QCheckBox>
@@ -299,4 +302,194 @@ TEST_F(ImportTest, AFailedImportGivesTheDisplayBack)
     EXPECT_TRUE(c->Obj_Word.ScreenUpdating());
     EXPECT_EQ(c->Obj_Word.ActiveWindow().View().ShowHiddenText(), vue);
     EXPECT_FALSE(c->Gl_Excel.isNothing());
+}
+
+namespace {
+
+// Types A and B: the workbook's production sections, so that labour lines are priced.
+class ImportABTest : public ImportTest {
+protected:
+    db::DatabasePtr prod;
+
+    void SetUp() override
+    {
+        ImportTest::SetUp();
+        auto& a = app::applidev();
+        prod = data::createProductionDatabase(q.folder() + QStringLiteral("PROD.MDB"));
+        a.DB_Prod = prod;
+        data::RowWriter sections(*prod, QStringLiteral("TSEC"));
+        sections.add({{QStringLiteral("TSEC_CODSEC"), QStringLiteral("DEB")}, {QStringLiteral("TSEC_CoutHRevient"), 30},
+                      {QStringLiteral("TSEC_COUTHVENTE"), 45}});
+        sections.add({{QStringLiteral("TSEC_CODSEC"), QStringLiteral("SOU")}, {QStringLiteral("TSEC_CoutHRevient"), 38},
+                      {QStringLiteral("TSEC_COUTHVENTE"), 55}});
+    }
+
+    void TearDown() override
+    {
+        app::applidev().DB_Prod.reset();
+        ImportTest::TearDown();
+    }
+
+    bool importe(const char* type)
+    {
+        c->Typ_Feuille = QString::fromLatin1(type);
+        bool fini = false;
+        c->Insert_Excel_AB(fini);
+        return fini;
+    }
+
+    int tables() { return c->Doc_Compo.Tables().Count(); }
+};
+
+const char* const kColonnesPrix[] = {"PCREM", "PUNET", "PUBRUT", "MTBRUT", "MTNET", "MTPDR", "PDR"};
+
+}  // namespace
+
+// Types A and B write the same lines into a table titled with the chosen sheet's name (the lines
+// come from the nomenclature sheet): labour lines priced from their section, a free line with the sheet's own values, a sub-total after two labour
+// lines; B hides the seven price and amount columns, A hides none of them.
+class ImportTypeTest : public ImportABTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ImportTypeTest, WritesATitledTableOfTheSheetsLines)
+{
+    const char* type = GetParam();
+    {
+        ouvre();
+        classeur({{"#", "MO*SOU", 2, "Soudure", " cadre"},
+                  {nullptr, "NON", 3, "Pas prise", nullptr},
+                  {"#", "MO*DEB", 1, "Débit", nullptr},
+                  {"#", "LIBRE1", 3, "Pièce libre", nullptr}});
+        c->Num_Feuille = 0;   // "Calcul", not the nomenclature sheet
+        c->Tar_MO = QStringLiteral("V");
+        c->CTX_TYPE->setText(QStringLiteral("F"));
+        ASSERT_TRUE(importe(type));
+
+        int rs = 0, rd = 0, rl = 0, rn = 0;
+        word::Table t = tableDe(QStringLiteral("MO*SOU"), &rs);
+        ASSERT_GT(rs, 0);
+        EXPECT_TRUE(t == tableDe(QStringLiteral("MO*DEB"), &rd));
+        EXPECT_TRUE(t == tableDe(QStringLiteral("LIBRE1"), &rl));
+        tableDe(QStringLiteral("NON"), &rn);
+        EXPECT_EQ(rn, 0) << "a row not taken is not written";
+        EXPECT_EQ(rd, rs + 1);
+        EXPECT_EQ(rl, rs + 2);
+        const QVector<QStringList> textes = t.texts();
+        EXPECT_EQ(textes[rs - 1].value(1), QStringLiteral("Soudure cadre"));
+        EXPECT_EQ(textes[rl - 1].value(1), QStringLiteral("Pièce libre"));
+        const int cpu = c->col(QStringLiteral("PUBRUT"));
+        ASSERT_GT(cpu, 0);
+        EXPECT_TRUE(textes[rs - 1].value(cpu - 1).startsWith(QStringLiteral("55"))) << textes[rs - 1].value(cpu - 1).toStdString();
+
+        // The title, in bold, right before the table.
+        const QString texte = c->Doc_Compo.Range().Text();
+        const int titre = texte.lastIndexOf(QStringLiteral("Calcul"), texte.indexOf(QStringLiteral("MO*SOU")));
+        ASSERT_GE(titre, 0);
+        EXPECT_EQ(texte.indexOf(QStringLiteral("Nomenclature")), -1);
+
+        // The sub-total closes the table right after its last line.
+        const int i = indexTable(t);
+        ASSERT_GT(c->col(QStringLiteral("MTNET")), 0);
+        EXPECT_EQ(t.Rows().Count(), rl);
+        ASSERT_GT(tables(), i);
+        EXPECT_TRUE(c->Doc_Compo.Tables().Item(i + 1).isSubtotal());
+
+        for (const char* code : kColonnesPrix) {
+            const int k = c->col(QLatin1String(code));
+            if (k <= 0)
+                continue;
+            EXPECT_EQ(t.Cell(rs, k).Range().Font().Hidden(),
+                      QByteArray(type) == "B" ? word::wdTrue : word::wdFalse)
+                << code;
+        }
+        EXPECT_EQ(t.Cell(rs, 2).Range().Font().Hidden(), word::wdFalse);
+        EXPECT_EQ(c->CTX_CODART->text(), QString());
+        EXPECT_EQ(c->CTX_TPRO_PU->text(), QStringLiteral("0"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ValuedOrNot, ImportTypeTest, ::testing::Values("A", "B"));
+
+// The article table before the totals whose first row is empty is filled after its last row,
+// its title typed before it; a single labour line makes no sub-total and leaves the empty row
+// opened after it. A table whose first row holds a line is followed by a new table.
+TEST_F(ImportABTest, TheEmptyLastTableIsFilledElseANewTableFollows)
+{
+    ouvre();
+    classeur({{"#", "MO*DEB", 1, "Débit", nullptr}});
+    c->Num_Feuille = 1;
+    // The last article table, right before the totals' table.
+    const int avant = tables();
+    const int rangees = c->Doc_Compo.Tables().Item(avant - 1).Rows().Count();
+    ASSERT_TRUE(importe("A"));
+    int r = 0;
+    word::Table t = tableDe(QStringLiteral("MO*DEB"), &r);
+    ASSERT_GT(r, 0);
+    EXPECT_EQ(tables(), avant) << "the empty table is reused";
+    EXPECT_EQ(indexTable(t), avant - 1);
+    EXPECT_EQ(r, rangees);
+    EXPECT_EQ(t.Rows().Count(), r + 1) << "no sub-total for a single line";
+    const QString texte = c->Doc_Compo.Range().Text();
+    EXPECT_GE(texte.indexOf(QStringLiteral("Nomenclature")), 0);
+    EXPECT_LT(texte.indexOf(QStringLiteral("Nomenclature")), texte.indexOf(QStringLiteral("MO*DEB")));
+}
+
+TEST_F(ImportABTest, ATableHoldingLinesIsFollowedByANewTable)
+{
+    ouvre();
+    classeur({{"#", "MO*DEB", 1, "Débit", nullptr}});
+    c->Num_Feuille = 1;
+    const int avant = tables();
+    c->Doc_Compo.Tables().Item(avant - 1).Cell(1, 2).Range().setText(QStringLiteral("Déjà là"));
+    ASSERT_TRUE(importe("A"));
+    int r = 0;
+    word::Table t = tableDe(QStringLiteral("MO*DEB"), &r);
+    EXPECT_EQ(tables(), avant + 1);
+    EXPECT_EQ(indexTable(t), avant);
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(c->Doc_Compo.Tables().Item(avant - 1).texts().value(0).value(1), QStringLiteral("Déjà là"));
+}
+
+// A taken row whose quantity is no number ends the import, naming the row; the lines before it
+// stay, nothing of it nor after it is written and the import is not reported as done.
+TEST_F(ImportABTest, AQuantityThatIsNoNumberEndsTheImport)
+{
+    ouvre();
+    classeur({{"#", "MO*DEB", 1, "Débit", nullptr},
+              {"#", "ECR8", "beaucoup", "Ecrou", nullptr},
+              {"#", "APRES", 1, "Après", nullptr}});
+    boxes.expectMsgBox(QStringLiteral("Excel n'est pas accessible\rLigne 5 : ")).containing();
+    EXPECT_FALSE(importe("A"));
+    int r = 0;
+    tableDe(QStringLiteral("MO*DEB"), &r);
+    EXPECT_GT(r, 0);
+    tableDe(QStringLiteral("ECR8"), &r);
+    EXPECT_EQ(r, 0);
+    tableDe(QStringLiteral("APRES"), &r);
+    EXPECT_EQ(r, 0);
+}
+
+// Through the command: a row that cannot be read ends a type B import with its row named, and
+// the display is given back with the workbook left open for another try.
+TEST_F(ImportABTest, TheCommandGivesTheDisplayBackWhenARowCannotBeRead)
+{
+    ouvre();
+    classeur({{"#", "MO*DEB", 1, "Débit", nullptr}, {"#", "ECR8", "beaucoup", "Ecrou", nullptr}});
+    book.setSaved(true);
+    c->Typ_Feuille = QStringLiteral("B");
+    c->Cmd_InsExcel->setEnabled(true);
+    boxes.expectMsgBox(QStringLiteral("Excel n'est pas accessible\rLigne 5 : ")).containing();
+    c->Cmd_InsExcel_Click();
+    EXPECT_TRUE(c->Cmd_InsExcel->isEnabled());
+    EXPECT_TRUE(c->Frm_Message->isHidden());
+    EXPECT_TRUE(c->Obj_Word.ScreenUpdating());
+    EXPECT_FALSE(c->Gl_Excel.isNothing());
+}
+
+// The panel offers types A and B; type C stays out of reach.
+TEST_F(ImportABTest, ThePanelOffersTypesAAndB)
+{
+    ouvre();
+    EXPECT_TRUE(c->BXO_TypFeuille[1]->isEnabled());
+    EXPECT_TRUE(c->BXO_TypFeuille[2]->isEnabled());
+    EXPECT_FALSE(c->BXO_TypFeuille[3]->isEnabled());
 }
