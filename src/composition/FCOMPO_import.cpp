@@ -322,6 +322,33 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                 s.Font().setHidden(false);
                 s.TypeText(QStringLiteral("\r\n") + texte + QStringLiteral("\r\n\r"));
             };
+            // Free lines go over in runs of consecutive rows of one table: their texts in one
+            // request, their visibility in one or two (a line at a time, 300 rows took seconds).
+            word::Table tableLibres;
+            int premiereLibre = 0;
+            QVector<QStringList> libres;
+            const int colQte = int(colonnesModele().indexOf(QStringLiteral("QTE"))) + 1;
+            auto ecritLibres = [&] {
+                if (libres.isEmpty())
+                    return;
+                const int derniere = premiereLibre + int(libres.size()) - 1;
+                // Written inside the office with its layout held until the last cell: set cell
+                // by cell from here, every cell made the office lay the table out again. The rows
+                // are the empty ones just opened; the others are given as they are not read (read
+                // back, the freshly grown table took seconds), and stay as they are.
+                const QVector<QStringList> avant(tableLibres.Rows().Count(), QStringList(Nb_Colonnes));
+                QVector<QStringList> apres = avant;
+                for (int i = 0; i < libres.size() && premiereLibre - 1 + i < apres.size(); ++i) {
+                    QStringList& rangee = apres[premiereLibre - 1 + i];
+                    for (int c = 0; c < rangee.size() && c < libres[i].size(); ++c)
+                        rangee[c] = libres[i][c];
+                }
+                tableLibres.writeBack(apres, avant);
+                tableLibres.setHidden({{premiereLibre, 1, derniere, Nb_Colonnes}}, false);
+                if (qteMasquee && colQte > 0)
+                    tableLibres.setHidden({{premiereLibre, colQte, derniere, colQte}}, true);
+                libres.clear();
+            };
             if (!typeM) {
                 word::Table table = sel.Tables().Item(1);
                 const int lignesAvant = table.Rows().Count();
@@ -334,6 +361,7 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                 const LigneImport& l = lignes[k];
                 if (typeM) {
                     if (l.code.isEmpty()) {
+                        ecritLibres();
                         quitteTableau();
                         titre(l.libelle);
                         // The block's lines after its title go into a table of their own.
@@ -346,6 +374,7 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                             ++n;
                         blocCourant = l.bloc;
                         nouveauTableau = false;
+                        ecritLibres();
                         Ajout_Tableau();
                         if (n > 1)
                             Obj_Word.Selection().InsertRowsBelow(n - 1);
@@ -358,19 +387,27 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                 case GenreLigneImport::Ignoree:
                     continue;
                 case GenreLigneImport::Libre: {
-                    word::Table table = Obj_Word.Selection().Tables().Item(1);
-                    table.fillRow(ligneTableau,
-                                  celluleLibres(l.code, l.libelle, l.quantite, l.codeFournisseur, l.prixAchat, qteMasquee,
-                                                false));
+                    if (libres.isEmpty() || ligneTableau != premiereLibre + int(libres.size())) {
+                        ecritLibres();
+                        tableLibres = Obj_Word.Selection().Tables().Item(1);
+                        premiereLibre = ligneTableau;
+                    }
+                    QStringList textes;
+                    for (const word::CellText& c : celluleLibres(l.code, l.libelle, l.quantite, l.codeFournisseur,
+                                                                  l.prixAchat, qteMasquee, false))
+                        textes << c.text;
+                    libres << textes;
                     break;
                 }
                 default:
+                    ecritLibres();
                     Creation_ligne_XL(ligneTableau);
                     break;
                 }
                 ++ligneTableau;
                 ++compte;
             }
+            ecritLibres();
             // Rows opened for lines that were then left out (an unknown section) go again.
             if (!typeM) {
                 word::Table table = Obj_Word.Selection().Tables().Item(1);

@@ -1,0 +1,190 @@
+// The calculation workbook's import into a quote text, office running: office messages counted as
+// well as time.
+//
+// The workbook (made once, not measured): a nomenclature sheet of 300 taken rows (CODART, QTE,
+// LIBART1, LIBART2, PRIXACH named), its codes unknown to the stock, so every row is a line priced
+// from the sheet itself. Each iteration imports it into a new unsaved copy of a text made from the
+// type's model, the caret in the article table.
+//
+// Cases:
+//   X/300  the 300 lines at the end of the article table (one table)
+//   M/300  the same rows in 10 blocks of 30, each with its title: 10 titled tables
+// "msgs" is the number of messages the office link sends per import (Writer and Calc together);
+// "median_ms" the median time of an import.
+//
+//   build/bench/composition/bench_import
+#include "composition/FCOMPO.h"
+#include "gword/G_WORD.h"
+#include "platform/excel/excel.h"
+#include "platform/office/counter.h"
+#include "platform/office/office.h"
+#include "platform/ui/dialogs.h"
+#include "platform/word/word.h"
+#include "settings/modelmaker.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 300;
+constexpr int kBlocks = 10;
+
+// A box would stop the measure: any is printed and answered OK.
+class Answers : public ui::DialogService {
+public:
+    int showMessage(const ui::MessageBoxRequest& r) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
+        return ui::vbOK;
+    }
+    std::optional<QString> askText(const ui::InputBoxRequest&) override { return std::nullopt; }
+};
+
+word::Application& writer()
+{
+    static word::Application a = [] {
+        office::setMessageCounting(true);
+        office::Process::shared(office::App::Writer)->setPinned(true);
+        return word::Application::create();
+    }();
+    return a;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    QString model;
+    excel::Application calc;
+    excel::Workbook book;
+};
+
+// The model text and the workbook: header row 3, rows from 4; with blocks, a title row opens each
+// block of 30 and an empty row (not taken) separates the blocks.
+Fixture& fixture(bool blocks)
+{
+    static Fixture plain, titled;
+    Fixture& f = blocks ? titled : plain;
+    if (!f.book.isNull())
+        return f;
+    f.model = QDir(f.dir.path()).filePath(QStringLiteral("STD.DOT"));
+    settings::writeQuoteModel(writer(), f.model, QStringLiteral("Devis standard"));
+    office::Process::shared(office::App::Calc)->setPinned(true);
+    f.calc = excel::Application::create();
+    f.book = f.calc.Workbooks().Add();
+    excel::Worksheet sheet = f.book.Worksheets().Item(1);
+    sheet.setName(QStringLiteral("Nomenclature"));
+    const QStringList names{"CODART", "QTE", "LIBART1", "LIBART2", "PRIXACH"};
+    QVector<QVariant> header;
+    header << QVariant();
+    for (const QString& n : names)
+        header << n;
+    QVector<QVector<QVariant>> rows{header};
+    for (int i = 0; i < kRows; ++i) {
+        if (blocks && i % (kRows / kBlocks) == 0) {
+            if (i > 0)
+                rows << QVector<QVariant>(6);
+            rows << QVector<QVariant>{QStringLiteral("#"), QVariant(), QVariant(), QStringLiteral("Poste %1").arg(i / 30 + 1),
+                                      QVariant(), QVariant()};
+        }
+        rows << QVector<QVariant>{QStringLiteral("#"), QStringLiteral("PIECE%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                                  2.5, QStringLiteral("Pièce découpée "), QStringLiteral("n°%1").arg(i + 1), 12.4};
+    }
+    sheet.Range(QStringLiteral("A3:F%1").arg(3 + rows.size() - 1)).setValues(rows);
+    for (int k = 0; k < names.size(); ++k)
+        f.book.Names().Add(names[k], sheet.Cells(3, 2 + k));
+    return f;
+}
+
+std::unique_ptr<composition::FCOMPO> composition(const Fixture& fx, word::Document* doc)
+{
+    composition::Contexte ctx;
+    ctx.Dev_TarMat = QStringLiteral("R");
+    ctx.Dev_TarMO = QStringLiteral("R");
+    auto f = std::make_unique<composition::FCOMPO>(nullptr, ctx);
+    f->Obj_Word = writer();
+    *doc = writer().Documents().Add(fx.model);
+    f->Doc_Compo = *doc;
+    const QStringList codes{"CODART", "LIBART", "QTE", "UNITE", "PUBRUT", "PCREM", "PUNET", "MTNET"};
+    f->Tab_Colonnes = codes;
+    f->Tab_Colonnes << QString();
+    f->Nb_Colonnes = int(codes.size());
+    for (int i = 0; i < codes.size(); ++i)
+        f->Col[codes[i]] = i + 1;
+    f->BXO_PrixMat[0]->setChecked(true);
+    f->Tar_Mat = QStringLiteral("R");
+    f->BXK_QTE->setChecked(true);
+    f->Gl_Excel = fx.calc;
+    return f;
+}
+
+struct Counter {
+    quint64 start = office::messagesSent();
+    quint64 elapsed() const { return office::messagesSent() - start; }
+};
+
+void BM_Import(benchmark::State& state, bool typeM)
+{
+    Fixture& fx = fixture(typeM);
+    QVector<double> ms;
+    quint64 messages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        word::Document doc;
+        auto f = composition(fx, &doc);
+        doc.Bookmarks().Item(QStringLiteral("CODART")).Range().Tables().Item(1).Cell(2, 1).Select();
+        writer().Selection().Collapse(word::wdCollapseStart);
+        fx.book.Activate();
+        Counter c;
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        bool fini = false;
+        f->Insert_Excel_XM(fini, typeM ? QStringLiteral("M") : QStringLiteral("X"));
+        ms << clock.nsecsElapsed() / 1e6;
+        messages += c.elapsed();
+        state.PauseTiming();
+        if (!fini)
+            state.SkipWithError("the import did not run to its end");
+        f->Gl_Excel = {};
+        f->Doc_Compo = {};
+        doc.Close(word::wdDoNotSaveChanges);
+        state.ResumeTiming();
+    }
+    std::sort(ms.begin(), ms.end());
+    if (!ms.isEmpty())
+        state.counters["median_ms"] = ms[ms.size() / 2];
+    state.counters["msgs"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
+}
+void BM_ImportX(benchmark::State& state) { BM_Import(state, false); }
+void BM_ImportM(benchmark::State& state) { BM_Import(state, true); }
+BENCHMARK(BM_ImportX)->Name("X/300")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportM)->Name("M/300")->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication qapp(argc, argv);
+    ui::installDialogs(std::make_unique<Answers>());
+    G_WORD::createGlWord();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    G_WORD::releaseGlWord();
+    for (auto app : {office::App::Writer, office::App::Calc})
+        if (auto p = office::Process::running(app))
+            p->setPinned(false);
+    return 0;
+}
