@@ -120,12 +120,14 @@ TEST_F(FacprofTest, TheSalesmansVersionsAloneAreSearchedWhileTheListKeepsEveryDo
         kxtest::ScriptedDialogs boxes;
         if (c.versions < 0)
             boxes.expectMsgBox(QStringLiteral("Aucun devis n'a été trouvé ..."));
-        dossiers::FACPROF& f = open();
+        ouvre();
         kxtest::processEvents();
         if (c.versions < 0) {
             EXPECT_FALSE(w && w->isVisible());
             continue;
         }
+        ASSERT_TRUE(w);
+        dossiers::FACPROF& f = *w;
         EXPECT_TRUE(f.windowTitle().endsWith(QStringLiteral(" (") + QString::fromUtf8(c.salesman) + QStringLiteral(")")));
         EXPECT_EQ(names().size(), 4);
         EXPECT_EQ(f.DBD_DEV->Recordset()->RecordCount(), c.versions);

@@ -68,13 +68,20 @@ protected:
         startup::Rep_GestDoc().clear();
     }
 
-    dossiers::FACPROF& open()
+    // The window loaded and shown; null when its loading closed it again.
+    dossiers::FACPROF* ouvre()
     {
         w = new dossiers::FACPROF;
         w->Form_Load();
         w->show();
         kxtest::processEvents();
-        return *w;
+        return w.data();
+    }
+    dossiers::FACPROF& open()
+    {
+        dossiers::FACPROF* f = ouvre();
+        EXPECT_NE(f, nullptr);
+        return *f;
     }
 
     // The list's rows: column 1 (the quote text name) of each row, in order.
