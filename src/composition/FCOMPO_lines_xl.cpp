@@ -78,16 +78,7 @@ void FCOMPO::Creation_ligne_XL(int Ligne)
                                        || (e.type == QLatin1String("N") && o.descrN[k]);
                     if (!voulu || descr[k].isEmpty())
                         continue;
-                    const int debut = int(c.text.size());
-                    c.text += QLatin1Char('\r') + descr[k];
-                    if (o.masqueDescr[k]) {
-                        word::CharRun r;
-                        r.column = i + 1;
-                        r.start = debut;
-                        r.length = int(c.text.size()) - debut;
-                        r.hidden = true;
-                        parties << r;
-                    }
+                    ajouteDescriptif(c, i + 1, descr[k], o.masqueDescr[k], parties);
                 }
                 cellules[i] = c;
             } else if (code == QLatin1String("POIDS")) {

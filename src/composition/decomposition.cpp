@@ -160,16 +160,7 @@ LigneEcrite celluleDecomp(const QStringList& colonnes, const ValeursDecomp& v, c
             for (int k = 0; k < 2; ++k) {
                 if (!o.descr[k] || sansBlancs(v.descr[k]).isEmpty())
                     continue;
-                const int debut = int(c.text.size());
-                c.text += QLatin1Char('\r') + v.descr[k];
-                if (o.masqueDescr[k] && !m.ligne) {
-                    word::CharRun r;
-                    r.column = i + 1;
-                    r.start = debut;
-                    r.length = int(c.text.size()) - debut;
-                    r.hidden = true;
-                    l.parties << r;
-                }
+                ajouteDescriptif(c, i + 1, v.descr[k], o.masqueDescr[k] && !m.ligne, l.parties);
             }
         } else if (code == QLatin1String("QTE")) {
             if (v.qte != 0) {

@@ -5,6 +5,21 @@
 
 namespace composition {
 
+void ajouteDescriptif(word::CellText& c, int colonne, const QString& texte, bool masque,
+                      QVector<word::CharRun>& parties)
+{
+    const int debut = int(c.text.size());
+    c.text += QLatin1Char('\r') + texte;
+    if (!masque)
+        return;
+    word::CharRun r;
+    r.column = colonne;
+    r.start = debut;
+    r.length = int(c.text.size()) - debut;
+    r.hidden = true;
+    parties << r;
+}
+
 QString sansBlancs(const QString& s)
 {
     qsizetype a = 0, b = s.size();
@@ -180,16 +195,7 @@ LigneEcrite celluleLigne(const QStringList& colonnes, const EntreeLigne& e, cons
                                    || (e.type == QLatin1String("N") && o.descrN[k]);
                 if (!voulu || sansBlancs(descr[k]).isEmpty())
                     continue;
-                const int debut = int(c.text.size());
-                c.text += QLatin1Char('\r') + descr[k];
-                if (o.masqueDescr[k]) {
-                    word::CharRun r;
-                    r.column = i + 1;
-                    r.start = debut;
-                    r.length = int(c.text.size()) - debut;
-                    r.hidden = true;
-                    l.parties << r;
-                }
+                ajouteDescriptif(c, i + 1, descr[k], o.masqueDescr[k], l.parties);
             }
         } else if (code == QLatin1String("QTE")) {
             if (avecQte) {

@@ -83,6 +83,10 @@ double tauxLigne(const QString& type, int indexTarif, double remiseClient, bool 
 
 // Trims blanks (only the blank character, as the program's texts are trimmed).
 QString sansBlancs(const QString& s);
+// Adds a descriptive text to a label cell (column `colonne`, 1-based) as a paragraph of its own,
+// hidden by a run of its own when `masque`.
+void ajouteDescriptif(word::CellText& c, int colonne, const QString& texte, bool masque,
+                      QVector<word::CharRun>& parties);
 QString sansBlancsGauche(const QString& s);
 // The leading blanks of a text.
 QString blancsDeTete(const QString& s);
