@@ -405,6 +405,8 @@ public:
     bool Est_Ligne_STOTPLUS(const int& ligne, const int& page) const;
     // Removes every sub-total table (simple and titled) with the empty paragraph its split made.
     void Supprime_STOT();
+    // The sub-total table of bookmark Nom (or its row, still joined to others) with its separator.
+    void supprimeSousTotal(const QString& nom);
     // A sub-total table, known by its bookmark, whichever its kind.
     static bool estTableauSousTotal(const word::Table& table);
     QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
@@ -512,8 +514,21 @@ public:
     // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden);
     // resultat is true once the import ran to its end (FCOMPO_import_ab.cpp).
     void Insert_Excel_AB(bool& resultat);
-    // Type C (texts, a parts table and a labour table).
-    void Insert_Excel_C();
+    // Type C: the sheet's labels in the text part (at ZTXT, else above the model table) and its
+    // lines in a parts table and a labour table that later imports continue (bookmarks WTXT,
+    // WPIE, WMDO), equal codes cumulated; resultat is true once the import ran to its end
+    // (FCOMPO_import_c.cpp).
+    void Insert_Excel_C(bool& resultat);
+    // The kind of a type C line: parts ("S"), labour ("M") or nothing to put in a table ("").
+    QString Charge_LigneC(const LigneFeuille& ligne, bool colonneFournisseur, bool colonnePrixAchat);
+    // A new empty article table right after Apres (after its own sub-total when one follows it).
+    word::Table tableImportApres(const word::Table& apres);
+    // The simple sub-total table right after Table (an empty paragraph between them at most).
+    QString sousTotalApres(const word::Table& table);
+    // A message of an import: the window shown first, the text's application active after it.
+    void messageImport(const QString& texte);
+    // The seven price and amount columns of Table hidden (the columns the table has).
+    void masqueColonnesPrix(const word::Table& table);
     // The kind of line a sheet line became in the entry line.
     enum class GenreLigneImport { Ignoree, MainOeuvre, Article, Tarif, Libre };
     GenreLigneImport Charge_LigneImport(const QString& code, const QString& libelle, double quantite,

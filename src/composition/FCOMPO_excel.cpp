@@ -224,8 +224,6 @@ void FCOMPO::construitPanneauExcel()
         });
     }
     BXO_TypFeuille[0]->setChecked(true);
-    // Type C is not made by this version: it cannot be chosen.
-    BXO_TypFeuille[3]->setEnabled(false);
     types->addStretch(1);
     ligne->addWidget(FRM_INSEXCEL, 2);
 

@@ -472,12 +472,6 @@ void FCOMPO::Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes)
     }
 }
 
-// A presentation type offered but not made yet: its option button is disabled with the panel.
-void FCOMPO::Insert_Excel_C()
-{
-    commandeAVenir();
-}
-
 void FCOMPO::Cmd_InsExcel_Click()
 {
     if (Gl_Excel.isNothing())
@@ -531,7 +525,7 @@ void FCOMPO::Cmd_InsExcel_Click()
         else if (Typ_Feuille == QLatin1String("A") || Typ_Feuille == QLatin1String("B"))
             Insert_Excel_AB(statut);
         else if (Typ_Feuille == QLatin1String("C"))
-            Insert_Excel_C();
+            Insert_Excel_C(statut);
         if (!statut) {
             // The workbook stays open and the spreadsheet started: the user may try again.
             rendAffichage();

@@ -19,22 +19,34 @@ namespace composition {
 
 using services::TRAD;
 
-namespace {
-
-// A row of the sheet that cannot be written as it stands: its number goes with the message.
-struct LigneIllisible {
-    int ligne;
-    QString cause;
-};
-
-// The columns hidden in a table of type B (not valued).
-const QStringList& colonnesPrix()
+void FCOMPO::messageImport(const QString& texte)
 {
-    static const QStringList codes{"PCREM", "PUNET", "PUBRUT", "MTBRUT", "MTNET", "MTPDR", "PDR"};
-    return codes;
+    show();
+    raise();
+    ui::MsgBox(texte, ui::vbOKOnly);
+    try {
+        Obj_Word.Activate();
+    } catch (...) {
+    }
+    G_WORD::Word_Rapide();
 }
 
-}  // namespace
+void FCOMPO::masqueColonnesPrix(const word::Table& table)
+{
+    static const char* const codes[] = {"PCREM", "PUNET", "PUBRUT", "MTBRUT", "MTNET", "MTPDR", "PDR"};
+    if (table.name().isEmpty())
+        return;
+    const int rangees = table.Rows().Count();
+    const int colonnes = table.Columns().Count();
+    QVector<word::Table::CellBlock> blocs;
+    for (const char* code : codes) {
+        const int c = col(QLatin1String(code));
+        if (c > 0 && c <= colonnes)
+            blocs.append({1, c, rangees, c});
+    }
+    if (!blocs.isEmpty())
+        table.setHidden(blocs, true);
+}
 
 void FCOMPO::Insert_Excel_AB(bool& resultat)
 {
@@ -46,16 +58,7 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
     struct Fin {
         ~Fin() { QApplication::restoreOverrideCursor(); }
     } fin;
-    auto message = [this](const QString& texte) {
-        show();
-        raise();
-        ui::MsgBox(texte, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
-    };
+    auto message = [this](const QString& texte) { messageImport(texte); };
 
     // The sheet, its columns and its rows, read before anything is written into the text: a sheet
     // without nomenclature leaves the text as it was.
@@ -225,19 +228,8 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
 
         if (typeB) {
             Obj_Word.ActiveWindow().View().setShowHiddenText(true);
-            for (word::Table t : {table, sousTotal}) {
-                if (t.name().isEmpty())
-                    continue;
-                const int rangees = t.Rows().Count();
-                QVector<word::Table::CellBlock> blocs;
-                for (const QString& code : colonnesPrix()) {
-                    const int c = col(code);
-                    if (c > 0 && c <= t.Columns().Count())
-                        blocs.append({1, c, rangees, c});
-                }
-                if (!blocs.isEmpty())
-                    t.setHidden(blocs, true);
-            }
+            masqueColonnesPrix(table);
+            masqueColonnesPrix(sousTotal);
         }
 
         for (QLineEdit* c : {CTX_TPRO_LIB, CTX_CODART, CTX_QTE, CTX_TYPE})

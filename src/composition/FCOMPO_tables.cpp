@@ -598,46 +598,51 @@ bool FCOMPO::InsertSTOT_Plus()
 
 void FCOMPO::Supprime_STOT()
 {
-    word::Document doc = Obj_Word.ActiveDocument();
+    word::Bookmarks marques = Obj_Word.ActiveDocument().Bookmarks();
+    for (const QString& nom : marques.names())
+        if (nom.startsWith(QLatin1String("STOT"), Qt::CaseInsensitive))
+            supprimeSousTotal(nom);
+}
+
+void FCOMPO::supprimeSousTotal(const QString& nom)
+{
     word::Selection sel = Obj_Word.Selection();
-    word::Bookmarks marques = doc.Bookmarks();
-    for (const QString& nom : marques.names()) {
-        if (!nom.startsWith(QLatin1String("STOT"), Qt::CaseInsensitive) || !marques.Exists(nom))
-            continue;
-        word::Range marque = marques.Item(nom).Range();
-        word::Tables tables = marque.Tables();
-        if (tables.Count() == 0)
-            continue;
-        word::Table table = tables.Item(1);
-        if (table.Rows().Count() > 1) {
-            // Still joined to other rows: the sub-total row alone goes.
-            table.Rows().Item(marque.Cells().Item(1).RowIndex()).Delete();
-            continue;
-        }
-        // What lies right after the table: a table there would join the one above if the
-        // separating paragraph went with it.
-        const int lignes = table.Rows().Count();
-        table.Cell(lignes, table.Rows().Item(lignes).Cells().Count()).Select();
-        sel.Collapse(word::wdCollapseEnd);
-        sel.MoveRight(word::wdCharacter, 1);
-        const bool tableApres = sel.Information(word::wdWithInTable).toBool();
-        // The empty paragraph the split left above the table.
-        table.Cell(1, 1).Select();
-        sel.Collapse(word::wdCollapseStart);
-        bool separateur = false;
-        word::Range avant;
-        if (sel.MoveUp(word::wdLine, 1) > 0 && !sel.Information(word::wdWithInTable).toBool()) {
-            avant = sel.Range();
-            sel.HomeKey(word::wdLine);
-            sel.EndKey(word::wdLine, word::wdExtend);
-            separateur = sel.Text().remove(QLatin1Char('\r')).isEmpty();
-            avant.Select();
-        }
-        table.Delete();
-        if (separateur && !tableApres) {
-            avant.Select();
-            sel.Delete(word::wdCharacter, 1);
-        }
+    word::Bookmarks marques = Obj_Word.ActiveDocument().Bookmarks();
+    if (!marques.Exists(nom))
+        return;
+    word::Range marque = marques.Item(nom).Range();
+    word::Tables tables = marque.Tables();
+    if (tables.Count() == 0)
+        return;
+    word::Table table = tables.Item(1);
+    if (table.Rows().Count() > 1) {
+        // Still joined to other rows: the sub-total row alone goes.
+        table.Rows().Item(marque.Cells().Item(1).RowIndex()).Delete();
+        return;
+    }
+    // What lies right after the table: a table there would join the one above if the
+    // separating paragraph went with it.
+    const int lignes = table.Rows().Count();
+    table.Cell(lignes, table.Rows().Item(lignes).Cells().Count()).Select();
+    sel.Collapse(word::wdCollapseEnd);
+    sel.MoveRight(word::wdCharacter, 1);
+    const bool tableApres = sel.Information(word::wdWithInTable).toBool();
+    // The empty paragraph the split left above the table.
+    table.Cell(1, 1).Select();
+    sel.Collapse(word::wdCollapseStart);
+    bool separateur = false;
+    word::Range avant;
+    if (sel.MoveUp(word::wdLine, 1) > 0 && !sel.Information(word::wdWithInTable).toBool()) {
+        avant = sel.Range();
+        sel.HomeKey(word::wdLine);
+        sel.EndKey(word::wdLine, word::wdExtend);
+        separateur = sel.Text().remove(QLatin1Char('\r')).isEmpty();
+        avant.Select();
+    }
+    table.Delete();
+    if (separateur && !tableApres) {
+        avant.Select();
+        sel.Delete(word::wdCharacter, 1);
     }
 }
 

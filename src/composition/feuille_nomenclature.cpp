@@ -91,15 +91,20 @@ QString texteCellule(const QVariant& valeur)
     }
 }
 
-QString Feuille_Nomenclature(const excel::Workbook& classeur)
+QString Feuille_Nomenclature(const excel::Workbook& classeur, bool passeErreurs)
 {
     QString feuille;
     const excel::Names noms = classeur.Names();
     const int n = noms.Count();
     for (int i = 1; i <= n; ++i) {
-        const excel::Name nom = noms.Item(i);
-        if (nom.name().right(6) == QLatin1String("CODART"))
-            feuille = feuilleDeReference(nom.RefersToR1C1());
+        try {
+            const excel::Name nom = noms.Item(i);
+            if (nom.name().right(6) == QLatin1String("CODART"))
+                feuille = feuilleDeReference(nom.RefersToR1C1());
+        } catch (const excel::Error&) {
+            if (!passeErreurs)
+                throw;
+        }
     }
     return feuille;
 }
@@ -167,7 +172,8 @@ int ColonnesNomenclature::derniereColonne() const
     return d;
 }
 
-ColonnesNomenclature Localise_Colonnes(const excel::Workbook& classeur, const excel::Worksheet& feuille)
+ColonnesNomenclature Localise_Colonnes(const excel::Workbook& classeur, const excel::Worksheet& feuille,
+                                       bool passeErreurs)
 {
     ColonnesNomenclature colonnes;
     static const QStringList ordre{
@@ -175,39 +181,47 @@ ColonnesNomenclature Localise_Colonnes(const excel::Workbook& classeur, const ex
         QStringLiteral("LIBART1"),  QStringLiteral("LIBART2"), QStringLiteral("LIBART3"), QStringLiteral("LIBART4"),
         QStringLiteral("LIBART5"),  QStringLiteral("LIBART6"), QStringLiteral("LIBART7"), QStringLiteral("LIBART8"),
         QStringLiteral("LIBART9")};
+    auto lit = [&](const QString& prefixe, const excel::Names& noms, int i) {
+        const QString nom = noms.Item(i).name();
+        QString colonne;
+        for (const QString& c : ordre)
+            if (nom == c) {
+                colonne = c;
+                break;
+            }
+        if (colonne.isEmpty())
+            for (const QString& c : ordre)
+                if (nom == prefixe + c) {
+                    colonne = c;
+                    break;
+                }
+        if (colonne.isEmpty())
+            return;
+        const excel::Range cellule = feuille.Range(colonne);
+        const int numero = cellule.Column();
+        if (colonne == QLatin1String("CODART")) {
+            colonnes.CODART = numero;
+            colonnes.ligneEntete = cellule.Row();
+        } else if (colonne == QLatin1String("QTE")) {
+            colonnes.QTE = numero;
+        } else if (colonne == QLatin1String("CODFOURN")) {
+            colonnes.CODFOURN = numero;
+        } else if (colonne == QLatin1String("PRIXACH")) {
+            colonnes.PRIXACH = numero;
+        } else {
+            colonnes.LIBART[colonne.mid(6).toInt() - 1] = numero;
+        }
+    };
     try {
         const QString prefixe = feuille.Name() + QLatin1Char('!');
         const excel::Names noms = classeur.Names();
         const int n = noms.Count();
         for (int i = 1; i <= n; ++i) {
-            const QString nom = noms.Item(i).name();
-            QString colonne;
-            for (const QString& c : ordre)
-                if (nom == c) {
-                    colonne = c;
-                    break;
-                }
-            if (colonne.isEmpty())
-                for (const QString& c : ordre)
-                    if (nom == prefixe + c) {
-                        colonne = c;
-                        break;
-                    }
-            if (colonne.isEmpty())
-                continue;
-            const excel::Range cellule = feuille.Range(colonne);
-            const int numero = cellule.Column();
-            if (colonne == QLatin1String("CODART")) {
-                colonnes.CODART = numero;
-                colonnes.ligneEntete = cellule.Row();
-            } else if (colonne == QLatin1String("QTE")) {
-                colonnes.QTE = numero;
-            } else if (colonne == QLatin1String("CODFOURN")) {
-                colonnes.CODFOURN = numero;
-            } else if (colonne == QLatin1String("PRIXACH")) {
-                colonnes.PRIXACH = numero;
-            } else {
-                colonnes.LIBART[colonne.mid(6).toInt() - 1] = numero;
+            try {
+                lit(prefixe, noms, i);
+            } catch (const excel::Error&) {
+                if (!passeErreurs)
+                    throw;
             }
         }
     } catch (const excel::Error&) {

@@ -21,8 +21,8 @@ namespace composition {
 // Feuil1!CODART, XCODART...), the last such name of the workbook's list winning. A sheet name the
 // spreadsheet writes between apostrophes in references ('Devis client'!R4C2) comes back without
 // them, so that it can be selected. Empty when no name ends in "CODART"; excel::Error when such a
-// name denotes no cell (a constant).
-QString Feuille_Nomenclature(const excel::Workbook& classeur);
+// name denotes no cell (a constant), unless passeErreurs: that name is then passed over.
+QString Feuille_Nomenclature(const excel::Workbook& classeur, bool passeErreurs = false);
 
 // The name of the box that takes sheet row `ligne`: "CHK_" and the row on three digits (CHK_007);
 // from row 1000 on, the whole number (CHK_1012), so that row 1012 is not taken by row 12's box.
@@ -59,8 +59,9 @@ struct ColonnesNomenclature {
 // Finds the columns by the workbook's names: the plain column name (CODART, QTE, LIBART1 ...
 // LIBART9, CODFOURN, PRIXACH) or the sheet's own form of it ("Nomenclature!QTE"), compared with
 // case; the column is that of the cell the plain name denotes from the sheet. A failure of the
-// spreadsheet ends the search with what was found.
-ColonnesNomenclature Localise_Colonnes(const excel::Workbook& classeur, const excel::Worksheet& feuille);
+// spreadsheet ends the search with what was found, or with passeErreurs passes over that name.
+ColonnesNomenclature Localise_Colonnes(const excel::Workbook& classeur, const excel::Worksheet& feuille,
+                                       bool passeErreurs = false);
 
 // The message when CODART, QTE or LIBART1 is missing (its two pieces, each to translate).
 inline constexpr const char* kColonnesBase1 = "Les colonnes de bases (CODART, QTE, LIBART1) ";
@@ -102,6 +103,12 @@ struct LigneImport {
 // out, titles alone). A coded row whose quantity or price is no number is left out, its failure
 // added to `erreurs`.
 QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QStringList& erreurs);
+
+// A row of the sheet that cannot be written as it stands: its number goes with the message.
+struct LigneIllisible {
+    int ligne;
+    QString cause;
+};
 
 // A cell value as the imports read it as text: a number without useless decimals and with the
 // decimal comma, a date as dd/mm/yyyy, a text as it is, nothing as "".

@@ -5,6 +5,7 @@
 #include "compo_fixture.h"
 
 #include "app/APPLIDEV.h"
+#include "articles/G_STOCK.h"
 #include "data/databases.h"
 #include "data/rows.h"
 #include "platform/office/office_env.h"
@@ -485,11 +486,333 @@ TEST_F(ImportABTest, TheCommandGivesTheDisplayBackWhenARowCannotBeRead)
     EXPECT_FALSE(c->Gl_Excel.isNothing());
 }
 
-// The panel offers types A and B; type C stays out of reach.
-TEST_F(ImportABTest, ThePanelOffersTypesAAndB)
+// The panel offers every presentation type.
+TEST_F(ImportABTest, ThePanelOffersEveryType)
 {
     ouvre();
-    EXPECT_TRUE(c->BXO_TypFeuille[1]->isEnabled());
-    EXPECT_TRUE(c->BXO_TypFeuille[2]->isEnabled());
-    EXPECT_FALSE(c->BXO_TypFeuille[3]->isEnabled());
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(c->BXO_TypFeuille[i]->isEnabled()) << i;
+}
+
+namespace {
+
+struct RangeeC {
+    const char* marque;
+    QVariant code, qte;
+    const char* lib;
+    const char* fournisseur;
+    QVariant prixAchat;
+};
+
+// Type C: a stock article, production sections with their labels, a supplier's tariff line; the
+// sheet has CODFOURN and PRIXACH columns.
+class ImportCTest : public ImportABTest {
+protected:
+    db::DatabasePtr stock, achat;
+
+    void SetUp() override
+    {
+        ImportABTest::SetUp();
+        articles::resetStock();
+        auto& a = app::applidev();
+        stock = data::createStockDatabase(q.folder() + QStringLiteral("BRELANCO.MDB"));
+        data::addRow(*stock, QStringLiteral("TARTI"),
+                     {{QStringLiteral("TARTI_CODART"), QStringLiteral("ART1")}, {QStringLiteral("TARTI_LIBART"), QStringLiteral("Article stock")},
+                      {QStringLiteral("TARTI_Type"), QStringLiteral("A")}, {QStringLiteral("TARTI_UNST_LIB"), QStringLiteral("PCE")},
+                      {QStringLiteral("TARTI_PMP"), 10}, {QStringLiteral("TARTI_PVU1"), 15}, {QStringLiteral("TARTI_PVU2"), 14},
+                      {QStringLiteral("TARTI_DESCR"), QStringLiteral("Texte de l'article")}});
+        a.Rep_Stock = q.folder();
+        a.Mdb_Stock = QStringLiteral("BRELANCO.MDB");
+        achat = data::createPurchasingDatabase(q.folder() + QStringLiteral("ACHAT.MDB"));
+        data::addRow(*achat, QStringLiteral("TTRF"),
+                     {{QStringLiteral("TTRF_CODART"), QStringLiteral("*")}, {QStringLiteral("TTRF_CODFOURN"), QStringLiteral("ACME")},
+                      {QStringLiteral("TTRF_REFFOURN"), QStringLiteral("R-100")}, {QStringLiteral("TTRF_UN"), QStringLiteral("M")},
+                      {QStringLiteral("TTRF_PUnit"), 8}, {QStringLiteral("TTRF_PrixVen"), 20}});
+        a.DB_Achat = achat;
+        prod->Execute(QStringLiteral("UPDATE TSEC SET TSEC_Libsec = 'Section soudure' WHERE TSEC_CODSEC = 'SOU'"));
+        prod->Execute(QStringLiteral("UPDATE TSEC SET TSEC_Libsec = 'Section débit' WHERE TSEC_CODSEC = 'DEB'"));
+    }
+
+    void TearDown() override
+    {
+        if (c)
+            c->RS_Arti.reset();
+        articles::resetStock();
+        app::applidev().DB_Achat.reset();
+        ImportABTest::TearDown();
+    }
+
+    // The workbook: "Calcul" and "Nomenclature" (header row 3: CODART B, QTE C, LIBART1 D,
+    // CODFOURN E, PRIXACH F).
+    void classeurC(const QVector<RangeeC>& rangees)
+    {
+        if (c->Gl_Excel.isNothing())
+            c->Gl_Excel = excel::Application::create();
+        book = c->Gl_Excel.Workbooks().Add();
+        book.Worksheets().Item(1).setName(QStringLiteral("Calcul"));
+        excel::Worksheet f = book.Worksheets().Add(QStringLiteral("Nomenclature"));
+        const QStringList noms{"CODART", "QTE", "LIBART1", "CODFOURN", "PRIXACH"};
+        for (int i = 0; i < noms.size(); ++i) {
+            f.Cells(3, 2 + i).setValue(noms[i]);
+            book.Names().Add(noms[i], f.Cells(3, 2 + i));
+        }
+        int r = 4;
+        for (const RangeeC& g : rangees) {
+            auto texte = [](const char* t) { return t ? QVariant(QString::fromUtf8(t)) : QVariant(); };
+            f.Range(QStringLiteral("A%1:F%1").arg(r)).setValues(
+                {{texte(g.marque), g.code, g.qte, texte(g.lib), texte(g.fournisseur), g.prixAchat}});
+            ++r;
+        }
+        f.Activate();
+        c->Num_Feuille = 0;
+    }
+
+    bool importeC()
+    {
+        c->Typ_Feuille = QStringLiteral("C");
+        bool fini = false;
+        c->Insert_Excel_C(fini);
+        return fini;
+    }
+
+    word::Table tableSignet(const char* nom)
+    {
+        word::Bookmarks b = c->Doc_Compo.Bookmarks();
+        if (!b.Exists(QLatin1String(nom)))
+            return {};
+        return b.Item(QLatin1String(nom)).Range().Tables().Item(1);
+    }
+
+    // The codes of a table's rows.
+    QStringList codes(const word::Table& t)
+    {
+        QStringList r;
+        for (const QStringList& rangee : t.texts())
+            r << rangee.value(0).trimmed();
+        return r;
+    }
+
+    QString cellule(const word::Table& t, const QString& code, const char* colonne)
+    {
+        const QStringList cs = codes(t);
+        const int r = int(cs.indexOf(code));
+        if (r < 0)
+            return QStringLiteral("<absent>");
+        return t.texts()[r].value(c->col(QLatin1String(colonne)) - 1).trimmed();
+    }
+
+    int sousTotaux()
+    {
+        int n = 0;
+        word::Tables tables = c->Doc_Compo.Tables();
+        for (int i = 1; i <= tables.Count(); ++i)
+            n += tables.Item(i).isSubtotal() ? 1 : 0;
+        return n;
+    }
+
+    // The main text's paragraphs and cells, in order.
+    QStringList paragraphes()
+    {
+        return c->Doc_Compo.Range().Text().split(QLatin1Char('\r'));
+    }
+};
+
+const QVector<RangeeC> kFeuilleC{
+    {"#", "ART1", 2, "Article du classeur", nullptr, QVariant()},
+    {"#", "MO*SOU", 3, "Soudure", nullptr, QVariant()},
+    {"#", "R-100", 4, "Pièce tarif", "ACME", QVariant()},
+    {nullptr, "NON", 9, "Pas prise", nullptr, QVariant()},
+    {"#", "LIBRE", 1, "Pièce libre", "ACME", 7.5},
+    {"#", "MO*XXX", 1, "Section inconnue", nullptr, QVariant()},
+    {"#", "ZERO", 0, "Quantité nulle", nullptr, QVariant()},
+    {"#", "ART1", 3, "Article encore", nullptr, QVariant()},
+    {"#", "MO*DEB", 2, "Débit", nullptr, QVariant()},
+};
+
+}  // namespace
+
+// A first import into the model's text (no ZTXT): the sheet's name in bold and the labels in a
+// text part above the model table; the parts in the empty table that follows the model row, the
+// labour in a new table below it, equal codes on one line; each table ends with a sub-total and
+// shows no price.
+TEST_F(ImportCTest, FirstImportMakesTheTextPartAndTheTwoTables)
+{
+    ouvre();
+    classeurC(kFeuilleC);
+    c->Tar_MO = QStringLiteral("V");
+    boxes.expectMsgBox(QStringLiteral("ATTENTION : la section XXX n'est pas connue dans VESTRAND"));
+    const int tablesAvant = tables();
+    ASSERT_TRUE(importeC());
+
+    // The text part, in sheet order, labour under its section's label, right above the model table.
+    const QStringList p = paragraphes();
+    const int titre = int(p.indexOf(QStringLiteral("Calcul")));
+    ASSERT_GE(titre, 0) << p.join(QLatin1Char('|')).toStdString();
+    const QStringList attendus{"Article du classeur", "Section soudure", "Pièce tarif", "Pièce libre",
+                               "Section inconnue", "Article encore", "Section débit"};
+    EXPECT_EQ(p.mid(titre + 1, attendus.size()), attendus);
+    EXPECT_LT(p.indexOf(QStringLiteral("Montant HT")), titre) << "after the column titles";
+    EXPECT_LT(titre, p.indexOf(QStringLiteral("ART1"))) << "before the tables";
+    EXPECT_TRUE(c->Doc_Compo.Bookmarks().Exists(QStringLiteral("WTXT")));
+    const int debutTitre = c->Doc_Compo.Range().Text().indexOf(QStringLiteral("Calcul\r"));
+    EXPECT_EQ(c->Doc_Compo.Range(debutTitre, debutTitre + 6).Font().Bold(), word::wdTrue);
+    EXPECT_EQ(c->Doc_Compo.Range(debutTitre + 8, debutTitre + 14).Font().Bold(), word::wdFalse);
+
+    // The two tables after the model table, each followed by its sub-total: the parts fill the
+    // empty article table from its first row.
+    word::Table pieces = tableSignet("WPIE"), mdo = tableSignet("WMDO");
+    ASSERT_FALSE(pieces.name().isEmpty());
+    ASSERT_FALSE(mdo.name().isEmpty());
+    const int modele = indexTable(tableSignet("CODART"));
+    EXPECT_EQ(indexTable(pieces), modele + 1);
+    EXPECT_EQ(indexTable(mdo), modele + 3);
+    EXPECT_TRUE(c->Doc_Compo.Tables().Item(modele + 2).isSubtotal());
+    EXPECT_TRUE(c->Doc_Compo.Tables().Item(modele + 4).isSubtotal());
+    EXPECT_EQ(tables(), tablesAvant + 3);
+    EXPECT_EQ(codes(pieces), (QStringList{"ART1", "R-100", "LIBRE"})) << "the empty table's rows are filled";
+    EXPECT_EQ(codes(mdo), (QStringList{"MO*SOU", "MO*DEB"}));
+    EXPECT_EQ(codes(tableSignet("CODART")), QStringList{""}) << "the model row is left as it was";
+
+    // Quantities, prices, units: the stock article cumulated, the tariff line at the tariff's
+    // sale price and purchase price, the free part at the sheet's purchase price; neither takes
+    // the unit of the labour line before it.
+    EXPECT_TRUE(cellule(pieces, "ART1", "QTE").startsWith(QStringLiteral("5"))) << cellule(pieces, "ART1", "QTE").toStdString();
+    EXPECT_TRUE(cellule(pieces, "R-100", "PUBRUT").startsWith(QStringLiteral("20")));
+    EXPECT_EQ(cellule(pieces, "R-100", "UNITE"), QStringLiteral("M"));
+    EXPECT_EQ(cellule(pieces, "LIBRE", "UNITE"), QString());
+    EXPECT_TRUE(cellule(pieces, "LIBRE", "PUBRUT").isEmpty() || cellule(pieces, "LIBRE", "PUBRUT").startsWith(QStringLiteral("0")))
+        << cellule(pieces, "LIBRE", "PUBRUT").toStdString();
+    EXPECT_EQ(cellule(pieces, "ART1", "LIBART"), QStringLiteral("Article du classeur"));
+    EXPECT_TRUE(cellule(mdo, "MO*SOU", "PUBRUT").startsWith(QStringLiteral("55")));
+    EXPECT_EQ(cellule(mdo, "MO*SOU", "LIBART"), QStringLiteral("Section soudure"));
+    EXPECT_EQ(cellule(mdo, "MO*SOU", "UNITE"), QStringLiteral("H"));
+
+    // No price shown in either table nor in their sub-totals; the code, label and quantity are.
+    for (const word::Table& t : {pieces, mdo, c->Doc_Compo.Tables().Item(modele + 2)}) {
+        for (const char* code : kColonnesPrix) {
+            const int k = c->col(QLatin1String(code));
+            if (k > 0)
+                EXPECT_EQ(t.Cell(1, k).Range().Font().Hidden(), word::wdTrue) << code;
+        }
+        for (const char* code : {"LIBART", "QTE"})
+            EXPECT_EQ(t.Cell(1, c->col(QLatin1String(code))).Range().Font().Hidden(), word::wdFalse) << code;
+    }
+    EXPECT_EQ(c->CTX_CODART->text(), QString());
+    EXPECT_EQ(c->CTX_TPRO_PU->text(), QStringLiteral("0"));
+}
+
+// A second import continues the same text part and tables: a second title and its labels, equal
+// codes cumulated across the two imports, the labour table made below the parts table; the
+// import's own sub-totals are set again, a sub-total of the user's elsewhere stays.
+TEST_F(ImportCTest, ASecondImportContinuesTheSameTables)
+{
+    ouvre();
+    classeurC({{"#", "ART1", 2, "Article", nullptr, QVariant()}, {"#", "LIBRE", 1, "Pièce libre", nullptr, 3}});
+    ASSERT_TRUE(importeC());
+    word::Table pieces = tableSignet("WPIE");
+    ASSERT_FALSE(pieces.name().isEmpty());
+    EXPECT_FALSE(c->Doc_Compo.Bookmarks().Exists(QStringLiteral("WMDO")));
+
+    // The user's own sub-total, after a line in the model row.
+    word::Table modele = tableSignet("CODART");
+    modele.Cell(1, 2).Range().setText(QStringLiteral("Ligne de l'utilisateur"));
+    modele.Cell(1, 1).Select();
+    c->Obj_Word.Selection().Collapse(word::wdCollapseStart);
+    c->InsertSTOT();
+    ASSERT_EQ(sousTotaux(), 2);
+
+    c->Gl_Excel.Workbooks().Close();
+    classeurC({{"#", "ART1", 4, "Article", nullptr, QVariant()},
+               {"#", "MO*DEB", 1, "Débit", nullptr, QVariant()},
+               {"#", "NOUVEAU", 2, "Nouvelle pièce", nullptr, QVariant()}});
+    c->Num_Feuille = 1;
+    ASSERT_TRUE(importeC());
+
+    EXPECT_TRUE(tableSignet("WPIE") == pieces);
+    EXPECT_EQ(codes(pieces), (QStringList{"ART1", "LIBRE", "NOUVEAU"}));
+    EXPECT_TRUE(cellule(pieces, "ART1", "QTE").startsWith(QStringLiteral("6"))) << cellule(pieces, "ART1", "QTE").toStdString();
+    word::Table mdo = tableSignet("WMDO");
+    ASSERT_FALSE(mdo.name().isEmpty());
+    EXPECT_EQ(codes(mdo), QStringList{"MO*DEB"});
+    const int i = indexTable(pieces);
+    EXPECT_TRUE(c->Doc_Compo.Tables().Item(i + 1).isSubtotal());
+    EXPECT_EQ(indexTable(mdo), i + 2);
+    EXPECT_TRUE(c->Doc_Compo.Tables().Item(i + 3).isSubtotal());
+    EXPECT_EQ(sousTotaux(), 3) << "the parts' sub-total set again, the labour's new, the user's kept";
+    EXPECT_EQ(tableSignet("CODART").texts().value(0).value(1), QStringLiteral("Ligne de l'utilisateur"));
+
+    // Two titles, each with its own labels.
+    const QStringList p = paragraphes();
+    const int t1 = int(p.indexOf(QStringLiteral("Calcul"))), t2 = int(p.indexOf(QStringLiteral("Nomenclature")));
+    ASSERT_GE(t1, 0);
+    ASSERT_GE(t2, 0);
+    EXPECT_EQ(p.mid(t1 + 1, 2), (QStringList{"Article", "Pièce libre"}));
+    EXPECT_EQ(p.mid(t2 + 1, 3), (QStringList{"Article", "Section débit", "Nouvelle pièce"}));
+}
+
+// With ZTXT in the text the part goes there; without a table after the model table the parts
+// are added after the model row, and the labour table comes below the model table's sub-total.
+TEST_F(ImportCTest, ZtxtAndTheModelTableAlone)
+{
+    ouvre([](word::Application& app, word::Document& doc) {
+        word::Selection sel = app.Selection();
+        sel.EndKey(word::wdStory);
+        sel.TypeParagraph();
+        sel.TypeText(QStringLiteral("Détail :"));
+        sel.TypeParagraph();
+        doc.Bookmarks().Add(QStringLiteral("ZTXT"));
+        sel.TypeText(QStringLiteral("Fin du texte"));
+    });
+    // Nothing after the model table: neither the empty article table nor the totals.
+    {
+        const int m = indexTable(tableSignet("CODART"));
+        while (tables() > m)
+            c->Doc_Compo.Tables().Item(m + 1).Delete();
+    }
+    classeurC({{"#", "ART1", 2, "Article", nullptr, QVariant()}, {"#", "MO*SOU", 1, "Soudure", nullptr, QVariant()}});
+    ASSERT_TRUE(importeC());
+    const QString texte = c->Doc_Compo.Range().Text();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Détail :\r\rCalcul\rArticle\rSection soudure\rFin du texte")))
+        << texte.toStdString();
+    word::Table modele = tableSignet("CODART");
+    EXPECT_TRUE(tableSignet("WPIE") == modele);
+    EXPECT_EQ(codes(modele), (QStringList{"", "ART1"}));
+    word::Table mdo = tableSignet("WMDO");
+    ASSERT_FALSE(mdo.name().isEmpty());
+    EXPECT_EQ(indexTable(mdo), indexTable(modele) + 2) << "after the model table's sub-total";
+    EXPECT_EQ(codes(mdo), QStringList{"MO*SOU"});
+}
+
+// A taken row whose quantity is no number ends the import: the row is named, the lines before
+// it and their labels stay and are found again by the next import, no sub-total is set.
+TEST_F(ImportCTest, AQuantityThatIsNoNumberEndsTheImport)
+{
+    ouvre();
+    classeurC({{"#", "ART1", 2, "Article", nullptr, QVariant()},
+               {"#", "ECR8", "beaucoup", "Ecrou", nullptr, QVariant()},
+               {"#", "APRES", 1, "Après", nullptr, QVariant()}});
+    boxes.expectMsgBox(QStringLiteral("Excel n'est pas accessible\rLigne 5 : ")).containing();
+    EXPECT_FALSE(importeC());
+    word::Table pieces = tableSignet("WPIE");
+    ASSERT_FALSE(pieces.name().isEmpty());
+    EXPECT_EQ(codes(pieces), QStringList{"ART1"}) << "the empty rows it did not need go";
+    EXPECT_EQ(sousTotaux(), 0);
+    const QStringList p = paragraphes();
+    EXPECT_TRUE(p.contains(QStringLiteral("Article")));
+    EXPECT_FALSE(p.contains(QStringLiteral("Après")));
+}
+
+// Through the command: the import of type C runs, the workbook is closed and the spreadsheet quit.
+TEST_F(ImportCTest, TheCommandImportsTypeC)
+{
+    ouvre();
+    classeurC({{"#", "MO*DEB", 1, "Débit", nullptr, QVariant()}});
+    book.setSaved(true);
+    c->BXO_TypFeuille[3]->click();
+    EXPECT_EQ(c->Typ_Feuille, QStringLiteral("C"));
+    c->Cmd_InsExcel->setEnabled(true);
+    c->Cmd_InsExcel_Click();
+    EXPECT_EQ(codes(tableSignet("WMDO")), QStringList{"MO*DEB"});
+    EXPECT_TRUE(c->Gl_Excel.isNothing());
+    EXPECT_TRUE(c->Frm_Message->isHidden());
 }

@@ -1,0 +1,507 @@
+// The import of the nomenclature sheet as parts and labour grouped (type C): the chosen sheet's
+// name in bold opens a text part where each line's label gets a paragraph, and the lines go into
+// two tables, one for the parts and one for the labour, shown without their prices. Later imports
+// continue the same text part and the same two tables, found again by their bookmarks (WTXT at the
+// end of the text part, WPIE and WMDO in the last line of each table); a code already in its table
+// has its quantity added to its line.
+//
+// The labels are typed into the text part in one go once the lines are written, and the tables'
+// codes are read once per import: paragraph by paragraph and with a search of the table per line,
+// a sheet of a hundred lines took many seconds through the office link.
+#include "composition/FCOMPO.h"
+#include "composition/feuille_nomenclature.h"
+#include "composition/lines.h"
+#include "composition/subtotals.h"
+
+#include "app/APPLIDEV.h"
+#include "data/names.h"
+#include "gword/G_WORD.h"
+#include "platform/ui/dialogs.h"
+#include "services/G_SERV.h"
+#include "services/TRAD.h"
+#include "services/formats.h"
+#include "services/values.h"
+#include "startup/trap.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLineEdit>
+
+namespace composition {
+
+using services::TRAD;
+
+namespace {
+
+const QString kWTXT = QStringLiteral("WTXT");
+const QString kWPIE = QStringLiteral("WPIE");
+const QString kWMDO = QStringLiteral("WMDO");
+
+const QString kNonTrouve = QStringLiteral("The requested member of the collection does not exist.");
+
+// One of the import's two tables as the run knows it.
+struct TableImport {
+    QString signet;               // WPIE or WMDO
+    word::Table table;            // unknown until the run's first line of its kind
+    QHash<QString, int> lignes;   // the code of each row, blanks trimmed, and its first row
+    int libre = 0;                // the next empty row to fill (found empty), 0: add rows at the end
+    int derniere = 0;             // the last row written or updated by the run
+    bool connue() const { return !table.name().isEmpty(); }
+};
+
+}  // namespace
+
+QString FCOMPO::Charge_LigneC(const LigneFeuille& l, bool colonneFournisseur, bool colonnePrixAchat)
+{
+    const QString qte = services::numberText(l.quantite);
+    auto& a = app::applidev();
+    // The descriptive texts of a stock article written before are not this line's.
+    CTX_TPRO_DESCR->clear();
+    CTX_TPRO_DESCR2->clear();
+    if (l.code.left(3) == QLatin1String("MO*")) {
+        const QString section = l.code.mid(3);
+        db::RecordsetPtr rs;
+        if (a.DB_Prod)
+            rs = a.DB_Prod->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                              .arg(QLatin1String(data::TSEC::Table), QLatin1String(data::TSEC::CODSEC)),
+                                          db::dbOpenSnapshot, 0, {section});
+        if (!rs || rs->Eof()) {
+            messageImport(TRAD(QStringLiteral("ATTENTION : la section ")) + section +
+                          TRAD(QStringLiteral(" n'est pas connue dans VESTRAND")));
+            return QString();
+        }
+        auto taux = [&](const char* champ) {
+            const QVariant v = rs->value(QLatin1String(champ));
+            return v.isNull() ? QStringLiteral("0") : services::numberText(v.toDouble());
+        };
+        CTX_CODART->setText(QStringLiteral("MO*") + section);
+        CTX_TPRO_LIB->setText(services::textOrEmpty(rs->value(QLatin1String(data::TSEC::Libsec))));
+        CTX_UNITE->setText(QStringLiteral("H"));
+        CTX_QTE->setText(qte);
+        CTX_POIDS->setText(QStringLiteral("0"));
+        CTX_PDR->setText(taux(data::TSEC::CoutHRevient));
+        // A labour line has no type of its own: what an earlier line left there must not stay.
+        CTX_TYPE->clear();
+        if (Tar_MO == QLatin1String("R"))
+            CTX_TPRO_PU->setText(taux(data::TSEC::CoutHRevient));
+        else if (Tar_MO == QLatin1String("V"))
+            CTX_TPRO_PU->setText(taux(data::TSEC::COUTHVENTE));
+        return QStringLiteral("M");
+    }
+    if (Posit_Arti(l.code)) {
+        Init_Arti();
+        CTX_TPRO_LIB->setText(l.libelle);
+        CTX_QTE->setText(qte);
+        Prix_Tranche();
+        return QStringLiteral("S");
+    }
+    // A part the stock does not hold: priced from the supplier tariffs when they know it, else
+    // from the sheet. It is a tariff line, never of the kind or unit of the line before it.
+    CTX_CODART->setText(l.code);
+    CTX_TPRO_LIB->setText(l.libelle);
+    CTX_QTE->setText(qte);
+    CTX_TPRO_PU->setText(QStringLiteral("0"));
+    CTX_PDR->setText(colonnePrixAchat ? services::numberText(l.prixAchat) : QStringLiteral("0"));
+    CTX_TYPE->setText(QStringLiteral("N"));
+    CTX_UNITE->clear();
+    if (colonneFournisseur && a.DB_Achat) {
+        db::RecordsetPtr rs = a.DB_Achat->OpenRecordset(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?")
+                .arg(QLatin1String(data::TTRF::Table), QLatin1String(data::TTRF::CODFOURN),
+                     QLatin1String(data::TTRF::REFFOURN)),
+            db::dbOpenSnapshot, 0, {l.codeFournisseur, l.code});
+        if (!rs->Eof()) {
+            auto prix = [&](const char* champ) {
+                const QVariant v = rs->value(QLatin1String(champ));
+                return v.isNull() ? 0.0 : v.toDouble();
+            };
+            CTX_CODFOURN->setText(l.codeFournisseur);
+            CTX_TPRO_PU->setText(services::numberText(prix(data::TTRF::PrixVen)));
+            if (services::Val_Num(CTX_PDR->text()) == 0)
+                CTX_PDR->setText(services::numberText(prix(data::TTRF::PUnit)));
+            CTX_UNITE->setText(services::textOrEmpty(rs->value(QLatin1String(data::TTRF::UN))));
+        }
+    }
+    return QStringLiteral("S");
+}
+
+QString FCOMPO::sousTotalApres(const word::Table& table)
+{
+    word::Document doc = Obj_Word.ActiveDocument();
+    word::Tables tables = doc.Tables();
+    const int n = tables.Count();
+    int i = 0;
+    for (int k = 1; k <= n && i == 0; ++k)
+        if (tables.Item(k) == table)
+            i = k;
+    if (i == 0 || i == n)
+        return {};
+    const word::Table suivante = tables.Item(i + 1);
+    if (!suivante.isSubtotal())
+        return {};
+    word::Bookmarks marques = doc.Bookmarks();
+    for (const QString& nom : marques.names()) {
+        if (!estSigneSousTotal(nom))
+            continue;
+        word::Tables t = marques.Item(nom).Range().Tables();
+        if (t.Count() == 0 || !(t.Item(1) == suivante))
+            continue;
+        // Right after the table: nothing but the empty paragraph its split left between them.
+        if (doc.Range(table.Range().End(), suivante.Range().Start()).Text().trimmed().isEmpty())
+            return nom;
+    }
+    return {};
+}
+
+word::Table FCOMPO::tableImportApres(const word::Table& apres)
+{
+    word::Selection sel = Obj_Word.Selection();
+    // The new table is split off an empty row added to the end of Apres: it takes the look of
+    // that table's last row and lies right below it.
+    apres.Cell(apres.Rows().Count(), 1).Select();
+    sel.Collapse(word::wdCollapseStart);
+    Ajout_Tableau();
+    return Obj_Word.Selection().Tables().Item(1);
+}
+
+void FCOMPO::Insert_Excel_C(bool& resultat)
+{
+    resultat = false;
+    auto& w = G_WORD::Gl_Word();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Fin {
+        ~Fin() { QApplication::restoreOverrideCursor(); }
+    } fin;
+
+    excel::Workbook classeur;
+    excel::Worksheet feuille;
+    ColonnesNomenclature colonnes;
+    // The sub-totals this import set after its two tables last time: they go and come again at
+    // its end. The user's other sub-totals stay as they are.
+    QStringList sousTotauxPropres;
+    int pagesAvant = 0;
+    try {
+        try {
+            Gl_Excel.setVisible(false);
+        } catch (...) {
+        }
+        classeur = Gl_Excel.ActiveWorkbook();
+        // A name or a sheet that the spreadsheet cannot give is passed over: the search goes on.
+        const QString nomFeuille = Feuille_Nomenclature(classeur, true);
+        if (nomFeuille.isEmpty()) {
+            messageImport(TRAD(QStringLiteral("Aucune feuille de nomenclature trouvée")));
+            return;
+        }
+        try {
+            feuille = classeur.Worksheets().Item(nomFeuille);
+            feuille.Select();
+        } catch (const excel::Error&) {
+            feuille = Gl_Excel.ActiveSheet();
+        }
+        colonnes = Localise_Colonnes(classeur, feuille, true);
+        if (!colonnes.basesPresentes()) {
+            messageImport(TRAD(QLatin1String(kColonnesBase1)) + TRAD(QLatin1String(kColonnesBase2)));
+            return;
+        }
+        const QString titre = classeur.Worksheets().Item(Num_Feuille + 1).Name();
+
+        Obj_Word.Activate();
+        G_WORD::Word_Rapide();
+        Separe_STOT();
+        word::Document doc = Obj_Word.ActiveDocument();
+        word::Bookmarks signets = doc.Bookmarks();
+        for (const QString& signet : {kWPIE, kWMDO}) {
+            if (!signets.Exists(signet))
+                continue;
+            word::Tables t = signets.Item(signet).Range().Tables();
+            if (t.Count() == 0)
+                continue;
+            const QString nom = sousTotalApres(t.Item(1));
+            if (!nom.isEmpty())
+                sousTotauxPropres << nom;
+        }
+        word::Selection sel = Obj_Word.Selection();
+        if (!w.W_Existe_Signet(Obj_Word, QStringLiteral("SMTBRUT"))
+            && !w.W_Existe_Signet(Obj_Word, QStringLiteral("SMTNET")))
+            w.W_FinDocument(Obj_Word);
+        sel.GoTo(word::wdGoToTable, word::wdGoToPrevious, 1);
+        Obj_Word.ActiveWindow().View().setShowAll(true);
+        if (sel.Information(word::wdWithInTable).toBool())
+            sel.Cells().setHeightRule(word::wdRowHeightAuto);
+
+        // The text part: at ZTXT, else in a new paragraph right above the model table.
+        if (w.W_Existe_Signet(Obj_Word, QStringLiteral("ZTXT"))) {
+            // What the model's author put under the bookmark stays: the part is typed before it.
+            sel.Collapse(word::wdCollapseStart);
+        } else if (w.W_Existe_Signet(Obj_Word, QStringLiteral("CODART"))) {
+            word::Tables modeles = signets.Item(QStringLiteral("CODART")).Range().Tables();
+            if (modeles.Count() > 0) {
+                modeles.Item(1).Cell(1, 1).Select();
+                sel.Collapse(word::wdCollapseStart);
+            }
+            sel.MoveUp(word::wdLine, 1);
+            // At the end of the paragraph above the table, so that its own text is not split.
+            if (!sel.Information(word::wdWithInTable).toBool())
+                sel.EndKey(word::wdLine);
+            sel.TypeParagraph();
+            w.W_EditionSignet(Obj_Word, kWTXT);
+        }
+        sel.TypeParagraph();
+        Police_Gras();
+        sel.TypeText(titre);
+        Police_Normale();
+        sel.TypeParagraph();
+        w.W_EditionSignet(Obj_Word, kWTXT);
+
+        Obj_Word.Activate();
+        G_WORD::Word_Rapide();
+        pagesAvant = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt();
+        try {
+            Gl_Excel.setVisible(false);
+        } catch (...) {
+        }
+    } catch (...) {
+        const QString d = startup::currentError().description;
+        QApplication::restoreOverrideCursor();
+        messageImport(QStringLiteral("Proc. Insert Excel_C : ") + d);
+        return;
+    }
+
+    // The lines. Whatever fails from here on ends the import where it stands.
+    TableImport pieces{kWPIE}, mainOeuvre{kWMDO};
+    QStringList paragraphes;   // labels not typed into the text part yet
+    int ligneFeuille = 0;
+    word::Selection sel = Obj_Word.Selection();
+    const int colCode = Rech_Colonne(QStringLiteral("CODART"));
+
+    auto tableDuSignet = [&](const QString& signet) {
+        word::Bookmarks signets = Obj_Word.ActiveDocument().Bookmarks();
+        if (!signets.Exists(signet))
+            return word::Table();
+        word::Tables t = signets.Item(signet).Range().Tables();
+        return t.Count() > 0 ? t.Item(1) : word::Table();
+    };
+    auto modele = [&] {
+        word::Table t = tableDuSignet(QStringLiteral("CODART"));
+        if (t.name().isEmpty())
+            throw word::Error(kNonTrouve);
+        return t;
+    };
+    // The codes of a table holding lines already (a later import cumulates into them).
+    auto litCodes = [&](TableImport& t) {
+        t.lignes.clear();
+        if (colCode <= 0)
+            return;
+        const QStringList codes = t.table.columnTexts(colCode);
+        for (int r = 0; r < codes.size(); ++r) {
+            const QString code = sansBlancs(codes[r]);
+            // An empty row is no line to add a quantity to.
+            if (!code.isEmpty() && !t.lignes.contains(code))
+                t.lignes.insert(code, r + 1);
+        }
+    };
+    // An own sub-total right after Table goes now, before a table is put after it.
+    auto sansSousTotal = [&](const word::Table& table) {
+        const QString nom = sousTotalApres(table);
+        if (!nom.isEmpty() && sousTotauxPropres.contains(nom)) {
+            supprimeSousTotal(nom);
+            sousTotauxPropres.removeAll(nom);
+        }
+    };
+    auto etablitPieces = [&] {
+        pieces.table = tableDuSignet(kWPIE);
+        if (pieces.connue()) {
+            litCodes(pieces);
+            return;
+        }
+        const word::Table m = modele();
+        word::Tables tables = Obj_Word.ActiveDocument().Tables();
+        const int n = tables.Count();
+        int i = 0;
+        for (int k = 1; k <= n && i == 0; ++k)
+            if (tables.Item(k) == m)
+                i = k;
+        if (i == n) {
+            // No table after the model table: the parts go into it, after its rows.
+            pieces.table = m;
+            litCodes(pieces);
+            return;
+        }
+        const word::Table suivante = tables.Item(i + 1);
+        if (!suivante.isSubtotal() && suivante.Columns().Count() == m.Columns().Count()) {
+            bool vide = true;
+            for (const QStringList& rangee : suivante.texts())
+                for (const QString& texte : rangee)
+                    vide = vide && sansBlancs(texte).isEmpty();
+            if (vide) {
+                // The empty table the model keeps for them takes the parts from its first row.
+                pieces.table = suivante;
+                pieces.libre = 1;
+                return;
+            }
+        }
+        sansSousTotal(m);
+        pieces.table = tableImportApres(m);
+        pieces.libre = 1;
+    };
+    auto etablitMainOeuvre = [&] {
+        mainOeuvre.table = tableDuSignet(kWMDO);
+        if (mainOeuvre.connue()) {
+            litCodes(mainOeuvre);
+            return;
+        }
+        // Below the parts table, or below the model table while there is none.
+        word::Table dessus = pieces.connue() ? pieces.table : tableDuSignet(kWPIE);
+        if (dessus.name().isEmpty())
+            dessus = modele();
+        sansSousTotal(dessus);
+        mainOeuvre.table = tableImportApres(dessus);
+        mainOeuvre.libre = 1;
+    };
+    auto placeLigne = [&](TableImport& t, const QString& code) {
+        if (auto it = t.lignes.constFind(code); it != t.lignes.constEnd()) {
+            // The same code again: its line takes the quantity too.
+            t.table.Cell(*it, 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+            Maj_ligne(services::Val_Num(CTX_QTE->text()));
+            t.derniere = *it;
+            return;
+        }
+        CibleLigne cible;
+        cible.table = t.table;
+        if (t.libre > 0 && t.libre <= t.table.Rows().Count()) {
+            cible.row = t.libre++;
+            cible.mode = CibleLigne::Remplir;
+        } else {
+            t.libre = 0;
+            cible.mode = CibleLigne::Ajouter;
+        }
+        cible_ = cible;
+        Creation_ligne();
+        t.derniere = ligneEcrite_.row;
+        const QString ecrit = sansBlancs(CTX_CODART->text());
+        if (!ecrit.isEmpty() && !t.lignes.contains(ecrit))
+            t.lignes.insert(ecrit, t.derniere);
+    };
+    // The labels into the text part at WTXT, and the tables' bookmarks at their last line: what
+    // was written stays found by the next import, also when this one stopped on a row.
+    auto termineLignes = [&] {
+        if (!paragraphes.isEmpty()) {
+            word::Bookmarks signets = Obj_Word.ActiveDocument().Bookmarks();
+            signets.Item(kWTXT).Select();
+            sel.Collapse(word::wdCollapseEnd);
+            w.W_Masque(Obj_Word, 0);
+            sel.TypeText(paragraphes.join(QLatin1Char('\r')) + QLatin1Char('\r'));
+            w.W_EditionSignet(Obj_Word, kWTXT);
+            paragraphes.clear();
+        }
+        for (TableImport* t : {&pieces, &mainOeuvre}) {
+            if (!t->connue() || t->derniere == 0)
+                continue;
+            // The empty rows of a table found empty that its lines did not need: a later import
+            // adds its lines after the last one, not after a gap.
+            if (t->libre > 1)
+                for (int r = t->table.Rows().Count(); r >= t->libre; --r)
+                    t->table.Rows().Item(r).Delete();
+            t->libre = 0;
+            t->table.Cell(t->derniere, 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+            w.W_EditionSignet(Obj_Word, t->signet);
+        }
+    };
+    auto echec = [&](const QString& cause) {
+        try {
+            termineLignes();
+        } catch (...) {
+        }
+        QString texte = TRAD(QStringLiteral("Excel n'est pas accessible"));
+        if (ligneFeuille > 0)
+            texte += QChar(13) + TRAD(QStringLiteral("Ligne ")) + QString::number(ligneFeuille) + QStringLiteral(" : ");
+        else
+            texte += QChar(13);
+        messageImport(texte + cause);
+    };
+
+    try {
+        // From the row of the CODART name itself: its heading is passed over as any row without
+        // a mark or a quantity.
+        const QVector<LigneFeuille> lignes =
+            Lit_Lignes(feuille, colonnes, colonnes.ligneEntete, CasesLignes(feuille, Fl_OptionsExcel));
+        bool premiere = true;
+        for (const LigneFeuille& l : lignes) {
+            if (!l.prise)
+                continue;
+            ligneFeuille = l.ligne;
+            if (premiere) {
+                premiere = false;
+                if (sel.Information(word::wdWithInTable).toBool())
+                    Posit_FinTableau();
+            }
+            videChampsImport();
+            if (!l.erreur.isEmpty())
+                throw LigneIllisible{l.ligne, l.erreur};
+            if (l.quantite == 0)
+                continue;
+            const QString genre = Charge_LigneC(l, colonnes.CODFOURN != -1, colonnes.PRIXACH != -1);
+            paragraphes << (genre.isEmpty() ? l.libelle : CTX_TPRO_LIB->text());
+            if (genre == QLatin1String("M")) {
+                if (!mainOeuvre.connue())
+                    etablitMainOeuvre();
+                placeLigne(mainOeuvre, l.code);
+            } else if (genre == QLatin1String("S")) {
+                if (!pieces.connue())
+                    etablitPieces();
+                placeLigne(pieces, l.code);
+            }
+        }
+        ligneFeuille = 0;
+        termineLignes();
+
+        for (QLineEdit* c : {CTX_CODART, CTX_TPRO_LIB, CTX_UNITE, CTX_TYPE})
+            c->clear();
+        CTX_QTE->setText(QStringLiteral("0"));
+        CTX_POIDS->setText(QStringLiteral("0"));
+
+        // The sub-totals: those this import made last time go, each of its tables gets one again.
+        Separe_STOT();
+        for (const QString& nom : sousTotauxPropres)
+            supprimeSousTotal(nom);
+        Obj_Word.Activate();
+        G_WORD::Word_Rapide();
+        for (const QString& signet : {kWPIE, kWMDO}) {
+            const word::Table table = tableDuSignet(signet);
+            if (table.name().isEmpty())
+                continue;
+            word::Table sousTotal;
+            if (col(QStringLiteral("MTNET")) > 0) {
+                table.Cell(1, 1).Select();
+                sel.Collapse(word::wdCollapseStart);
+                InsertSTOT();
+                const QString nom = sousTotalApres(table);
+                if (!nom.isEmpty())
+                    sousTotal = tableDuSignet(nom);
+            }
+            Obj_Word.ActiveWindow().View().setShowHiddenText(true);
+            masqueColonnesPrix(table);
+            masqueColonnesPrix(sousTotal);
+        }
+
+        Obj_Word.ActiveWindow().View().setShowAll(false);
+        for (QLineEdit* c : {CTX_TPRO_LIB, CTX_CODART, CTX_QTE, CTX_TYPE})
+            c->clear();
+        CTX_POIDS->setText(QStringLiteral("0"));
+        CTX_TPRO_PU->setText(QStringLiteral("0"));
+        const int pagesApres = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt();
+        if (pagesAvant == 1 && pagesApres != 1)
+            Maj_PagesSuite();
+    } catch (const LigneIllisible& e) {
+        echec(e.cause);
+        return;
+    } catch (...) {
+        echec(startup::currentError().description);
+        return;
+    }
+    resultat = true;
+}
+
+}  // namespace composition
