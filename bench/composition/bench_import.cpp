@@ -9,11 +9,17 @@
 // Cases:
 //   X/300  the 300 lines at the end of the article table (one table)
 //   M/300  the same rows in 10 blocks of 30, each with its title: 10 titled tables
+//   C/130  100 parts and 30 labour lines (30 production sections), one labour row after every
+//          three or four parts: the text part of 130 labels, the parts and labour tables with
+//          their sub-totals and hidden prices
 // "msgs" is the number of messages the office link sends per import (Writer and Calc together);
 // "median_ms" the median time of an import.
 //
 //   build/bench/composition/bench_import
+#include "app/APPLIDEV.h"
 #include "composition/FCOMPO.h"
+#include "data/databases.h"
+#include "data/rows.h"
 #include "gword/G_WORD.h"
 #include "platform/excel/excel.h"
 #include "platform/office/counter.h"
@@ -39,6 +45,10 @@ namespace {
 
 constexpr int kRows = 300;
 constexpr int kBlocks = 10;
+constexpr int kParts = 100;
+constexpr int kLabour = 30;
+
+enum class Kind { Plain, Blocks, Grouped };
 
 // A box would stop the measure: any is printed and answered OK.
 class Answers : public ui::DialogService {
@@ -66,14 +76,17 @@ struct Fixture {
     QString model;
     excel::Application calc;
     excel::Workbook book;
+    db::DatabasePtr prod;   // the production sections of the labour rows
 };
 
 // The model text and the workbook: header row 3, rows from 4; with blocks, a title row opens each
-// block of 30 and an empty row (not taken) separates the blocks.
-Fixture& fixture(bool blocks)
+// block of 30 and an empty row (not taken) separates the blocks; grouped, the parts and labour
+// rows of type C.
+Fixture& fixture(Kind kind)
 {
-    static Fixture plain, titled;
-    Fixture& f = blocks ? titled : plain;
+    static Fixture plain, titled, grouped;
+    const bool blocks = kind == Kind::Blocks;
+    Fixture& f = kind == Kind::Plain ? plain : (blocks ? titled : grouped);
     if (!f.book.isNull())
         return f;
     f.model = QDir(f.dir.path()).filePath(QStringLiteral("STD.DOT"));
@@ -89,7 +102,22 @@ Fixture& fixture(bool blocks)
     for (const QString& n : names)
         header << n;
     QVector<QVector<QVariant>> rows{header};
-    for (int i = 0; i < kRows; ++i) {
+    if (kind == Kind::Grouped) {
+        f.prod = data::createProductionDatabase(QDir(f.dir.path()).filePath(QStringLiteral("PROD.MDB")));
+        data::RowWriter sections(*f.prod, QStringLiteral("TSEC"));
+        for (int k = 1; k <= kLabour; ++k)
+            sections.add({{QStringLiteral("TSEC_CODSEC"), QStringLiteral("S%1").arg(k)},
+                          {QStringLiteral("TSEC_Libsec"), QStringLiteral("Section %1").arg(k)},
+                          {QStringLiteral("TSEC_CoutHRevient"), 30 + k}, {QStringLiteral("TSEC_COUTHVENTE"), 45 + k}});
+        for (int i = 0, labour = 0; i < kParts; ++i) {
+            rows << QVector<QVariant>{QStringLiteral("#"), QStringLiteral("PIECE%1").arg(i + 1, 4, 10, QLatin1Char('0')),
+                                      2.5, QStringLiteral("Pièce découpée "), QStringLiteral("n°%1").arg(i + 1), 12.4};
+            if (i % 10 == 3 || i % 10 == 6 || i % 10 == 9)
+                rows << QVector<QVariant>{QStringLiteral("#"), QStringLiteral("MO*S%1").arg(++labour), 1.5,
+                                          QStringLiteral("Main d'oeuvre"), QVariant(), QVariant()};
+        }
+    }
+    for (int i = 0; i < (kind == Kind::Grouped ? 0 : kRows); ++i) {
         if (blocks && i % (kRows / kBlocks) == 0) {
             if (i > 0)
                 rows << QVector<QVariant>(6);
@@ -124,6 +152,7 @@ std::unique_ptr<composition::FCOMPO> composition(const Fixture& fx, word::Docume
     f->Tar_Mat = QStringLiteral("R");
     f->BXK_QTE->setChecked(true);
     f->Gl_Excel = fx.calc;
+    app::applidev().DB_Prod = fx.prod;
     return f;
 }
 
@@ -132,9 +161,9 @@ struct Counter {
     quint64 elapsed() const { return office::messagesSent() - start; }
 };
 
-void BM_Import(benchmark::State& state, bool typeM)
+void BM_Import(benchmark::State& state, Kind kind)
 {
-    Fixture& fx = fixture(typeM);
+    Fixture& fx = fixture(kind);
     QVector<double> ms;
     quint64 messages = 0;
     for (auto _ : state) {
@@ -149,7 +178,10 @@ void BM_Import(benchmark::State& state, bool typeM)
         QElapsedTimer clock;
         clock.start();
         bool fini = false;
-        f->Insert_Excel_XM(fini, typeM ? QStringLiteral("M") : QStringLiteral("X"));
+        if (kind == Kind::Grouped)
+            f->Insert_Excel_C(fini);
+        else
+            f->Insert_Excel_XM(fini, kind == Kind::Blocks ? QStringLiteral("M") : QStringLiteral("X"));
         ms << clock.nsecsElapsed() / 1e6;
         messages += c.elapsed();
         state.PauseTiming();
@@ -165,10 +197,12 @@ void BM_Import(benchmark::State& state, bool typeM)
         state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["msgs"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
 }
-void BM_ImportX(benchmark::State& state) { BM_Import(state, false); }
-void BM_ImportM(benchmark::State& state) { BM_Import(state, true); }
+void BM_ImportX(benchmark::State& state) { BM_Import(state, Kind::Plain); }
+void BM_ImportM(benchmark::State& state) { BM_Import(state, Kind::Blocks); }
+void BM_ImportC(benchmark::State& state) { BM_Import(state, Kind::Grouped); }
 BENCHMARK(BM_ImportX)->Name("X/300")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportM)->Name("M/300")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportC)->Name("C/130")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

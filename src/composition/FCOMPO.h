@@ -523,7 +523,7 @@ public:
     QString Charge_LigneC(const LigneFeuille& ligne, bool colonneFournisseur, bool colonnePrixAchat);
     // A new empty article table right after Apres (after its own sub-total when one follows it).
     word::Table tableImportApres(const word::Table& apres);
-    // The simple sub-total table right after Table (an empty paragraph between them at most).
+    // The bookmark of the simple sub-total that is the next table after Table; empty without one.
     QString sousTotalApres(const word::Table& table);
     // A message of an import: the window shown first, the text's application active after it.
     void messageImport(const QString& texte);

@@ -139,15 +139,14 @@ QString FCOMPO::sousTotalApres(const word::Table& table)
     const word::Table suivante = tables.Item(i + 1);
     if (!suivante.isSubtotal())
         return {};
+    // The next table is a simple sub-total: it sums the rows above it since the previous one,
+    // that is this table's.
     word::Bookmarks marques = doc.Bookmarks();
     for (const QString& nom : marques.names()) {
         if (!estSigneSousTotal(nom))
             continue;
         word::Tables t = marques.Item(nom).Range().Tables();
-        if (t.Count() == 0 || !(t.Item(1) == suivante))
-            continue;
-        // Right after the table: nothing but the empty paragraph its split left between them.
-        if (doc.Range(table.Range().End(), suivante.Range().Start()).Text().trimmed().isEmpty())
+        if (t.Count() > 0 && t.Item(1) == suivante)
             return nom;
     }
     return {};
@@ -477,9 +476,9 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
                 table.Cell(1, 1).Select();
                 sel.Collapse(word::wdCollapseStart);
                 InsertSTOT();
-                const QString nom = sousTotalApres(table);
-                if (!nom.isEmpty())
-                    sousTotal = tableDuSignet(nom);
+                // The caret is left in the sub-total just made.
+                if (sel.Information(word::wdWithInTable).toBool() && sel.Tables().Item(1).isSubtotal())
+                    sousTotal = sel.Tables().Item(1);
             }
             Obj_Word.ActiveWindow().View().setShowHiddenText(true);
             masqueColonnesPrix(table);

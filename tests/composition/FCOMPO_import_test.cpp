@@ -802,7 +802,8 @@ TEST_F(ImportCTest, AQuantityThatIsNoNumberEndsTheImport)
     EXPECT_FALSE(p.contains(QStringLiteral("Après")));
 }
 
-// Through the command: the import of type C runs, the workbook is closed and the spreadsheet quit.
+// Through the command: the import of type C runs, the workbook is closed and the spreadsheet
+// quit.
 TEST_F(ImportCTest, TheCommandImportsTypeC)
 {
     ouvre();
@@ -813,6 +814,8 @@ TEST_F(ImportCTest, TheCommandImportsTypeC)
     c->Cmd_InsExcel->setEnabled(true);
     c->Cmd_InsExcel_Click();
     EXPECT_EQ(codes(tableSignet("WMDO")), QStringList{"MO*DEB"});
+    EXPECT_EQ(indexTable(tableSignet("WMDO")), indexTable(tableSignet("CODART")) + 1)
+        << "no part written: the labour table comes right below the model table";
     EXPECT_TRUE(c->Gl_Excel.isNothing());
     EXPECT_TRUE(c->Frm_Message->isHidden());
 }
