@@ -57,6 +57,7 @@
 #include "demo/demo_suite.h"
 #include "platform/sys/paths.h"
 
+#include <QListWidget>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCalendarWidget>
@@ -532,6 +533,25 @@ std::vector<WindowCase> everyWindow()
                          return static_cast<QWidget*>(c);
                      },
                      QStringLiteral("FRM_Ajuster"), 1280});
+    // The composition's workbook panel (templates, sheets, presentation types), as the Excel
+    // command shows it over the composition.
+    cases.push_back({QStringLiteral("FCOMPO workbook panel"), [] {
+                         QWidget* fdev = dossierWindow();
+                         auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
+                         c->setAttribute(Qt::WA_DeleteOnClose);
+                         c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
+                         const auto& a = app::applidev();
+                         ui::moveTwips(c, 0, a.Haut_Menu + a.Haut_Zone - 4200, ui::screenWidthTwips() - c->Marge_Droite, 4200);
+                         c->show();
+                         kxtest::processEvents();
+                         c->BXL_FICXLS->addItems({QStringLiteral("CALCUL_CHAUDRONNERIE"), QStringLiteral("<Fournisseur ACME>")});
+                         c->BXL_SHEETS->addItems({QStringLiteral("Calcul"), QStringLiteral("Nomenclature")});
+                         c->Frm_Excel->raise();
+                         c->Frm_Excel->show();
+                         kxtest::processEvents();
+                         return static_cast<QWidget*>(c);
+                     },
+                     QStringLiteral("Frm_Excel"), 1280});
     cases.push_back({QStringLiteral("FSELECT"), [] { return gridDialog<services::FSELECT>(); }, {}});
     cases.push_back({QStringLiteral("FCHERCHE"), [] { return gridDialog<services::FCHERCHE>(); }, {}});
     cases.push_back({QStringLiteral("FCLASSE"), [] { return gridDialog<services::FCLASSE>(); }, {}});
