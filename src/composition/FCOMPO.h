@@ -333,6 +333,8 @@ public:
     std::function<void()> appliquerMasquage;
     // Helpers of the insertion commands.
     bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
+    // A message over the text: the window shown first, the text's application active after it.
+    void messageCompo(const QString& texte);
     bool quantiteNulle() const;     // CTX_QTE empty or 0
     int questionDecomposition(const QString& question, const QString& titre);
     void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
@@ -525,8 +527,6 @@ public:
     word::Table tableImportApres(const word::Table& apres);
     // The bookmark of the simple sub-total that is the next table after Table; empty without one.
     QString sousTotalApres(const word::Table& table);
-    // A message of an import: the window shown first, the text's application active after it.
-    void messageImport(const QString& texte);
     // The seven price and amount columns of Table hidden (the columns the table has).
     void masqueColonnesPrix(const word::Table& table);
     // The kind of line a sheet line became in the entry line.
@@ -534,6 +534,11 @@ public:
     GenreLigneImport Charge_LigneImport(const QString& code, const QString& libelle, double quantite,
                                         const QString& codeFournisseur, bool colonneFournisseur);
     void videChampsImport();
+    // A labour line of production section Section into the entry line, with its label in
+    // LibelleSection for the caller to use or not; false (with the message "ATTENTION : la
+    // section " + Section + FinMessage) when the production base does not know the section.
+    bool chargeSectionImport(const QString& section, double quantite, const QString& finMessage,
+                             QString& libelleSection);
     // A free line's cells, by the column map: the sheet's own code, label, quantity, supplier and
     // purchase price.
     QVector<word::CellText> celluleLibres(const QString& code, const QString& libelle, double quantite,

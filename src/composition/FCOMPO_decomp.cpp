@@ -195,16 +195,7 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
 void FCOMPO::Creation_Ligne_Decomp(const QString& Indent, const QString& Code, const double& Qte, const int& Niv,
                                    const bool& Insertion)
 {
-    auto message = [this](const QString& texte) {
-        show();
-        raise();
-        ui::MsgBox(texte, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
-    };
+    auto message = [this](const QString& texte) { messageCompo(texte); };
     const auto& a = app::applidev();
     const OptionsLigne options = lireOptionsLigne();
     const MasquesNiveau masques = masquesNiveau(Niv, Niv_MaxDet, Niv_MaxPrix, !options.prixMasques, !options.qteMasques);
@@ -315,16 +306,7 @@ void FCOMPO::Creation_ligne_gamme(const QString& Code, const double& Qte, const 
     const auto& a = app::applidev();
     if (a.Rep_Prod.isEmpty() || !a.DB_Prod)
         return;
-    auto message = [this](const QString& texte) {
-        show();
-        raise();
-        ui::MsgBox(texte, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
-    };
+    auto message = [this](const QString& texte) { messageCompo(texte); };
     const OptionsLigne options = lireOptionsLigne();
     const MasquesNiveau masques =
         masquesNiveau(Niv + 1, Niv_MaxDet, Niv_MaxPrix, !options.prixMasques, !options.qteMasques);

@@ -105,40 +105,10 @@ FCOMPO::GenreLigneImport FCOMPO::Charge_LigneImport(const QString& code, const Q
     const QString qte = services::numberText(quantite);
     auto& a = app::applidev();
     if (code.left(3) == QLatin1String("MO*")) {
-        const QString section = code.mid(3);
-        db::RecordsetPtr rs;
-        if (a.DB_Prod)
-            rs = a.DB_Prod->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                              .arg(QLatin1String(data::TSEC::Table), QLatin1String(data::TSEC::CODSEC)),
-                                          db::dbOpenSnapshot, 0, {section});
-        if (!rs || rs->Eof()) {
-            show();
-            raise();
-            ui::MsgBox(TRAD(QStringLiteral("ATTENTION : la section ")) + section + TRAD(QStringLiteral(" n'est pas connue")),
-                       ui::vbOKOnly);
-            try {
-                Obj_Word.Activate();
-            } catch (...) {
-            }
-            G_WORD::Word_Rapide();
+        QString libelleSection;
+        if (!chargeSectionImport(code.mid(3), quantite, QStringLiteral(" n'est pas connue"), libelleSection))
             return GenreLigneImport::Ignoree;
-        }
-        auto taux = [&](const char* champ) {
-            const QVariant v = rs->value(QLatin1String(champ));
-            return v.isNull() ? QStringLiteral("0") : services::numberText(v.toDouble());
-        };
-        CTX_CODART->setText(QStringLiteral("MO*") + section);
         CTX_TPRO_LIB->setText(libelle);
-        CTX_UNITE->setText(QStringLiteral("H"));
-        CTX_QTE->setText(qte);
-        CTX_POIDS->setText(QStringLiteral("0"));
-        CTX_PDR->setText(taux(data::TSEC::CoutHRevient));
-        // A labour line has no type of its own: what an earlier line left there must not stay.
-        CTX_TYPE->clear();
-        if (Tar_MO == QLatin1String("R"))
-            CTX_TPRO_PU->setText(taux(data::TSEC::CoutHRevient));
-        else if (Tar_MO == QLatin1String("V"))
-            CTX_TPRO_PU->setText(taux(data::TSEC::COUTHVENTE));
         return GenreLigneImport::MainOeuvre;
     }
     if (Posit_Arti(code)) {
@@ -163,6 +133,38 @@ FCOMPO::GenreLigneImport FCOMPO::Charge_LigneImport(const QString& code, const Q
         }
     }
     return GenreLigneImport::Libre;
+}
+
+bool FCOMPO::chargeSectionImport(const QString& section, double quantite, const QString& finMessage,
+                                 QString& libelleSection)
+{
+    auto& a = app::applidev();
+    db::RecordsetPtr rs;
+    if (a.DB_Prod)
+        rs = a.DB_Prod->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                          .arg(QLatin1String(data::TSEC::Table), QLatin1String(data::TSEC::CODSEC)),
+                                      db::dbOpenSnapshot, 0, {section});
+    if (!rs || rs->Eof()) {
+        messageCompo(TRAD(QStringLiteral("ATTENTION : la section ")) + section + TRAD(finMessage));
+        return false;
+    }
+    auto taux = [&](const char* champ) {
+        const QVariant v = rs->value(QLatin1String(champ));
+        return v.isNull() ? QStringLiteral("0") : services::numberText(v.toDouble());
+    };
+    libelleSection = services::textOrEmpty(rs->value(QLatin1String(data::TSEC::Libsec)));
+    CTX_CODART->setText(QStringLiteral("MO*") + section);
+    CTX_UNITE->setText(QStringLiteral("H"));
+    CTX_QTE->setText(services::numberText(quantite));
+    CTX_POIDS->setText(QStringLiteral("0"));
+    CTX_PDR->setText(taux(data::TSEC::CoutHRevient));
+    // A labour line has no type of its own: what an earlier line left there must not stay.
+    CTX_TYPE->clear();
+    if (Tar_MO == QLatin1String("R"))
+        CTX_TPRO_PU->setText(taux(data::TSEC::CoutHRevient));
+    else if (Tar_MO == QLatin1String("V"))
+        CTX_TPRO_PU->setText(taux(data::TSEC::COUTHVENTE));
+    return true;
 }
 
 QVector<word::CellText> FCOMPO::celluleLibres(const QString& code, const QString& libelle, double quantite,

@@ -19,18 +19,6 @@ namespace composition {
 
 using services::TRAD;
 
-void FCOMPO::messageImport(const QString& texte)
-{
-    show();
-    raise();
-    ui::MsgBox(texte, ui::vbOKOnly);
-    try {
-        Obj_Word.Activate();
-    } catch (...) {
-    }
-    G_WORD::Word_Rapide();
-}
-
 void FCOMPO::masqueColonnesPrix(const word::Table& table)
 {
     static const char* const codes[] = {"PCREM", "PUNET", "PUBRUT", "MTBRUT", "MTNET", "MTPDR", "PDR"};
@@ -58,7 +46,7 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
     struct Fin {
         ~Fin() { QApplication::restoreOverrideCursor(); }
     } fin;
-    auto message = [this](const QString& texte) { messageImport(texte); };
+    auto message = [this](const QString& texte) { messageCompo(texte); };
 
     // The sheet, its columns and its rows, read before anything is written into the text: a sheet
     // without nomenclature leaves the text as it was.

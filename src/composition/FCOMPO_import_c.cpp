@@ -59,33 +59,12 @@ QString FCOMPO::Charge_LigneC(const LigneFeuille& l, bool colonneFournisseur, bo
     CTX_TPRO_DESCR->clear();
     CTX_TPRO_DESCR2->clear();
     if (l.code.left(3) == QLatin1String("MO*")) {
-        const QString section = l.code.mid(3);
-        db::RecordsetPtr rs;
-        if (a.DB_Prod)
-            rs = a.DB_Prod->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                              .arg(QLatin1String(data::TSEC::Table), QLatin1String(data::TSEC::CODSEC)),
-                                          db::dbOpenSnapshot, 0, {section});
-        if (!rs || rs->Eof()) {
-            messageImport(TRAD(QStringLiteral("ATTENTION : la section ")) + section +
-                          TRAD(QStringLiteral(" n'est pas connue dans VESTRAND")));
+        // The line, and its paragraph, take the section's label.
+        QString libelleSection;
+        if (!chargeSectionImport(l.code.mid(3), l.quantite, QStringLiteral(" n'est pas connue dans VESTRAND"),
+                                 libelleSection))
             return QString();
-        }
-        auto taux = [&](const char* champ) {
-            const QVariant v = rs->value(QLatin1String(champ));
-            return v.isNull() ? QStringLiteral("0") : services::numberText(v.toDouble());
-        };
-        CTX_CODART->setText(QStringLiteral("MO*") + section);
-        CTX_TPRO_LIB->setText(services::textOrEmpty(rs->value(QLatin1String(data::TSEC::Libsec))));
-        CTX_UNITE->setText(QStringLiteral("H"));
-        CTX_QTE->setText(qte);
-        CTX_POIDS->setText(QStringLiteral("0"));
-        CTX_PDR->setText(taux(data::TSEC::CoutHRevient));
-        // A labour line has no type of its own: what an earlier line left there must not stay.
-        CTX_TYPE->clear();
-        if (Tar_MO == QLatin1String("R"))
-            CTX_TPRO_PU->setText(taux(data::TSEC::CoutHRevient));
-        else if (Tar_MO == QLatin1String("V"))
-            CTX_TPRO_PU->setText(taux(data::TSEC::COUTHVENTE));
+        CTX_TPRO_LIB->setText(libelleSection);
         return QStringLiteral("M");
     }
     if (Posit_Arti(l.code)) {
@@ -188,7 +167,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         // A name or a sheet that the spreadsheet cannot give is passed over: the search goes on.
         const QString nomFeuille = Feuille_Nomenclature(classeur, true);
         if (nomFeuille.isEmpty()) {
-            messageImport(TRAD(QStringLiteral("Aucune feuille de nomenclature trouvée")));
+            messageCompo(TRAD(QStringLiteral("Aucune feuille de nomenclature trouvée")));
             return;
         }
         try {
@@ -199,7 +178,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         }
         colonnes = Localise_Colonnes(classeur, feuille, true);
         if (!colonnes.basesPresentes()) {
-            messageImport(TRAD(QLatin1String(kColonnesBase1)) + TRAD(QLatin1String(kColonnesBase2)));
+            messageCompo(TRAD(QLatin1String(kColonnesBase1)) + TRAD(QLatin1String(kColonnesBase2)));
             return;
         }
         const QString titre = classeur.Worksheets().Item(Num_Feuille + 1).Name();
@@ -262,12 +241,14 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
     } catch (...) {
         const QString d = startup::currentError().description;
         QApplication::restoreOverrideCursor();
-        messageImport(QStringLiteral("Proc. Insert Excel_C : ") + d);
+        messageCompo(QStringLiteral("Proc. Insert Excel_C : ") + d);
         return;
     }
 
     // The lines. Whatever fails from here on ends the import where it stands.
-    TableImport pieces{kWPIE}, mainOeuvre{kWMDO};
+    TableImport pieces, mainOeuvre;
+    pieces.signet = kWPIE;
+    mainOeuvre.signet = kWMDO;
     QStringList paragraphes;   // labels not typed into the text part yet
     int ligneFeuille = 0;
     word::Selection sel = Obj_Word.Selection();
@@ -418,7 +399,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
             texte += QChar(13) + TRAD(QStringLiteral("Ligne ")) + QString::number(ligneFeuille) + QStringLiteral(" : ");
         else
             texte += QChar(13);
-        messageImport(texte + cause);
+        messageCompo(texte + cause);
     };
 
     try {

@@ -251,6 +251,18 @@ bool FCOMPO::champsNumeriques()
     return true;
 }
 
+void FCOMPO::messageCompo(const QString& texte)
+{
+    show();
+    raise();
+    ui::MsgBox(texte, ui::vbOKOnly);
+    try {
+        Obj_Word.Activate();
+    } catch (...) {
+    }
+    G_WORD::Word_Rapide();
+}
+
 bool FCOMPO::quantiteNulle() const
 {
     if (CTX_QTE->text().isEmpty())

@@ -519,15 +519,19 @@ std::vector<WindowCase> everyWindow()
     cases.push_back({QStringLiteral("FARTINFOS"), [] { return articleDocuments(); }, {}});
     // The composition's price adjustment panel, over the composition placed as it places itself
     // (without its document: the panel and the window's controls are what is looked at).
-    cases.push_back({QStringLiteral("FCOMPO price adjustment"), [] {
-                         QWidget* fdev = dossierWindow();
-                         auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
-                         c->setAttribute(Qt::WA_DeleteOnClose);
-                         c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
-                         const auto& a = app::applidev();
-                         ui::moveTwips(c, 0, a.Haut_Menu + a.Haut_Zone - 4200, ui::screenWidthTwips() - c->Marge_Droite, 4200);
-                         c->show();
-                         kxtest::processEvents();
+    auto composition = [] {
+        QWidget* fdev = dossierWindow();
+        auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
+        c->setAttribute(Qt::WA_DeleteOnClose);
+        c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
+        const auto& a = app::applidev();
+        ui::moveTwips(c, 0, a.Haut_Menu + a.Haut_Zone - 4200, ui::screenWidthTwips() - c->Marge_Droite, 4200);
+        c->show();
+        kxtest::processEvents();
+        return c;
+    };
+    cases.push_back({QStringLiteral("FCOMPO price adjustment"), [composition] {
+                         composition::FCOMPO* c = composition();
                          c->Ajustement();
                          kxtest::processEvents();
                          return static_cast<QWidget*>(c);
@@ -535,15 +539,8 @@ std::vector<WindowCase> everyWindow()
                      QStringLiteral("FRM_Ajuster"), 1280});
     // The composition's workbook panel (templates, sheets, presentation types), as the Excel
     // command shows it over the composition.
-    cases.push_back({QStringLiteral("FCOMPO workbook panel"), [] {
-                         QWidget* fdev = dossierWindow();
-                         auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
-                         c->setAttribute(Qt::WA_DeleteOnClose);
-                         c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
-                         const auto& a = app::applidev();
-                         ui::moveTwips(c, 0, a.Haut_Menu + a.Haut_Zone - 4200, ui::screenWidthTwips() - c->Marge_Droite, 4200);
-                         c->show();
-                         kxtest::processEvents();
+    cases.push_back({QStringLiteral("FCOMPO workbook panel"), [composition] {
+                         composition::FCOMPO* c = composition();
                          c->BXL_FICXLS->addItems({QStringLiteral("CALCUL_CHAUDRONNERIE"), QStringLiteral("<Fournisseur ACME>")});
                          c->BXL_SHEETS->addItems({QStringLiteral("Calcul"), QStringLiteral("Nomenclature")});
                          c->Frm_Excel->raise();
