@@ -9,6 +9,7 @@
 #include "data/databases.h"
 #include "data/rows.h"
 #include "platform/office/office_env.h"
+#include "services/G_SERV.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -699,6 +700,28 @@ TEST_F(ImportCTest, FirstImportMakesTheTextPartAndTheTwoTables)
     }
     EXPECT_EQ(c->CTX_CODART->text(), QString());
     EXPECT_EQ(c->CTX_TPRO_PU->text(), QStringLiteral("0"));
+}
+
+// "Totalisation" then totals the imported lines: the net total is the sum of the two tables'
+// sub-totals, the hidden prices counted.
+TEST_F(ImportCTest, TotalisationTotalsTheImportedTables)
+{
+    app::applidev().DB_Loc = data::createWorkDatabase(q.folder() + QStringLiteral("BDLOC.MDB"));
+    ouvre();
+    classeurC(kFeuilleC);
+    c->Tar_MO = QStringLiteral("V");
+    boxes.expectMsgBox(QStringLiteral("ATTENTION : la section XXX n'est pas connue dans VESTRAND"));
+    ASSERT_TRUE(importeC());
+    c->M_RECALCSIMPLE->trigger();
+    auto montant = [&](const QString& texte) { return services::Val_Num(texte.trimmed().remove(QLatin1Char(' '))); };
+    double sousTotaux = 0;
+    word::Tables tables = c->Doc_Compo.Tables();
+    for (int i = 1; i <= tables.Count(); ++i)
+        if (tables.Item(i).isSubtotal())
+            sousTotaux += montant(tables.Item(i).texts().value(0).value(c->col(QStringLiteral("MTNET")) - 1));
+    const double net = montant(c->Doc_Compo.Bookmarks().Item(QStringLiteral("SMTNET")).Range().Text());
+    EXPECT_GT(net, 0);
+    EXPECT_NEAR(net, sousTotaux, 0.005);
 }
 
 // A second import continues the same text part and tables: a second title and its labels, equal
