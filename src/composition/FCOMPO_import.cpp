@@ -284,7 +284,7 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
         }
         const ColonnesNomenclature colonnes = Localise_Colonnes(classeur, feuille);
         if (!colonnes.basesPresentes()) {
-            message(TRAD(QLatin1String(kColonnesBase1)) + TRAD(QLatin1String(kColonnesBase2)));
+            message(messageColonnesBase());
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);

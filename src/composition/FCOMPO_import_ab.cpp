@@ -70,7 +70,7 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
         feuille.Select();
         colonnes = Localise_Colonnes(classeur, feuille);
         if (!colonnes.basesPresentes()) {
-            message(TRAD(QLatin1String(kColonnesBase1)) + TRAD(QLatin1String(kColonnesBase2)));
+            message(messageColonnesBase());
             return;
         }
         // The title is the sheet chosen in the list, which need not be the nomenclature sheet.

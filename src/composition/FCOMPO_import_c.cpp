@@ -178,7 +178,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         }
         colonnes = Localise_Colonnes(classeur, feuille, true);
         if (!colonnes.basesPresentes()) {
-            messageCompo(TRAD(QLatin1String(kColonnesBase1)) + TRAD(QLatin1String(kColonnesBase2)));
+            messageCompo(messageColonnesBase());
             return;
         }
         const QString titre = classeur.Worksheets().Item(Num_Feuille + 1).Name();

@@ -1,6 +1,7 @@
 #include "composition/feuille_nomenclature.h"
 
 #include "services/G_SERV.h"
+#include "services/TRAD.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -107,6 +108,12 @@ QString Feuille_Nomenclature(const excel::Workbook& classeur, bool passeErreurs)
         }
     }
     return feuille;
+}
+
+QString messageColonnesBase()
+{
+    return services::TRAD(QStringLiteral("Les colonnes de bases (CODART, QTE, LIBART1) ")) +
+           services::TRAD(QStringLiteral("ne sont pas identifiées dans votre modèle Excel"));
 }
 
 QString nomCaseLigne(int ligne)

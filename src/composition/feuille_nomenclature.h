@@ -63,9 +63,8 @@ struct ColonnesNomenclature {
 ColonnesNomenclature Localise_Colonnes(const excel::Workbook& classeur, const excel::Worksheet& feuille,
                                        bool passeErreurs = false);
 
-// The message when CODART, QTE or LIBART1 is missing (its two pieces, each to translate).
-inline constexpr const char* kColonnesBase1 = "Les colonnes de bases (CODART, QTE, LIBART1) ";
-inline constexpr const char* kColonnesBase2 = "ne sont pas identifiées dans votre modèle Excel";
+// The message when CODART, QTE or LIBART1 is missing, its two pieces translated each.
+QString messageColonnesBase();
 
 // One row of the sheet between the first row asked and the last used row.
 struct LigneFeuille {

@@ -825,6 +825,33 @@ TEST_F(ImportCTest, AQuantityThatIsNoNumberEndsTheImport)
     EXPECT_FALSE(p.contains(QStringLiteral("Après")));
 }
 
+// A workbook without a nomenclature sheet, or whose sheet lacks a base column, is refused with its
+// message before anything is written into the text.
+TEST_F(ImportCTest, ASheetWithoutNomenclatureLeavesTheTextAsItWas)
+{
+    ouvre();
+    const QString avant = c->Doc_Compo.Range().Text();
+    c->Gl_Excel = excel::Application::create();
+    const struct {
+        QStringList noms;
+        QString message;
+    } cas[] = {{{"TOTAL"}, QStringLiteral("Aucune feuille de nomenclature trouvée")},
+               {{"CODART", "QTE"},
+                QStringLiteral("Les colonnes de bases (CODART, QTE, LIBART1) ne sont pas identifiées dans votre modèle Excel")}};
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.message.toStdString());
+        book = c->Gl_Excel.Workbooks().Add();
+        excel::Worksheet f = book.Worksheets().Item(1);
+        for (int i = 0; i < k.noms.size(); ++i)
+            book.Names().Add(k.noms[i], f.Cells(3, 2 + i));
+        boxes.expectMsgBox(k.message);
+        EXPECT_FALSE(importeC());
+        EXPECT_EQ(c->Doc_Compo.Range().Text(), avant);
+        EXPECT_FALSE(c->Doc_Compo.Bookmarks().Exists(QStringLiteral("WTXT")));
+        book.Close(false);
+    }
+}
+
 // Through the command: the import of type C runs, the workbook is closed and the spreadsheet
 // quit.
 TEST_F(ImportCTest, TheCommandImportsTypeC)
