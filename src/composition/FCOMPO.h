@@ -539,6 +539,12 @@ public:
     // section " + Section + FinMessage) when the production base does not know the section.
     bool chargeSectionImport(const QString& section, double quantite, const QString& finMessage,
                              QString& libelleSection);
+    // A stock article of the code into the entry line with the sheet's label and quantity, priced
+    // by its quantity band; false when the stock does not hold it.
+    bool chargeArticleImport(const QString& code, const QString& libelle, double quantite);
+    // The supplier's tariff line of that reference, read from the table itself; null when there is
+    // none (or no purchasing base).
+    db::RecordsetPtr tarifImport(const QString& codeFournisseur, const QString& reference);
     // A free line's cells, by the column map: the sheet's own code, label, quantity, supplier and
     // purchase price.
     QVector<word::CellText> celluleLibres(const QString& code, const QString& libelle, double quantite,

@@ -102,8 +102,6 @@ void FCOMPO::videChampsImport()
 FCOMPO::GenreLigneImport FCOMPO::Charge_LigneImport(const QString& code, const QString& libelle, double quantite,
                                                      const QString& codeFournisseur, bool colonneFournisseur)
 {
-    const QString qte = services::numberText(quantite);
-    auto& a = app::applidev();
     if (code.left(3) == QLatin1String("MO*")) {
         QString libelleSection;
         if (!chargeSectionImport(code.mid(3), quantite, QStringLiteral(" n'est pas connue"), libelleSection))
@@ -111,28 +109,41 @@ FCOMPO::GenreLigneImport FCOMPO::Charge_LigneImport(const QString& code, const Q
         CTX_TPRO_LIB->setText(libelle);
         return GenreLigneImport::MainOeuvre;
     }
-    if (Posit_Arti(code)) {
-        Init_Arti();
-        CTX_TPRO_LIB->setText(libelle);
-        CTX_QTE->setText(qte);
-        Prix_Tranche();
+    if (chargeArticleImport(code, libelle, quantite))
         return GenreLigneImport::Article;
-    }
-    if (colonneFournisseur && a.DB_Achat) {
-        // The tariff line of the supplier and reference, asked of the table itself: the list's
-        // own filter of the moment does not hide it.
-        db::RecordsetPtr rs = a.DB_Achat->OpenRecordset(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?")
-                .arg(QLatin1String(data::TTRF::Table), QLatin1String(data::TTRF::CODFOURN),
-                     QLatin1String(data::TTRF::REFFOURN)),
-            db::dbOpenSnapshot, 0, {codeFournisseur, code});
-        if (!rs->Eof()) {
+    if (colonneFournisseur) {
+        if (const db::RecordsetPtr rs = tarifImport(codeFournisseur, code)) {
             chargeTarif([&](const QString& champ) { return rs->value(champ); }, QStringLiteral("Insert_Excel"));
-            CTX_QTE->setText(qte);
+            CTX_QTE->setText(services::numberText(quantite));
             return GenreLigneImport::Tarif;
         }
     }
     return GenreLigneImport::Libre;
+}
+
+bool FCOMPO::chargeArticleImport(const QString& code, const QString& libelle, double quantite)
+{
+    if (!Posit_Arti(code))
+        return false;
+    Init_Arti();
+    CTX_TPRO_LIB->setText(libelle);
+    CTX_QTE->setText(services::numberText(quantite));
+    Prix_Tranche();
+    return true;
+}
+
+db::RecordsetPtr FCOMPO::tarifImport(const QString& codeFournisseur, const QString& reference)
+{
+    const db::DatabasePtr achat = app::applidev().DB_Achat;
+    if (!achat)
+        return nullptr;
+    // Asked of the table itself: the tariff list's own filter of the moment does not hide it.
+    db::RecordsetPtr rs = achat->OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?")
+                                                   .arg(QLatin1String(data::TTRF::Table),
+                                                        QLatin1String(data::TTRF::CODFOURN),
+                                                        QLatin1String(data::TTRF::REFFOURN)),
+                                               db::dbOpenSnapshot, 0, {codeFournisseur, reference});
+    return rs->Eof() ? nullptr : rs;
 }
 
 bool FCOMPO::chargeSectionImport(const QString& section, double quantite, const QString& finMessage,

@@ -49,12 +49,20 @@ struct TableImport {
     bool connue() const { return !table.name().isEmpty(); }
 };
 
+// The number of Table among the document's tables (from 1; 0 when it is not one of them).
+int rangTable(const word::Tables& tables, const word::Table& table)
+{
+    const int n = tables.Count();
+    for (int k = 1; k <= n; ++k)
+        if (tables.Item(k) == table)
+            return k;
+    return 0;
+}
+
 }  // namespace
 
 QString FCOMPO::Charge_LigneC(const LigneFeuille& l, bool colonneFournisseur, bool colonnePrixAchat)
 {
-    const QString qte = services::numberText(l.quantite);
-    auto& a = app::applidev();
     // The descriptive texts of a stock article written before are not this line's.
     CTX_TPRO_DESCR->clear();
     CTX_TPRO_DESCR2->clear();
@@ -67,29 +75,19 @@ QString FCOMPO::Charge_LigneC(const LigneFeuille& l, bool colonneFournisseur, bo
         CTX_TPRO_LIB->setText(libelleSection);
         return QStringLiteral("M");
     }
-    if (Posit_Arti(l.code)) {
-        Init_Arti();
-        CTX_TPRO_LIB->setText(l.libelle);
-        CTX_QTE->setText(qte);
-        Prix_Tranche();
+    if (chargeArticleImport(l.code, l.libelle, l.quantite))
         return QStringLiteral("S");
-    }
     // A part the stock does not hold: priced from the supplier tariffs when they know it, else
     // from the sheet. It is a tariff line, never of the kind or unit of the line before it.
     CTX_CODART->setText(l.code);
     CTX_TPRO_LIB->setText(l.libelle);
-    CTX_QTE->setText(qte);
+    CTX_QTE->setText(services::numberText(l.quantite));
     CTX_TPRO_PU->setText(QStringLiteral("0"));
     CTX_PDR->setText(colonnePrixAchat ? services::numberText(l.prixAchat) : QStringLiteral("0"));
     CTX_TYPE->setText(QStringLiteral("N"));
     CTX_UNITE->clear();
-    if (colonneFournisseur && a.DB_Achat) {
-        db::RecordsetPtr rs = a.DB_Achat->OpenRecordset(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 = ? AND %3 = ?")
-                .arg(QLatin1String(data::TTRF::Table), QLatin1String(data::TTRF::CODFOURN),
-                     QLatin1String(data::TTRF::REFFOURN)),
-            db::dbOpenSnapshot, 0, {l.codeFournisseur, l.code});
-        if (!rs->Eof()) {
+    if (colonneFournisseur) {
+        if (const db::RecordsetPtr rs = tarifImport(l.codeFournisseur, l.code)) {
             auto prix = [&](const char* champ) {
                 const QVariant v = rs->value(QLatin1String(champ));
                 return v.isNull() ? 0.0 : v.toDouble();
@@ -108,12 +106,8 @@ QString FCOMPO::sousTotalApres(const word::Table& table)
 {
     word::Document doc = Obj_Word.ActiveDocument();
     word::Tables tables = doc.Tables();
-    const int n = tables.Count();
-    int i = 0;
-    for (int k = 1; k <= n && i == 0; ++k)
-        if (tables.Item(k) == table)
-            i = k;
-    if (i == 0 || i == n)
+    const int i = rangTable(tables, table);
+    if (i == 0 || i == tables.Count())
         return {};
     const word::Table suivante = tables.Item(i + 1);
     if (!suivante.isSubtotal())
@@ -296,12 +290,8 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         }
         const word::Table m = modele();
         word::Tables tables = Obj_Word.ActiveDocument().Tables();
-        const int n = tables.Count();
-        int i = 0;
-        for (int k = 1; k <= n && i == 0; ++k)
-            if (tables.Item(k) == m)
-                i = k;
-        if (i == n) {
+        const int i = rangTable(tables, m);
+        if (i == tables.Count()) {
             // No table after the model table: the parts go into it, after its rows.
             pieces.table = m;
             litCodes(pieces);
