@@ -120,6 +120,27 @@ QStringList Bookmarks::names() const
     return guarded([&] { return sortedNames(bookmarksOf(doc_)); });
 }
 
+void detail::removeMarkNamed(DocState& doc, const QString& name)
+{
+    // The office would keep an old mark of that name and rename the new one: Word moves it.
+    auto marks = doc.bookmarksAccess();
+    for (const auto& n : marks->getElementNames())
+        if (qs(n).compare(name, Qt::CaseInsensitive) == 0) {
+            Reference<css::text::XTextContent> bm(marks->getByName(n), UNO_QUERY_THROW);
+            bm->getAnchor()->getText()->removeTextContent(bm);
+        }
+    if (isSubtotalName(name))
+        doc.subtotalKnown = false;   // a sub-total mark may move to another table
+}
+
+void detail::insertMark(DocState& doc, const QString& name, const Reference<css::text::XText>& text,
+                        const Reference<css::text::XTextRange>& where, bool absorb)
+{
+    Reference<css::text::XTextContent> bm(doc.factory()->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
+    Reference<css::container::XNamed>(bm, UNO_QUERY_THROW)->setName(ou(name));
+    text->insertTextContent(where, bm, absorb);
+}
+
 Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
 {
     return guarded([&] {
@@ -127,16 +148,7 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
             throw Error(QStringLiteral("Bad bookmark name."));
         auto marks = bookmarksOf(doc_);
         need(doc_);
-        // The office would keep an old mark of that name and rename the new one: Word moves it.
-        QString old;
-        for (const auto& n : marks->getElementNames())
-            if (qs(n).compare(name, Qt::CaseInsensitive) == 0)
-                old = qs(n);
-        if (!old.isEmpty()) {
-            Reference<css::text::XTextContent> bm(marks->getByName(ou(old)), UNO_QUERY_THROW);
-            bm->getAnchor()->getText()->removeTextContent(bm);
-        }
-        doc_->subtotalKnown = false;   // a sub-total mark may have moved to another table
+        removeMarkNamed(*doc_, name);
         Bookmark b;
         b.doc_ = doc_;
         b.name_ = name;
@@ -166,10 +178,8 @@ Bookmark Bookmarks::Add(const QString& name, const class Range& range) const
             text = vc->getText();
             where = asRange(text->createTextCursorByRange(asRange(vc)));
         }
-        Reference<css::text::XTextContent> bm(doc_->factory()->createInstance("com.sun.star.text.Bookmark"), UNO_QUERY_THROW);
-        Reference<css::container::XNamed>(bm, UNO_QUERY_THROW)->setName(ou(name));
         // Absorbing: the mark spans the range (a collapsed range gives a collapsed mark).
-        text->insertTextContent(where, bm, true);
+        insertMark(*doc_, name, text, where, true);
         return b;
     });
 }

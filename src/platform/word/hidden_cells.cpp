@@ -119,13 +119,7 @@ void Table::writeCells(int row, const QVector<std::optional<CellText>>& cells, c
                 continue;
             const CellText& ct = *cells[c];
             cellOf(c + 1)->setString(ou(officeText(ct.text)));
-            PendingFormat f;
-            f.hidden = ct.hidden;
-            f.bold = ct.bold;
-            if (ct.underline)
-                f.underline = *ct.underline ? 1 : 0;
-            f.size = ct.size;
-            f.name = ct.font;
+            const PendingFormat f = formatOfCell(ct);
             if (!f.empty()) {
                 const QString one = cellName(row, c + 1);
                 applyFormat(Reference<css::beans::XPropertySet>(range->getCellRangeByName(ou(one + QLatin1Char(':') + one)),
@@ -133,23 +127,7 @@ void Table::writeCells(int row, const QVector<std::optional<CellText>>& cells, c
                             f);
             }
         }
-        for (const CharRun& r : runs) {
-            if (r.column < 1 || r.length <= 0 || r.start < 0)
-                continue;
-            PendingFormat f;
-            f.hidden = r.hidden;
-            f.bold = r.bold;
-            if (r.underline)
-                f.underline = *r.underline ? 1 : 0;
-            if (f.empty())
-                continue;
-            auto cursor = cellOf(r.column)->createTextCursor();
-            cursor->gotoStart(false);
-            if (r.start > 0)
-                cursor->goRight(sal_Int16(r.start), false);
-            cursor->goRight(sal_Int16(r.length), true);
-            applyFormat(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), f);
-        }
+        applyRuns(t, row, runs);
     });
 }
 

@@ -20,10 +20,15 @@ int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRu
         need(doc_);
         if (cells.isEmpty())
             throw Error(QStringLiteral("A row needs at least one cell."));
+        for (const auto& c : cells)
+            if (c.size && (*c.size < 1 || *c.size > 1638))
+                throw Error(QStringLiteral("The font size must be between 1 and 1638 points."));
+        if (!markAtStart.isEmpty() && !Bookmarks::isValidName(markAtStart))
+            throw Error(QStringLiteral("Bad bookmark name."));
         auto t = doc_->table(name_);
         auto rows = t->getRows();
         const int count = rows->getCount();
-        if (insert ? (row < 0 || row > count) : (row < 1 || row > count))
+        if (insert ? (row < 0 || row > count + 1) : (row < 1 || row > count))
             throw Error(noSuchMember());
         // The office lays the text out once, after the whole row.
         LayoutHeld layout(*doc_);
@@ -31,7 +36,6 @@ int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRu
             if (row == 0)
                 row = count + 1;
             rows->insertByIndex(row - 1, 1);
-            doc_->caretCell.reset();
         }
         Reference<css::table::XCellRange> range(t, UNO_QUERY_THROW);
         const QString all = cellName(row, 1) + QLatin1Char(':') + cellName(row, cells.size());
@@ -40,8 +44,12 @@ int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRu
             data.set(range->getCellRangeByName(ou(all)), UNO_QUERY);
         } catch (const css::uno::RuntimeException&) {
         }
-        if (!data.is())
+        if (!data.is()) {
+            // A row made for cells it cannot hold does not stay in the text.
+            if (insert)
+                rows->removeByIndex(row - 1, 1);
             throw Error(QStringLiteral("The row has fewer than %1 cells.").arg(cells.size()));
+        }
         Sequence<Any> values(cells.size());
         for (int c = 0; c < cells.size(); ++c)
             values.getArray()[c] <<= ou(officeText(cells[c].text));
@@ -59,40 +67,13 @@ int Table::fillRow(int row, const QVector<CellText>& cells, const QVector<CharRu
             }
             c = end + 1;
         }
-        for (const CharRun& r : runs) {
-            if (r.column < 1 || r.column > cells.size() || r.length <= 0 || r.start < 0)
-                continue;
-            PendingFormat f;
-            f.hidden = r.hidden;
-            f.bold = r.bold;
-            if (r.underline)
-                f.underline = *r.underline ? 1 : 0;
-            if (f.empty())
-                continue;
-            Reference<css::text::XText> text(t->getCellByName(ou(cellName(row, r.column))), UNO_QUERY_THROW);
-            auto cursor = text->createTextCursor();
-            cursor->gotoStart(false);
-            if (r.start > 0)
-                cursor->goRight(sal_Int16(r.start), false);
-            cursor->goRight(sal_Int16(r.length), true);
-            applyFormat(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), f);
-        }
+        applyRuns(t, row, runs, cells.size());
         if (!markAtStart.isEmpty()) {
             // Laid while the layout is held: a mark laid after the row would wait for the layout of
-            // the whole text after it. An existing mark of that name moves (Word's names are unique).
-            if (!Bookmarks::isValidName(markAtStart))
-                throw Error(QStringLiteral("Bad bookmark name."));
-            auto marks = doc_->bookmarksAccess();
-            for (const auto& n : marks->getElementNames())
-                if (qs(n).compare(markAtStart, Qt::CaseInsensitive) == 0) {
-                    Reference<css::text::XTextContent> old(marks->getByName(n), UNO_QUERY_THROW);
-                    old->getAnchor()->getText()->removeTextContent(old);
-                }
+            // the whole text after it. An existing mark of that name moves.
+            removeMarkNamed(*doc_, markAtStart);
             Reference<css::text::XText> first(t->getCellByName(ou(cellName(row, 1))), UNO_QUERY_THROW);
-            Reference<css::text::XTextContent> mark(doc_->factory()->createInstance("com.sun.star.text.Bookmark"),
-                                                    UNO_QUERY_THROW);
-            Reference<css::container::XNamed>(mark, UNO_QUERY_THROW)->setName(ou(markAtStart));
-            first->insertTextContent(first->getStart(), mark, false);
+            insertMark(*doc_, markAtStart, first, first->getStart(), false);
         }
         // The caret after the last cell's text, as after typing the row, or at the start of the
         // row. Moved while the layout is held when the place is visible: the office then lays the

@@ -25,6 +25,30 @@ PendingFormat detail::formatOfCell(const CellText& c)
     return f;
 }
 
+void detail::applyRuns(const Reference<css::text::XTextTable>& t, int row, const QVector<CharRun>& runs, int columns)
+{
+    for (const CharRun& r : runs) {
+        if (r.column < 1 || (columns > 0 && r.column > columns) || r.length <= 0 || r.start < 0)
+            continue;
+        PendingFormat f;
+        f.hidden = r.hidden;
+        f.bold = r.bold;
+        if (r.underline)
+            f.underline = *r.underline ? 1 : 0;
+        if (f.empty())
+            continue;
+        Reference<css::text::XText> text(t->getCellByName(ou(cellName(row, r.column))), UNO_QUERY);
+        if (!text.is())
+            throw Error(noSuchMember());
+        auto cursor = text->createTextCursor();
+        cursor->gotoStart(false);
+        if (r.start > 0)
+            cursor->goRight(sal_Int16(r.start), false);
+        cursor->goRight(sal_Int16(r.length), true);
+        applyFormat(Reference<css::beans::XPropertySet>(cursor, UNO_QUERY_THROW), f);
+    }
+}
+
 bool detail::formatsAlike(const CellText& a, const CellText& b)
 {
     return a.hidden == b.hidden && a.bold == b.bold && a.underline == b.underline && a.size == b.size && a.font == b.font;
@@ -32,76 +56,8 @@ bool detail::formatsAlike(const CellText& a, const CellText& b)
 
 int Table::writeRow(const QVector<CellText>& cells, int before) const
 {
-    return guarded([&] {
-        need(doc_);
-        if (cells.isEmpty())
-            throw Error(QStringLiteral("A row needs at least one cell."));
-        for (const auto& c : cells)
-            if (c.size && (*c.size < 1 || *c.size > 1638))
-                throw Error(QStringLiteral("The font size must be between 1 and 1638 points."));
-        auto t = doc_->table(name_);
-        auto rows = t->getRows();
-        // The office lays the text out once, after the whole row, not after each of its parts.
-        LayoutHeld layout(*doc_);
-        int index = 0;   // 0-based index of the new row
-        if (before <= 0) {
-            index = rows->getCount();
-            rows->insertByIndex(index, 1);
-        } else {
-            index = before - 1;
-            try {
-                rows->insertByIndex(index, 1);
-            } catch (const css::lang::IndexOutOfBoundsException&) {
-                throw Error(noSuchMember());
-            }
-        }
-        const int row = index + 1;
-        Reference<css::table::XCellRange> range(t, UNO_QUERY_THROW);
-        const QString all = cellName(row, 1) + QLatin1Char(':') + cellName(row, cells.size());
-        Reference<css::sheet::XCellRangeData> data;
-        try {
-            data.set(range->getCellRangeByName(ou(all)), UNO_QUERY);
-        } catch (const css::uno::RuntimeException&) {
-        }
-        if (!data.is()) {
-            rows->removeByIndex(index, 1);
-            throw Error(QStringLiteral("The row has fewer than %1 cells.").arg(cells.size()));
-        }
-        Sequence<Any> values(cells.size());
-        for (int c = 0; c < cells.size(); ++c)
-            values.getArray()[c] <<= ou(officeText(cells[c].text));
-        Sequence<Sequence<Any>> block(1);
-        block.getArray()[0] = values;
-        data->setDataArray(block);
-        // Formats: one request per run of neighbouring cells formatted alike.
-        for (int c = 0; c < cells.size();) {
-            int end = c;
-            while (end + 1 < cells.size() && formatsAlike(cells[end + 1], cells[c]))
-                ++end;
-            const PendingFormat f = formatOfCell(cells[c]);
-            if (!f.empty()) {
-                const QString cellsOfRun = cellName(row, c + 1) + QLatin1Char(':') + cellName(row, end + 1);
-                applyFormat(Reference<css::beans::XPropertySet>(range->getCellRangeByName(ou(cellsOfRun)), UNO_QUERY_THROW), f);
-            }
-            c = end + 1;
-        }
-        // The caret after the last cell's text, as after typing the row. Moved before the layout
-        // is let go when the place is visible: a row inserted near the start of a long text moves
-        // every page after it, which the office then lays out in its own time instead of before
-        // this call returns. A hidden place is checked after the layout (the office moves the
-        // caret out of hidden text only then).
-        Reference<css::text::XText> last(t->getCellByName(ou(cellName(row, cells.size()))), UNO_QUERY_THROW);
-        auto vc = doc_->vc();
-        doc_->pending = {};
-        doc_->activeAtStart = false;
-        const bool visible = !cells.back().hidden.value_or(false);
-        if (visible)
-            gotoVc(*doc_, vc, last->getEnd(), false, true);
-        layout.release();
-        if (!visible)
-            gotoVc(*doc_, vc, last->getEnd(), false);
-        return row;
-    });
+    // A new row filled as the line engine fills one, the caret after its last cell's text.
+    return fillRow(std::max(before, 0), cells, {}, true);
 }
 
 Table Table::cloneRow(int row, const class Range& where) const

@@ -10,13 +10,13 @@
 namespace word {
 namespace detail {
 
-namespace {
-
 bool isSubtotalName(const QString& name)
 {
     // STOTPLUS… starts with STOT as well.
     return name.startsWith(QLatin1String("STOT"), Qt::CaseInsensitive);
 }
+
+namespace {
 
 // The first cell's start and the last cell's end of a top-level table.
 Reference<css::text::XTextRange> tableEdge(const DocState& d, const QString& table, bool end)

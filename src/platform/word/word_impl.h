@@ -93,6 +93,17 @@ struct PendingFormat {
 // alike are formatted in one request).
 PendingFormat formatOfCell(const CellText& c);
 bool formatsAlike(const CellText& a, const CellText& b);
+// The formats of parts of cells of row `row` of table `t`, a run at a time; runs beyond column
+// `columns` (when above 0) and runs without a format are passed over, a cell the row lacks is an
+// Error.
+// A sub-total bookmark's name: STOT… (STOTPLUS… included).
+bool isSubtotalName(const QString& name);
+// Bookmarks: the mark of that name, in any case, taken away (Word's names are unique); a new mark
+// at `where` in `text` (absorb: spanning it).
+void removeMarkNamed(DocState& doc, const QString& name);
+void insertMark(DocState& doc, const QString& name, const Reference<css::text::XText>& text,
+                const Reference<css::text::XTextRange>& where, bool absorb);
+void applyRuns(const Reference<css::text::XTextTable>& t, int row, const QVector<CharRun>& runs, int columns = 0);
 
 // This view's documents, in opening order, and the active one.
 struct AppState : office::DocumentViews<DocState> {
