@@ -336,6 +336,10 @@ public:
     // A message over the text: the window shown first, the text's application active after it.
     void messageCompo(const QString& texte);
     bool quantiteNulle() const;     // CTX_QTE empty or 0
+    // The discount of the entry line's kind of line (the customer's discount class for a stock
+    // article, read with the window shown first when asked), as a line is written (pourMiseAJour
+    // false) or an existing line is updated.
+    double tauxSaisie(const QString& type, bool pourMiseAJour, bool montreFenetre);
     int questionDecomposition(const QString& question, const QString& titre);
     void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
     bool sansGras_ = false;         // the line written next is neither bold nor underlined

@@ -92,20 +92,7 @@ bool FCOMPO::decompositionDisponible() const { return true; }
 
 void FCOMPO::Traiter_Decomp(bool Insertion)
 {
-    auto activeWord = [this] {
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
-    };
-    auto message = [&](const QString& texte, bool activer = true) {
-        show();
-        raise();
-        ui::MsgBox(texte, ui::vbOKOnly);
-        if (activer)
-            activeWord();
-    };
+    auto message = [this](const QString& texte) { messageCompo(texte); };
     auto erreurGenerale = [&](int numero, const QString& description) {
         message(QStringLiteral("Proc. Traiter_Decomp : ") + QString::number(numero) + QStringLiteral("  - ") + description);
     };
@@ -226,17 +213,7 @@ void FCOMPO::Creation_Ligne_Decomp(const QString& Indent, const QString& Code, c
             v.descr[1] = CTX_TPRO_DESCR2->text();
             v.poidstot = services::Val_Num(CTX_POIDS->text()) * v.qte;
             // The customer's discount for this article on the sale price of the material tariff.
-            const int choix = BXO_PrixMat[1]->isChecked() ? 1 : (BXO_PrixMat[2]->isChecked() ? 2 : 0);
-            double taux1 = ctx.Dev_RemCli, taux2 = ctx.Dev_RemCli;
-            show();
-            raise();
-            const bool trouve = articles::Taux_Remise(ctx.Dev_CategCli, CTX_CLREM->text(), taux1, taux2, choix, true);
-            if (choix == 0)
-                v.taux = 0;
-            else if (trouve)
-                v.taux = choix == 1 ? taux1 : taux2;
-            else
-                v.taux = ctx.Dev_RemCli;
+            v.taux = tauxSaisie(QStringLiteral("A"), false, true);
         } else {
             const db::Recordset& rs = *RS_Arti;
             v.qte = Qte;

@@ -115,14 +115,7 @@ void FCOMPO::Creation_ligne()
 {
     auto signale = [this] {
         const QString d = descriptionCourante();
-        show();
-        raise();
-        ui::MsgBox(QStringLiteral("Proc. Création_ligne: ") + d, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        messageCompo(QStringLiteral("Proc. Création_ligne: ") + d);
     };
     EntreeLigne e;
     e.txtva = CTX_TXTVA->text();
@@ -153,15 +146,7 @@ void FCOMPO::Creation_ligne()
 
     double taux = 0;
     try {
-        const int indexTarif = BXO_PrixMat[1]->isChecked() ? 1 : (BXO_PrixMat[2]->isChecked() ? 2 : 0);
-        bool trouve = false;
-        double tauxV = ctx.Dev_RemCli, tauxP = ctx.Dev_RemCli;
-        if (e.type == QLatin1String("A")) {
-            show();
-            raise();
-            trouve = articles::Taux_Remise(ctx.Dev_CategCli, CTX_CLREM->text(), tauxV, tauxP, indexTarif, true);
-        }
-        taux = tauxLigne(e.type, indexTarif, ctx.Dev_RemCli, trouve, tauxV, tauxP, false);
+        taux = tauxSaisie(e.type, false, true);
     } catch (...) {
         signale();
     }
@@ -257,10 +242,26 @@ void FCOMPO::messageCompo(const QString& texte)
     raise();
     ui::MsgBox(texte, ui::vbOKOnly);
     try {
-        Obj_Word.Activate();
+        if (!Obj_Word.isNothing())
+            Obj_Word.Activate();
     } catch (...) {
     }
     G_WORD::Word_Rapide();
+}
+
+double FCOMPO::tauxSaisie(const QString& type, bool pourMiseAJour, bool montreFenetre)
+{
+    const int indexTarif = BXO_PrixMat[1]->isChecked() ? 1 : (BXO_PrixMat[2]->isChecked() ? 2 : 0);
+    bool trouve = false;
+    double tauxV = ctx.Dev_RemCli, tauxP = ctx.Dev_RemCli;
+    if (type == QLatin1String("A")) {
+        if (montreFenetre) {
+            show();
+            raise();
+        }
+        trouve = articles::Taux_Remise(ctx.Dev_CategCli, CTX_CLREM->text(), tauxV, tauxP, indexTarif, true);
+    }
+    return tauxLigne(type, indexTarif, ctx.Dev_RemCli, trouve, tauxV, tauxP, pourMiseAJour);
 }
 
 bool FCOMPO::quantiteNulle() const
@@ -697,14 +698,7 @@ bool FCOMPO::Ligne_Vide()
         return sansBlancs(textes[1]).isEmpty();
     } catch (...) {
         const QString d = descriptionCourante();
-        show();
-        raise();
-        ui::MsgBox(QStringLiteral("Proc. Ligne_Vide: ") + d, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        messageCompo(QStringLiteral("Proc. Ligne_Vide: ") + d);
         return false;
     }
 }
@@ -726,14 +720,7 @@ bool FCOMPO::Tableau_Vide()
         return true;
     } catch (...) {
         const QString d = descriptionCourante();
-        show();
-        raise();
-        ui::MsgBox(QStringLiteral("Proc. Tableau_Vide: ") + d, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        messageCompo(QStringLiteral("Proc. Tableau_Vide: ") + d);
         return true;
     }
 }
@@ -820,12 +807,7 @@ void FCOMPO::Maj_ligne(double quantite)
             CTX_POIDS->setText(QStringLiteral("0"));
         const double poids = services::Val_Num(CTX_POIDS->text());
         const QString type = CTX_TYPE->text();
-        const int indexTarif = BXO_PrixMat[1]->isChecked() ? 1 : (BXO_PrixMat[2]->isChecked() ? 2 : 0);
-        double tauxV = ctx.Dev_RemCli, tauxP = ctx.Dev_RemCli;
-        bool trouve = false;
-        if (type == QLatin1String("A"))
-            trouve = articles::Taux_Remise(ctx.Dev_CategCli, CTX_CLREM->text(), tauxV, tauxP, indexTarif, true);
-        const double taux = tauxLigne(type, indexTarif, ctx.Dev_RemCli, trouve, tauxV, tauxP, true);
+        const double taux = tauxSaisie(type, true, false);
         const double punet = services::Arrondi((1 - taux / 100) * pu, 2);
         double brut = quantite * pu;
         double net = quantite * punet;
@@ -866,14 +848,7 @@ void FCOMPO::Maj_ligne(double quantite)
         }
     } catch (...) {
         const QString d = descriptionCourante();
-        show();
-        raise();
-        ui::MsgBox(QStringLiteral("Proc. Maj_ligne: ") + d, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        messageCompo(QStringLiteral("Proc. Maj_ligne: ") + d);
     }
 }
 

@@ -48,12 +48,7 @@ void FCOMPO::Creation_ligne_XL(int Ligne)
         textesSaisie(e);
 
         // The discount as the line writer takes it, the window left where it is.
-        const int indexTarif = BXO_PrixMat[1]->isChecked() ? 1 : (BXO_PrixMat[2]->isChecked() ? 2 : 0);
-        bool trouve = false;
-        double tauxV = ctx.Dev_RemCli, tauxP = ctx.Dev_RemCli;
-        if (e.type == QLatin1String("A"))
-            trouve = articles::Taux_Remise(ctx.Dev_CategCli, CTX_CLREM->text(), tauxV, tauxP, indexTarif, true);
-        const double taux = tauxLigne(e.type, indexTarif, ctx.Dev_RemCli, trouve, tauxV, tauxP, false);
+        const double taux = tauxSaisie(e.type, false, false);
         const ValeursLigne v = calculeLigne(e, taux);
 
         const QStringList colonnes = colonnesModele();
@@ -113,14 +108,7 @@ void FCOMPO::Creation_ligne_XL(int Ligne)
         }
     } catch (...) {
         const QString d = startup::currentError().description;
-        show();
-        raise();
-        ui::MsgBox(QStringLiteral("Proc. Création_ligne: ") + d, ui::vbOKOnly);
-        try {
-            Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        messageCompo(QStringLiteral("Proc. Création_ligne: ") + d);
         return;
     }
     Descr_HorsTableau(QString());

@@ -22,18 +22,7 @@ using services::TRAD;
 namespace {
 
 // The composition in front for a box, the word processor back afterwards.
-void message(FCOMPO& f, const QString& texte)
-{
-    f.show();
-    f.raise();
-    ui::MsgBox(texte, ui::vbOKOnly);
-    try {
-        if (!f.Obj_Word.isNothing())
-            f.Obj_Word.Activate();
-    } catch (...) {
-    }
-    G_WORD::Word_Rapide();
-}
+void message(FCOMPO& f, const QString& texte) { f.messageCompo(texte); }
 
 }  // namespace
 

@@ -355,14 +355,7 @@ struct EtapesSousTotal {
     }
     void refuse(const QString& message)
     {
-        f.show();
-        f.raise();
-        ui::MsgBox(TRAD(message), ui::vbOKOnly);
-        try {
-            f.Obj_Word.Activate();
-        } catch (...) {
-        }
-        G_WORD::Word_Rapide();
+        f.messageCompo(TRAD(message));
         arret = true;
     }
     // The selection, when the caret stands in a table.

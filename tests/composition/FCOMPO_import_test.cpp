@@ -692,8 +692,9 @@ TEST_F(ImportCTest, FirstImportMakesTheTextPartAndTheTwoTables)
     for (const word::Table& t : {pieces, mdo, c->Doc_Compo.Tables().Item(modele + 2)}) {
         for (const char* code : kColonnesPrix) {
             const int k = c->col(QLatin1String(code));
-            if (k > 0)
+            if (k > 0) {
                 EXPECT_EQ(t.Cell(1, k).Range().Font().Hidden(), word::wdTrue) << code;
+            }
         }
         for (const char* code : {"LIBART", "QTE"})
             EXPECT_EQ(t.Cell(1, c->col(QLatin1String(code))).Range().Font().Hidden(), word::wdFalse) << code;
