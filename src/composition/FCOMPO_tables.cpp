@@ -358,6 +358,36 @@ struct EtapesSousTotal {
         f.messageCompo(TRAD(message));
         arret = true;
     }
+    // The sub-total row just written at row Rang of Table: its first cell marked (Prefixe and its
+    // position), split off as a table of its own given its look, the caret in its first cell.
+    void detache(const word::Table& table, int rang, const QString& prefixe,
+                 const std::function<void(word::Font)>& look)
+    {
+        word::Selection sel = f.Obj_Word.Selection();
+        etape([&] {
+            table.Cell(rang, 1).Select();
+            G_WORD::Gl_Word().W_EditionSignet(f.Obj_Word, prefixe + QString::number(sel.Start()));
+        });
+        word::Table sousTotal;
+        etape([&] {
+            table.Cell(rang, 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+            if (rang > 1)
+                sel.SplitTable();
+            sousTotal = sel.Tables().Item(1);
+        });
+        etape([&] {
+            if (sousTotal.name().isEmpty())
+                return;
+            look(sousTotal.Range().Font());
+            sousTotal.Cell(1, 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+        });
+        etape([&] {
+            f.Obj_Word.Activate();
+            G_WORD::Word_Rapide();
+        });
+    }
     // The selection, when the caret stands in a table.
     bool selectionDansTableau(word::Selection& sel)
     {
@@ -376,7 +406,6 @@ void FCOMPO::Cree_STOT() { InsertSTOT(); }
 
 void FCOMPO::InsertSTOT()
 {
-    auto& w = G_WORD::Gl_Word();
     EtapesSousTotal etapes{*this};
     bool& arret = etapes.arret;
     auto etape = [&](auto&& action) { etapes.etape(action); };
@@ -434,34 +463,11 @@ void FCOMPO::InsertSTOT()
     });
     if (rang == 0)
         return;
-    etape([&] {
-        table.Cell(rang, 1).Select();
-        w.W_EditionSignet(Obj_Word, QStringLiteral("STOT") + QString::number(sel.Start()));
-    });
-    word::Table sousTotal;
-    etape([&] {
-        table.Cell(rang, 1).Select();
-        sel.Collapse(word::wdCollapseStart);
-        if (rang > 1)
-            sel.SplitTable();
-        sousTotal = sel.Tables().Item(1);
-    });
-    etape([&] {
-        if (sousTotal.name().isEmpty())
-            return;
-        sousTotal.Range().Font().setColorIndex(word::wdBlue);
-        sousTotal.Cell(1, 1).Select();
-        sel.Collapse(word::wdCollapseStart);
-    });
-    etape([&] {
-        Obj_Word.Activate();
-        G_WORD::Word_Rapide();
-    });
+    etapes.detache(table, rang, QStringLiteral("STOT"), [](word::Font police) { police.setColorIndex(word::wdBlue); });
 }
 
 bool FCOMPO::InsertSTOT_Plus()
 {
-    auto& w = G_WORD::Gl_Word();
     EtapesSousTotal etapes{*this};
     bool& arret = etapes.arret;
     auto etape = [&](auto&& action) { etapes.etape(action); };
@@ -561,30 +567,9 @@ bool FCOMPO::InsertSTOT_Plus()
     });
     if (rang == 0)
         return false;
-    etape([&] {
-        table.Cell(rang, 1).Select();
-        w.W_EditionSignet(Obj_Word, QStringLiteral("STOTPLUS") + QString::number(sel.Start()));
-    });
-    word::Table sousTotal;
-    etape([&] {
-        table.Cell(rang, 1).Select();
-        sel.Collapse(word::wdCollapseStart);
-        if (rang > 1)
-            sel.SplitTable();
-        sousTotal = sel.Tables().Item(1);
-    });
-    etape([&] {
-        if (sousTotal.name().isEmpty())
-            return;
-        word::Font police = sousTotal.Range().Font();
+    etapes.detache(table, rang, QStringLiteral("STOTPLUS"), [](word::Font police) {
         police.setBold(word::wdTrue);
         police.setColor(word::wdColorRed);
-        sousTotal.Cell(1, 1).Select();
-        sel.Collapse(word::wdCollapseStart);
-    });
-    etape([&] {
-        Obj_Word.Activate();
-        G_WORD::Word_Rapide();
     });
     return !arret;
 }
