@@ -461,7 +461,6 @@ void FCOMPO::Ajuste_Lignes(Recalcul& run)
         if (mode == AjustMontantForce)
             passesResiduelles(lignes, e.Mt_Force, r.Mt_Total, e.Num_TabAvant);
         ecritTravail(loc, numeros, avant, lignes);
-        e.Mt_Total = r.Mt_Total;
     } catch (const ArretRecalcul&) {
         throw;
     } catch (...) {
