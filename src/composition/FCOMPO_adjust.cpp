@@ -356,17 +356,8 @@ void FCOMPO::CMD_OKAjuster_Click()
             Lance_Recalcul();
         // The markup option marks the net total up by the panel's percentage once the
         // recalculation has written it.
-        if (choisie == 5 && Fin_Recalcul == FinRecalcul::Complet && documentPresent()) {
-            word::Bookmarks signets = Doc_Compo.Bookmarks();
-            if (!signets.Exists(QStringLiteral("MTPLUS")) || !signets.Exists(QStringLiteral("PCPLUS"))) {
-                ui::MsgBox(QStringLiteral("Modèle incomplet pour cette fonctionnalité (Signets manquants) ..."), ui::vbOKOnly);
-            } else {
-                const std::optional<double> montant = Majoration_Total(CTX_PCMAJO->text());
-                if (montant && modeVersion())
-                    if (auto* m = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_MONTANT"))))
-                        m->setText(services::numberText(services::Arrondi(*montant, 2)));
-            }
-        }
+        if (choisie == 5 && Fin_Recalcul == FinRecalcul::Complet && documentPresent())
+            appliqueMajoration(CTX_PCMAJO->text());
     } catch (...) {
         const QString d = startup::currentError().description;
         // Nothing of a refused adjustment is left for the next totalisation.
