@@ -169,6 +169,13 @@ private:
 
 }  // namespace
 
+db::RecordsetPtr ouvreSections(db::Database& prod)
+{
+    db::RecordsetPtr sections = prod.OpenRecordset(F(data::TSEC::Table), db::dbOpenTable);
+    sections->setIndex(F(data::PrimaryKey));
+    return sections;
+}
+
 bool lienValide(const QVariant& debut, const QVariant& fin, const QDate& jour)
 {
     const QDate d = jourDe(debut), f = jourDe(fin);
@@ -192,10 +199,8 @@ std::optional<CoutExplose> pdr_explose(const QString& Code, const QString& Varia
         if (!arti || !lien)
             return std::nullopt;
         db::RecordsetPtr gam = a.Rep_Prod.isEmpty() ? nullptr : a.RS_Gam;
-        if (gam && !sections && a.DB_Prod) {
-            sections = a.DB_Prod->OpenRecordset(F(data::TSEC::Table), db::dbOpenTable);
-            sections->setIndex(F(data::PrimaryKey));
-        }
+        if (gam && !sections && a.DB_Prod)
+            sections = ouvreSections(*a.DB_Prod);
         Marche m(Variante, dire, *arti, *lien, gam.get(), sections.get(), aujourdhui);
         switch (m.visite(Code, 1, 0)) {
         case Marche::Fin::Normale: return m.r;

@@ -56,6 +56,9 @@ using Annonce = std::function<void(const QString& message)>;
 std::optional<CoutExplose> pdr_explose(const QString& Code, const QString& Variante, const Annonce& annonce = {},
                                        db::RecordsetPtr sections = nullptr, const QDate& aujourdhui = QDate::currentDate());
 
+// The production sections (TSEC) of Prod, on their key, as pdr_explose reads them.
+db::RecordsetPtr ouvreSections(db::Database& prod);
+
 // Whether a link with these dates counts on a day: the day lies between them, each bound included;
 // a Null or empty date sets no limit.
 bool lienValide(const QVariant& debut, const QVariant& fin, const QDate& jour);

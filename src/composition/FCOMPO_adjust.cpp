@@ -475,11 +475,8 @@ void FCOMPO::Regle_Fabriques(Recalcul& run)
     LignesTravail lignes = avant;
     // The sections, kept for the run's explosions.
     db::RecordsetPtr sections;
-    const auto& a = app::applidev();
-    if (!a.Rep_Prod.isEmpty() && a.DB_Prod) {
-        sections = a.DB_Prod->OpenRecordset(QString::fromLatin1(data::TSEC::Table), db::dbOpenTable);
-        sections->setIndex(QString::fromLatin1(data::PrimaryKey));
-    }
+    if (run.entree().prod)
+        sections = articles::ouvreSections(*run.entree().prod);
     word::Application w = run.entree().wordApp;
     const articles::Annonce annonce = [this, &w](const QString& m) {
         show();
