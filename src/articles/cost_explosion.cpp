@@ -65,8 +65,9 @@ public:
 
     enum class Fin { Normale, Manquant, TropDeNiveaux };
 
-    // Visits an article reached with the cumulative quantity q at the level given.
-    Fin visite(const QString& code, double q, int niveau)
+    // Visits an article reached with the cumulative quantity q at the level given; enDate: the link
+    // that led to it is valid today, which only a bought component needs to count.
+    Fin visite(const QString& code, double q, int niveau, bool enDate = true)
     {
         arti_.Seek(QStringLiteral("="), {code});
         db::DBEngine::Idle(db::dbFreeLocks);
@@ -75,6 +76,8 @@ public:
             return Fin::Manquant;
         }
         if (texte(arti_, data::TARTI::Type) != QLatin1String("F")) {
+            if (!enDate)
+                return Fin::Normale;
             const double pmp = nombre(arti_, data::TARTI::PMP);
             const double coef = nombre(arti_, data::TARTI::COEFFRG);
             r.matiere += pmp * (1 + coef / 100) * q;
@@ -96,9 +99,7 @@ public:
             return Fin::TropDeNiveaux;
         }
         for (const Lien& l : enfants) {
-            if (!lienValide(l.debut, l.fin, jour_))
-                continue;
-            const Fin f = visite(l.fils, q * l.quantite, niveau + 1);
+            const Fin f = visite(l.fils, q * l.quantite, niveau + 1, lienValide(l.debut, l.fin, jour_));
             if (f != Fin::Normale)
                 return f;
         }
@@ -169,6 +170,13 @@ private:
 
 }  // namespace
 
+db::RecordsetPtr ouvreSections(db::Database& prod)
+{
+    db::RecordsetPtr sections = prod.OpenRecordset(F(data::TSEC::Table), db::dbOpenTable);
+    sections->setIndex(F(data::PrimaryKey));
+    return sections;
+}
+
 bool lienValide(const QVariant& debut, const QVariant& fin, const QDate& jour)
 {
     const QDate d = jourDe(debut), f = jourDe(fin);
@@ -192,10 +200,8 @@ std::optional<CoutExplose> pdr_explose(const QString& Code, const QString& Varia
         if (!arti || !lien)
             return std::nullopt;
         db::RecordsetPtr gam = a.Rep_Prod.isEmpty() ? nullptr : a.RS_Gam;
-        if (gam && !sections && a.DB_Prod) {
-            sections = a.DB_Prod->OpenRecordset(F(data::TSEC::Table), db::dbOpenTable);
-            sections->setIndex(F(data::PrimaryKey));
-        }
+        if (gam && !sections && a.DB_Prod)
+            sections = ouvreSections(*a.DB_Prod);
         Marche m(Variante, dire, *arti, *lien, gam.get(), sections.get(), aujourdhui);
         switch (m.visite(Code, 1, 0)) {
         case Marche::Fin::Normale: return m.r;

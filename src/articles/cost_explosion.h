@@ -5,10 +5,11 @@
 // The walk goes down the links (TLIEN) depth first, children before the next sibling in the order
 // of the links' key, to the bought components, and prices the routing operations (TGAM) of the
 // article and of every made sub-assembly met on the way at the hourly rates of their sections
-// (TSEC). A link counts when today lies between its dates (an empty date sets no limit); a link
-// out of its dates counts nothing, neither a bought component nor a made sub-assembly with its
-// routing and parts. A component used under several parents is counted once per link, with its
-// own cumulative quantity.
+// (TSEC). A bought component counts when the link that led to it is valid today: today lies
+// between the link's dates (an empty date sets no limit). Only bought components are held to
+// their link's dates: a made sub-assembly whose link is out of its dates still has its routing and
+// parts counted. A component used under several parents is counted once per link, with its own
+// cumulative quantity.
 //
 // It reads the kept recordsets of the stock link (RS_Arti, RS_Lien) and the routing recordset of
 // the start-up (RS_Gam), and leaves them where the walk left them.
@@ -55,6 +56,9 @@ using Annonce = std::function<void(const QString& message)>;
 // routing is priced.
 std::optional<CoutExplose> pdr_explose(const QString& Code, const QString& Variante, const Annonce& annonce = {},
                                        db::RecordsetPtr sections = nullptr, const QDate& aujourdhui = QDate::currentDate());
+
+// The production sections (TSEC) of Prod, on their key, as pdr_explose reads them.
+db::RecordsetPtr ouvreSections(db::Database& prod);
 
 // Whether a link with these dates counts on a day: the day lies between them, each bound included;
 // a Null or empty date sets no limit.

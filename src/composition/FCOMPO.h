@@ -380,6 +380,9 @@ public:
     // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
     // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
     std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
+    // The markup of the text's net total (the markup bookmarks checked, then Majoration_Total) and
+    // its result into the dossier window's amount; taux as Majoration_Total's Taux.
+    void appliqueMajoration(const std::optional<QString>& taux = {});
     void construitTotalisation();
     // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
     // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.

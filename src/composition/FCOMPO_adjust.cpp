@@ -356,17 +356,8 @@ void FCOMPO::CMD_OKAjuster_Click()
             Lance_Recalcul();
         // The markup option marks the net total up by the panel's percentage once the
         // recalculation has written it.
-        if (choisie == 5 && Fin_Recalcul == FinRecalcul::Complet && documentPresent()) {
-            word::Bookmarks signets = Doc_Compo.Bookmarks();
-            if (!signets.Exists(QStringLiteral("MTPLUS")) || !signets.Exists(QStringLiteral("PCPLUS"))) {
-                ui::MsgBox(QStringLiteral("Modèle incomplet pour cette fonctionnalité (Signets manquants) ..."), ui::vbOKOnly);
-            } else {
-                const std::optional<double> montant = Majoration_Total(CTX_PCMAJO->text());
-                if (montant && modeVersion())
-                    if (auto* m = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_MONTANT"))))
-                        m->setText(services::numberText(services::Arrondi(*montant, 2)));
-            }
-        }
+        if (choisie == 5 && Fin_Recalcul == FinRecalcul::Complet && documentPresent())
+            appliqueMajoration(CTX_PCMAJO->text());
     } catch (...) {
         const QString d = startup::currentError().description;
         // Nothing of a refused adjustment is left for the next totalisation.
@@ -461,7 +452,6 @@ void FCOMPO::Ajuste_Lignes(Recalcul& run)
         if (mode == AjustMontantForce)
             passesResiduelles(lignes, e.Mt_Force, r.Mt_Total, e.Num_TabAvant);
         ecritTravail(loc, numeros, avant, lignes);
-        e.Mt_Total = r.Mt_Total;
     } catch (const ArretRecalcul&) {
         throw;
     } catch (...) {
@@ -485,11 +475,8 @@ void FCOMPO::Regle_Fabriques(Recalcul& run)
     LignesTravail lignes = avant;
     // The sections, kept for the run's explosions.
     db::RecordsetPtr sections;
-    const auto& a = app::applidev();
-    if (!a.Rep_Prod.isEmpty() && a.DB_Prod) {
-        sections = a.DB_Prod->OpenRecordset(QString::fromLatin1(data::TSEC::Table), db::dbOpenTable);
-        sections->setIndex(QString::fromLatin1(data::PrimaryKey));
-    }
+    if (run.entree().prod)
+        sections = articles::ouvreSections(*run.entree().prod);
     word::Application w = run.entree().wordApp;
     const articles::Annonce annonce = [this, &w](const QString& m) {
         show();

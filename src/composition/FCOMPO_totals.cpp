@@ -153,12 +153,17 @@ void FCOMPO::M_MAJO_Click()
 {
     if (Fl_Recalcul || !documentPresent())
         return;
+    appliqueMajoration();
+}
+
+void FCOMPO::appliqueMajoration(const std::optional<QString>& taux)
+{
     word::Bookmarks signets = Doc_Compo.Bookmarks();
     if (!signets.Exists(QStringLiteral("MTPLUS")) || !signets.Exists(QStringLiteral("PCPLUS"))) {
         ui::MsgBox(QStringLiteral("Modèle incomplet pour cette fonctionnalité (Signets manquants) ..."), ui::vbOKOnly);
         return;
     }
-    const std::optional<double> montant = Majoration_Total();
+    const std::optional<double> montant = Majoration_Total(taux);
     if (montant && modeVersion())
         if (auto* m = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_MONTANT"))))
             m->setText(services::numberText(services::Arrondi(*montant, 2)));

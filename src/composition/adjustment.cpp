@@ -181,12 +181,9 @@ ResultatFabriques regleFabriques(LignesTravail& lignes, int Mode_Ajust, const Mo
                             prix += e->vente2;
                         l.pubrut = prix;
                     }
-                    l.punet = Arrondi(l.pubrut * (1 - double(l.pcrem) / 100), 2);
-                    l.mtbrut = Arrondi(l.pubrut * l.qte, 2);
-                    l.mtnet = Arrondi(l.punet * l.qte, 2);
-                    l.mtrem = l.mtbrut - l.mtnet;
+                    recalculeMontants(l);
                 }
-                        }
+            }
             brut = cout = poids = 0;
         } else if (l.niveau == 0 && fabrique) {
             l.mtbrut = brut;
@@ -200,7 +197,7 @@ ResultatFabriques regleFabriques(LignesTravail& lignes, int Mode_Ajust, const Mo
             l.punet = Arrondi(l.pubrut * (1 - double(l.pcrem) / 100), 2);
             l.mtnet = Arrondi(l.punet * l.qte, 2);
             l.mtrem = l.mtbrut - l.mtnet;
-                    brut = cout = poids = 0;
+            brut = cout = poids = 0;
         } else if (l.niveau == 0) {
             // Lines under another kind of level-0 line belong to no made article.
             brut = cout = poids = 0;

@@ -1,5 +1,7 @@
 #include "composition/decomposition.h"
 
+#include "articles/cost_explosion.h"
+
 #include <QHash>
 
 namespace composition {
@@ -13,17 +15,6 @@ struct Marche {
     ParcoursDecomp& p;
     QStringList chemin;   // the made articles whose components are walked, head first
     bool fini = false;
-
-    bool valide(const LienNomenclature& l) const
-    {
-        const QDate debut = l.debut.isNull() ? QDate() : l.debut.toDate();
-        const QDate fin = l.fin.isNull() ? QDate() : l.fin.toDate();
-        if (debut.isValid() && debut > aujourdhui)
-            return false;
-        if (fin.isValid() && fin < aujourdhui)
-            return false;
-        return true;
-    }
 
     void erreur(int numero, const QString& description)
     {
@@ -41,7 +32,7 @@ struct Marche {
         for (const LienNomenclature* l : *it) {
             if (fini)
                 return;
-            if (!valide(*l))
+            if (!articles::lienValide(l->debut, l->fin, aujourdhui))
                 continue;
             if (l->fils.isNull() || l->qteUni.isNull() || l->fils.toString().isEmpty()) {
                 erreur(94, QStringLiteral("Invalid use of Null"));

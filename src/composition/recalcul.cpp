@@ -144,12 +144,25 @@ void Recalcul::message(const QString& texte, int style)
     ui::MsgBox(texte, style ? style : ui::vbOKOnly);
 }
 
-QString Recalcul::cellule(const QStringList& cellules, const char* code) const
+int Recalcul::colonne(const char* code) const
 {
     auto it = in_.col.find(QLatin1String(code));
-    if (it == in_.col.end() || it->second <= 0 || it->second > cellules.size())
+    return it == in_.col.end() ? 0 : it->second;
+}
+
+QString Recalcul::cellule(const QStringList& cellules, const char* code) const
+{
+    const int c = colonne(code);
+    if (c <= 0 || c > cellules.size())
         return QString();
-    return cellules[it->second - 1];
+    return cellules[c - 1];
+}
+
+void Recalcul::ecritCellule(QStringList& cellules, const char* code, const QString& texte) const
+{
+    const int c = colonne(code);
+    if (c > 0 && c <= cellules.size())
+        cellules[c - 1] = texte;
 }
 
 void Recalcul::ecritSignet(word::Document& doc, const QString& nom, const QString& valeur)
@@ -195,9 +208,7 @@ bool Recalcul::entreeEtStructure()
     limitesTotaux();
     separeTotaux();
     separeSousTotaux();
-    etat.Fl_SansPDR = in_.col.count(QStringLiteral("PDR")) == 0 || in_.col.at(QStringLiteral("PDR")) == 0;
-    etat.Fl_SansPDR = etat.Fl_SansPDR
-                      && (in_.col.count(QStringLiteral("MTPDR")) == 0 || in_.col.at(QStringLiteral("MTPDR")) == 0);
+    etat.Fl_SansPDR = colonne("PDR") == 0 && colonne("MTPDR") == 0;
 
     // The text as it stands after every split: the article zone, the totals and the sub-total
     // tables are told from it.
@@ -310,7 +321,7 @@ void Recalcul::separeSousTotaux()
 LigneTravail Recalcul::litLigne(const QStringList& c, bool avantTotaux, bool& nonRef)
 {
     LigneTravail l;
-    auto a = [&](const char* code) { return in_.col.count(QLatin1String(code)) && in_.col.at(QLatin1String(code)) > 0; };
+    auto a = [&](const char* code) { return colonne(code) > 0; };
     nonRef = false;
     // Code and level: each group of three leading blanks is one level of decomposition.
     if (a("CODART")) {
@@ -529,10 +540,6 @@ bool Recalcul::ecritTableau(int k, const word::TableSnapshot& t, double sommes[4
         message(TRAD(QStringLiteral("Structure en tableaux incorrecte - Le recalcul ne peut aboutir")));
         return false;
     }
-    auto colonne = [&](const char* code) {
-        auto it = in_.col.find(QLatin1String(code));
-        return it == in_.col.end() ? 0 : it->second;
-    };
     QVector<QStringList> textes = t.texts;
     const QString blanc = QStringLiteral(" ");
     for (int i = 0; i < lignes.size(); ++i) {
@@ -577,11 +584,7 @@ bool Recalcul::ecritTableau(int k, const word::TableSnapshot& t, double sommes[4
             sommes[3] += poids * qte;
             etat.Tot_Poids += poids * qte;
         }
-        auto ecris = [&](const char* code, const QString& texte) {
-            const int c = colonne(code);
-            if (c > 0 && c <= row.size())
-                row[c - 1] = texte;
-        };
+        auto ecris = [&](const char* code, const QString& texte) { ecritCellule(row, code, texte); };
         const bool detail = niveau > 0;
         ecris("CODFOURN", w.codFourn);
         ecris("PDR", blank ? blanc : formate(pdr));
@@ -608,10 +611,6 @@ bool Recalcul::reecriture()
     etat.Tot_Poids = 0;
     double simples[4] = {0, 0, 0, 0};    // net, gross, cost, weight of the last written table
     double titres[4] = {0, 0, 0, 0};     // the same since the last titled sub-total
-    auto colonne = [&](const char* code) {
-        auto it = in_.col.find(QLatin1String(code));
-        return it == in_.col.end() ? 0 : it->second;
-    };
     const auto& tables = etat.texte.tables;
     for (int k = 2; k <= tables.size(); ++k) {
         const word::TableSnapshot& t = tables[k - 1];
@@ -626,11 +625,7 @@ bool Recalcul::reecriture()
             QVector<QStringList> textes = t.texts;
             if (!textes.isEmpty()) {
                 QStringList& row = textes[0];
-                auto ecris = [&](const char* code, const QString& texte) {
-                    const int c = colonne(code);
-                    if (c > 0 && c <= row.size())
-                        row[c - 1] = texte;
-                };
+                auto ecris = [&](const char* code, const QString& texte) { ecritCellule(row, code, texte); };
                 ecris("MTNET", formate(s[0]));
                 ecris("MTBRUT", formate(s[1]));
                 ecris("MTPDR", formate(s[2]));
@@ -665,7 +660,7 @@ void Recalcul::totalisation()
     r.brut = Arrondi(etat.Tot_Brut, 2);
     if (mode == AjustMontantForce && std::fabs(etat.Mt_Force - r.net) < 0.1)
         r.net = etat.Mt_Force;
-    const bool colTva = in_.col.count(QStringLiteral("TXTVA")) && in_.col.at(QStringLiteral("TXTVA")) > 0;
+    const bool colTva = colonne("TXTVA") > 0;
     r.tauxTva = 0;
     r.tva = 0;
     if (colTva) {

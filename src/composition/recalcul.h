@@ -200,7 +200,11 @@ private:
     void separeSousTotaux();
     void limitesTotaux();
     LigneTravail litLigne(const QStringList& cellules, bool avantTotaux, bool& nonRef);
+    // The column of a code in the column map; 0 when the text has no such column.
+    int colonne(const char* code) const;
     QString cellule(const QStringList& cellules, const char* code) const;
+    // Writes texte into the cell of a code's column, when the row reaches that column.
+    void ecritCellule(QStringList& cellules, const char* code, const QString& texte) const;
     bool ecritTableau(int k, const word::TableSnapshot& t, double sommes[4]);
 
     EntreeRecalcul in_;

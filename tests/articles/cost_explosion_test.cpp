@@ -147,8 +147,9 @@ TEST(CostExplosion, AMadeArticleCostsItsComponentsAndTheHoursOfItsRouting)
         {"VARV", {0, 0, 0, 0, 0, 0}},
         // VIS under two parents, once per link with its own quantity
         {"DUO", {5 * 0.15, 0, 5 * 0.01, 5 * 0.2, 5 * 0.3, 0}},
-        // a sub-assembly out of its dates counts nothing of its routing or parts
-        {"STALE", {0, 30, 0, 0, 0, 50}},
+        // a sub-assembly out of its dates still counts its routing and parts: S1 1 h, then SUB's
+        // S2 (5 / 10 + 0.1) h and ECROU x3; only bought components are held to their dates
+        {"STALE", {3, 30 + 0.6 * 20, 0.15, 6, 9, 50 + 0.6 * 40}},
     };
     for (const Case& c : cases)
         attendu(suite.explose(QString::fromLatin1(c.code)), c.figures, c.code);
