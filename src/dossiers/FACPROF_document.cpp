@@ -99,7 +99,7 @@ double FACPROF::litTotal(const QString& signet, bool* trouve)
     const QString texte = sansFinDeCellule(w.W_LitTexte(Obj_Word));
     if (texte.trimmed().isEmpty())
         return 0;
-    return services::Val_Num(sansFinDeCellule(w.W_LitTexte(Obj_Word)));
+    return services::Val_Num(texte);
 }
 
 void FACPROF::ecritSignet(const QString& signet, const QString& texte)
