@@ -51,9 +51,7 @@ qint64 jobDivisor(const QVariant& quantity)
     if (quantity.isNull() || quantity.toString().trimmed().isEmpty())
         return 1;
     // Halves go to the even neighbour, as the suite's whole-number conversion does.
-    const double q = quantity.toDouble();
-    const double r = q - std::floor(q) == 0.5 ? 2 * std::round(q / 2) : std::round(q);
-    const qint64 d = qint64(r);
+    const qint64 d = qint64(std::nearbyint(quantity.toDouble()));
     // A job counted in no unit is one job: its costs are not divided away.
     return d == 0 ? 1 : d;
 }
