@@ -20,15 +20,6 @@ namespace {
 
 QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
-// A file named inside a statement, between brackets: a name holding a bracket could end the name
-// early, so it is refused rather than read as part of the statement.
-QString fileRef(const QString& path)
-{
-    if (path.contains(QLatin1Char(']')) || path.contains(QLatin1Char('[')))
-        throw db::Error(3044, QStringLiteral("Nom de fichier incorrect : ") + path);
-    return QLatin1Char('[') + path + QLatin1Char(']');
-}
-
 }  // namespace
 
 // ---- Quote reminders ------------------------------------------------------------------------
@@ -129,8 +120,8 @@ QString visitsStatement(std::optional<QDate> lateAt, const QString& where, const
 int fillIssuedQuotes(db::Database& work, const QString& quoteFile, const QString& commercialFile,
                      const IssuedQuoteFilters& f)
 {
-    const QString quote = fileRef(quoteFile);
-    const QString com = fileRef(commercialFile);
+    const QString quote = db::fileRef(quoteFile);
+    const QString com = db::fileRef(commercialFile);
     QStringList dossierConditions;   // the same for every version of a dossier
     QVariantList dossierParams;
     auto equal = [&](const QString& field, const QString& value) {
