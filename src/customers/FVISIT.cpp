@@ -37,6 +37,7 @@
 namespace customers {
 
 using fclidev::place;
+using services::textOrEmpty;
 
 namespace {
 
@@ -45,7 +46,6 @@ constexpr int HeightTwips = 8400;
 const QDate FirstDate(1990, 1, 1);
 const QDate LastDate(2100, 12, 31);
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QString dateText(const QVariant& v) { return v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")); }
 
 // A date typed in a date cell: Null when empty, refused when it is not a date of the range.
@@ -337,7 +337,7 @@ void FVISIT::fillGrid()
                 {ColResume, data::TVIS::Resume}, {ColCal, data::TVIS::Cal},       {ColContact, data::TVIS::Contact},
                 {ColCode, data::TCLI::CODE}};
             for (const auto& [col, field] : texts)
-                setCell(col, row, txt(rs->value(QLatin1String(field))));
+                setCell(col, row, textOrEmpty(rs->value(QLatin1String(field))));
             setCell(ColDatePrev, row, dateText(rs->value(QString(data::TVIS::DatePrev))));
             setCell(ColDateRea, row, dateText(rs->value(QString(data::TVIS::DateRea))));
             setCell(ColDetail, row, QStringLiteral("..."));
@@ -432,7 +432,7 @@ void FVISIT::DBG_VISIT_Change(int col, int row)
                 return;
             DBD_TCLI->FindFirst(QString(data::TCLI::CODE) + QStringLiteral(" >= ") + db::quoteText(code));
             db::DBEngine::Idle(db::dbFreeLocks);
-            if (!rs->NoMatch() && txt(rs->value(QString(data::TCLI::CODE))).compare(code, Qt::CaseInsensitive) == 0)
+            if (!rs->NoMatch() && textOrEmpty(rs->value(QString(data::TCLI::CODE))).compare(code, Qt::CaseInsensitive) == 0)
                 Affiche_InfosCli();
             else
                 RechCli(1, code);
@@ -447,14 +447,14 @@ void FVISIT::RechCli(int mode, const QString& code)
             auto rs = DBD_TCLI->Recordset();
             if (!rs || rs->RecordCount() == 0)
                 return;
-            const bool onCode = !rs->Eof() && !rs->Bof() && txt(rs->value(QString(data::TCLI::CODE))) == code;
+            const bool onCode = !rs->Eof() && !rs->Bof() && textOrEmpty(rs->value(QString(data::TCLI::CODE))) == code;
             if (!onCode) {
                 DBD_TCLI->FindFirst(QString(data::TCLI::CODE) + QStringLiteral(" >= ") + db::quoteText(code));
                 db::DBEngine::Idle(db::dbFreeLocks);
                 if (rs->NoMatch())
                     DBD_TCLI->MoveLast();
             }
-            if (mode == 1 || txt(rs->value(QString(data::TCLI::CODE))) != code) {
+            if (mode == 1 || textOrEmpty(rs->value(QString(data::TCLI::CODE))) != code) {
                 FRM_CLI->raise();
                 FRM_CLI->setVisible(true);
                 DBG_CLI->setFocus();
@@ -474,7 +474,7 @@ void FVISIT::Affiche_InfosCli()
     const std::pair<int, const char*> fields[] = {
         {ColCodP, data::TCLI::CODP}, {ColCateg, data::TCLI::Categ}, {ColUser1, data::TCLI::USER1}, {ColUser2, data::TCLI::USER2}};
     for (const auto& [col, field] : fields)
-        setCell(col, row, txt(rs->value(QLatin1String(field))));
+        setCell(col, row, textOrEmpty(rs->value(QLatin1String(field))));
     changed_.insert(row);
     DBG_VISIT->setChangeMade(true);
     DBG_VISIT->setFocus();
@@ -487,7 +487,7 @@ void FVISIT::pickCustomer()
     const int row = DBG_VISIT->ActiveRow();
     if (!rs || rs->Eof() || rs->Bof() || row < 1)
         return;
-    setCell(ColCodCli, row, txt(rs->value(QString(data::TCLI::CODE))));
+    setCell(ColCodCli, row, textOrEmpty(rs->value(QString(data::TCLI::CODE))));
     FRM_CLI->setVisible(false);
     Affiche_InfosCli();
 }
