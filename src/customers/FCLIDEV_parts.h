@@ -1,16 +1,21 @@
 // What the customer window's files share: the placing of controls in twips, the contacts query,
-// the navigator captions and the error trap of the window's procedures.
+// the visits' database and typed dates, the navigator captions and the error trap of the window's
+// procedures.
 #pragma once
 
 #include "app/APPLIDEV.h"
 #include "platform/db/db.h"
+#include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "startup/trap.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 namespace customers::fclidev {
 
@@ -28,6 +33,24 @@ W* place(W* w, int left, int top, int width, int height)
 // The commercial database is configured when its folder is known; the countries and the visits
 // live only there.
 inline bool commercialConfigured() { return !app::applidev().Rep_Com.isEmpty(); }
+
+// The database of the visits: the commercial one, none when it is not configured.
+inline db::DatabasePtr visitsDatabase() { return commercialConfigured() ? app::applidev().DB_Com : db::DatabasePtr(); }
+
+// A date typed in a visit's date cell: Null when empty, refused (db::Error 3421) when it is not a
+// date of the accepted range.
+inline QVariant typedVisitDate(const QString& text, const char* field)
+{
+    static const QDate FirstDate(1990, 1, 1);
+    static const QDate LastDate(2100, 12, 31);
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    const QVariant v = ui::parseTyped(text, db::dbDate, QLatin1String(field));
+    const QDate d = v.toDateTime().date();
+    if (!d.isValid() || d < FirstDate || d > LastDate)
+        throw db::Error(3421, QStringLiteral("Date hors des limites (01/01/1990 - 31/12/2100) : ") + text);
+    return QDateTime(d, QTime(0, 0));
+}
 
 // The contacts of a customer: the code compared as a value (quoted by the database layer, so an
 // apostrophe in it is compared literally), in number order so that the first contact is number 1.

@@ -47,27 +47,6 @@ enum VisitColumn : int {
     ColLast = 13,
 };
 
-const QDate FirstDate(1990, 1, 1);
-const QDate LastDate(2100, 12, 31);
-
-db::DatabasePtr visitsDatabase()
-{
-    return commercialConfigured() ? app::applidev().DB_Com : db::DatabasePtr();
-}
-
-// A date typed in a date cell: Null when empty, refused (db::Error 3421) when it is not a date
-// of the accepted range.
-QVariant typedDate(const QString& text, const char* field)
-{
-    if (text.trimmed().isEmpty())
-        return QVariant();
-    const QVariant v = ui::parseTyped(text, db::dbDate, QLatin1String(field));
-    const QDate d = v.toDateTime().date();
-    if (!d.isValid() || d < FirstDate || d > LastDate)
-        throw db::Error(3421, QStringLiteral("Date hors des limites (01/01/1990 - 31/12/2100) : ") + text);
-    return QDateTime(d, QTime(0, 0));
-}
-
 }  // namespace
 
 void FCLIDEV::buildVisits()
@@ -307,9 +286,9 @@ bool FCLIDEV::writeVisitRow(int row)
     try {
         Visit v;
         v.codCli = currentCode();
-        v.datePrev = typedDate(cell(ColDatePrev), data::TVIS::DatePrev);
+        v.datePrev = typedVisitDate(cell(ColDatePrev), data::TVIS::DatePrev);
         v.resume = cell(ColResume);
-        v.dateRea = typedDate(cell(ColDateRea), data::TVIS::DateRea);
+        v.dateRea = typedVisitDate(cell(ColDateRea), data::TVIS::DateRea);
         v.cal = cell(ColCal);
         v.contact = cell(ColContact);
         if (v.codCli.isEmpty())

@@ -18,6 +18,7 @@
 #include "services/calibration.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/data_routines.h"
+#include "services/values.h"
 #include "services/wait.h"
 #include "startup/macros.h"
 #include "startup/mail.h"
@@ -31,14 +32,13 @@ namespace customers {
 
 using fclidev::place;
 using services::TRAD;
+using services::textOrEmpty;
 
 namespace {
 
 const QString TaskButton = QStringLiteral("CMD_M_RELA");
 constexpr int WidthTwips = 12000;
 constexpr int HeightTwips = 8400;
-
-QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 QString rowKey(const QString& soc, const QString& num, const QString& nseq)
 {
@@ -210,8 +210,8 @@ void FREL::fillRow(ui::RowFill& fill)
     fill.setValue(ColAbandon, QStringLiteral("X"));
     fill.setValue(ColVoir, QStringLiteral(">>"));
     fill.setValue(ColEnvoi, QStringLiteral("@"));
-    const QString key = rowKey(txt(fill.field(QString(data::TDEV::SOC))), txt(fill.field(QString(data::TDEV::NUMDOSS))),
-                               txt(fill.field(QString(data::TDEV::NSEQ))));
+    const QString key = rowKey(textOrEmpty(fill.field(QString(data::TDEV::SOC))), textOrEmpty(fill.field(QString(data::TDEV::NUMDOSS))),
+                               textOrEmpty(fill.field(QString(data::TDEV::NSEQ))));
     if (abandoned_.contains(key))
         fill.setValue(ColDatRel, QString());
     // The contact's details, from the customer's contacts, when the commercial database is open.
@@ -221,8 +221,8 @@ void FREL::fillRow(ui::RowFill& fill)
     if (!a.DB_Com)
         return;
     step(QStringLiteral("Contact"), [&] {
-        const auto details = contactOfDossier(*a.DB_Com, txt(fill.field(QString(data::TDOS::CLIENT))),
-                                              txt(fill.field(QString(data::TDOS::CONTACT))));
+        const auto details = contactOfDossier(*a.DB_Com, textOrEmpty(fill.field(QString(data::TDOS::CLIENT))),
+                                              textOrEmpty(fill.field(QString(data::TDOS::CONTACT))));
         if (!details)
             return;
         fill.setValue(ColFonct, details->fonct);

@@ -14,6 +14,7 @@
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/grids/F_CALENDAR.h"
+#include "services/values.h"
 #include "startup/trap.h"
 
 #include <QButtonGroup>
@@ -28,13 +29,12 @@ namespace customers {
 
 using fclidev::place;
 using services::TRAD;
+using services::textOrEmpty;
 
 namespace {
 
 constexpr int WidthTwips = 8200;
 constexpr int HeightTwips = 5300;
-
-QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 
 // A date field's text read as a day; nullopt when it is not one.
 std::optional<QDate> dayOf(const QString& text)
@@ -185,7 +185,7 @@ void FRENTA::Form_Load()
             return;
         const std::pair<QLabel*, QLineEdit*> fields[2] = {{CTL_USER1, CTX_USER1}, {CTL_USER2, CTX_USER2}};
         for (int i = 0; i < 2; ++i) {
-            const QString label = txt(par->value(QStringLiteral("TPAR_LIBUSER%1").arg(i + 1)));
+            const QString label = textOrEmpty(par->value(QStringLiteral("TPAR_LIBUSER%1").arg(i + 1)));
             if (label.isEmpty())
                 continue;
             fields[i].first->setText(label);
@@ -212,15 +212,15 @@ void FRENTA::Form_Load()
                 ui::MsgBox(QStringLiteral("Code commercial <") + a.Gl_Cal + QStringLiteral("> inconnu !!!"));
                 return;
             }
-            DBC_Cal->AddItem(txt(RS_Cal->value(QString(data::TCAL::CODE))) + QLatin1Char('\t')
-                             + txt(RS_Cal->value(QString(data::TCAL::NOM))));
+            DBC_Cal->AddItem(textOrEmpty(RS_Cal->value(QString(data::TCAL::CODE))) + QLatin1Char('\t')
+                             + textOrEmpty(RS_Cal->value(QString(data::TCAL::NOM))));
             DBC_Cal->setCurrentIndex(0);
             return;
         }
         DBC_Cal->setVisible(true);
         for (RS_Cal->MoveFirst(); !RS_Cal->Eof(); RS_Cal->MoveNext())
-            DBC_Cal->AddItem(txt(RS_Cal->value(QString(data::TCAL::CODE))) + QLatin1Char('\t')
-                             + txt(RS_Cal->value(QString(data::TCAL::NOM))));
+            DBC_Cal->AddItem(textOrEmpty(RS_Cal->value(QString(data::TCAL::CODE))) + QLatin1Char('\t')
+                             + textOrEmpty(RS_Cal->value(QString(data::TCAL::NOM))));
         DBC_Cal->setCurrentIndex(-1);
     });
     services::Traduit_Form(this);

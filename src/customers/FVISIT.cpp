@@ -37,28 +37,16 @@
 namespace customers {
 
 using fclidev::place;
+using fclidev::typedVisitDate;
+using fclidev::visitsDatabase;
+using services::textOrEmpty;
 
 namespace {
 
 constexpr int WidthTwips = 12000;
 constexpr int HeightTwips = 8400;
-const QDate FirstDate(1990, 1, 1);
-const QDate LastDate(2100, 12, 31);
 
-QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
 QString dateText(const QVariant& v) { return v.isNull() ? QString() : v.toDateTime().date().toString(QStringLiteral("dd/MM/yyyy")); }
-
-// A date typed in a date cell: Null when empty, refused when it is not a date of the range.
-QVariant typedDate(const QString& text, const char* field)
-{
-    if (text.trimmed().isEmpty())
-        return QVariant();
-    const QVariant v = ui::parseTyped(text, db::dbDate, QLatin1String(field));
-    const QDate d = v.toDateTime().date();
-    if (!d.isValid() || d < FirstDate || d > LastDate)
-        throw db::Error(3421, QStringLiteral("Date hors des limites (01/01/1990 - 31/12/2100) : ") + text);
-    return QDateTime(d, QTime(0, 0));
-}
 
 QColor colourOf(const QString& planned, const QString& done)
 {
@@ -69,8 +57,6 @@ QColor colourOf(const QString& planned, const QString& done)
         return QColor(255, 0, 0);
     return QColor(0, 0, 0);
 }
-
-db::DatabasePtr visitsBase() { return app::applidev().Rep_Com.isEmpty() ? db::DatabasePtr() : app::applidev().DB_Com; }
 
 }  // namespace
 
@@ -244,7 +230,7 @@ void FVISIT::Form_Load()
     services::Calibre_Ecran(this, -1);
     services::Init_Data(this, sys::toLocalPath(a.Rep_Com + a.Mdb_Com));
     // Without the commercial database the window opens empty.
-    if (const db::DatabasePtr base = visitsBase()) {
+    if (const db::DatabasePtr base = visitsDatabase()) {
         startup::trapped(
             [&] {
                 DBD_TCLI->setDatabase(base);
@@ -337,7 +323,7 @@ void FVISIT::fillGrid()
                 {ColResume, data::TVIS::Resume}, {ColCal, data::TVIS::Cal},       {ColContact, data::TVIS::Contact},
                 {ColCode, data::TCLI::CODE}};
             for (const auto& [col, field] : texts)
-                setCell(col, row, txt(rs->value(QLatin1String(field))));
+                setCell(col, row, textOrEmpty(rs->value(QLatin1String(field))));
             setCell(ColDatePrev, row, dateText(rs->value(QString(data::TVIS::DatePrev))));
             setCell(ColDateRea, row, dateText(rs->value(QString(data::TVIS::DateRea))));
             setCell(ColDetail, row, QStringLiteral("..."));
@@ -376,7 +362,7 @@ void FVISIT::removeRow(int row)
 
 bool FVISIT::writeRow(int row)
 {
-    const db::DatabasePtr base = visitsBase();
+    const db::DatabasePtr base = visitsDatabase();
     if (!base || !changed_.contains(row))
         return true;
     const QString code = cell(ColCodCli, row);
@@ -386,9 +372,9 @@ bool FVISIT::writeRow(int row)
         [&] {
             Visit v;
             v.codCli = code;
-            v.datePrev = typedDate(cell(ColDatePrev, row), data::TVIS::DatePrev);
+            v.datePrev = typedVisitDate(cell(ColDatePrev, row), data::TVIS::DatePrev);
             v.resume = cell(ColResume, row);
-            v.dateRea = typedDate(cell(ColDateRea, row), data::TVIS::DateRea);
+            v.dateRea = typedVisitDate(cell(ColDateRea, row), data::TVIS::DateRea);
             v.cal = cell(ColCal, row);
             v.contact = cell(ColContact, row);
             if (visitNumber(row) == 0) {
@@ -432,7 +418,7 @@ void FVISIT::DBG_VISIT_Change(int col, int row)
                 return;
             DBD_TCLI->FindFirst(QString(data::TCLI::CODE) + QStringLiteral(" >= ") + db::quoteText(code));
             db::DBEngine::Idle(db::dbFreeLocks);
-            if (!rs->NoMatch() && txt(rs->value(QString(data::TCLI::CODE))).compare(code, Qt::CaseInsensitive) == 0)
+            if (!rs->NoMatch() && textOrEmpty(rs->value(QString(data::TCLI::CODE))).compare(code, Qt::CaseInsensitive) == 0)
                 Affiche_InfosCli();
             else
                 RechCli(1, code);
@@ -447,14 +433,14 @@ void FVISIT::RechCli(int mode, const QString& code)
             auto rs = DBD_TCLI->Recordset();
             if (!rs || rs->RecordCount() == 0)
                 return;
-            const bool onCode = !rs->Eof() && !rs->Bof() && txt(rs->value(QString(data::TCLI::CODE))) == code;
+            const bool onCode = !rs->Eof() && !rs->Bof() && textOrEmpty(rs->value(QString(data::TCLI::CODE))) == code;
             if (!onCode) {
                 DBD_TCLI->FindFirst(QString(data::TCLI::CODE) + QStringLiteral(" >= ") + db::quoteText(code));
                 db::DBEngine::Idle(db::dbFreeLocks);
                 if (rs->NoMatch())
                     DBD_TCLI->MoveLast();
             }
-            if (mode == 1 || txt(rs->value(QString(data::TCLI::CODE))) != code) {
+            if (mode == 1 || textOrEmpty(rs->value(QString(data::TCLI::CODE))) != code) {
                 FRM_CLI->raise();
                 FRM_CLI->setVisible(true);
                 DBG_CLI->setFocus();
@@ -474,7 +460,7 @@ void FVISIT::Affiche_InfosCli()
     const std::pair<int, const char*> fields[] = {
         {ColCodP, data::TCLI::CODP}, {ColCateg, data::TCLI::Categ}, {ColUser1, data::TCLI::USER1}, {ColUser2, data::TCLI::USER2}};
     for (const auto& [col, field] : fields)
-        setCell(col, row, txt(rs->value(QLatin1String(field))));
+        setCell(col, row, textOrEmpty(rs->value(QLatin1String(field))));
     changed_.insert(row);
     DBG_VISIT->setChangeMade(true);
     DBG_VISIT->setFocus();
@@ -487,7 +473,7 @@ void FVISIT::pickCustomer()
     const int row = DBG_VISIT->ActiveRow();
     if (!rs || rs->Eof() || rs->Bof() || row < 1)
         return;
-    setCell(ColCodCli, row, txt(rs->value(QString(data::TCLI::CODE))));
+    setCell(ColCodCli, row, textOrEmpty(rs->value(QString(data::TCLI::CODE))));
     FRM_CLI->setVisible(false);
     Affiche_InfosCli();
 }
@@ -527,7 +513,7 @@ void FVISIT::DBG_VISIT_Click(int col, int row)
 
 void FVISIT::deleteSelected()
 {
-    const db::DatabasePtr base = visitsBase();
+    const db::DatabasePtr base = visitsDatabase();
     const int row = DBG_VISIT->Row();
     const int last = std::max(row, DBG_VISIT->Row2());
     startup::trapped(
@@ -586,7 +572,7 @@ void FVISIT::DBG_VISIT_KeyDown(int* keyCode)
 
 void FVISIT::showDetail(int row)
 {
-    const db::DatabasePtr base = visitsBase();
+    const db::DatabasePtr base = visitsDatabase();
     if (!base)
         return;
     if (changed_.contains(row) && !writeRow(row))
@@ -611,7 +597,7 @@ void FVISIT::hideDetail()
         return;
     CTX_DETAIL->setVisible(false);
     const QString text = CTX_DETAIL->toPlainText();
-    const db::DatabasePtr base = visitsBase();
+    const db::DatabasePtr base = visitsDatabase();
     if (!base || text == detailShown_ || visitNumber(detailRow_) == 0)
         return;
     startup::trapped([&] { updateVisitDetail(*base, visitNumber(detailRow_), text); },

@@ -9,6 +9,7 @@
 #include "services/pickers.h"
 #include "services/report_request.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <QApplication>
 
@@ -16,20 +17,7 @@
 
 namespace customers {
 
-namespace {
-
-QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-// A file named inside a statement, between brackets: a name holding a bracket could end the name
-// early, so it is refused rather than read as part of the statement.
-QString fileRef(const QString& path)
-{
-    if (path.contains(QLatin1Char(']')) || path.contains(QLatin1Char('[')))
-        throw db::Error(3044, QStringLiteral("Nom de fichier incorrect : ") + path);
-    return QLatin1Char('[') + path + QLatin1Char(']');
-}
-
-}  // namespace
+using services::textOrEmpty;
 
 // ---- Quote reminders ------------------------------------------------------------------------
 
@@ -64,7 +52,7 @@ bool abandonReminder(db::Recordset& versions, const QString& soc, qint64 numDoss
         return false;
     // The entry before may belong to another dossier (the dossier has no version left): that
     // version's reminder is not this row's to end.
-    if (txt(versions.value(QString(data::TDEV::SOC))).compare(soc, Qt::CaseInsensitive) != 0
+    if (textOrEmpty(versions.value(QString(data::TDEV::SOC))).compare(soc, Qt::CaseInsensitive) != 0
         || versions.value(QString(data::TDEV::NUMDOSS)).toLongLong() != numDoss)
         return false;
     versions.Edit();
@@ -91,12 +79,12 @@ std::optional<ContactDetails> contactOfDossier(db::Database& base, const QString
                                                 "order by TCLI_CONTACT_Num"),
                                  db::dbOpenSnapshot, db::dbReadOnly, {customer});
     for (; !rs->Eof(); rs->MoveNext()) {
-        if (txt(rs->value(QString(data::TCLI_CONTACT::Nom))) != name)
+        if (textOrEmpty(rs->value(QString(data::TCLI_CONTACT::Nom))) != name)
             continue;
-        return ContactDetails{txt(rs->value(QString(data::TCLI_CONTACT::Fonct))),
-                              txt(rs->value(QString(data::TCLI_CONTACT::Tel))),
-                              txt(rs->value(QString(data::TCLI_CONTACT::Portab))),
-                              txt(rs->value(QString(data::TCLI_CONTACT::mail)))};
+        return ContactDetails{textOrEmpty(rs->value(QString(data::TCLI_CONTACT::Fonct))),
+                              textOrEmpty(rs->value(QString(data::TCLI_CONTACT::Tel))),
+                              textOrEmpty(rs->value(QString(data::TCLI_CONTACT::Portab))),
+                              textOrEmpty(rs->value(QString(data::TCLI_CONTACT::mail)))};
     }
     return std::nullopt;
 }
@@ -129,8 +117,8 @@ QString visitsStatement(std::optional<QDate> lateAt, const QString& where, const
 int fillIssuedQuotes(db::Database& work, const QString& quoteFile, const QString& commercialFile,
                      const IssuedQuoteFilters& f)
 {
-    const QString quote = fileRef(quoteFile);
-    const QString com = fileRef(commercialFile);
+    const QString quote = db::fileRef(quoteFile);
+    const QString com = db::fileRef(commercialFile);
     QStringList dossierConditions;   // the same for every version of a dossier
     QVariantList dossierParams;
     auto equal = [&](const QString& field, const QString& value) {
@@ -240,7 +228,7 @@ void markJobs(db::Database& work, const JobIndex& main, const JobIndex& other, I
             QVariantList row;
             for (int i = 0; i < fields.size(); ++i)
                 row << rows->value(i);
-            const QString key = dossierKey(txt(row[0]), row[1].toLongLong());
+            const QString key = dossierKey(textOrEmpty(row[0]), row[1].toLongLong());
             std::optional<JobIndex::Job> job = main.find(key);
             if (!job)
                 job = other.find(key);

@@ -10,7 +10,6 @@
 #include "data/names.h"
 #include "gword/G_WORD.h"
 #include "platform/db/db.h"
-#include "platform/sys/error.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
@@ -21,6 +20,7 @@
 #include "services/pickers.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
+#include "startup/trap.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -55,18 +55,6 @@ QString& champ(ValeursProforma& v, const QString& nom)
     return rien;
 }
 
-// The error's number and description as the program's traps show them.
-std::pair<int, QString> erreur(const std::exception& e)
-{
-    if (auto* p = dynamic_cast<const sys::PlatformError*>(&e))
-        return {p->number(), p->description()};
-    if (auto* d = dynamic_cast<const db::Error*>(&e))
-        return {d->number(), d->description()};
-    if (auto* c = dynamic_cast<const services::ConversionError*>(&e))
-        return {c->number(), c->description()};
-    return {0, QString::fromUtf8(e.what())};
-}
-
 // A cell's text without Word's end-of-cell mark and the paragraph mark before it.
 QString sansFinDeCellule(QString t)
 {
@@ -99,7 +87,7 @@ double FACPROF::litTotal(const QString& signet, bool* trouve)
     const QString texte = sansFinDeCellule(w.W_LitTexte(Obj_Word));
     if (texte.trimmed().isEmpty())
         return 0;
-    return services::Val_Num(sansFinDeCellule(w.W_LitTexte(Obj_Word)));
+    return services::Val_Num(texte);
 }
 
 void FACPROF::ecritSignet(const QString& signet, const QString& texte)
@@ -117,14 +105,7 @@ void FACPROF::compo_adresse(const QString& s)
 {
     auto& w = G_WORD::Gl_Word();
     // Each statement goes on when one before it fails.
-    auto essaie = [](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const ui::UnexpectedDialog&) {
-            throw;
-        } catch (const std::exception&) {
-        }
-    };
+    auto essaie = [](const std::function<void()>& f) { startup::trapped(f, [](const startup::ErrorInfo&) {}); };
     essaie([&] {
         if (w.W_Existe_Signet(Obj_Word, QStringLiteral("RS") + s))
             w.W_Insertion(Obj_Word, valeurs.RS);
@@ -155,16 +136,10 @@ void FACPROF::compo_adresse(const QString& s)
 
 void FACPROF::compo_entete_fac(const QString& s)
 {
-    auto signale = [] { ui::MsgBox(services::TRAD(QStringLiteral("Erreur dans la composition de l'entête")), ui::vbOKOnly); };
-    auto etape = [&](const std::function<void()>& f) {
-        try {
-            f();
-        } catch (const ui::UnexpectedDialog&) {
-            throw;
-        } catch (const std::exception&) {
-            signale();
-        }
+    auto signale = [](const startup::ErrorInfo&) {
+        ui::MsgBox(services::TRAD(QStringLiteral("Erreur dans la composition de l'entête")), ui::vbOKOnly);
     };
+    auto etape = [&](const std::function<void()>& f) { startup::trapped(f, signale); };
     etape([&] { compo_adresse(s); });
     etape([&] { ecritSignet(QStringLiteral("NUMDEV") + s, valeurs.NUMDEV); });
     etape([&] { ecritSignet(QStringLiteral("DATFACT") + s, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))); });
@@ -176,19 +151,10 @@ bool FACPROF::editer()
     // A step that fails is shown and tried once more; failing again, the invoice stops there with
     // its message, instead of trying for ever.
     auto etape = [](const std::function<void()>& f) {
-        for (int essai = 0;; ++essai) {
-            try {
-                f();
-                return true;
-            } catch (const ui::UnexpectedDialog&) {
-                throw;
-            } catch (const std::exception& e) {
-                const auto [numero, description] = erreur(e);
-                ui::MsgBox(QStringLiteral("PROC. Cmd_Editer Err. %1: ").arg(numero) + description, ui::vbOKOnly);
-                if (essai >= 1)
-                    return false;
-            }
-        }
+        const auto signale = [](const startup::ErrorInfo& e) {
+            ui::MsgBox(QStringLiteral("PROC. Cmd_Editer Err. %1: ").arg(e.number) + e.description, ui::vbOKOnly);
+        };
+        return startup::trapped(f, signale) || startup::trapped(f, signale);
     };
 
     // 1. The chosen row.

@@ -2,6 +2,7 @@
 
 #include "app/APPLIDEV.h"
 #include "dossiers/FDEV.h"
+#include "dossiers/FDEV_parts.h"
 #include "dossiers/freefields.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
@@ -24,6 +25,7 @@
 
 namespace dossiers {
 
+using fdev::place;
 using services::TRAD;
 
 namespace {
@@ -31,13 +33,6 @@ namespace {
 constexpr int WidthTwips = 10800;
 constexpr int HeightTwips = 6600;
 const QString Mask = QStringLiteral("# ### ##0.00");
-
-template <typename W>
-W* place(W* w, int left, int top, int width, int height)
-{
-    w->setGeometry(ui::twipsToPixels(QRect(left, top, width, height)));
-    return w;
-}
 
 QString fileOf(const QString& folder, const QString& file)
 {

@@ -11,15 +11,6 @@ namespace dossiers {
 
 namespace {
 
-// A file named inside a statement, between brackets (a bracket in the name is refused: it would
-// end the name early).
-QString fileRef(const QString& path)
-{
-    if (path.contains(QLatin1Char(']')) || path.contains(QLatin1Char('[')))
-        throw db::Error(3044, QStringLiteral("Nom de fichier incorrect : ") + path);
-    return QLatin1Char('[') + path + QLatin1Char(']');
-}
-
 // Job numbers compare as the databases compare texts: case ignored.
 QString jobKey(const QVariant& v) { return v.isNull() ? QString() : v.toString().toCaseFolded(); }
 
@@ -51,9 +42,7 @@ qint64 jobDivisor(const QVariant& quantity)
     if (quantity.isNull() || quantity.toString().trimmed().isEmpty())
         return 1;
     // Halves go to the even neighbour, as the suite's whole-number conversion does.
-    const double q = quantity.toDouble();
-    const double r = q - std::floor(q) == 0.5 ? 2 * std::round(q / 2) : std::round(q);
-    const qint64 d = qint64(r);
+    const qint64 d = qint64(std::nearbyint(quantity.toDouble()));
     // A job counted in no unit is one job: its costs are not divided away.
     return d == 0 ? 1 : d;
 }
@@ -68,7 +57,7 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
     QVector<Job> jobs;
     if (!files.commercial.isEmpty()) {
         auto rs = quote.OpenRecordset(QStringLiteral("SELECT TAFF_Numaff, TAFF_NomClient, TAFF_DatCrea, TAFF_QTE FROM ")
-                                          + fileRef(files.commercial)
+                                          + db::fileRef(files.commercial)
                                           + QStringLiteral(".TAFF WHERE TAFF_DatMaj >= ? AND TAFF_DatMaj < ? AND TAFF_TYPTRAV = ? "
                                                            "AND TAFF_Etat = 'F' ORDER BY TAFF_Numaff"),
                                       db::dbOpenSnapshot, db::dbReadOnly,
@@ -80,7 +69,7 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
     // The four kinds of cost, each summed per job over the whole of its table.
     Sums labour, purchases, stock, invoiced;
     if (!jobs.isEmpty() && !files.production.isEmpty()) {
-        const QString f = fileRef(files.production);
+        const QString f = db::fileRef(files.production);
         labour = sums(quote,
                       QStringLiteral("SELECT H.THEU_NumAff, Sum(CDbl(H.THEU_NbrHRea) * S.TSEC_CoutHRevient) AS TotMDO, "
                                      "Sum(CDbl(H.THEU_NbrHRea)) AS TotH FROM ")
@@ -93,7 +82,7 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
                       });
     }
     if (!jobs.isEmpty() && !files.purchasing.isEmpty()) {
-        const QString f = fileRef(files.purchasing);
+        const QString f = db::fileRef(files.purchasing);
         purchases = sums(quote,
                          QStringLiteral("SELECT C.TCMD_NumAff, Sum(D.TCMD_DETAIL_Qte * D.TCMD_DETAIL_PrixUnit * "
                                         "(1 - D.TCMD_DETAIL_PCRemise / 100)) AS TotFou FROM ")
@@ -106,7 +95,7 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
     }
     if (!jobs.isEmpty() && !files.stock.isEmpty()) {
         stock = sums(quote,
-                     QStringLiteral("SELECT TMVTS_IMP1, Sum(TMVTS_QTE * TMVTS_PU) AS TotMag FROM ") + fileRef(files.stock)
+                     QStringLiteral("SELECT TMVTS_IMP1, Sum(TMVTS_QTE * TMVTS_PU) AS TotMag FROM ") + db::fileRef(files.stock)
                          + QStringLiteral(".TMVTS WHERE TMVTS_CODMVT = 'S' GROUP BY TMVTS_IMP1 ORDER BY TMVTS_IMP1"),
                      [](db::Recordset& rs) { return rs.value(1).toDouble() != 0; });
     }
@@ -114,7 +103,7 @@ JobStatsTotals computeJobStatistics(db::Database& work, db::Database& quote, con
         // One row per invoice of a job; a job's invoices are added together.
         invoiced = sums(quote,
                         QStringLiteral("SELECT TFAC_NumAff, Sum(TFAC_MtHT) AS TotFac, TFAC_NumFact FROM ")
-                            + fileRef(files.commercial)
+                            + db::fileRef(files.commercial)
                             + QStringLiteral(".TFAC WHERE TFAC_NumFact < 'PF-' AND TFAC_NumAff <> '*' GROUP BY "
                                              "TFAC_NumFact, TFAC_NumAff ORDER BY TFAC_NumAff"),
                         [](db::Recordset& rs) { return rs.value(1).toDouble() > 0; });

@@ -244,8 +244,9 @@ void F_RPT::prepare()
 
 void F_RPT::Form_Activate()
 {
-    // The work is done once, at the first activation.
-    if (activated_ && ran_)
+    // The work is done once, at the first activation; a call made before the window shows also
+    // keeps the show from scheduling another.
+    if (ran_)
         return;
     activated_ = ran_ = true;
     ui::setMousePointer(ui::vbDefault);

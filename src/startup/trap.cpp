@@ -4,6 +4,7 @@
 #include "platform/sys/error.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
+#include "services/G_SERV.h"
 #include "services/values.h"
 
 namespace startup {
@@ -19,6 +20,8 @@ ErrorInfo currentError()
     } catch (const db::Error& e) {
         return {e.number(), e.description()};
     } catch (const services::RunError& e) {
+        return {e.number(), e.description()};
+    } catch (const services::ConversionError& e) {
         return {e.number(), e.description()};
     } catch (const sys::PlatformError& e) {
         return {e.number(), e.description()};

@@ -1,6 +1,7 @@
 // Customers and contacts stored where the customers are (commercial database, else quote
 // database), with the first contact's copy on the customer row.
 #include "customers/customers.h"
+#include "customers/FCLIDEV_parts.h"
 
 #include "data/databases.h"
 #include "data/rows.h"
@@ -129,3 +130,25 @@ TEST(CustomerTelephone, IsSoughtInTheListsSelectionOnly)
     EXPECT_EQ(customers::customerWithTelephone(*some, "06", "N03"), "");
 }
 }  // namespace
+
+// A date typed in a visit's cell, in the customer window or the visits window: empty is no date,
+// a day of the accepted range is kept at midnight, anything else is refused before it is written.
+TEST(VisitDates, TypedDatesAreKeptInTheirRangeOrRefused)
+{
+    using customers::fclidev::typedVisitDate;
+    EXPECT_TRUE(typedVisitDate(QStringLiteral("  "), "TVIS_DatePrev").isNull());
+    const struct {
+        const char* text;
+        QDate day;
+    } kept[] = {{"15/06/2024", QDate(2024, 6, 15)}, {"01/01/1990", QDate(1990, 1, 1)}, {"31/12/2100", QDate(2100, 12, 31)}};
+    for (const auto& c : kept)
+        EXPECT_EQ(typedVisitDate(QString::fromLatin1(c.text), "TVIS_DatePrev"), QVariant(QDateTime(c.day, QTime(0, 0)))) << c.text;
+    for (const char* text : {"31/12/1989", "01/01/2101", "31/02/2024", "demain"}) {
+        try {
+            typedVisitDate(QString::fromLatin1(text), "TVIS_DateRea");
+            ADD_FAILURE() << text << " was accepted";
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.number(), 3421) << text;
+        }
+    }
+}

@@ -7,6 +7,7 @@
 #include "platform/sys/error.h"
 #include "platform/ui/error.h"
 #include "platform/word/word.h"
+#include "services/G_SERV.h"
 #include "services/values.h"
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ TEST(StartupTrap, EachLayersFailureShowsItsNumberAndDescription)
     } cases[] = {
         {"database", [&] { throw db::Error(3024, text); }, 3024},
         {"program", [&] { throw services::RunError(94, text); }, 94},
+        {"number conversion", [&] { throw services::ConversionError(13, text); }, 13},
         {"system", [&] { throw sys::Error(text); }, 75},
         {"windows", [&] { throw ui::Error(text); }, 5},
         {"office link", [&] { throw office::Error(text); }, 429},

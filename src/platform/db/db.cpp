@@ -30,6 +30,13 @@ QString quoteText(const QString& text)
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString fileRef(const QString& path)
+{
+    if (path.contains(QLatin1Char(']')) || path.contains(QLatin1Char('[')))
+        throw Error(3044, QStringLiteral("Nom de fichier incorrect : ") + path);
+    return QLatin1Char('[') + path + QLatin1Char(']');
+}
+
 QString quoteNumber(double value)
 {
     if (!std::isfinite(value))

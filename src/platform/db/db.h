@@ -414,4 +414,9 @@ QString quoteNumber(qint64 value);
 QString quoteDate(const QDate& date);            // #mm/dd/yyyy#
 QString quoteDate(const QDateTime& dateTime);    // #mm/dd/yyyy hh:mm:ss#, time dropped at midnight
 
+// A file named inside a statement, between brackets ([folder/file].table): a name holding a
+// bracket could end the name early, so it is refused (error 3044) rather than read as part of the
+// statement.
+QString fileRef(const QString& path);
+
 }  // namespace db

@@ -485,6 +485,17 @@ TEST(Quoting, LiteralsStayData)
     EXPECT_EQ(quoteDate(QDate()), QStringLiteral("Null"));
 }
 
+// A file named inside a statement is bracketed whole; a bracket in its name would end the name
+// early, so the name is refused with the engine's bad-file-name error.
+TEST(Quoting, FileNamesAreBracketedOrRefused)
+{
+    EXPECT_EQ(fileRef(QStringLiteral("/data/Commercial.mdb")), QStringLiteral("[/data/Commercial.mdb]"));
+    for (const char* bad : {"/data/a]b.mdb", "/data/a[b.mdb", "x].TAFF; DELETE FROM TAFF --"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_DB_ERROR(fileRef(QString::fromUtf8(bad)), 3044);
+    }
+}
+
 // A number read from a row and quoted into a condition finds that very row again, in a statement
 // and in a find, however many digits it needs.
 TEST_F(DatabaseTest, QuotedNumbersFindTheirOwnRows)
