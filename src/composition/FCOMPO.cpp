@@ -223,34 +223,31 @@ void FCOMPO::buildControls()
     Cmd_Update = bouton("Cmd_Update", QStringLiteral("     &Enreg. Doc."), QStringLiteral("Enregistrer le document"));
     Cmd_Word = bouton("Cmd_Word", QStringLiteral("&Word"), QStringLiteral("Réaffichage de la fenêtre Word"));
     Cmd_Images = bouton("Cmd_Images", QStringLiteral("&Images"), QStringLiteral("Images et documents liés à l'article"));
-    // The commands of the line engine, the tables, the totals and the workbook: placed, their
-    // availability follows the text's column map, and they say they are not available yet.
-    const QString aVenir = QStringLiteral(" (non disponible dans cette version)");
+    // The commands of the line engine, the tables, the totals and the workbook: their availability
+    // follows the text's column map (the command strip gives them their pictures and tooltips).
     Cmd_Bas = bouton("Cmd_Bas", QStringLiteral("Insérer en &fin"), QStringLiteral("Ajouter l'article en fin de tableau"));
     Cmd_Haut = bouton("Cmd_Haut", QStringLiteral("Insérer &avant"), QStringLiteral("Ajouter l'aticle au dessus du pointeur"));
-    Cmd_Tableau = bouton("Cmd_Tableau", QStringLiteral("&Tableau"), QStringLiteral("Nouveau tableau") + aVenir);
-    Cmd_Calc = bouton("Cmd_Calc", QStringLiteral("&Calcul"), QStringLiteral("Décomposition") + aVenir);
+    Cmd_Tableau = bouton("Cmd_Tableau", QStringLiteral("&Tableau"), QStringLiteral("Nouveau tableau"));
+    Cmd_Calc = bouton("Cmd_Calc", QStringLiteral("&Calcul"), QStringLiteral("Décomposition"));
     Cmd_Options = bouton("Cmd_Options", QStringLiteral("&Options"), QStringLiteral("Options de valorisation et d'impression"));
     Cmd_Renta = bouton("Cmd_Renta", QStringLiteral("&Rentabilité"), QStringLiteral("Visualisation de la marge"));
-    Cmd_Masque = bouton("Cmd_Masque", QStringLiteral("&Masquer"), QStringLiteral("Masquage pour l'impression") + aVenir);
+    Cmd_Masque = bouton("Cmd_Masque", QStringLiteral("&Masquer"), QStringLiteral("Masquage pour l'impression"));
     Cmd_Excel = bouton("Cmd_Excel", QStringLiteral("E&xcel"), QStringLiteral("Chargement feuille de calcul Excel"));
-    Cmd_Recalc = bouton("Cmd_Recalc", QStringLiteral("Recalculs"), QStringLiteral("Recalculs") + aVenir);
-    M_RECALC = new QMenu(Cmd_Recalc);
+    // The recalculations, shown by Cmd_Calc and F8.
+    M_RECALC = new QMenu(QStringLiteral("Recalculs"), this);
     M_RECALC->setObjectName(QStringLiteral("M_RECALC"));
     auto entree_menu = [&](const char* name, const QString& caption) {
         QAction* a = M_RECALC->addAction(caption);
         a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, &FCOMPO::commandeAVenir);
         return a;
     };
     M_RECALCSIMPLE = entree_menu("M_RECALCSIMPLE", QStringLiteral("Totalisation"));
     M_AJUSTCOEF = entree_menu("M_AJUSTCOEF", QStringLiteral("ReAjustements "));
+    M_RECALC->addSeparator();
     M_MAJO = entree_menu("M_MAJO", QStringLiteral("Majoration du Total HT Net"));
+    M_RECALC->addSeparator();
     M_MAJLIBART = entree_menu("M_MAJLIBART", QStringLiteral("Maj des désignations (articles stock)"));
-    Cmd_Recalc->setMenu(M_RECALC);
     construitMenuTableaux();
-    for (QPushButton* b : {Cmd_Calc, Cmd_Masque})
-        connect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
     connect(Cmd_Bas, &QPushButton::clicked, this, &FCOMPO::AjoutFin_Arti);
     connect(Cmd_Haut, &QPushButton::clicked, this, &FCOMPO::Insert_Arti);
     connect(Cmd_Options, &QPushButton::clicked, this, &FCOMPO::Affiche_Options);
@@ -276,11 +273,6 @@ void FCOMPO::buildControls()
     construitCommandes();
     // The price adjustment panel, with M_AJUSTCOEF.
     construitPanneauAjuster();
-}
-
-void FCOMPO::commandeAVenir()
-{
-    ui::MsgBox(TRAD(QStringLiteral("Cette commande n'est pas encore disponible dans cette version.")), ui::vbOKOnly);
 }
 
 void FCOMPO::tarifMat(int index)

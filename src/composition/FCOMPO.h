@@ -203,7 +203,7 @@ public:
     void DBG_TSEC_DblClick();
     QPushButton *Cmd_Update = nullptr, *Cmd_Close = nullptr, *Cmd_Word = nullptr;
     QPushButton *Cmd_Bas = nullptr, *Cmd_Tableau = nullptr, *Cmd_Calc = nullptr, *Cmd_Options = nullptr,
-                *Cmd_Renta = nullptr, *Cmd_Masque = nullptr, *Cmd_Excel = nullptr, *Cmd_Recalc = nullptr,
+                *Cmd_Renta = nullptr, *Cmd_Masque = nullptr, *Cmd_Excel = nullptr,
                 *Cmd_Haut = nullptr;
     QMenu* M_RECALC = nullptr;
     QAction *M_RECALCSIMPLE = nullptr, *M_AJUSTCOEF = nullptr, *M_MAJO = nullptr, *M_MAJLIBART = nullptr,
@@ -295,10 +295,8 @@ public:
     bool Existe_Arti_Tableau(const QString& code);
     void Maj_ligne(double quantite);
     void Ajuster_Mtligne();
-    // The made article's decomposition (written by the tables and nomenclature work): whether it
-    // is there yet, and the writing of the entry article with its decomposition (Insertion: rows
+    // The writing of the entry article with its made article's decomposition (Insertion: rows
     // above the current row, else at the end of the table).
-    bool decompositionDisponible() const;
     void Traiter_Decomp(bool Insertion);
     // The print options and descriptive-text options as the line writers read them.
     OptionsLigne lireOptionsLigne() const;
@@ -605,7 +603,6 @@ private:
     bool aSignet(const QString& nom);
     void erreurComposition(const QString& description);
     void signaleErreur(const QString& message, const QString& description, const QString& signet);
-    void commandeAVenir();
     void tarifMat(int index);
     void tarifMO(int index);
     bool verrouToujoursTenu();

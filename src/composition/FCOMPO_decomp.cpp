@@ -88,8 +88,6 @@ void rendReservees(FCOMPO::PlaceDecomp& place)
 
 }  // namespace
 
-bool FCOMPO::decompositionDisponible() const { return true; }
-
 void FCOMPO::Traiter_Decomp(bool Insertion)
 {
     auto message = [this](const QString& texte) { messageCompo(texte); };

@@ -62,7 +62,7 @@ struct Entree : QAction {
     }
 };
 
-// A menu's entries whose operation is not there yet cannot be chosen.
+// A menu's entries without an operation cannot be chosen.
 void desactiveSansOperation(QMenu* menu)
 {
     for (QAction* a : menu->actions())
@@ -116,39 +116,10 @@ void FCOMPO::construitCommandes()
     if (auto* racine = qobject_cast<QVBoxLayout*>(layout()))
         racine->insertWidget(0, Frm_Boutons_BarreHaut);
 
-    // The recalculations go to Cmd_Calc; the separate button that carried them goes.
-    if (Cmd_Recalc) {
-        M_RECALC->setParent(this, M_RECALC->windowFlags());
-        delete Cmd_Recalc;
-        Cmd_Recalc = nullptr;
-    }
-    // The entries in their order; the sub-total entry belongs to the table menu.
-    for (QAction* a : M_RECALC->actions()) {
-        M_RECALC->removeAction(a);
-        if (a->isSeparator())
-            delete a;
-    }
-    M_RECALC->setTitle(QStringLiteral("Recalculs"));
-    M_RECALC->addAction(M_RECALCSIMPLE);
-    M_RECALC->addAction(M_AJUSTCOEF);
-    M_RECALC->addSeparator();
-    M_RECALC->addAction(M_MAJO);
-    M_RECALC->addSeparator();
-    M_RECALC->addAction(M_MAJLIBART);
-
-    // The table menu (built with the table commands) holds the sub-total entry.
-    if (M_TABLEAUX && !M_TABLEAUX->actions().contains(M_Insert_STOT))
-        M_TABLEAUX->insertAction(M_Insert_STOT_Plus, M_Insert_STOT);
-
-    // An entry says nothing when chosen before its operation exists: it cannot be chosen.
-    for (QMenu* m : {M_RECALC, M_TABLEAUX}) {
-        for (QAction* a : m->actions())
-            disconnect(a, &QAction::triggered, this, &FCOMPO::commandeAVenir);
+    // An entry that would say nothing when chosen cannot be chosen.
+    for (QMenu* m : {M_RECALC, M_TABLEAUX})
         connect(m, &QMenu::aboutToShow, this, [m] { desactiveSansOperation(m); });
-    }
 
-    for (QPushButton* b : {Cmd_Tableau, Cmd_Calc, Cmd_Masque})
-        disconnect(b, &QPushButton::clicked, this, &FCOMPO::commandeAVenir);
     connect(Cmd_Tableau, &QPushButton::clicked, this, &FCOMPO::Cmd_Tableau_Click);
     connect(Cmd_Calc, &QPushButton::clicked, this, &FCOMPO::Cmd_Calc_Click);
     connect(Cmd_Masque, &QPushButton::clicked, this, &FCOMPO::Masque_Tableau);

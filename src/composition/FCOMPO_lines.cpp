@@ -406,14 +406,7 @@ void FCOMPO::Insert_Arti()
 
 int FCOMPO::questionDecomposition(const QString& question, const QString& titre)
 {
-    if (decompositionDisponible())
-        return ui::MsgBox(question, ui::vbYesNoCancel, titre);
-    // Until the decomposition is there, the made article is written as one line.
-    const int r = ui::MsgBox(TRAD(QStringLiteral("La décomposition des articles n'est pas disponible dans cette version : "))
-                                 + TRAD(QStringLiteral("l'article ")) + CTX_CODART->text()
-                                 + TRAD(QStringLiteral(" sera écrit sur une seule ligne.")),
-                             ui::vbOKCancel, titre);
-    return r == ui::vbCancel ? ui::vbCancel : ui::vbNo;
+    return ui::MsgBox(question, ui::vbYesNoCancel, titre);
 }
 
 // ---- Addition at the end of the table (F5) ------------------------------------------------------
