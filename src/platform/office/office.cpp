@@ -89,6 +89,23 @@ QString fromFileUrl(const QString& url)
     return QUrl(url).toLocalFile();
 }
 
+namespace {
+
+// Whether the thread whose stat file this is has ended (a zombie, or gone).
+bool threadEnded(const QString& statPath)
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    if (close <= 0 || close + 2 >= line.size())
+        return line.isEmpty();
+    return line[close + 2] == 'Z' || line[close + 2] == 'X';
+}
+
+}   // namespace
+
 bool processRunning(qint64 pid)
 {
     if (pid <= 0)
@@ -100,15 +117,16 @@ bool processRunning(qint64 pid)
         return false;
     if (::kill(static_cast<pid_t>(pid), 0) != 0)
         return false;
-    // A detached office is reparented; where nobody reaps it, a dead one stays a zombie.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray line = stat.readAll();
-        const int close = line.lastIndexOf(')');
-        if (close > 0 && close + 2 < line.size() && (line[close + 2] == 'Z' || line[close + 2] == 'X'))
-            return false;
-    }
-    return true;
+    // A detached office is reparented; where nobody reaps it, a dead one stays a zombie. Its main
+    // thread shows as one as soon as it has ended, while the office's other threads may still be
+    // ending (writing its profile, holding its command line): it has ended once they have too.
+    if (!threadEnded(QStringLiteral("/proc/%1/stat").arg(pid)))
+        return true;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!threadEnded(tasks.filePath(task + QStringLiteral("/stat"))))
+            return true;
+    return false;
 }
 
 namespace {

@@ -55,6 +55,24 @@ qint64 endedPid()
     return pid;
 }
 
+// What still names a profile that should have gone: the processes started on it and what is left in it.
+QString holdersOf(const QString& profile)
+{
+    QStringList found;
+    const QDir proc(QStringLiteral("/proc"));
+    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(proc.filePath(entry + QStringLiteral("/cmdline")));
+        if (!entry.front().isDigit() || !f.open(QIODevice::ReadOnly))
+            continue;
+        QByteArray cmd = f.readAll();
+        if (cmd.contains(QFile::encodeName(profile)))
+            found << entry + QLatin1Char(' ') + QString::fromUtf8(cmd.replace('\0', ' '));
+    }
+    QDir left(profile);
+    found << QStringLiteral("left: ") + left.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u',');
+    return found.join(u'\n');
+}
+
 void writeFile(const QString& path, const QByteArray& content)
 {
     QFile f(path);
@@ -110,10 +128,14 @@ TEST(OfficeLifetime, TheOfficeEndsWhenTheProgramIsKilled)
     if (processRunning(officePid))
         ::kill(static_cast<pid_t>(officePid), SIGKILL);
 
-    // The killed run's profile goes at the next start-up.
+    // The killed run's profile goes at the next start-up (one that comes once the dying office has
+    // let go of it: a start-up while it is still being torn down leaves it to the next).
     EXPECT_TRUE(QFileInfo(profile).isDir());
-    removeDeadProfiles();
-    EXPECT_FALSE(QFileInfo::exists(profile));
+    const bool removed = waitFor([&] {
+        removeDeadProfiles();
+        return !QFileInfo::exists(profile);
+    }, 30000);
+    EXPECT_TRUE(removed) << holdersOf(profile).toStdString();
 }
 
 TEST(OfficeLifetime, AStartUpRemovesTheProfilesOfEndedRunsOnly)
