@@ -10,6 +10,7 @@
 // walked per call (links).
 //
 //   build/bench/articles/bench_explosion
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "articles/G_STOCK.h"
 #include "articles/cost_explosion.h"
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -140,13 +142,9 @@ BENCHMARK(BM_ExplodeMadeArticleKeptSections)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    if (suite().links != Links)
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // The suite is made before the clock runs.
+    return kxbench::run<QApplication>(argc, argv, [] {
+        if (suite().links != Links)
+            throw std::runtime_error("the made article's bill is not whole");
+    });
 }

@@ -15,6 +15,7 @@
 // memory over the case.
 //
 //   build/bench/composition/bench_adjust
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "articles/G_STOCK.h"
 #include "composition/FCOMPO.h"
@@ -287,18 +288,17 @@ BENCHMARK(BM_ForcedAmountOn500Lines)->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     qputenv("KORVANEX_OFFICE_HEADLESS", "1");
-    QApplication app(argc, argv);
-    auto b = std::make_unique<BoitesComptees>();
-    boites = b.get();
-    ui::installDialogs(std::move(b));
-    suite();  // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (auto p = office::Process::running(office::App::Writer))
-        p->terminate();
-    return 0;
+    return kxbench::run<QApplication>(
+        argc, argv,
+        [] {
+            auto b = std::make_unique<BoitesComptees>();
+            boites = b.get();
+            ui::installDialogs(std::move(b));
+            suite();  // made before the clock runs
+        },
+        [] {
+            if (auto p = office::Process::running(office::App::Writer))
+                p->terminate();
+        });
 }

@@ -9,98 +9,52 @@
 // BM_EditerCold: the office ended before each iteration, so the click starts it.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/composition/bench_composition
+#include "../common/answers.h"
+#include "../common/demo_program.h"
+#include "../common/main.h"
 #include "composition/FCOMPO.h"
-#include "demo/demo_suite.h"
 #include "dossiers/FDEV.h"
-#include "dossiers/demotexts.h"
-#include "platform/db/db.h"
 #include "platform/office/office.h"
-#include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/windows.h"
 #include "platform/word/word.h"
-#include "settings/modelmaker.h"
-#include "app/APPLIDEV.h"
-#include "startup/MENUDEV.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// The user's answers: keep the existing text; any other box is printed and answered OK.
-class Answers : public ui::DialogService {
-public:
-    int showMessage(const ui::MessageBoxRequest& r) override
-    {
-        if (r.text.contains(QStringLiteral("conserver le texte existant")))
-            return ui::vbYes;
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return (r.style & 7) == ui::vbYesNoCancel || (r.style & 7) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
-    }
-    std::optional<QString> askText(const ui::InputBoxRequest&) override { return std::nullopt; }
-};
-
 struct Session {
     QTemporaryDir dir;
-    demo::SuiteLayout layout;
-    startup::MENUDEV* menu = nullptr;
+    kxbench::DemoSuite suite;
     QPointer<dossiers::FDEV> fdev;
-    QString soc;
-    int num = 0, nseq = 0;
     // The office kept running between compositions, as when the user has another text open in it.
     std::shared_ptr<office::Process> office;
     bool warmed = false;
 
     Session()
     {
-        static int argc = 1;
-        static char name[] = "bench_composition";
-        static char* argv[] = {name, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-        ui::installDialogs(std::make_unique<Answers>());
-        layout = demo::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
+        kxbench::ensureApplication("bench_composition");
+        // The user keeps the existing text.
+        ui::installDialogs(std::make_unique<kxbench::Answers>(QStringList{QStringLiteral("conserver le texte existant")}));
         office = office::Process::shared(office::App::Writer);
         office->setPinned(true);
-        {
-            auto base = db::DBEngine::OpenDatabase(layout.databaseFile(4));
-            QList<QPair<QString, QString>> types;
-            auto rs = base->OpenRecordset(QStringLiteral("SELECT TTYP_CODE, TTYP_LIB FROM TTYP ORDER BY TTYP_CODE"), db::dbOpenSnapshot);
-            for (; !rs->Eof(); rs->MoveNext())
-                types.append({rs->value(0).toString(), rs->value(1).toString()});
-            settings::writeQuoteModels(layout.dataFolder, types);
-            dossiers::writeQuoteTexts(layout.dataFolder, *base);
-            auto v = base->OpenRecordset(QStringLiteral("SELECT TDEV_SOC, TDEV_NUMDOSS, TDEV_NSEQ FROM TDEV ORDER BY TDEV_SOC, TDEV_NUMDOSS, TDEV_NSEQ"),
-                                         db::dbOpenSnapshot);
-            soc = v->value(0).toString();
-            num = v->value(1).toInt();
-            nseq = v->value(2).toInt();
-        }
+        suite = kxbench::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
         growToThreePages();
-        QDir::setCurrent(layout.workFolder);
-        qputenv("MURALDIS_DRIVE_C", layout.driveC.toLocal8Bit());
-        composition::registerFCOMPO();
-        menu = new startup::MENUDEV;
-        menu->Form_Load();
-        menu->show();
-        fdev = dossiers::openFDEV();
-        if (!fdev->DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = '%1' AND TDOS_NUMDOSS = %2").arg(soc).arg(num)))
-            throw std::runtime_error("dossier");
-        QCoreApplication::processEvents();
+        fdev = kxbench::openFirstDossier(suite);
     }
 
     QString textPath() const
     {
-        return layout.dataFolder + QStringLiteral("%1_%2.%3").arg(num, 5, 10, QLatin1Char('0')).arg(nseq, 2, 10, QLatin1Char('0')).arg(soc);
+        return suite.layout.dataFolder + QStringLiteral("%1_%2.%3")
+                                             .arg(suite.num, 5, 10, QLatin1Char('0'))
+                                             .arg(suite.nseq, 2, 10, QLatin1Char('0'))
+                                             .arg(suite.soc);
     }
 
     void growToThreePages()
@@ -120,14 +74,7 @@ struct Session {
     }
 
     // One click on "E&diter"; the composition ready for input.
-    composition::FCOMPO* editer()
-    {
-        fdev->Cmd_DevEditer_Click();
-        auto* c = qobject_cast<composition::FCOMPO*>(ui::findWindow(QStringLiteral("FCOMPO")));
-        if (c == nullptr || !c->Fl_Init || c->Nom_Document.isEmpty())
-            throw std::runtime_error("composition not ready");
-        return c;
-    }
+    composition::FCOMPO* editer() { return kxbench::editer(*fdev); }
 
     void fermer(composition::FCOMPO* c)
     {
@@ -193,11 +140,9 @@ int main(int argc, char** argv)
     // Measured as the program runs: on a display, the office's text window shown and placed
     // (run it under xvfb-run without a display). On the offscreen platform the office runs
     // headless, where a window never takes its place and each placement waits for it in vain.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    kxbench::displayWhenThereIsOne();
+    if (const int status = kxbench::runBenchmarks(argc, argv))
+        return status;
     if (auto p = office::Process::running(office::App::Writer))
         p->terminate();
     return 0;

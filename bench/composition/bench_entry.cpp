@@ -12,6 +12,7 @@
 // Each reports the growth of the resident memory during the case (memory_growth_mb).
 //
 //   build/bench/composition/bench_entry
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "articles/G_STOCK.h"
 #include "composition/FCOMPO.h"
@@ -216,12 +217,5 @@ BENCHMARK(BM_QuantityBands)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    suite();  // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv, [] { suite(); });  // made before the clock runs
 }

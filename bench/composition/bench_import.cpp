@@ -16,6 +16,9 @@
 // "median_ms" the median time of an import.
 //
 //   build/bench/composition/bench_import
+#include "../common/answers.h"
+#include "../common/main.h"
+#include "../common/office.h"
 #include "app/APPLIDEV.h"
 #include "composition/FCOMPO.h"
 #include "data/databases.h"
@@ -38,7 +41,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -49,27 +51,6 @@ constexpr int kParts = 100;
 constexpr int kLabour = 30;
 
 enum class Kind { Plain, Blocks, Grouped };
-
-// A box would stop the measure: any is printed and answered OK.
-class Answers : public ui::DialogService {
-public:
-    int showMessage(const ui::MessageBoxRequest& r) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return ui::vbOK;
-    }
-    std::optional<QString> askText(const ui::InputBoxRequest&) override { return std::nullopt; }
-};
-
-word::Application& writer()
-{
-    static word::Application a = [] {
-        office::setMessageCounting(true);
-        office::Process::shared(office::App::Writer)->setPinned(true);
-        return word::Application::create();
-    }();
-    return a;
-}
 
 struct Fixture {
     QTemporaryDir dir;
@@ -90,7 +71,7 @@ Fixture& fixture(Kind kind)
     if (!f.book.isNull())
         return f;
     f.model = QDir(f.dir.path()).filePath(QStringLiteral("STD.DOT"));
-    settings::writeQuoteModel(writer(), f.model, QStringLiteral("Devis standard"));
+    settings::writeQuoteModel(kxbench::writer(), f.model, QStringLiteral("Devis standard"));
     office::Process::shared(office::App::Calc)->setPinned(true);
     f.calc = excel::Application::create();
     f.book = f.calc.Workbooks().Add();
@@ -139,8 +120,8 @@ std::unique_ptr<composition::FCOMPO> composition(const Fixture& fx, word::Docume
     ctx.Dev_TarMat = QStringLiteral("R");
     ctx.Dev_TarMO = QStringLiteral("R");
     auto f = std::make_unique<composition::FCOMPO>(nullptr, ctx);
-    f->Obj_Word = writer();
-    *doc = writer().Documents().Add(fx.model);
+    f->Obj_Word = kxbench::writer();
+    *doc = kxbench::writer().Documents().Add(fx.model);
     f->Doc_Compo = *doc;
     const QStringList codes{"CODART", "LIBART", "QTE", "UNITE", "PUBRUT", "PCREM", "PUNET", "MTNET"};
     f->Tab_Colonnes = codes;
@@ -156,11 +137,6 @@ std::unique_ptr<composition::FCOMPO> composition(const Fixture& fx, word::Docume
     return f;
 }
 
-struct Counter {
-    quint64 start = office::messagesSent();
-    quint64 elapsed() const { return office::messagesSent() - start; }
-};
-
 void BM_Import(benchmark::State& state, Kind kind)
 {
     Fixture& fx = fixture(kind);
@@ -171,9 +147,9 @@ void BM_Import(benchmark::State& state, Kind kind)
         word::Document doc;
         auto f = composition(fx, &doc);
         doc.Bookmarks().Item(QStringLiteral("CODART")).Range().Tables().Item(1).Cell(2, 1).Select();
-        writer().Selection().Collapse(word::wdCollapseStart);
+        kxbench::writer().Selection().Collapse(word::wdCollapseStart);
         fx.book.Activate();
-        Counter c;
+        kxbench::MessageCount c;
         state.ResumeTiming();
         QElapsedTimer clock;
         clock.start();
@@ -208,17 +184,16 @@ BENCHMARK(BM_ImportC)->Name("C/130")->Unit(benchmark::kMillisecond)->Iterations(
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qapp(argc, argv);
-    ui::installDialogs(std::make_unique<Answers>());
-    G_WORD::createGlWord();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    G_WORD::releaseGlWord();
-    for (auto app : {office::App::Writer, office::App::Calc})
-        if (auto p = office::Process::running(app))
-            p->setPinned(false);
-    return 0;
+    return kxbench::run<QApplication>(
+        argc, argv,
+        [] {
+            ui::installDialogs(std::make_unique<kxbench::Answers>());
+            G_WORD::createGlWord();
+        },
+        [] {
+            G_WORD::releaseGlWord();
+            for (auto app : {office::App::Writer, office::App::Calc})
+                if (auto p = office::Process::running(app))
+                    p->setPinned(false);
+        });
 }

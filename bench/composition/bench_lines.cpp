@@ -16,6 +16,9 @@
 // outside the clock and the count.
 //
 //   build/bench/composition/bench_lines
+#include "../common/answers.h"
+#include "../common/main.h"
+#include "../common/office.h"
 #include "composition/FCOMPO.h"
 #include "gword/G_WORD.h"
 #include "platform/office/counter.h"
@@ -26,7 +29,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,7 +37,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 using namespace word;
@@ -45,27 +46,6 @@ namespace {
 constexpr int kBlocks = 20;
 constexpr int kLinesPerBlock = 25;
 constexpr int kColumns = 8;
-
-// A box would stop the measure: any is printed and answered OK.
-class Answers : public ui::DialogService {
-public:
-    int showMessage(const ui::MessageBoxRequest& r) override
-    {
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return ui::vbOK;
-    }
-    std::optional<QString> askText(const ui::InputBoxRequest&) override { return std::nullopt; }
-};
-
-Application& app()
-{
-    static Application a = [] {
-        office::setMessageCounting(true);
-        office::Process::shared(office::App::Writer)->setPinned(true);
-        return Application::create();
-    }();
-    return a;
-}
 
 QStringList lineTexts(int n)
 {
@@ -84,7 +64,7 @@ Quote& quote()
 {
     static Quote q = [] {
         Quote q;
-        Application& a = app();
+        Application& a = kxbench::writer();
         const QString model = QDir(q.dir.path()).filePath(QStringLiteral("STD.DOT"));
         settings::writeQuoteModel(a, model, QStringLiteral("Devis standard"));
         auto doc = a.Documents().Add(model);
@@ -146,8 +126,8 @@ std::unique_ptr<composition::FCOMPO> composition(Document* doc)
     ctx.Dev_TarMO = QStringLiteral("R");
     ctx.Dev_RemCli = 5;
     auto f = std::make_unique<composition::FCOMPO>(nullptr, ctx);
-    f->Obj_Word = app();
-    *doc = app().Documents().Add(quote().path);
+    f->Obj_Word = kxbench::writer();
+    *doc = kxbench::writer().Documents().Add(quote().path);
     f->Doc_Compo = *doc;
     const QStringList codes{"CODART", "LIBART", "QTE", "UNITE", "PUBRUT", "PCREM", "PUNET", "MTNET"};
     f->Tab_Colonnes = codes;
@@ -176,32 +156,14 @@ void fillEntry(composition::FCOMPO& f, int n)
     f.CTX_TYPE->setText(QStringLiteral("N"));
 }
 
-struct Counter {
-    quint64 start = office::messagesSent();
-    quint64 elapsed() const { return office::messagesSent() - start; }
-};
-
 // Waits until the office has laid out what the last line changed: the page count is only given
 // once the whole text is laid out. Its messages are taken out of the count.
-void settle(Counter& c, Document& doc)
+void settle(kxbench::MessageCount& c, Document& doc)
 {
     const quint64 before = office::messagesSent();
     benchmark::DoNotOptimize(doc.pageCount());
     c.start += office::messagesSent() - before;
 }
-
-struct Laps {
-    QVector<double> ms;
-    void report(benchmark::State& state)
-    {
-        if (ms.isEmpty())
-            return;
-        auto sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const int n = int(sorted.size());
-        state.counters["median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
 
 void BM_Line(benchmark::State& state, bool f5)
 {
@@ -211,22 +173,21 @@ void BM_Line(benchmark::State& state, bool f5)
     int row = 0;
     Table t = lineTable(doc, line, &row);
     t.Cell(row, 1).Select();
-    app().Selection().Collapse(wdCollapseStart);
+    kxbench::writer().Selection().Collapse(wdCollapseStart);
     int n = 0;
-    Laps laps;
-    Counter c;
+    kxbench::Laps laps;
+    kxbench::MessageCount c;
     settle(c, doc);
     for (auto _ : state) {
         state.PauseTiming();
         fillEntry(*f, ++n);
         state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
+        laps.start();
         if (f5)
             f->AjoutFin_Arti();
         else
             f->Insert_Arti();
-        laps.ms << clock.nsecsElapsed() / 1e6;
+        laps.stop();
         state.PauseTiming();
         if (!f->CTX_CODART->text().isEmpty())
             state.SkipWithError("the line was not written");
@@ -247,17 +208,16 @@ BENCHMARK(BM_F6Line)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iteratio
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qapp(argc, argv);
-    ui::installDialogs(std::make_unique<Answers>());
-    G_WORD::createGlWord();
-    quote();   // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    G_WORD::releaseGlWord();
-    if (auto p = office::Process::running(office::App::Writer))
-        p->setPinned(false);
-    return 0;
+    return kxbench::run<QApplication>(
+        argc, argv,
+        [] {
+            ui::installDialogs(std::make_unique<kxbench::Answers>());
+            G_WORD::createGlWord();
+            quote();   // made before the clock runs
+        },
+        [] {
+            G_WORD::releaseGlWord();
+            if (auto p = office::Process::running(office::App::Writer))
+                p->setPinned(false);
+        });
 }

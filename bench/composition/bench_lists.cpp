@@ -9,6 +9,7 @@
 // key of the supplier jump.
 //
 //   build/bench/composition/bench_lists
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "app/APPLIDEV.h"
 #include "articles/G_STOCK.h"
@@ -254,12 +255,5 @@ BENCHMARK(BM_SupplierJumpKey)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    suite();  // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv, [] { suite(); });  // made before the clock runs
 }

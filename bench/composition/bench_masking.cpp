@@ -18,6 +18,8 @@
 //   CellByCell       the same marks written cell by cell through ranges of the word layer (each
 //                    row made visible, then each hidden cell), the text read by the snapshot too:
 //                    the way the masking went without blocks; one iteration
+#include "../common/main.h"
+#include "../common/office.h"
 #include "composition/print_masking.h"
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
@@ -42,16 +44,6 @@ namespace {
 constexpr int kTables = 4;
 constexpr int kLinesPerTable = 125;
 
-Application& app()
-{
-    static Application a = [] {
-        office::setMessageCounting(true);
-        office::Process::shared(office::App::Writer)->setPinned(true);
-        return Application::create();
-    }();
-    return a;
-}
-
 QStringList lineTexts(int n)
 {
     QString code = QStringLiteral("ART%1").arg(n, 5, 10, QLatin1Char('0'));
@@ -68,12 +60,12 @@ QStringList lineTexts(int n)
 void caretAtEndOf(const Cell& cell)
 {
     cell.Select();
-    app().Selection().Collapse(wdCollapseEnd);
+    kxbench::writer().Selection().Collapse(wdCollapseEnd);
 }
 
 Document buildQuote(const QString& dir)
 {
-    Application& a = app();
+    Application& a = kxbench::writer();
     const QString model = QDir(dir).filePath(QStringLiteral("STD.DOT"));
     settings::writeQuoteModel(a, model, QStringLiteral("Devis standard"));
     Document doc = a.Documents().Add(model);
@@ -135,34 +127,18 @@ void settle()
     while (quick < 2 && total.elapsed() < 20000) {
         QElapsedTimer one;
         one.start();
-        benchmark::DoNotOptimize(app().Selection().isCollapsed());
+        benchmark::DoNotOptimize(kxbench::writer().Selection().isCollapsed());
         quick = one.nsecsElapsed() < 3000000 ? quick + 1 : 0;
         if (!quick)
             QThread::msleep(20);
     }
 }
 
-struct Laps {
-    QVector<double> ms;
-    QElapsedTimer clock;
-    void start() { clock.start(); }
-    void stop() { ms << clock.nsecsElapsed() / 1e6; }
-    void report(benchmark::State& state)
-    {
-        if (ms.isEmpty())
-            return;
-        auto sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const int n = int(sorted.size());
-        state.counters["median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
-
 void BM_Appliquer(benchmark::State& state)
 {
     Document& doc = quote();
     int tables = 0;
-    Laps laps;
+    kxbench::Laps laps;
     quint64 sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -184,7 +160,7 @@ BENCHMARK(BM_Appliquer)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_SnapshotThenBlocks(benchmark::State& state)
 {
     Document& doc = quote();
-    Laps laps;
+    kxbench::Laps laps;
     quint64 sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,7 +191,7 @@ BENCHMARK(BM_SnapshotThenBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_CellByCell(benchmark::State& state)
 {
     Document& doc = quote();
-    Laps laps;
+    kxbench::Laps laps;
     const quint64 start = office::messagesSent();
     for (auto _ : state) {
         laps.start();
@@ -245,13 +221,8 @@ BENCHMARK(BM_CellByCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     qputenv("KORVANEX_OFFICE_HEADLESS", "1");
-    QCoreApplication qapp(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (auto p = office::Process::running(office::App::Writer))
-        p->terminate();
-    return 0;
+    return kxbench::run<QCoreApplication>(argc, argv, {}, [] {
+        if (auto p = office::Process::running(office::App::Writer))
+            p->terminate();
+    });
 }

@@ -14,100 +14,51 @@
 //                          are removed outside the clock.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/composition/bench_tables
+#include "../common/answers.h"
+#include "../common/demo_program.h"
+#include "../common/main.h"
+#include "../common/office.h"
 #include "app/APPLIDEV.h"
 #include "composition/FCOMPO.h"
 #include "composition/lines.h"
 #include "data/rows.h"
-#include "demo/demo_suite.h"
 #include "dossiers/FDEV.h"
-#include "dossiers/demotexts.h"
-#include "platform/db/db.h"
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/windows.h"
 #include "platform/word/word.h"
-#include "settings/modelmaker.h"
-#include "startup/MENUDEV.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
 
-// The user's answers: keep the existing text, decompose the made article; any other box is
-// printed and answered OK.
-class Answers : public ui::DialogService {
-public:
-    int showMessage(const ui::MessageBoxRequest& r) override
-    {
-        if (r.text.contains(QStringLiteral("conserver le texte existant")) || r.text.contains(QStringLiteral("décomposition")))
-            return ui::vbYes;
-        std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return (r.style & 7) == ui::vbYesNoCancel || (r.style & 7) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
-    }
-    std::optional<QString> askText(const ui::InputBoxRequest&) override { return std::nullopt; }
-};
-
 struct Session {
     QTemporaryDir dir;
-    demo::SuiteLayout layout;
-    startup::MENUDEV* menu = nullptr;
+    kxbench::DemoSuite suite;
     QPointer<dossiers::FDEV> fdev;
     composition::FCOMPO* compo = nullptr;
     word::Table grand;   // the table of 200 lines
 
     Session()
     {
-        static int argc = 1;
-        static char name[] = "bench_tables";
-        static char* argv[] = {name, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-        ui::installDialogs(std::make_unique<Answers>());
+        kxbench::ensureApplication("bench_tables");
+        // The user keeps the existing text and decomposes the made article.
+        ui::installDialogs(std::make_unique<kxbench::Answers>(
+            QStringList{QStringLiteral("conserver le texte existant"), QStringLiteral("décomposition")}));
         office::setMessageCounting(true);
-        layout = demo::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
         office::Process::shared(office::App::Writer)->setPinned(true);
-        QString soc;
-        int num = 0;
-        {
-            auto base = db::DBEngine::OpenDatabase(layout.databaseFile(4));
-            QList<QPair<QString, QString>> types;
-            auto rs = base->OpenRecordset(QStringLiteral("SELECT TTYP_CODE, TTYP_LIB FROM TTYP ORDER BY TTYP_CODE"), db::dbOpenSnapshot);
-            for (; !rs->Eof(); rs->MoveNext())
-                types.append({rs->value(0).toString(), rs->value(1).toString()});
-            settings::writeQuoteModels(layout.dataFolder, types);
-            dossiers::writeQuoteTexts(layout.dataFolder, *base);
-            auto v = base->OpenRecordset(QStringLiteral("SELECT TDEV_SOC, TDEV_NUMDOSS FROM TDEV ORDER BY TDEV_SOC, TDEV_NUMDOSS, TDEV_NSEQ"),
-                                         db::dbOpenSnapshot);
-            soc = v->value(0).toString();
-            num = v->value(1).toInt();
-        }
-        QDir::setCurrent(layout.workFolder);
-        qputenv("MURALDIS_DRIVE_C", layout.driveC.toLocal8Bit());
-        composition::registerFCOMPO();
-        menu = new startup::MENUDEV;
-        menu->Form_Load();
-        menu->show();
-        fdev = dossiers::openFDEV();
-        if (!fdev->DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = '%1' AND TDOS_NUMDOSS = %2").arg(soc).arg(num)))
-            throw std::runtime_error("dossier");
-        QCoreApplication::processEvents();
-        fdev->Cmd_DevEditer_Click();
-        compo = qobject_cast<composition::FCOMPO*>(ui::findWindow(QStringLiteral("FCOMPO")));
-        if (compo == nullptr || !compo->Fl_Init || compo->Nom_Document.isEmpty())
-            throw std::runtime_error("composition not ready");
+        suite = kxbench::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
+        fdev = kxbench::openFirstDossier(suite);
+        compo = kxbench::editer(*fdev);
         compo->Form_Activate();
         ajouteNomenclature();
         ajouteGrandTableau();
@@ -218,27 +169,22 @@ Session& session()
 }
 
 struct Mesure {
-    QVector<double> ms;
+    kxbench::Laps laps;
     quint64 messages = 0;
-    QElapsedTimer horloge;
     quint64 depart = 0;
     void debut()
     {
         depart = office::messagesSent();
-        horloge.start();
+        laps.start();
     }
     void fin()
     {
-        ms << horloge.nsecsElapsed() / 1e6;
+        laps.stop();
         messages += office::messagesSent() - depart;
     }
     void rapport(benchmark::State& state)
     {
-        auto tri = ms;
-        std::sort(tri.begin(), tri.end());
-        const int n = int(tri.size());
-        if (n)
-            state.counters["median_ms"] = n % 2 ? tri[n / 2] : (tri[n / 2 - 1] + tri[n / 2]) / 2;
+        laps.report(state);
         state.counters["msgs"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
     }
 };
@@ -321,9 +267,6 @@ BENCHMARK(BM_ArticleFabrique)->Unit(benchmark::kMillisecond)->Iterations(3)->Use
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    kxbench::displayWhenThereIsOne();
+    return kxbench::runBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // clock runs from the window's opening (as the menu's click opens it) until its list is shown,
 // then for the jump to the list's last row as a user drags the scroll bar to its end. Memory is
 // the growth of the measured case alone.
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "data/databases.h"
 #include "data/rows.h"
@@ -166,12 +167,5 @@ BENCHMARK(BM_DossierWindowShowsSalesmanList)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    suite();  // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv, [] { suite(); });  // made before the clock runs
 }

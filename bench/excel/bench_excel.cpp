@@ -12,51 +12,32 @@
 // Each reports the office messages of an iteration ("messages") and the memory growth ("MB").
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/excel/bench_excel
+#include "../common/answers.h"
+#include "../common/demo_program.h"
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "../../tests/composition/workbook_fixture.h"
 
 #include "app/APPLIDEV.h"
 #include "composition/FCOMPO.h"
-#include "demo/demo_suite.h"
 #include "dossiers/FDEV.h"
-#include "dossiers/demotexts.h"
-#include "platform/db/db.h"
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
-#include "platform/ui/windows.h"
-#include "settings/modelmaker.h"
-#include "startup/MENUDEV.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <stdexcept>
 
 namespace {
-
-// The user's answers: keep the existing text; drop a workbook's changes; any other box printed.
-class Answers : public ui::DialogService {
-public:
-    int showMessage(const ui::MessageBoxRequest& r) override
-    {
-        if (r.text.contains(QStringLiteral("conserver le texte existant")) || r.text.contains(QStringLiteral("changement de classeur")))
-            return ui::vbYes;
-        if (!r.text.contains(QStringLiteral("enregistrer votre fichier Excel")))
-            std::fprintf(stderr, "message: %s\n", qPrintable(r.text));
-        return (r.style & 7) == ui::vbYesNoCancel || (r.style & 7) == ui::vbYesNo ? ui::vbNo : ui::vbOK;
-    }
-    std::optional<QString> askText(const ui::InputBoxRequest&) override { return std::nullopt; }
-};
 
 void enter(QWidget* w)
 {
@@ -66,8 +47,7 @@ void enter(QWidget* w)
 
 struct Session {
     QTemporaryDir dir;
-    demo::SuiteLayout layout;
-    startup::MENUDEV* menu = nullptr;
+    kxbench::DemoSuite suite;
     QPointer<dossiers::FDEV> fdev;
     composition::FCOMPO* compo = nullptr;
     std::shared_ptr<office::Process> writer, calc;
@@ -75,48 +55,21 @@ struct Session {
 
     Session()
     {
-        static int argc = 1;
-        static char name[] = "bench_excel";
-        static char* argv[] = {name, nullptr};
-        if (!qApp)
-            new QApplication(argc, argv);
-        ui::installDialogs(std::make_unique<Answers>());
+        kxbench::ensureApplication("bench_excel");
+        // The user keeps the existing text and drops a workbook's changes; the question whether to
+        // save the workbook is answered No without a word.
+        ui::installDialogs(std::make_unique<kxbench::Answers>(
+            QStringList{QStringLiteral("conserver le texte existant"), QStringLiteral("changement de classeur")},
+            QStringList{QStringLiteral("enregistrer votre fichier Excel")}));
         office::setMessageCounting(true);
-        layout = demo::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
         writer = office::Process::shared(office::App::Writer);
         writer->setPinned(true);
         calc = office::Process::shared(office::App::Calc);
         calc->setPinned(true);
-        QString soc;
-        int num = 0;
-        {
-            auto base = db::DBEngine::OpenDatabase(layout.databaseFile(4));
-            QList<QPair<QString, QString>> types;
-            auto rs = base->OpenRecordset(QStringLiteral("SELECT TTYP_CODE, TTYP_LIB FROM TTYP ORDER BY TTYP_CODE"), db::dbOpenSnapshot);
-            for (; !rs->Eof(); rs->MoveNext())
-                types.append({rs->value(0).toString(), rs->value(1).toString()});
-            settings::writeQuoteModels(layout.dataFolder, types);
-            dossiers::writeQuoteTexts(layout.dataFolder, *base);
-            auto v = base->OpenRecordset(QStringLiteral("SELECT TDEV_SOC, TDEV_NUMDOSS FROM TDEV ORDER BY TDEV_SOC, TDEV_NUMDOSS, TDEV_NSEQ"),
-                                         db::dbOpenSnapshot);
-            soc = v->value(0).toString();
-            num = v->value(1).toInt();
-        }
-        kxtest::makeCalcTemplate(layout.excelFolder + QStringLiteral("CALCUL.xlt"), kxtest::quoteCellNames());
-        QDir::setCurrent(layout.workFolder);
-        qputenv("MURALDIS_DRIVE_C", layout.driveC.toLocal8Bit());
-        composition::registerFCOMPO();
-        menu = new startup::MENUDEV;
-        menu->Form_Load();
-        menu->show();
-        fdev = dossiers::openFDEV();
-        if (!fdev->DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = '%1' AND TDOS_NUMDOSS = %2").arg(soc).arg(num)))
-            throw std::runtime_error("dossier");
-        QCoreApplication::processEvents();
-        fdev->Cmd_DevEditer_Click();
-        compo = qobject_cast<composition::FCOMPO*>(ui::findWindow(QStringLiteral("FCOMPO")));
-        if (compo == nullptr || !compo->Fl_Init)
-            throw std::runtime_error("composition not ready");
+        suite = kxbench::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
+        kxtest::makeCalcTemplate(suite.layout.excelFolder + QStringLiteral("CALCUL.xlt"), kxtest::quoteCellNames());
+        fdev = kxbench::openFirstDossier(suite);
+        compo = kxbench::editer(*fdev);
         excelFolder = sys::toLocalPath(app::applidev().Gl_PathExcel);
     }
 
@@ -201,11 +154,9 @@ int main(int argc, char** argv)
 {
     // Measured as the program runs: on a display, the spreadsheet's window shown and placed (run
     // it under xvfb-run without a display).
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsSet("DISPLAY") ? "xcb" : "offscreen");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    kxbench::displayWhenThereIsOne();
+    if (const int status = kxbench::runBenchmarks(argc, argv))
+        return status;
     for (auto app : {office::App::Writer, office::App::Calc})
         if (auto p = office::Process::running(app))
             p->terminate();

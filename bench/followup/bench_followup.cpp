@@ -4,6 +4,7 @@
 // issued-quotes print of one year from the window's loading (its job recordsets opened) until the
 // table is handed to the report; the job statistics of one year from the computation until the
 // statistics window's list is painted. Memory is the growth of the measured case alone.
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "app/APPLIDEV.h"
 #include "app/context.h"
@@ -291,12 +292,5 @@ BENCHMARK(BM_JobStatisticsOfAYear)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    suite();   // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv, [] { suite(); });  // made before the clock runs
 }

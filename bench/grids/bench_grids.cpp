@@ -1,6 +1,7 @@
 // A long customer list in a bound grid: opening it and scrolling it from the first row to the
 // last, page by page, as a user holding Page Down does. Reports the time and the process's peak
 // memory (peak_rss_mb).
+#include "../common/main.h"
 #include "platform/db/db.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
@@ -108,12 +109,5 @@ BENCHMARK(BM_OpenAndJumpToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    database();   // made before the clock runs
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv, [] { database(); });  // made before the clock runs
 }

@@ -1,5 +1,6 @@
 // Cost of one command of the Word command object, each a round trip (or a few) to the office:
 // typing, a character move, a bookmark test with go-to, reading the selection.
+#include "../common/main.h"
 #include "gword/G_WORD.h"
 
 #include "platform/office/office.h"
@@ -98,11 +99,8 @@ BENCHMARK(BM_W_LitTexte)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int status = kxbench::runBenchmarks(argc, argv))
+        return status;
     // Word is quit and the office ended while the program's objects still stand.
     if (sessionSlot()) {
         sessionSlot()->g.W_Quit(sessionSlot()->w);

@@ -4,6 +4,7 @@
 // messages sent to the office (msgs) and the memory growth of the case (memory_mb).
 #include "dossiers/FACPROF.h"
 
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "app/APPLIDEV.h"
 #include "data/databases.h"
@@ -137,14 +138,8 @@ BENCHMARK(BM_ProformaOfAThreePageQuote)->Unit(benchmark::kMillisecond)->Iteratio
 int main(int argc, char** argv)
 {
     qputenv("KORVANEX_OFFICE_HEADLESS", "1");
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (auto p = office::Process::running(office::App::Writer))
-        p->terminate();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv, {}, [] {
+        if (auto p = office::Process::running(office::App::Writer))
+            p->terminate();
+    });
 }

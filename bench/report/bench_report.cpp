@@ -5,6 +5,7 @@
 #include "services/F_RPT.h"
 #include "services/report_request.h"
 
+#include "../common/main.h"
 #include "../common/memory.h"
 #include "data/databases.h"
 #include "platform/db/db.h"
@@ -95,10 +96,5 @@ BENCHMARK(BM_IssuedQuotesPreview)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kxbench::run<QApplication>(argc, argv);
 }

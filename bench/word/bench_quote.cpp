@@ -34,6 +34,8 @@
 //                    inside the office, like a bookmark's Start and End (the layer sets its routines
 //                    up once per office, in the first such call: in a whole run, the first call of
 //                    the Positions cases, which is not counted)
+#include "../common/main.h"
+#include "../common/office.h"
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/word/word.h"
@@ -60,16 +62,6 @@ namespace {
 constexpr int kBlocks = 20;
 constexpr int kLinesPerBlock = 25;
 constexpr int kColumns = 8;
-
-Application& app()
-{
-    static Application a = [] {
-        office::setMessageCounting(true);
-        office::Process::shared(office::App::Writer)->setPinned(true);
-        return Application::create();
-    }();
-    return a;
-}
 
 QStringList lineTexts(int n)
 {
@@ -98,7 +90,7 @@ void caretAtEndOf(Application& a, const Cell& cell)
 
 QString buildQuote(const QString& dir)
 {
-    Application& a = app();
+    Application& a = kxbench::writer();
     const QString model = QDir(dir).filePath(QStringLiteral("STD.DOT"));
     settings::writeQuoteModel(a, model, QStringLiteral("Devis standard"));
     auto doc = a.Documents().Add(model);
@@ -172,7 +164,7 @@ const QString& quotePath()
 // A new unsaved copy of the 500-line quote, active in the application.
 Document freshQuote()
 {
-    return app().Documents().Add(quotePath());
+    return kxbench::writer().Documents().Add(quotePath());
 }
 
 // The table that holds quote line `line` (1..500), and that line's row in it.
@@ -187,12 +179,7 @@ Table lineTable(Document& doc, int line, int* row)
     return t;
 }
 
-struct Counter {
-    quint64 start = office::messagesSent();
-    quint64 elapsed() const { return office::messagesSent() - start; }
-};
-
-void report(benchmark::State& state, const Counter& c)
+void report(benchmark::State& state, const kxbench::MessageCount& c)
 {
     state.counters["msgs"] = benchmark::Counter(double(c.elapsed()), benchmark::Counter::kAvgIterations);
 }
@@ -204,7 +191,7 @@ void report(benchmark::State& state, const Counter& c)
 // The office is settled when a one-message read answers at once twice in a row; those reads are
 // taken out of the count (one message each: the releases the measured calls left to send still
 // count).
-void settle(Counter& c)
+void settle(kxbench::MessageCount& c)
 {
     QElapsedTimer total;
     total.start();
@@ -212,31 +199,13 @@ void settle(Counter& c)
     while (quick < 2 && total.elapsed() < 10000) {
         QElapsedTimer one;
         one.start();
-        benchmark::DoNotOptimize(app().Selection().isCollapsed());
+        benchmark::DoNotOptimize(kxbench::writer().Selection().isCollapsed());
         ++c.start;
         quick = one.nsecsElapsed() < 3000000 ? quick + 1 : 0;
         if (!quick)
             QThread::msleep(20);
     }
 }
-
-// Time of the measured part of each iteration, for the median the budgets are given in (the
-// benchmark's own time is a mean, which one slow layout of the office's drags up).
-struct Laps {
-    QVector<double> ms;
-    QElapsedTimer clock;
-    void start() { clock.start(); }
-    void stop() { ms << clock.nsecsElapsed() / 1e6; }
-    void report(benchmark::State& state)
-    {
-        if (ms.isEmpty())
-            return;
-        auto sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const int n = int(sorted.size());
-        state.counters["median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-    }
-};
 
 // ---------------------------------------------------------------------------------------------
 // A quote line, with the Word members.
@@ -249,10 +218,10 @@ void placeForLine(Document& doc, int line)
     Table t = lineTable(doc, line, &row);
     if (line >= kBlocks * kLinesPerBlock) {
         const int rows = t.Rows().Count();
-        caretAtEndOf(app(), t.Cell(rows, kColumns));
+        caretAtEndOf(kxbench::writer(), t.Cell(rows, kColumns));
     } else {
         t.Cell(row, 1).Select();
-        app().Selection().Collapse(wdCollapseStart);
+        kxbench::writer().Selection().Collapse(wdCollapseStart);
     }
 }
 
@@ -260,7 +229,7 @@ void placeForLine(Document& doc, int line)
 // whether its table is a sub-total table (holds a STOT bookmark).
 bool checksWithMembers(Document& doc)
 {
-    auto sel = app().Selection();
+    auto sel = kxbench::writer().Selection();
     if (!sel.Information(wdWithInTable).toBool())
         return false;
     Table t = sel.Tables().Item(1);
@@ -280,7 +249,7 @@ bool checksWithMembers(Document& doc)
 
 void typeLineWithMembers(bool append, const QStringList& texts)
 {
-    auto sel = app().Selection();
+    auto sel = kxbench::writer().Selection();
     if (append) {
         sel.MoveRight(wdCell);   // from the last cell: a new row
     } else {
@@ -303,8 +272,8 @@ void BM_CellByCell(benchmark::State& state, bool checked)
     placeForLine(doc, line);
     const bool append = line >= kBlocks * kLinesPerBlock;
     int n = 0;
-    Counter c;
-    Laps laps;
+    kxbench::MessageCount c;
+    kxbench::Laps laps;
     for (auto _ : state) {
         laps.start();
         if (checked)
@@ -315,8 +284,8 @@ void BM_CellByCell(benchmark::State& state, bool checked)
             // Back to the line above which the next one goes.
             state.PauseTiming();
             const quint64 before = office::messagesSent();
-            app().Selection().MoveDown(wdRow, 1);
-            app().Selection().HomeKey(wdRow);
+            kxbench::writer().Selection().MoveDown(wdRow, 1);
+            kxbench::writer().Selection().HomeKey(wdRow);
             c.start += office::messagesSent() - before;
             state.ResumeTiming();
         }
@@ -337,8 +306,8 @@ void BM_SelectionRead(benchmark::State& state)
 {
     auto doc = freshQuote();
     placeForLine(doc, 250);
-    auto sel = app().Selection();
-    Counter c;
+    auto sel = kxbench::writer().Selection();
+    kxbench::MessageCount c;
     for (auto _ : state) {
         benchmark::DoNotOptimize(sel.Information(wdWithInTable));
         benchmark::DoNotOptimize(sel.isCollapsed());
@@ -352,8 +321,8 @@ void BM_TypeTextInCell(benchmark::State& state)
 {
     auto doc = freshQuote();
     placeForLine(doc, 250);
-    auto sel = app().Selection();
-    Counter c;
+    auto sel = kxbench::writer().Selection();
+    kxbench::MessageCount c;
     for (auto _ : state)
         sel.TypeText(QStringLiteral("abc"));
     report(state, c);
@@ -367,9 +336,9 @@ void BM_MoveRightCell(benchmark::State& state)
     int row = 0;
     Table t = lineTable(doc, 250, &row);
     t.Cell(row, 2).Select();
-    auto sel = app().Selection();
+    auto sel = kxbench::writer().Selection();
     int column = 2;
-    Counter c;
+    kxbench::MessageCount c;
     for (auto _ : state) {
         sel.MoveRight(wdCell);   // along the row, as a line is typed
         if (++column == kColumns) {
@@ -391,7 +360,7 @@ void BM_BookmarksAdd(benchmark::State& state)
     auto doc = freshQuote();
     placeForLine(doc, 250);
     int n = 0;
-    Counter c;
+    kxbench::MessageCount c;
     for (auto _ : state)
         doc.Bookmarks().Add(QStringLiteral("MARK%1").arg(++n));
     report(state, c);
@@ -402,7 +371,7 @@ BENCHMARK(BM_BookmarksAdd)->Unit(benchmark::kMillisecond)->Iterations(30);
 void BM_BookmarksExists(benchmark::State& state)
 {
     auto doc = freshQuote();
-    Counter c;
+    kxbench::MessageCount c;
     for (auto _ : state)
         benchmark::DoNotOptimize(doc.Bookmarks().Exists(QStringLiteral("stot12")));
     report(state, c);
@@ -453,7 +422,7 @@ void BM_SelectionPosition(benchmark::State& state)
 {
     auto doc = freshQuote();
     placeForLine(doc, 490);
-    positions(state, [&] { return app().Selection(); });
+    positions(state, [&] { return kxbench::writer().Selection(); });
     doc.Close();
 }
 BENCHMARK(BM_SelectionPosition)->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -464,7 +433,7 @@ BENCHMARK(BM_SelectionPosition)->Unit(benchmark::kMillisecond)->Iterations(10);
 void BM_TextsOfEveryTable(benchmark::State& state)
 {
     auto doc = freshQuote();
-    Counter c;
+    kxbench::MessageCount c;
     for (auto _ : state) {
         const int n = doc.Tables().Count();
         for (int i = 1; i <= n; ++i)
@@ -491,7 +460,7 @@ void BM_TextsAndSetTextsOfEveryTable(benchmark::State& state)
 {
     auto doc = freshQuote();
     int round = 0;
-    Counter c;
+    kxbench::MessageCount c;
     for (auto _ : state) {
         ++round;
         const int n = doc.Tables().Count();
@@ -525,7 +494,7 @@ QVector<CellText> lineCells(int n)
 // and its table is not a sub-total table.
 bool checksByStructure()
 {
-    auto sel = app().Selection();
+    auto sel = kxbench::writer().Selection();
     if (!sel.Information(wdWithInTable).toBool())
         return false;
     Table t = sel.Tables().Item(1);
@@ -542,8 +511,8 @@ void BM_RowWriter(benchmark::State& state, bool checked)
     int row = 0;
     Table t = lineTable(doc, line, &row);
     int n = 0;
-    Counter c;
-    Laps laps;
+    kxbench::MessageCount c;
+    kxbench::Laps laps;
     for (auto _ : state) {
         laps.start();
         if (checked)
@@ -570,8 +539,8 @@ void BM_Snapshot(benchmark::State& state)
 {
     auto doc = freshQuote();
     const QStringList marks{QStringLiteral("SMTBRUT"), QStringLiteral("STOT10")};
-    Counter c;
-    Laps laps;
+    kxbench::MessageCount c;
+    kxbench::Laps laps;
     for (auto _ : state) {
         laps.start();
         benchmark::DoNotOptimize(doc.snapshot(marks));
@@ -588,8 +557,8 @@ void BM_SnapshotWriteBack(benchmark::State& state)
     auto doc = freshQuote();
     const QStringList marks{QStringLiteral("SMTBRUT")};
     int round = 0;
-    Counter c;
-    Laps laps;
+    kxbench::MessageCount c;
+    kxbench::Laps laps;
     for (auto _ : state) {
         ++round;
         laps.start();
@@ -609,11 +578,8 @@ BENCHMARK(BM_SnapshotWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     qputenv("KORVANEX_OFFICE_HEADLESS", "1");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int status = kxbench::runBenchmarks(argc, argv))
+        return status;
     // The office ends with the program.
     if (auto p = office::Process::running(office::App::Writer))
         p->terminate();

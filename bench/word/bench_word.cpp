@@ -1,5 +1,6 @@
 // Cost of the word layer's common calls over the office link, and of filling a 200-row article
 // table cell by cell against one bulk write. Runs its own headless office.
+#include "../common/main.h"
 #include "platform/office/office.h"
 #include "platform/word/word.h"
 
@@ -122,11 +123,8 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("KORVANEX_OFFICE_HEADLESS"))
         setenv("KORVANEX_OFFICE_HEADLESS", "1", 1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    if (const int status = kxbench::runBenchmarks(argc, argv))
+        return status;
     app().Quit();
     office::Process::shared(office::App::Writer)->terminate();
     return 0;
