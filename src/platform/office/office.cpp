@@ -119,7 +119,7 @@ bool processRunning(qint64 pid)
         return false;
     // A detached office is reparented; where nobody reaps it, a dead one stays a zombie. Its main
     // thread shows as one as soon as it has ended, while the office's other threads may still be
-    // ending (writing its profile, holding its command line): it has ended once they have too.
+    // ending: the office has ended once they have too.
     if (!threadEnded(QStringLiteral("/proc/%1/stat").arg(pid)))
         return true;
     const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));

@@ -55,22 +55,13 @@ qint64 endedPid()
     return pid;
 }
 
-// What still names a profile that should have gone: the processes started on it and what is left in it.
-QString holdersOf(const QString& profile)
+// Why a profile that should have gone stays: an office still runs on it, and what is left in it.
+std::string whyKept(const QString& profile)
 {
-    QStringList found;
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(proc.filePath(entry + QStringLiteral("/cmdline")));
-        if (!entry.front().isDigit() || !f.open(QIODevice::ReadOnly))
-            continue;
-        QByteArray cmd = f.readAll();
-        if (cmd.contains(QFile::encodeName(profile)))
-            found << entry + QLatin1Char(' ') + QString::fromUtf8(cmd.replace('\0', ' '));
-    }
-    QDir left(profile);
-    found << QStringLiteral("left: ") + left.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u',');
-    return found.join(u'\n');
+    const QStringList left = QDir(profile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    return QStringLiteral("in use: %1; left: %2")
+        .arg(isLiveProfile(profile) ? QStringLiteral("yes") : QStringLiteral("no"), left.join(u','))
+        .toStdString();
 }
 
 void writeFile(const QString& path, const QByteArray& content)
@@ -135,7 +126,7 @@ TEST(OfficeLifetime, TheOfficeEndsWhenTheProgramIsKilled)
         removeDeadProfiles();
         return !QFileInfo::exists(profile);
     }, 30000);
-    EXPECT_TRUE(removed) << holdersOf(profile).toStdString();
+    EXPECT_TRUE(removed) << whyKept(profile);
 }
 
 TEST(OfficeLifetime, AStartUpRemovesTheProfilesOfEndedRunsOnly)
