@@ -114,7 +114,35 @@ void FCOMPO::Ajout_Tableau()
 {
     word::Document doc = Obj_Word.ActiveDocument();
     word::Selection sel = Obj_Word.Selection();
+    // The row the new table copies, and that row in it: set when the new table is made after the
+    // sub-totals that close the cursor's table.
+    word::Table source;
+    int ligneSource = 1;
     if (sel.Information(word::wdWithInTable).toBool()) {
+        word::Table table = sel.Tables().Item(1);
+        // The sub-total tables that follow the cursor's table total it: the new table goes after
+        // them, so that they stay under the lines they add up.
+        word::Tables toutes = doc.Tables();
+        const int n = toutes.Count();
+        int numero = 0;
+        for (int i = 1; i <= n && numero == 0; ++i)
+            if (toutes.Item(i) == table)
+                numero = i;
+        word::Table dernierSousTotal;
+        for (int i = numero + 1; numero > 0 && i <= n && toutes.Item(i).isSubtotal(); ++i)
+            dernierSousTotal = toutes.Item(i);
+        if (!dernierSousTotal.name().isEmpty()) {
+            const int lignes = dernierSousTotal.Rows().Count();
+            dernierSousTotal.Cell(lignes, dernierSousTotal.Rows().Item(lignes).Cells().Count()).Select();
+            sel.Collapse(word::wdCollapseEnd);
+            sel.MoveRight(word::wdCharacter, 1);
+            if (!sel.Information(word::wdWithInTable).toBool()) {
+                source = table;
+                ligneSource = table.Rows().Count();
+            }
+        }
+    }
+    if (source.name().isEmpty() && sel.Information(word::wdWithInTable).toBool()) {
         // An empty row appended to the cursor's table (formatted like its last row) becomes a
         // table of its own right below it; the cursor goes into it.
         word::Table table = sel.Tables().Item(1);
@@ -128,20 +156,22 @@ void FCOMPO::Ajout_Tableau()
 
     // The row copied: the first row of the table that follows the model table (the table of the
     // bookmark CODART), else, in a text whose model table is the last one, the model row itself.
-    word::Tables tables = doc.Tables();
-    const int n = tables.Count();
     word::Bookmarks marques = doc.Bookmarks();
-    if (!marques.Exists(QStringLiteral("CODART")))
-        throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
-    word::Tables tablesModele = marques.Item(QStringLiteral("CODART")).Range().Tables();
-    if (tablesModele.Count() == 0)
-        throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
-    const word::Table modele = tablesModele.Item(1);
-    int numModele = 0;
-    for (int i = 1; i <= n && numModele == 0; ++i)
-        if (tables.Item(i) == modele)
-            numModele = i;
-    const word::Table source = numModele > 0 && numModele < n ? tables.Item(numModele + 1) : modele;
+    if (source.name().isEmpty()) {
+        word::Tables tables = doc.Tables();
+        const int n = tables.Count();
+        if (!marques.Exists(QStringLiteral("CODART")))
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+        word::Tables tablesModele = marques.Item(QStringLiteral("CODART")).Range().Tables();
+        if (tablesModele.Count() == 0)
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+        const word::Table modele = tablesModele.Item(1);
+        int numModele = 0;
+        for (int i = 1; i <= n && numModele == 0; ++i)
+            if (tables.Item(i) == modele)
+                numModele = i;
+        source = numModele > 0 && numModele < n ? tables.Item(numModele + 1) : modele;
+    }
 
     // The cursor right under a table: an empty paragraph first, so that the new table does not
     // join the one above.
@@ -154,7 +184,7 @@ void FCOMPO::Ajout_Tableau()
     }
 
     const QStringList avant = marques.names();
-    word::Table nouveau = source.cloneRow(1, ici);
+    word::Table nouveau = source.cloneRow(ligneSource, ici);
     // The copy is emptied and keeps none of the bookmarks of its model (column or sub-total marks
     // copied with it would be taken for the real ones).
     for (const QString& nom : marques.names())
@@ -507,8 +537,22 @@ bool FCOMPO::InsertSTOT_Plus()
     Sommes sommes;
     word::DocumentSnapshot vue;
     etape([&] {
-        vue = Obj_Word.ActiveDocument().snapshot({QStringLiteral("CODART")});
+        vue = Obj_Word.ActiveDocument().snapshot({QStringLiteral("CODART"), QStringLiteral("SMTBRUT"),
+                                                  QStringLiteral("SMTNET"), QStringLiteral("STTC"), QStringLiteral("DEVISE")});
         const int n = int(vue.tables.size());
+        // Only an article table takes a titled sub-total: not the model table or one before it, nor
+        // the table of the totals (the row would land after the totals, summing nothing of them).
+        if (Tableau_Curseur >= 1 && Tableau_Curseur <= n) {
+            const QVector<word::Placement>& place = vue.tables[Tableau_Curseur - 1].placement;
+            bool article = place.value(0) == word::Placement::After || place.value(0) == word::Placement::Elsewhere;
+            for (int b = 1; b < place.size(); ++b)
+                if (place[b] == word::Placement::Holds)
+                    article = false;
+            if (!article) {
+                refuse(kHorsTableau);
+                return;
+            }
+        }
         int numModele = 0, colonnesReference = 0;
         for (int i = 0; i < n && numModele == 0; ++i)
             if (!vue.tables[i].placement.isEmpty() && vue.tables[i].placement[0] == word::Placement::Holds)
@@ -538,6 +582,8 @@ bool FCOMPO::InsertSTOT_Plus()
         if (aUnSigne(Tableau_Curseur + 1, false))
             ++Tableau_Curseur;
     });
+    if (arret)
+        return false;
 
     word::Table table;
     int largeur = 0;
