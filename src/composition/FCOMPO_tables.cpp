@@ -48,6 +48,27 @@ struct AffichageGele {
     }
 };
 
+// A table that takes no sub-total: the model table or one before it, or the table of the totals
+// (a sub-total there would land after the totals).
+bool horsTableauxArticles(word::Document doc, const word::Table& table)
+{
+    word::Bookmarks marques = doc.Bookmarks();
+    const word::Range ici = table.Range();
+    if (marques.Exists(QStringLiteral("CODART")) && ici.compareStarts(marques.Item(QStringLiteral("CODART")).Range()) <= 0)
+        return true;
+    for (const char* nom : {"SMTBRUT", "SMTNET", "STTC", "DEVISE"}) {
+        if (!marques.Exists(QLatin1String(nom)))
+            continue;
+        try {
+            if (marques.Item(QLatin1String(nom)).Range().InRange(ici))
+                return true;
+        } catch (const word::Error&) {
+            // A header's or footer's bookmark: in no table of the main text.
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- The menu --------------------------------------------------------------------------------
@@ -428,6 +449,15 @@ struct EtapesSousTotal {
             return false;
         }
     }
+    // The caret's table takes no sub-total.
+    bool horsArticles(word::Selection& sel)
+    {
+        try {
+            return horsTableauxArticles(f.Obj_Word.ActiveDocument(), sel.Tables().Item(1));
+        } catch (...) {
+            return false;
+        }
+    }
 };
 
 }  // namespace
@@ -442,7 +472,7 @@ void FCOMPO::InsertSTOT()
     auto refuse = [&](const QString& message) { etapes.refuse(message); };
 
     word::Selection sel;
-    if (!etapes.selectionDansTableau(sel)) {
+    if (!etapes.selectionDansTableau(sel) || etapes.horsArticles(sel)) {
         refuse(kHorsTableau);
         return;
     }
@@ -504,7 +534,7 @@ bool FCOMPO::InsertSTOT_Plus()
     auto refuse = [&](const QString& message) { etapes.refuse(message); };
 
     word::Selection sel;
-    if (!etapes.selectionDansTableau(sel)) {
+    if (!etapes.selectionDansTableau(sel) || etapes.horsArticles(sel)) {
         refuse(kHorsTableau);
         return false;
     }
@@ -537,22 +567,8 @@ bool FCOMPO::InsertSTOT_Plus()
     Sommes sommes;
     word::DocumentSnapshot vue;
     etape([&] {
-        vue = Obj_Word.ActiveDocument().snapshot({QStringLiteral("CODART"), QStringLiteral("SMTBRUT"),
-                                                  QStringLiteral("SMTNET"), QStringLiteral("STTC"), QStringLiteral("DEVISE")});
+        vue = Obj_Word.ActiveDocument().snapshot({QStringLiteral("CODART")});
         const int n = int(vue.tables.size());
-        // Only an article table takes a titled sub-total: not the model table or one before it, nor
-        // the table of the totals (the row would land after the totals, summing nothing of them).
-        if (Tableau_Curseur >= 1 && Tableau_Curseur <= n) {
-            const QVector<word::Placement>& place = vue.tables[Tableau_Curseur - 1].placement;
-            bool article = place.value(0) == word::Placement::After || place.value(0) == word::Placement::Elsewhere;
-            for (int b = 1; b < place.size(); ++b)
-                if (place[b] == word::Placement::Holds)
-                    article = false;
-            if (!article) {
-                refuse(kHorsTableau);
-                return;
-            }
-        }
         int numModele = 0, colonnesReference = 0;
         for (int i = 0; i < n && numModele == 0; ++i)
             if (!vue.tables[i].placement.isEmpty() && vue.tables[i].placement[0] == word::Placement::Holds)
@@ -582,8 +598,6 @@ bool FCOMPO::InsertSTOT_Plus()
         if (aUnSigne(Tableau_Curseur + 1, false))
             ++Tableau_Curseur;
     });
-    if (arret)
-        return false;
 
     word::Table table;
     int largeur = 0;
