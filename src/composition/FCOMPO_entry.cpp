@@ -648,7 +648,7 @@ void FCOMPO::ouvreCreationArticle()
     if (fin == articles::CreationEnd::Cancelled) {
         for (QLineEdit* e : {CTX_CODART, CTX_TPRO_LIB, CTX_UNITE, CTX_TYPE})
             e->clear();
-    } else if (fin == articles::CreationEnd::Quit) {
+    } else if (fin != articles::CreationEnd::Saved) {
         videSuiteSaisie(*this);
     }
     // The composition is the active window again.
@@ -666,9 +666,9 @@ void FCOMPO::ouvreCreationTarif()
     if (fin == articles::CreationEnd::Cancelled) {
         for (QLineEdit* e : {CTX_CODART, CTX_TPRO_LIB, CTX_UNITE, CTX_TYPE, CTX_CODFOURN})
             e->clear();
-    } else if (fin == articles::CreationEnd::Quit) {
+    } else if (fin != articles::CreationEnd::Saved) {
         videSuiteSaisie(*this);
-    } else if (fin == articles::CreationEnd::Saved && w) {
+    } else if (w) {
         tarifCreeFournisseur_ = w->createdSupplier();
         tarifCreeReference_ = w->createdReference();
     }

@@ -153,6 +153,7 @@ void FCOMPO::Ajout_Tableau()
         for (int i = numero + 1; numero > 0 && i <= n && toutes.Item(i).isSubtotal(); ++i)
             dernierSousTotal = toutes.Item(i);
         if (!dernierSousTotal.name().isEmpty()) {
+            const word::Range garde = sel.Range();
             const int lignes = dernierSousTotal.Rows().Count();
             dernierSousTotal.Cell(lignes, dernierSousTotal.Rows().Item(lignes).Cells().Count()).Select();
             sel.Collapse(word::wdCollapseEnd);
@@ -160,6 +161,9 @@ void FCOMPO::Ajout_Tableau()
             if (!sel.Information(word::wdWithInTable).toBool()) {
                 source = table;
                 ligneSource = table.Rows().Count();
+            } else {
+                // Another table right after the sub-totals: the new table under the cursor's.
+                garde.Select();
             }
         }
     }
