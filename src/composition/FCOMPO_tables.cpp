@@ -48,8 +48,9 @@ struct AffichageGele {
     }
 };
 
-// A table that takes no sub-total: the model table or one before it, or the table of the totals
-// (a sub-total there would land after the totals).
+// A table that takes no titled sub-total: the model table or one before it, or the table of the
+// totals (the row would land after the totals). The simple sub-total keeps every table: the
+// imports close the blocks they write with it, in the model table too.
 bool horsTableauxArticles(word::Document doc, const word::Table& table)
 {
     word::Bookmarks marques = doc.Bookmarks();
@@ -453,7 +454,7 @@ struct EtapesSousTotal {
             return false;
         }
     }
-    // The caret's table takes no sub-total.
+    // The caret's table takes no titled sub-total.
     bool horsArticles(word::Selection& sel)
     {
         try {
@@ -476,7 +477,7 @@ void FCOMPO::InsertSTOT()
     auto refuse = [&](const QString& message) { etapes.refuse(message); };
 
     word::Selection sel;
-    if (!etapes.selectionDansTableau(sel) || etapes.horsArticles(sel)) {
+    if (!etapes.selectionDansTableau(sel)) {
         refuse(kHorsTableau);
         return;
     }

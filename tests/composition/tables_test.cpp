@@ -106,9 +106,9 @@ TEST_F(TablesTest, SubTotalCommandsRefuseTheirPlaces)
     EXPECT_EQ(boxes.pending(), 0u);
 }
 
-// A sub-total needs an article table: in the totals table or in the model table both commands
-// refuse as outside a table, the titled one asks no title, and nothing is added.
-TEST_F(TablesTest, SubTotalsRefuseOutsideTheArticleTables)
+// The titled sub-total needs an article table: in the totals table or in the model table it
+// refuses as outside a table, asks no title and adds nothing.
+TEST_F(TablesTest, TitledSubTotalRefusesOutsideTheArticleTables)
 {
     FCOMPO* c = composeText({tableau({ligne("A1", "10"), ligne("A2", "20")}), texte("Totaux"),
                              tableau({{"Total brut", "", "", "30"}, {"Fin", "", "", "30"}}, QStringLiteral("SMTBRUT")),
@@ -120,8 +120,6 @@ TEST_F(TablesTest, SubTotalsRefuseOutsideTheArticleTables)
         curseur(c, t);
         boxes.expectMsgBox(kHorsTableau);
         EXPECT_FALSE(c->InsertSTOT_Plus());
-        boxes.expectMsgBox(kHorsTableau);
-        c->InsertSTOT();
         EXPECT_EQ(nbTables(c), 3);
         EXPECT_TRUE(signetsSousTotal(c).isEmpty());
     }
