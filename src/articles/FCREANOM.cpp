@@ -1,6 +1,7 @@
 #include "articles/FCREANOM.h"
 
 #include "articles/G_STOCK.h"
+#include "articles/cost_explosion.h"
 #include "articles/creation.h"
 #include "app/APPLIDEV.h"
 #include "data/names.h"
@@ -687,8 +688,12 @@ void FCREANOM::Explose(const QString& code, int level)
                         }
                     }
                     writeC();
-                    if (d + 1 > MaxDepth)
-                        throw db::Error(9, QStringLiteral("L'indice n'appartient pas à la sélection."));
+                    if (d + 1 > MaxDepth) {
+                        // The lines shown so far stay; the user is told whose bill goes too deep.
+                        ui::MsgBox(messageNomenclatureTropProfonde(code, MaxDepth, C));
+                        finalStep();
+                        return;
+                    }
                     ++d;
                     P = C;
                     position[d] = lien->getBookmark();

@@ -215,4 +215,12 @@ std::optional<CoutExplose> pdr_explose(const QString& Code, const QString& Varia
     return std::nullopt;
 }
 
+QString messageNomenclatureTropProfonde(const QString& article, int niveaux, const QString& composant)
+{
+    using services::TRAD;
+    return TRAD(QStringLiteral("La nomenclature de l'article ")) + article.trimmed() + TRAD(QStringLiteral(" a plus de "))
+           + QString::number(niveaux) + TRAD(QStringLiteral(" niveaux : la décomposition s'arrête sous le composant "))
+           + composant.trimmed() + QStringLiteral(".");
+}
+
 }  // namespace articles

@@ -60,6 +60,10 @@ std::optional<CoutExplose> pdr_explose(const QString& Code, const QString& Varia
 // The production sections (TSEC) of Prod, on their key, as pdr_explose reads them.
 db::RecordsetPtr ouvreSections(db::Database& prod);
 
+// What the user is told when a bill is deeper than a decomposition can follow: the article whose
+// bill it is, the number of levels followed and the component below which the walk stops.
+QString messageNomenclatureTropProfonde(const QString& article, int niveaux, const QString& composant);
+
 // Whether a link with these dates counts on a day: the day lies between them, each bound included;
 // a Null or empty date sets no limit.
 bool lienValide(const QVariant& debut, const QVariant& fin, const QDate& jour);

@@ -24,7 +24,7 @@ void resetCreation();
 
 // How a creation window closed, for the composition's entry line: Saved (the row was added:
 // take the created code), Cancelled (empty the entry line's fields the window names), Quit or
-// still open (leave the entry line as it is).
+// closed otherwise (the code was not found: the composition keeps the code and empties the rest).
 enum class CreationEnd { Open, Saved, Cancelled, Quit };
 
 // The decomposition of a made article just written, from the article creation window: empties the
@@ -46,7 +46,7 @@ public:
     virtual bool Cmd_Update_Click() = 0;
     // Cancel: the composition empties its entry line; no row was added.
     void Cmd_Annul_Click();
-    // Quit: the composition leaves its entry line as it is.
+    // Quit: nothing was added; the composition keeps the code typed.
     void Cmd_Quitter_Click();
 
     CreationEnd end() const { return end_; }

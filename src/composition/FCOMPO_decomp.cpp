@@ -10,6 +10,7 @@
 #include "composition/FCOMPO.h"
 
 #include "app/APPLIDEV.h"
+#include "articles/cost_explosion.h"
 #include "articles/discount.h"
 #include "composition/decomposition.h"
 #include "data/names.h"
@@ -167,6 +168,9 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
         ui::Beep();
         message(TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + parcours.boucle1
                 + TRAD(QStringLiteral(" et ")) + parcours.boucle2);
+        break;
+    case ParcoursDecomp::TropProfonde:
+        message(articles::messageNomenclatureTropProfonde(CTX_CODART->text(), kNiveauMax, parcours.code));
         break;
     case ParcoursDecomp::Erreur:
         erreurGenerale(parcours.numeroErreur, parcours.erreur);

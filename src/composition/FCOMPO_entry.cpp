@@ -465,10 +465,10 @@ int FCOMPO::chercheTarif(const QString& reference) const
     auto memeReference = [&](int row) {
         return services::textOrEmpty(lire(row, ref)).compare(reference, Qt::CaseInsensitive) == 0;
     };
-    // The list shows the non-stock lines of the table by supplier, then reference: a reference the
-    // table does not hold is in no row, and the row of one it holds is the number of lines before
-    // it, when the list still shows them all in that order (checked; otherwise the list is read
-    // row by row).
+    // The list's rows count from 1 (row 0 is its header). It shows the non-stock lines of the table
+    // by supplier, then reference: a reference the table does not hold is in no row, and one it
+    // holds stands on the row after the lines before it, when the list still shows them all in that
+    // order (checked; otherwise the list is read row by row).
     if (const db::DatabasePtr base = app::applidev().DB_Achat) {
         try {
             const QString nonStocke = QString::fromLatin1(data::TTRF::NonStockCode);
@@ -483,7 +483,7 @@ int FCOMPO::chercheTarif(const QString& reference) const
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND (%3 < ? OR (%3 = ? AND %4 < ?))")
                     .arg(nomChamp(data::TTRF::Table), nomChamp(data::TTRF::CODART), four, ref),
                 db::dbOpenSnapshot, 0, {nonStocke, fournisseur, fournisseur, reference});
-            const int row = avant->value(0).toInt();
+            const int row = avant->value(0).toInt() + 1;
             if (!fournisseur.isNull() && memeReference(row)
                 && services::textOrEmpty(lire(row, four)) == services::textOrEmpty(fournisseur))
                 return row;
@@ -491,7 +491,7 @@ int FCOMPO::chercheTarif(const QString& reference) const
             // Read row by row below.
         }
     }
-    for (int row = 0;; ++row) {
+    for (int row = 1;; ++row) {
         const QVariant r = lire(row, ref);
         if (r.isNull() && lire(row, four).isNull() && lire(row, lib).isNull())
             return -1;  // past the list's last row
@@ -523,6 +523,21 @@ bool FCOMPO::chargeTarifCree()
 }
 
 // ---- The code field ------------------------------------------------------------------------------
+
+namespace {
+
+// Everything of the entry line but the code, the quantity and the VAT rate: what a code not found
+// must not leave behind, or the next line written would mix the previous item with the new code.
+void videSuiteSaisie(FCOMPO& f)
+{
+    for (QLineEdit* e : {f.CTX_TPRO_LIB, f.CTX_UNITE, f.CTX_TYPE, f.CTX_CODFOURN, f.CTX_TPRO_PU, f.CTX_TPRO_PU_Bis,
+                         f.CTX_PDR, f.CTX_POIDS, f.CTX_USER1, f.CTX_USER2, f.CTX_USER3, f.CTX_USER4, f.CTX_REMPL,
+                         f.CTX_CLREM, f.CTX_TPRO_DESCR, f.CTX_TPRO_DESCR2})
+        e->clear();
+    f.CHK_PasDeRemise->setChecked(false);
+}
+
+}  // namespace
 
 void FCOMPO::CTX_CODART_GotFocus()
 {
@@ -585,6 +600,7 @@ void FCOMPO::CTX_CODART_LostFocus()
             } else {
                 QCoreApplication::processEvents();
                 CTX_CODART->clear();
+                videSuiteSaisie(*this);
                 CTX_CODART->setFocus();
             }
             return;
@@ -605,6 +621,7 @@ void FCOMPO::CTX_CODART_LostFocus()
                 ouvreCreationTarif();
             } else {
                 QCoreApplication::processEvents();
+                videSuiteSaisie(*this);
                 CTX_TPRO_LIB->setFocus();
             }
             return;
@@ -631,6 +648,8 @@ void FCOMPO::ouvreCreationArticle()
     if (fin == articles::CreationEnd::Cancelled) {
         for (QLineEdit* e : {CTX_CODART, CTX_TPRO_LIB, CTX_UNITE, CTX_TYPE})
             e->clear();
+    } else if (fin != articles::CreationEnd::Saved) {
+        videSuiteSaisie(*this);
     }
     // The composition is the active window again.
     Reprise_Creation();
@@ -647,7 +666,9 @@ void FCOMPO::ouvreCreationTarif()
     if (fin == articles::CreationEnd::Cancelled) {
         for (QLineEdit* e : {CTX_CODART, CTX_TPRO_LIB, CTX_UNITE, CTX_TYPE, CTX_CODFOURN})
             e->clear();
-    } else if (fin == articles::CreationEnd::Saved && w) {
+    } else if (fin != articles::CreationEnd::Saved) {
+        videSuiteSaisie(*this);
+    } else if (w) {
         tarifCreeFournisseur_ = w->createdSupplier();
         tarifCreeReference_ = w->createdReference();
     }
@@ -774,6 +795,11 @@ void FCOMPO::CTX_TPRO_PU_LostFocus()
 {
     if (CTX_TPRO_PU->text().isEmpty())
         return;
+    // The floor is a sale price: in cost-price mode the price field holds a cost, not checked.
+    if (Tar_Mat == QLatin1String("R")) {
+        CTL_ChoixPrix->hide();
+        return;
+    }
     try {
         if (app::applidev().Rep_Stock.isEmpty() || !Posit_Arti(CTX_CODART->text())) {
             CTL_ChoixPrix->hide();

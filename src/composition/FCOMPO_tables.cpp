@@ -48,6 +48,28 @@ struct AffichageGele {
     }
 };
 
+// A table that takes no titled sub-total: the model table or one before it, or the table of the
+// totals (the row would land after the totals). The simple sub-total keeps every table: the
+// imports close the blocks they write with it, in the model table too.
+bool horsTableauxArticles(word::Document doc, const word::Table& table)
+{
+    word::Bookmarks marques = doc.Bookmarks();
+    const word::Range ici = table.Range();
+    if (marques.Exists(QStringLiteral("CODART")) && ici.compareStarts(marques.Item(QStringLiteral("CODART")).Range()) <= 0)
+        return true;
+    for (const char* nom : {"SMTBRUT", "SMTNET", "STTC", "DEVISE"}) {
+        if (!marques.Exists(QLatin1String(nom)))
+            continue;
+        try {
+            if (marques.Item(QLatin1String(nom)).Range().InRange(ici))
+                return true;
+        } catch (const word::Error&) {
+            // A header's or footer's bookmark: in no table of the main text.
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 // ---- The menu --------------------------------------------------------------------------------
@@ -114,7 +136,39 @@ void FCOMPO::Ajout_Tableau()
 {
     word::Document doc = Obj_Word.ActiveDocument();
     word::Selection sel = Obj_Word.Selection();
+    // The row the new table copies, and that row in it: set when the new table is made after the
+    // sub-totals that close the cursor's table.
+    word::Table source;
+    int ligneSource = 1;
     if (sel.Information(word::wdWithInTable).toBool()) {
+        word::Table table = sel.Tables().Item(1);
+        // The sub-total tables that follow the cursor's table total it: the new table goes after
+        // them, so that they stay under the lines they add up.
+        word::Tables toutes = doc.Tables();
+        const int n = toutes.Count();
+        int numero = 0;
+        for (int i = 1; i <= n && numero == 0; ++i)
+            if (toutes.Item(i) == table)
+                numero = i;
+        word::Table dernierSousTotal;
+        for (int i = numero + 1; numero > 0 && i <= n && toutes.Item(i).isSubtotal(); ++i)
+            dernierSousTotal = toutes.Item(i);
+        if (!dernierSousTotal.name().isEmpty()) {
+            const word::Range garde = sel.Range();
+            const int lignes = dernierSousTotal.Rows().Count();
+            dernierSousTotal.Cell(lignes, dernierSousTotal.Rows().Item(lignes).Cells().Count()).Select();
+            sel.Collapse(word::wdCollapseEnd);
+            sel.MoveRight(word::wdCharacter, 1);
+            if (!sel.Information(word::wdWithInTable).toBool()) {
+                source = table;
+                ligneSource = table.Rows().Count();
+            } else {
+                // Another table right after the sub-totals: the new table under the cursor's.
+                garde.Select();
+            }
+        }
+    }
+    if (source.name().isEmpty() && sel.Information(word::wdWithInTable).toBool()) {
         // An empty row appended to the cursor's table (formatted like its last row) becomes a
         // table of its own right below it; the cursor goes into it.
         word::Table table = sel.Tables().Item(1);
@@ -128,20 +182,22 @@ void FCOMPO::Ajout_Tableau()
 
     // The row copied: the first row of the table that follows the model table (the table of the
     // bookmark CODART), else, in a text whose model table is the last one, the model row itself.
-    word::Tables tables = doc.Tables();
-    const int n = tables.Count();
     word::Bookmarks marques = doc.Bookmarks();
-    if (!marques.Exists(QStringLiteral("CODART")))
-        throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
-    word::Tables tablesModele = marques.Item(QStringLiteral("CODART")).Range().Tables();
-    if (tablesModele.Count() == 0)
-        throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
-    const word::Table modele = tablesModele.Item(1);
-    int numModele = 0;
-    for (int i = 1; i <= n && numModele == 0; ++i)
-        if (tables.Item(i) == modele)
-            numModele = i;
-    const word::Table source = numModele > 0 && numModele < n ? tables.Item(numModele + 1) : modele;
+    if (source.name().isEmpty()) {
+        word::Tables tables = doc.Tables();
+        const int n = tables.Count();
+        if (!marques.Exists(QStringLiteral("CODART")))
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+        word::Tables tablesModele = marques.Item(QStringLiteral("CODART")).Range().Tables();
+        if (tablesModele.Count() == 0)
+            throw word::Error(QStringLiteral("The requested member of the collection does not exist."));
+        const word::Table modele = tablesModele.Item(1);
+        int numModele = 0;
+        for (int i = 1; i <= n && numModele == 0; ++i)
+            if (tables.Item(i) == modele)
+                numModele = i;
+        source = numModele > 0 && numModele < n ? tables.Item(numModele + 1) : modele;
+    }
 
     // The cursor right under a table: an empty paragraph first, so that the new table does not
     // join the one above.
@@ -154,7 +210,7 @@ void FCOMPO::Ajout_Tableau()
     }
 
     const QStringList avant = marques.names();
-    word::Table nouveau = source.cloneRow(1, ici);
+    word::Table nouveau = source.cloneRow(ligneSource, ici);
     // The copy is emptied and keeps none of the bookmarks of its model (column or sub-total marks
     // copied with it would be taken for the real ones).
     for (const QString& nom : marques.names())
@@ -398,6 +454,15 @@ struct EtapesSousTotal {
             return false;
         }
     }
+    // The caret's table takes no titled sub-total.
+    bool horsArticles(word::Selection& sel)
+    {
+        try {
+            return horsTableauxArticles(f.Obj_Word.ActiveDocument(), sel.Tables().Item(1));
+        } catch (...) {
+            return false;
+        }
+    }
 };
 
 }  // namespace
@@ -474,7 +539,7 @@ bool FCOMPO::InsertSTOT_Plus()
     auto refuse = [&](const QString& message) { etapes.refuse(message); };
 
     word::Selection sel;
-    if (!etapes.selectionDansTableau(sel)) {
+    if (!etapes.selectionDansTableau(sel) || etapes.horsArticles(sel)) {
         refuse(kHorsTableau);
         return false;
     }

@@ -59,7 +59,9 @@ struct Marche {
                 if (qte != 0)
                     p.lignes << LigneDecomp{indent, c, qte, niveau};
                 if (niveau >= kNiveauMax) {
-                    erreur(9, QStringLiteral("Subscript out of range"));
+                    p.fin = ParcoursDecomp::TropProfonde;
+                    p.code = c;
+                    fini = true;
                     return;
                 }
                 chemin << c;

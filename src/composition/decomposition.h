@@ -42,7 +42,8 @@ struct ParcoursDecomp {
         SansDecomposition,   // the head has no link: its line alone
         ComposantInconnu,    // a component missing from the articles (code)
         Boucle,              // a made component already on the path (boucle1, boucle2)
-        Erreur,              // an empty link field, or a level beyond the deepest (erreur)
+        TropProfonde,        // a made component at the deepest level has components (code)
+        Erreur,              // an empty link field (erreur)
     };
     QVector<LigneDecomp> lignes;   // in writing order, head first
     Fin fin = Complet;

@@ -215,8 +215,9 @@ ResultatMasquage masqueTableaux(word::Document& doc, const OptionsMasquage& opti
         }
     }
 
-    // The document's first table is never masked.
-    for (int i = std::max(1, premiere); i < ordre.size(); ++i) {
+    // The document's first table is never masked, unless it is the column headings' own table: the
+    // headings over hidden columns go with them.
+    for (int i = premiere; i < ordre.size(); ++i) {
         if (i == tableTotaux)
             continue;
         const QStringList codes = ordre[i].columnTexts(std::max(colonnes.codart, 1), &largeurs);

@@ -6,8 +6,9 @@
 // table: whole rows deeper than the decomposition level, quantities and units when they are not
 // printed, prices and amounts when they are not printed or when the row lies deeper than the price
 // level, and the code of every labour line. Every other row is made visible again first, so a new
-// run replaces the previous one. The document's first table and the table holding the totals are
-// never touched, nor tables of another width than the article table.
+// run replaces the previous one. The table holding the totals is never touched, nor the document's
+// first table unless it holds the column bookmarks (the headings' row), nor tables of another width
+// than the article table.
 //
 // Only the code column of each table is read (a few requests a table) and each table's hidden cells
 // are marked by blocks, so that a quote of hundreds of lines is masked in well under a second.

@@ -609,7 +609,8 @@ TEST_F(Nomenclature, BillDeeperThanTheWalkKeepsIsReportedAndKeepsItsLines)
     }
     ScriptedDialogs boxes;
     boxes.answerUnexpectedWith(ui::vbOK);
-    boxes.expectMsgBox(QString::fromUtf8("Proc. Explose Err. 9: L'indice n'appartient pas à la sélection."));
+    boxes.expectMsgBox(QString::fromUtf8(
+        "La nomenclature de l'article C00 a plus de 32 niveaux : la décomposition s'arrête sous le composant C32."));
     Opened w;
     typeIn(w.w.get(), 2, 1, "C00");
     EXPECT_EQ(boxes.pending(), 0u);

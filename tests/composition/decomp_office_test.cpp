@@ -233,3 +233,34 @@ TEST_F(DecompTest, AMadeArticleWithoutLinksIsWrittenAlone)
     EXPECT_EQ(rangs(table(c, 2).texts()),
               rangs(autre(QStringLiteral("X1")) + QVector<QStringList>{ligneTete(c, QStringLiteral("SEUL"), QStringLiteral("Seul"), qte(3))}));
 }
+
+// A bill deeper than the decomposition follows: the lines down to the deepest level are written
+// and kept, then the user is told in French whose bill it is and where the walk stopped.
+TEST_F(DecompTest, ABillTooDeepKeepsItsLinesAndNamesTheArticle)
+{
+    data::RowWriter arti(*stock, QStringLiteral("TARTI"));
+    data::RowWriter liens(*stock, QStringLiteral("TLIEN"));
+    auto code = [](int i) { return QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')); };
+    for (int i = 0; i <= 34; ++i) {
+        arti.add({{QStringLiteral("TARTI_CODART"), code(i)}, {QStringLiteral("TARTI_LIBART"), QStringLiteral("Chaîne")},
+                  {QStringLiteral("TARTI_Type"), QStringLiteral("F")}, {QStringLiteral("TARTI_UNST_LIB"), QStringLiteral("UN")}});
+        if (i > 0)
+            liens.add({{QStringLiteral("TLIEN_PERE"), code(i - 1)}, {QStringLiteral("TLIEN_VARPERE"), QStringLiteral("00")},
+                       {QStringLiteral("TLIEN_FILS"), code(i)}, {QStringLiteral("TLIEN_VARFILS"), QStringLiteral("00")},
+                       {QStringLiteral("TLIEN_NUMORD"), 1}, {QStringLiteral("TLIEN_QTEUNI"), 1.0}});
+    }
+    FCOMPO* c = composeText({tableau(autre(QStringLiteral("X1"))), texte("Fin")}, kColonnesDecomp);
+    curseur(c, 2);
+    saisie(c, code(0), QStringLiteral("Chaîne"), QStringLiteral("1"));
+    boxes.expectMsgBox(QStringLiteral("Voulez-vous utiliser la décomposition de l'article P00 ?"), ui::vbYes);
+    boxes.expectMsgBox(QStringLiteral(
+        "La nomenclature de l'article P00 a plus de 32 niveaux : la décomposition s'arrête sous le composant P32."));
+    c->AjoutFin_Arti();
+    EXPECT_EQ(boxes.pending(), 0u);
+    const QVector<QStringList> textes = table(c, 2).texts();
+    ASSERT_EQ(textes.size(), 1 + 33);
+    EXPECT_EQ(textes[0][0], QStringLiteral("X1"));
+    EXPECT_EQ(textes[1][0], QStringLiteral("P00"));
+    EXPECT_EQ(textes[33][0], QString(3 * 32, QLatin1Char(' ')) + QStringLiteral("P32"));
+    EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("Fin")));
+}

@@ -134,7 +134,7 @@ TEST_F(Decomposition, WalksTheBillDepthFirst)
 }
 
 // A chain deeper than the deepest level: lines down to level 32, the made component there
-// included, then the general error.
+// included, then the walk stops, naming that component.
 TEST_F(Decomposition, StopsBelowTheDeepestLevel)
 {
     QVector<LienNomenclature> liens;
@@ -147,8 +147,8 @@ TEST_F(Decomposition, StopsBelowTheDeepestLevel)
     ASSERT_EQ(p.lignes.size(), 33);
     EXPECT_EQ(p.lignes.last().niveau, 32);
     EXPECT_EQ(p.lignes.last().code, QStringLiteral("N32"));
-    EXPECT_EQ(p.fin, ParcoursDecomp::Erreur);
-    EXPECT_EQ(p.numeroErreur, 9);
+    EXPECT_EQ(p.fin, ParcoursDecomp::TropProfonde);
+    EXPECT_EQ(p.code, QStringLiteral("N32"));
 }
 
 namespace {

@@ -92,15 +92,21 @@ protected:
         compo->SST_PROD->setCurrentIndex(1);
         return *compo;
     }
+    // Row Row of a list read from Sql, counted as the list's grid counts them: row 0 is the header.
+    QVariant listRow(const QString& sql, int row, const QString& field) const
+    {
+        if (row <= 0)
+            return QVariant();
+        auto rs = suite->purchasing()->OpenRecordset(sql, db::dbOpenSnapshot);
+        for (int i = 1; i < row && !rs->Eof(); ++i)
+            rs->MoveNext();
+        return rs->Eof() ? QVariant() : rs->value(field);
+    }
     // The tariff list as the composition lists it: non-stock lines by supplier, then reference.
     void listTariffsFromTable()
     {
         compo->lecteurTarifs = [this](int row, const QString& field) -> QVariant {
-            auto rs = suite->purchasing()->OpenRecordset(
-                "SELECT * FROM TTRF WHERE TTRF_CODART = '*' ORDER BY TTRF_CODFOURN, TTRF_REFFOURN", db::dbOpenSnapshot);
-            for (int i = 0; i < row && !rs->Eof(); ++i)
-                rs->MoveNext();
-            return rs->Eof() ? QVariant() : rs->value(field);
+            return listRow("SELECT * FROM TTRF WHERE TTRF_CODART = '*' ORDER BY TTRF_CODFOURN, TTRF_REFFOURN", row, field);
         };
     }
     void showActive()
@@ -279,7 +285,7 @@ TEST_P(TariffPricing, LoadsTheRowOfTheList)
     f.CTX_POIDS->setText("1");
     f.CTX_CLREM->setText("A");
     f.CTX_USER1->setText("x");
-    f.Init_TTRF(0);
+    f.Init_TTRF(1);
     EXPECT_EQ(f.CTX_TYPE->text(), "N");
     EXPECT_EQ(f.CTX_CODFOURN->text(), "F01");
     EXPECT_EQ(f.CTX_CODART->text(), "REF-1");
@@ -392,6 +398,7 @@ struct FloorCase {
     const char* price;
     bool message;
     bool hintShown;  // the F4 hint once the field is left
+    const char* mode = "V";
 };
 
 class FloorPrice : public EntryLine, public ::testing::WithParamInterface<FloorCase> {};
@@ -402,7 +409,7 @@ TEST_P(FloorPrice, KeepsThePriceAndTheFocusUnderIt)
     article("PLANCHER", {{"TARTI_PMP", 5.0}, {"TARTI_PVUMIN", 10.0}});
     article("ZERO", {{"TARTI_PMP", 5.0}, {"TARTI_PVUMIN", 0.0}});
     article("VIDE", {{"TARTI_PMP", 5.0}});
-    auto& f = open("V");
+    auto& f = open(c.mode);
     showActive();
     f.CTX_CODART->setText(c.code);
     f.CTX_TPRO_PU_Bis->setText("12");
@@ -423,7 +430,10 @@ TEST_P(FloorPrice, KeepsThePriceAndTheFocusUnderIt)
 INSTANTIATE_TEST_SUITE_P(Table, FloorPrice,
                          ::testing::Values(FloorCase{"PLANCHER", "9,99", true, true}, FloorCase{"PLANCHER", "10", false, false},
                                            FloorCase{"PLANCHER", "", false, true}, FloorCase{"ZERO", "1", false, false},
-                                           FloorCase{"VIDE", "1", false, false}, FloorCase{"INCONNU", "1", false, false}));
+                                           FloorCase{"VIDE", "1", false, false}, FloorCase{"INCONNU", "1", false, false},
+                                           // The floor is a sale price: a cost under it is not refused.
+                                           FloorCase{"PLANCHER", "5", false, false, "R"},
+                                           FloorCase{"PLANCHER", "9,99", true, true, "P"}));
 
 TEST_F(EntryLine, FloorPriceMessageComesAgainAtEachAttempt)
 {
@@ -718,17 +728,68 @@ TEST_F(EntryLine, AReferenceIsFoundInTheListAsTheUserSortedIt)
     auto& f = open("V");
     // The list sorted on the label, descending: the table's order no longer gives the row.
     f.lecteurTarifs = [this](int row, const QString& field) -> QVariant {
-        auto rs = suite->purchasing()->OpenRecordset("SELECT * FROM TTRF ORDER BY TTRF_LIBART DESC", db::dbOpenSnapshot);
-        for (int i = 0; i < row && !rs->Eof(); ++i)
-            rs->MoveNext();
-        return rs->Eof() ? QVariant() : rs->value(field);
+        return listRow("SELECT * FROM TTRF ORDER BY TTRF_LIBART DESC", row, field);
     };
-    EXPECT_EQ(f.chercheTarif("A-1"), 2);
-    EXPECT_EQ(f.chercheTarif("c-3"), 0);
+    EXPECT_EQ(f.chercheTarif("A-1"), 3);
+    EXPECT_EQ(f.chercheTarif("c-3"), 1);
     EXPECT_EQ(f.chercheTarif("Z-9"), -1);
     f.Init_TTRF(f.chercheTarif("B-2"));
     EXPECT_EQ(f.CTX_TPRO_LIB->text(), "Second");
 }
+
+// A code not found, the creation refused or left without saving: nothing of the item picked
+// before stays beside the new code (the next line written would mix the two); the quantity and
+// the VAT rate stay. The stock tab empties the code, the tariff tab keeps it for a free line.
+struct NotFoundCase {
+    const char* name;
+    int tab;
+    bool quit;   // Yes, then the creation window left with Quit; otherwise No
+    const char* codeLeft;
+};
+
+class CodeNotFound : public EntryLine, public ::testing::WithParamInterface<NotFoundCase> {};
+
+TEST_P(CodeNotFound, ClearsTheRestOfTheEntryLine)
+{
+    const NotFoundCase c = GetParam();
+    article("VIS-M8", {{"TARTI_LIBART", "Vis M8"}, {"TARTI_UNST_LIB", "BT"}, {"TARTI_Type", "A"}, {"TARTI_POIDS", 0.25},
+                       {"TARTI_PMP", 4.0}, {"TARTI_PVU1", 6.0}, {"TARTI_PVU2", 7.0}, {"TARTI_USER1", "U1"},
+                       {"TARTI_USER4", 7.0}, {"TARTI_REMPL", "VIS-M8B"}, {"TARTI_CLREM", "B"},
+                       {"TARTI_DESCR", "Acier zingué"}, {"TARTI_INFOS", "Boîte de 100"}});
+    auto& f = open("V");
+    showActive();
+    listTariffsFromTable();
+    f.SST_PROD->setCurrentIndex(c.tab);
+    ASSERT_TRUE(f.Posit_Arti("VIS-M8"));
+    f.Init_Arti();
+    f.CTX_CODFOURN->setText("F01");
+    f.CHK_PasDeRemise->setChecked(true);
+    f.CTX_QTE->setText("3");
+    f.CTX_TXTVA->setText("5,5");
+    ScriptedDialogs boxes;
+    boxes.expectMsgBox(c.tab == 1 ? NotInStock : NotInTariff, c.quit ? ui::vbYes : ui::vbNo);
+    if (c.quit && c.tab == 1)
+        kxtest::whenShown<articles::FCREARTI>([](articles::FCREARTI& w) { w.Cmd_Quitter_Click(); });
+    else if (c.quit)
+        kxtest::whenShown<articles::FCRETTRF>([](articles::FCRETTRF& w) { w.Cmd_Quitter_Click(); });
+    f.CTX_CODART->setText("INCONNU");
+    f.CTX_CODART_LostFocus();
+    EXPECT_EQ(f.CTX_CODART->text(), c.codeLeft);
+    for (QLineEdit* e : {f.CTX_TPRO_LIB, f.CTX_UNITE, f.CTX_TYPE, f.CTX_CODFOURN, f.CTX_TPRO_PU, f.CTX_TPRO_PU_Bis,
+                         f.CTX_PDR, f.CTX_POIDS, f.CTX_USER1, f.CTX_USER2, f.CTX_USER3, f.CTX_USER4, f.CTX_REMPL,
+                         f.CTX_CLREM, f.CTX_TPRO_DESCR, f.CTX_TPRO_DESCR2})
+        EXPECT_EQ(e->text(), "") << e->objectName().toStdString();
+    EXPECT_FALSE(f.CHK_PasDeRemise->isChecked());
+    EXPECT_EQ(f.CTX_QTE->text(), "3");
+    EXPECT_EQ(f.CTX_TXTVA->text(), "5,5");
+    EXPECT_EQ(boxes.pending(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, CodeNotFound,
+    ::testing::Values(NotFoundCase{"StockNo", 1, false, ""}, NotFoundCase{"StockQuit", 1, true, "INCONNU"},
+                      NotFoundCase{"TariffNo", 3, false, "INCONNU"}, NotFoundCase{"TariffQuit", 3, true, "INCONNU"}),
+    [](const ::testing::TestParamInfo<NotFoundCase>& i) { return std::string(i.param.name); });
 
 class TariffCreation : public EntryLine, public ::testing::WithParamInterface<bool> {
 protected:

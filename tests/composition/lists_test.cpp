@@ -302,6 +302,44 @@ TEST_F(ListsTest, PickingATariffLineHandsItsRowAndTheRowReadsBackByFieldName)
     EXPECT_FALSE(c->valeurTarif(4, QStringLiteral("TTRF_INCONNU")).isValid());
 }
 
+// A reference typed in the code field is sought on the rows the list shows (row 1 its first line,
+// under the header): in the list's own order, in an order the table does not give (a supplier
+// written in small letters), and once the user sorted the list otherwise.
+TEST_F(ListsTest, ATypedReferenceIsFoundOnTheRowThatShowsIt)
+{
+    auto* c = open();
+    c->SST_PROD->setCurrentIndex(3);
+    auto reference = [&](int row) {
+        c->DBG_TTRF->setCol(3);
+        c->DBG_TTRF->setRow(row);
+        return c->DBG_TTRF->Text();
+    };
+    struct Cas {
+        const char* reference;
+        int row;
+    };
+    auto verifie = [&](std::initializer_list<Cas> cas) {
+        for (const Cas& k : cas) {
+            SCOPED_TRACE(k.reference);
+            const int row = c->chercheTarif(QString::fromUtf8(k.reference));
+            EXPECT_EQ(row, k.row);
+            if (row > 0)
+                EXPECT_EQ(reference(row).compare(QString::fromUtf8(k.reference), Qt::CaseInsensitive), 0);
+        }
+    };
+    verifie({{"R-100", 1}, {"r-200", 2}, {"A1", 3}, {"K7", 4}, {"C3", 5}, {"X9", 6}, {"S-1", -1}, {"INCONNU", -1}});
+
+    // Typed and left: the row goes to the entry line, without the creation offer.
+    field("CTX_CODART")->setText(QStringLiteral("k7"));
+    c->CTX_CODART_LostFocus();
+    EXPECT_EQ(c->lignesTarif, QList<int>{4});
+
+    c->DBG_TTRF->SetActiveCell(3, 1);
+    c->Cmd_Op_ListeNonRef[2]->click();
+    verifie({{"A1", 1}, {"C3", 2}, {"K7", 3}, {"R-100", 4}, {"X9", 6}});
+    EXPECT_EQ(boxes.pending(), 0u);
+}
+
 // ---- The tariff list's tools ------------------------------------------------------------------
 
 TEST_F(ListsTest, TheTariffToolsSelectSearchSortAndRestore)

@@ -187,6 +187,41 @@ TEST_F(MaskingTest, OnlyTheArticleTablesOfTheirWidthAreMaskedAndNotTheTotals)
     EXPECT_EQ(etat(totaux), (QStringList{"HHHHHH", "......"}));
 }
 
+// A text whose first table is the column headings' row, split off the lines at the opening: the
+// headings are masked with the lines' columns; a first table without the column bookmarks is not.
+TEST_F(MaskingTest, TheHeadingsTableFirstInTheTextIsMaskedWithTheLines)
+{
+    word::Document texte = app.Documents().Add();
+    auto sel = app.Selection();
+    sel.TypeText(QStringLiteral("Devis"));
+    sel.TypeParagraph();
+    Table titres1 = texte.Tables().Add(sel.Range(), 1, kColonnes);
+    titres1.setTexts({{QStringLiteral("Code"), QStringLiteral("Désignation"), QStringLiteral("Qté"), QStringLiteral("Unité"),
+                       QStringLiteral("Prix"), QStringLiteral("Montant")}});
+    texte.Bookmarks().Add(QStringLiteral("CODART"), titres1.Cell(1, 1).Range());
+    sel.EndKey(word::wdStory);
+    sel.TypeParagraph();
+    sel.TypeParagraph();
+    Table lignes1 = texte.Tables().Add(sel.Range(), 2, kColonnes);
+    lignes1.setTexts({ligne(QStringLiteral("ART1")), ligne(QStringLiteral("   C1"))});
+
+    ResultatMasquage r = masqueTableaux(texte, {true, true, "", ""}, colonnes());
+    EXPECT_EQ(r.tablesTraitees, (QVector<int>{1, 2}));
+    EXPECT_EQ(etat(titres1), QStringList{QStringLiteral("..HHHH")});
+    EXPECT_EQ(etat(lignes1), (QStringList{"..HHHH", "..HHHH"}));
+    // Printed again with everything: the headings come back.
+    r = masqueTableaux(texte, {false, false, "", ""}, colonnes());
+    EXPECT_EQ(etat(titres1), visible(1));
+
+    // The bookmark in the lines' table: the first table is some other table, left alone.
+    texte.Bookmarks().Add(QStringLiteral("CODART"), lignes1.Cell(1, 1).Range());
+    titres1.setHidden({{1, 3, 1, 3}}, true);
+    r = masqueTableaux(texte, {true, false, "", ""}, colonnes());
+    EXPECT_EQ(r.tablesTraitees, QVector<int>{2});
+    EXPECT_EQ(etat(titres1), QStringList{QStringLiteral("..H...")});
+    texte.Close(word::wdDoNotSaveChanges);
+}
+
 TEST_F(MaskingTest, ASecondRunReplacesTheFirst)
 {
     masqueTableaux(doc, {true, true, "1", ""}, colonnes());

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using composition::FinRecalcul;
 using composition::Recalcul;
 using kxtest::Ligne;
@@ -263,6 +265,46 @@ TEST_F(RecalculTest, ColumnBookmarkMessages)
         EXPECT_EQ(signet(QStringLiteral("SMTNET")), QString());
         EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
         EXPECT_FALSE(app.ActiveWindow().ActivePane().View().ShowAll());
+        doc.Close(word::wdDoNotSaveChanges);
+    }
+}
+
+// The column bookmark over a paragraph of text, the first, one between the tables or the last one
+// after the totals, laid over the whole paragraph: the run stops with the message and writes
+// nothing.
+TEST_F(RecalculTest, AColumnBookmarkOverAParagraphStopsTheRunWhereverItLies)
+{
+    struct Cas {
+        const char* nom;
+        std::function<void(word::Selection&)> place;
+    };
+    const Cas cas[] = {
+        {"first paragraph", [](word::Selection& sel) { sel.HomeKey(word::wdStory); sel.EndKey(word::wdLine, word::wdExtend); }},
+        {"between the tables", [this](word::Selection& sel) {
+             word::Table t = doc.Tables().Item(3);
+             t.Cell(t.Rows().Count(), 1).Select();
+             sel.EndKey(word::wdRow);
+             sel.Collapse(word::wdCollapseEnd);
+             sel.MoveRight(word::wdCharacter, 1);
+             sel.TypeText(QStringLiteral("Texte entre les tableaux"));
+             sel.HomeKey(word::wdLine, word::wdExtend);
+         }},
+        {"last paragraph", [](word::Selection& sel) { sel.EndKey(word::wdStory); sel.HomeKey(word::wdLine, word::wdExtend); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        texte({{{{"CODART", "A1"}, {"LIBART", "Vis"}, {"QTE", "3"}, {"PUBRUT", "19,99"}}}});
+        auto sel = app.Selection();
+        doc.Bookmarks()(QStringLiteral("CODART")).Delete();
+        c.place(sel);
+        ASSERT_FALSE(sel.Information(word::wdWithInTable).toBool());
+        doc.Bookmarks().Add(QStringLiteral("LIBART"));
+        const auto avant = tableau(3);
+        boxes->expectMsgBox(QStringLiteral("Le signet LIBART n'est pas dans un tableau!"));
+        EXPECT_EQ(Recalcul(entree()).lance(), FinRecalcul::Signets);
+        EXPECT_EQ(boxes->pending(), 0u);
+        EXPECT_EQ(tableau(3), avant);
+        EXPECT_EQ(signet(QStringLiteral("SMTNET")), QString());
         doc.Close(word::wdDoNotSaveChanges);
     }
 }

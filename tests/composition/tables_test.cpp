@@ -106,6 +106,34 @@ TEST_F(TablesTest, SubTotalCommandsRefuseTheirPlaces)
     EXPECT_EQ(boxes.pending(), 0u);
 }
 
+// The titled sub-total needs an article table: in the totals table or in the model table it
+// refuses as outside a table, asks no title and adds nothing.
+TEST_F(TablesTest, TitledSubTotalRefusesOutsideTheArticleTables)
+{
+    FCOMPO* c = composeText({tableau({ligne("A1", "10"), ligne("A2", "20")}), texte("Totaux"),
+                             tableau({{"Total brut", "", "", "30"}, {"Fin", "", "", "30"}}, QStringLiteral("SMTBRUT")),
+                             texte("Fin du texte")});
+    ASSERT_EQ(nbTables(c), 3);
+    const QString avant = c->Doc_Compo.Range().Text();
+    for (int t : {3, 1}) {
+        SCOPED_TRACE(t);
+        curseur(c, t);
+        boxes.expectMsgBox(kHorsTableau);
+        EXPECT_FALSE(c->InsertSTOT_Plus());
+        EXPECT_EQ(nbTables(c), 3);
+        EXPECT_TRUE(signetsSousTotal(c).isEmpty());
+    }
+    EXPECT_EQ(c->Doc_Compo.Range().Text(), avant);
+    EXPECT_EQ(boxes.pending(), 0u);
+
+    // In the article table it is made as before.
+    curseur(c, 2);
+    boxes.expectInputBox(kTitre, QStringLiteral("Lot"));
+    ASSERT_TRUE(c->InsertSTOT_Plus());
+    ASSERT_EQ(nbTables(c), 4);
+    EXPECT_EQ(table(c, 3).texts()[0].mid(0, 4), (QStringList{"Sous-total", "Lot", "", montant(30)}));
+}
+
 // Titled sub-totals: the tables since the previous titled one (else since the model table),
 // without the simple sub-total tables and the tables of another column count, the row after the
 // simple sub-total that closes the cursor's table, the title in the second cell; a second one
@@ -247,6 +275,46 @@ TEST_F(TablesTest, NewTableInsideATableIsSplitOffItsEnd)
     EXPECT_EQ(table(c, 2).texts(), (QVector<QStringList>{ligne("A1", "10"), ligne("A2", "20"), ligne("A3", "30")}));
     EXPECT_EQ(table(c, 3).texts(), (QVector<QStringList>{QStringList(QVector<QString>(7).toList())}));
     EXPECT_TRUE(selection(c).Range().InRange(table(c, 3).Range()));
+}
+
+// A new table from an article table closed by its sub-totals: it comes after them (they stay
+// under the lines they add up), before the next article table, empty and in the article table's
+// look, the cursor in it.
+TEST_F(TablesTest, NewTableGoesAfterTheSubTotalsOfTheCursorsTable)
+{
+    FCOMPO* c = composeText({tableau({ligne("A1", "10"), ligne("A2", "20")}), tableau({ligne("B1", "5")}), texte("Fin")});
+    ASSERT_EQ(nbTables(c), 3);
+    curseur(c, 2);
+    c->InsertSTOT();
+    curseur(c, 2);
+    boxes.expectInputBox(kTitre, QStringLiteral("Lot A"));
+    ASSERT_TRUE(c->InsertSTOT_Plus());
+    ASSERT_EQ(nbTables(c), 5);   // A, its simple and titled sub-totals, B
+    const QMap<QString, int> signets = signetsSousTotal(c);
+
+    curseur(c, 2, 2, 2);
+    c->Ajout_Tableau();
+    ASSERT_EQ(nbTables(c), 6);
+    EXPECT_EQ(table(c, 2).texts(), (QVector<QStringList>{ligne("A1", "10"), ligne("A2", "20")}));
+    EXPECT_EQ(table(c, 3).texts()[0][0], QStringLiteral("*** Sous total"));
+    EXPECT_EQ(table(c, 4).texts()[0][0], QStringLiteral("Sous-total"));
+    EXPECT_EQ(table(c, 5).texts(), (QVector<QStringList>{QStringList(QVector<QString>(7).toList())}));
+    EXPECT_EQ(table(c, 6).texts(), (QVector<QStringList>{ligne("B1", "5")}));
+    EXPECT_EQ(signetsSousTotal(c), signets) << "the sub-totals are where they were";
+    EXPECT_TRUE(selection(c).Range().InRange(table(c, 5).Range()));
+    EXPECT_NE(table(c, 5).Range().Font().Color(), word::wdColorRed);
+    EXPECT_NE(table(c, 5).Range().Font().Bold(), word::wdTrue);
+
+    // From the last table, closed by a sub-total: after it, the text that follows kept.
+    curseur(c, 6);
+    c->InsertSTOT();
+    ASSERT_EQ(nbTables(c), 7);
+    curseur(c, 6);
+    c->Ajout_Tableau();
+    ASSERT_EQ(nbTables(c), 8);
+    EXPECT_EQ(table(c, 7).texts()[0][0], QStringLiteral("*** Sous total"));
+    EXPECT_EQ(table(c, 8).texts(), (QVector<QStringList>{QStringList(QVector<QString>(7).toList())}));
+    EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("Fin")));
 }
 
 // A text whose model table is the last table: the model row is copied without its bookmarks.

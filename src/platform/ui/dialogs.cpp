@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ui {
@@ -46,6 +49,17 @@ QString normaliseBreaks(QString text) {
 }
 
 QString resolvedTitle(const QString& title) { return title.isEmpty() ? programTitle() : title; }
+
+// The width a box needs for the desktop to show its whole title: the title in the bold face title
+// bars use, and room for the bar's icon and its three buttons. The desktop shortens a title wider
+// than its box ("Insère... bleau").
+int titleNeeds(const QWidget& box, const QString& title) {
+    constexpr int BarButtonPixels = 28;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const int needs = QFontMetrics(bold).horizontalAdvance(title) + 4 * BarButtonPixels + 16;
+    return std::min(needs, twipsToPixels(screenWidthTwips()));
+}
 
 class QtDialogs final : public DialogService {
 public:
@@ -124,6 +138,12 @@ public:
             dialog.setTextEchoMode(QLineEdit::Password);
         dialog.setOkButtonText(QStringLiteral("OK"));
         dialog.setCancelButtonText(QStringLiteral("Annuler"));
+        // The box sizes itself on its contents: its prompt is given the width the title needs.
+        int margins = 0;
+        if (const QLayout* layout = dialog.layout())
+            margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            label->setMinimumWidth(std::max(label->minimumWidth(), titleNeeds(dialog, request.title) - margins));
         if (request.positionTwips)
             dialog.move(twipsToPixels(request.positionTwips->x()),
                         twipsToPixels(request.positionTwips->y()));

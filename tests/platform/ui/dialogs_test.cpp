@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -252,6 +253,25 @@ TEST(QtDialogs, InputBoxGivesTheTextOrNothingOnCancel) {
         dialog->reject();
     });
     EXPECT_EQ(ui::InputBox(QStringLiteral("Nom du client")), QString());
+}
+
+// A short question under a long title: the box is wide enough for the desktop to show the whole
+// title in its bold face beside the title bar's buttons.
+TEST(QtDialogs, AnInputBoxIsAsWideAsItsTitle) {
+    QtDialogsInstalled installed;
+    const QString title = QStringLiteral("Insérer un sous-total au tableau");
+    int width = 0, needs = 0;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        QFont bold = dialog->font();
+        bold.setBold(true);
+        needs = QFontMetrics(bold).horizontalAdvance(title) + 3 * 24;
+        width = dialog->width();
+        dialog->reject();
+    });
+    ui::askText(QStringLiteral("Titre du sous-total"), title);
+    EXPECT_GE(width, needs);
 }
 
 TEST(ScriptedDialogs, FileChoicesAreScriptedToo) {

@@ -14,6 +14,8 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
+#include <tuple>
 
 using namespace word;
 
@@ -1368,4 +1370,71 @@ TEST_F(WordTest, TheSeparatorParagraphAfterASplitTakesItsOnePointSize)
     // The tables' text keeps its own size.
     doc.Tables().Item(2).Cell(1, 1).Select();
     EXPECT_GT(sel.Font().Size(), 1.0);
+}
+
+// Whether a place is in a table, for a range (a bookmark's, a range of positions) and for the
+// selection, over the first paragraph, a paragraph between two tables and the text's last
+// paragraph after the last table, each selected whole, up to its end or collapsed; and in cells.
+TEST_F(WordTest, OnlyAPlaceInsideATableIsInATable)
+{
+    auto doc = blank();
+    auto sel = app.Selection();
+    sel.TypeText("Premier");
+    sel.TypeParagraph();
+    sel.TypeParagraph();
+    sel.MoveLeft(wdCharacter, 1);
+    auto t1 = doc.Tables().Add(sel.Range(), 2, 2);
+    t1.setTexts({{"a", "b"}, {"c", "d"}});
+    sel.EndKey(wdStory);
+    sel.TypeText("Milieu");
+    sel.TypeParagraph();
+    sel.TypeParagraph();
+    sel.MoveLeft(wdCharacter, 1);
+    auto t2 = doc.Tables().Add(sel.Range(), 1, 2);
+    t2.setTexts({{"Total", "10"}});
+    sel.EndKey(wdStory);
+    sel.TypeText("Dernier");
+
+    // Each way of standing on a paragraph: the caret at its start, then the selection made.
+    struct Place {
+        const char* name;
+        std::function<void()> go;
+    };
+    const Place places[] = {
+        {"first, whole", [&] { sel.HomeKey(wdStory); sel.EndKey(wdLine, wdExtend); }},
+        {"first, collapsed", [&] { sel.HomeKey(wdStory); }},
+        {"middle, whole", [&] {
+             t1.Cell(2, 2).Select();
+             sel.Collapse(wdCollapseEnd);
+             sel.MoveRight(wdCharacter, 1);
+             sel.EndKey(wdLine, wdExtend);
+         }},
+        {"last, whole", [&] { sel.EndKey(wdStory); sel.HomeKey(wdLine, wdExtend); }},
+        {"last, to the story's end", [&] { sel.EndKey(wdStory); sel.HomeKey(wdLine); sel.EndKey(wdStory, wdExtend); }},
+        {"last, collapsed", [&] { sel.EndKey(wdStory); }},
+        {"last, its paragraph", [&] { sel.EndKey(wdStory); sel.StartOf(wdParagraph); sel.EndOf(wdParagraph, wdExtend); }},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        p.go();
+        EXPECT_FALSE(sel.Information(wdWithInTable).toBool());
+        EXPECT_FALSE(sel.Range().Information(wdWithInTable).toBool());
+        doc.Bookmarks().Add("LIBART");
+        EXPECT_FALSE(doc.Bookmarks().Item("LIBART").Range().Information(wdWithInTable).toBool());
+        doc.Bookmarks().Add("LIBART", sel.Range());
+        EXPECT_FALSE(doc.Bookmarks().Item("LIBART").Range().Information(wdWithInTable).toBool());
+        EXPECT_FALSE(doc.Range(sel.Start(), sel.End()).Information(wdWithInTable).toBool());
+    }
+    const int fin = doc.Range().End();
+    EXPECT_FALSE(doc.Range(fin - 1, fin).Information(wdWithInTable).toBool());
+    EXPECT_FALSE(doc.Range(fin, fin).Information(wdWithInTable).toBool());
+    EXPECT_FALSE(doc.Range(0, 1).Information(wdWithInTable).toBool());
+
+    for (const auto& [table, row, col] : {std::tuple{t1, 1, 1}, std::tuple{t1, 2, 2}, std::tuple{t2, 1, 2}}) {
+        table.Cell(row, col).Select();
+        EXPECT_TRUE(sel.Information(wdWithInTable).toBool());
+        doc.Bookmarks().Add("LIBART");
+        EXPECT_TRUE(doc.Bookmarks().Item("LIBART").Range().Information(wdWithInTable).toBool());
+        EXPECT_TRUE(table.Cell(row, col).Range().Information(wdWithInTable).toBool());
+    }
 }
