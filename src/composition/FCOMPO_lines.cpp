@@ -279,6 +279,7 @@ void FCOMPO::Insert_Arti()
     const QString titre = QStringLiteral("Insérer dans le document");
     if (!documentPresent())
         return;
+    EnCommande enCommande(commandeEnCours_);
     const bool codeVide = sansBlancs(CTX_CODART->text()).isEmpty();
     if (CTX_TPRO_LIB->text().isEmpty() && CTX_CODART->text().isEmpty()) {
         ui::Beep();
@@ -417,6 +418,7 @@ void FCOMPO::AjoutFin_Arti()
     if (!documentPresent())
         return;
     const QString titre = TRAD(QStringLiteral("Ajout en fin de tableau"));
+    EnCommande enCommande(commandeEnCours_);
     Cmd_Bas->setEnabled(false);
     FinCommande fin{Cmd_Bas};
     const bool ligneOption = CTX_TYPE->text() == QLatin1String("O");
