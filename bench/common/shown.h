@@ -94,26 +94,28 @@ inline double ownCpuMs()
 // last sign of work of either; the CPU is the program's and the office's together over that time.
 class UntilIdle {
 public:
-    explicit UntilIdle(qint64 officePid, int settleMs = 500) : pid_(officePid), settle_(settleMs) {}
+    explicit UntilIdle(qint64 officePid, int settleMs = 500) : pids_{officePid}, settle_(settleMs) {}
+    // The offices of both applications (a workbook imported into a text).
+    explicit UntilIdle(const QVector<qint64>& officePids, int settleMs = 500) : pids_(officePids), settle_(settleMs) {}
 
     void start()
     {
         clock_.start();
-        cpu0_ = ownCpuMs() + treeCpuMs(pid_);
+        cpu0_ = ownCpuMs() + officesCpuMs();
     }
 
     // Waits for idleness after the command returned; the busy time and CPU of this command.
     void waitIdle()
     {
         double lastBusy = double(clock_.nsecsElapsed()) / 1e6;
-        double office = treeCpuMs(pid_);
+        double office = officesCpuMs();
         double own = ownCpuMs();
         double cpuAtLastBusy = own + office;
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
             QThread::msleep(5);
             const double now = double(clock_.nsecsElapsed()) / 1e6;
-            const double o = treeCpuMs(pid_);
+            const double o = officesCpuMs();
             const double m = ownCpuMs();
             // The program's own polling costs a few microseconds a pass: more than 1 ms in a
             // pass is work (events handled, the office's callbacks).
@@ -147,7 +149,15 @@ public:
     }
 
 private:
-    qint64 pid_;
+    double officesCpuMs() const
+    {
+        double total = 0;
+        for (qint64 p : pids_)
+            total += treeCpuMs(p);
+        return total;
+    }
+
+    QVector<qint64> pids_;
     int settle_;
     QElapsedTimer clock_;
     double cpu0_ = 0;

@@ -357,6 +357,8 @@ public:
     // The continuation header already holds what Maj_PagesSuite would write.
     bool enteteSuiteAJour();
     QString enteteVerifie_;   // the values the header was last found to hold
+    // The window at the bottom of the work area, as wide as the screen allows.
+    void placeWindow();
     // A line command (F5, F6) is writing: the window's keys are refused until it ends, so that a
     // key pressed meanwhile never runs a command on a text half written.
     int commandeEnCours_ = 0;
@@ -601,7 +603,6 @@ private:
     void quitteExcel();
     bool fermeClasseurExcel(bool aLaFermeture);
     void revientAWord();
-    void placeWindow();
     bool prendVerrou();
     void liraClient();
     void chercheCommercial();
