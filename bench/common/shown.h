@@ -23,7 +23,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <unistd.h>
@@ -56,21 +58,13 @@ inline std::string modeName(const char* base)
     return std::string(base) + (shownOffice() ? "/shown" : "/headless");
 }
 
-// CPU time (ms) used so far by a process and every process under it; 0 when it has gone.
-inline double treeCpuMs(qint64 pid)
+// A process and every process under it, as they are now.
+inline QVector<qint64> processTree(qint64 pid)
 {
-    static const double tick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
-    double total = 0;
-    QVector<qint64> todo{pid};
+    QVector<qint64> tree, todo{pid};
     while (!todo.isEmpty()) {
         const qint64 p = todo.takeLast();
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(p));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (f.size() > 12)
-                total += (f[11].toDouble() + f[12].toDouble()) * tick;
-        }
+        tree << p;
         for (const QString& task : QDir(QStringLiteral("/proc/%1/task").arg(p)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
             QFile children(QStringLiteral("/proc/%1/task/%2/children").arg(p).arg(task));
             if (children.open(QIODevice::ReadOnly))
@@ -79,29 +73,64 @@ inline double treeCpuMs(qint64 pid)
                         todo << c.trimmed().toLongLong();
         }
     }
-    return total;
+    return tree;
 }
 
-inline double ownCpuMs()
+// CPU time (ms) used so far by a process, all its threads; 0 once it has gone.
+inline double processCpuMs(qint64 pid)
+{
+    static const double tick = 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%lld/stat", static_cast<long long>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (f == nullptr)
+        return 0;
+    char line[1024];
+    const size_t n = std::fread(line, 1, sizeof line - 1, f);
+    std::fclose(f);
+    line[n] = 0;
+    const char* p = std::strrchr(line, ')');
+    if (p == nullptr)
+        return 0;
+    // After the name: state is field 3, utime field 14 and stime field 15.
+    unsigned long long utime = 0, stime = 0;
+    if (std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime) != 2)
+        return 0;
+    return double(utime + stime) * tick;
+}
+
+inline double processCpuNowMs()
 {
     timespec t{};
     ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+inline double threadCpuNowMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // A command timed as the user lives it: from start() until the program (its events handled) and
 // the office (whose CPU ticks stop) have both been idle for `settleMs`. The busy time ends at the
-// last sign of work of either; the CPU is the program's and the office's together over that time.
+// last sign of work of either; the CPU is the program's and the office's together over that time,
+// without the watching itself (whose own CPU is measured and left out).
 class UntilIdle {
 public:
-    explicit UntilIdle(qint64 officePid, int settleMs = 500) : pids_{officePid}, settle_(settleMs) {}
+    explicit UntilIdle(qint64 officePid, int settleMs = 500) : roots_{officePid}, settle_(settleMs) {}
     // The offices of both applications (a workbook imported into a text).
-    explicit UntilIdle(const QVector<qint64>& officePids, int settleMs = 500) : pids_(officePids), settle_(settleMs) {}
+    explicit UntilIdle(const QVector<qint64>& officePids, int settleMs = 500) : roots_(officePids), settle_(settleMs) {}
 
     void start()
     {
+        pids_.clear();
+        for (qint64 r : roots_)
+            pids_ += processTree(r);
+        watching_ = 0;
         clock_.start();
-        cpu0_ = ownCpuMs() + officesCpuMs();
+        cpu0_ = processCpuNowMs() + officesCpuMs();
     }
 
     // Waits for idleness after the command returned; the busy time and CPU of this command.
@@ -109,17 +138,19 @@ public:
     {
         double lastBusy = double(clock_.nsecsElapsed()) / 1e6;
         double office = officesCpuMs();
-        double own = ownCpuMs();
+        double own = processCpuNowMs() - watching_;
         double cpuAtLastBusy = own + office;
         for (;;) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
+            const double w0 = threadCpuNowMs();
             QThread::msleep(5);
             const double now = double(clock_.nsecsElapsed()) / 1e6;
             const double o = officesCpuMs();
-            const double m = ownCpuMs();
-            // The program's own polling costs a few microseconds a pass: more than 1 ms in a
-            // pass is work (events handled, the office's callbacks).
-            if (o != office || m - own > 1.0) {
+            watching_ += threadCpuNowMs() - w0;
+            const double m = processCpuNowMs() - watching_;
+            // Work: a tick of the office, or more than half a millisecond of the program's own
+            // (its events handled, the office's callbacks on the bridge's threads).
+            if (o != office || m - own > 0.5) {
                 lastBusy = now;
                 cpuAtLastBusy = o + m;
             }
@@ -153,14 +184,14 @@ private:
     {
         double total = 0;
         for (qint64 p : pids_)
-            total += treeCpuMs(p);
+            total += processCpuMs(p);
         return total;
     }
 
-    QVector<qint64> pids_;
+    QVector<qint64> roots_, pids_;
     int settle_;
     QElapsedTimer clock_;
-    double cpu0_ = 0;
+    double cpu0_ = 0, watching_ = 0;
     QVector<double> busy_, cpu_;
 };
 

@@ -261,10 +261,10 @@ void BM_ForcedAmountOn500Lines(benchmark::State& state)
         }
         state.ResumeTiming();
 
+        idle.start();
         const quint64 avant = office::messagesSent();
         QElapsedTimer clock;
         clock.start();
-        idle.start();
         composition::Recalcul run(e);
         {
             run.ajustement = [&](composition::Recalcul& r) {

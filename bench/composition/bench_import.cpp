@@ -167,9 +167,9 @@ void BM_Import(benchmark::State& state, Kind kind)
         if (!idle)
             idle = std::make_unique<kxbench::UntilIdle>(offices);
         state.ResumeTiming();
+        idle->start();
         QElapsedTimer clock;
         clock.start();
-        idle->start();
         bool fini = false;
         if (kind == Kind::Grouped)
             f->Insert_Excel_C(fini);

@@ -193,8 +193,8 @@ void BM_Line(benchmark::State& state, bool f5)
         state.PauseTiming();
         fillEntry(*f, ++n);
         state.ResumeTiming();
-        laps.start();
         idle.start();
+        laps.start();
         if (f5)
             f->AjoutFin_Arti();
         else

@@ -164,8 +164,8 @@ void BM_Appliquer(benchmark::State& state)
         settle();
         state.ResumeTiming();
         const quint64 start = office::messagesSent();
-        laps.start();
         idle.start();
+        laps.start();
         const ResultatMasquage r = masqueTableaux(doc, options(), colonnes());
         laps.stop();
         sent += office::messagesSent() - start;

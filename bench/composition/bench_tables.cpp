@@ -188,9 +188,9 @@ struct Mesure {
     }
     void debut()
     {
+        idle.start();
         depart = office::messagesSent();
         laps.start();
-        idle.start();
     }
     // The command returned; its time until idle is taken outside the benchmark's clock.
     void fin(benchmark::State& state)

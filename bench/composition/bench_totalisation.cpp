@@ -266,9 +266,9 @@ void BM_Totalisation(benchmark::State& state)
         }
         state.ResumeTiming();
         const quint64 before = office::messagesSent();
+        idle.start();
         QElapsedTimer clock;
         clock.start();
-        idle.start();
         const auto fin = run.lance();
         ms << clock.nsecsElapsed() / 1e6;
         messages += office::messagesSent() - before;
