@@ -310,10 +310,11 @@ void Recalcul::separeTotaux()
 
 void Recalcul::separeSousTotaux()
 {
-    // Each sub-total row stands alone in a table of its own: the run tells it by that structure.
+    // Each sub-total row stands alone in a table of its own: the run tells it by that structure,
+    // and needs no line or page of them (reading those lays the whole text out).
     QVector<int> lignes, pages;
-    composition::separeSousTotaux(in_.wordApp, false, lignes, pages);
-    composition::separeSousTotaux(in_.wordApp, true, lignes, pages);
+    composition::separeSousTotaux(in_.wordApp, false, lignes, pages, false);
+    composition::separeSousTotaux(in_.wordApp, true, lignes, pages, false);
 }
 
 // ---- Collection and re-pricing -----------------------------------------------------------------
