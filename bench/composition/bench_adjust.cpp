@@ -14,9 +14,15 @@
 // run, "boxes" the message boxes a run showed, "memory_growth_mb" the growth of the resident
 // memory over the case.
 //
-//   build/bench/composition/bench_adjust
+// "idle_ms" is the median time until the program and the office are both idle, "cpu_ms" the CPU
+// of both over it (common/shown.h). The case runs shown (the office on the display, the text shown
+// and placed above the composition as the program places them) or headless, as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/composition/bench_adjust    (Xvfb + openbox)
+//   build/bench/composition/bench_adjust                                       (headless)
 #include "../common/main.h"
 #include "../common/memory.h"
+#include "../common/shown_text.h"
 #include "articles/G_STOCK.h"
 #include "composition/FCOMPO.h"
 #include "composition/recalcul.h"
@@ -219,6 +225,10 @@ void BM_ForcedAmountOn500Lines(benchmark::State& state)
 {
     Suite& s = suite();
     composition::FCOMPO compo(nullptr, composition::Contexte{});
+    compo.Obj_Word = s.wordApp;
+    if (kxbench::shownOffice())
+        G_WORD::createGlWord();
+    kxbench::UntilIdle idle(s.wordApp.processId());
     QVector<double> ms;
     quint64 messages = 0;
     double phases = 0;
@@ -242,8 +252,16 @@ void BM_ForcedAmountOn500Lines(benchmark::State& state)
         e.stock = s.stock;
         e.prod = s.prod;
         e.achat = s.achat;
+        kxbench::showAsProgram(compo);
+        {
+            // The opening's layout is done before the run starts.
+            kxbench::UntilIdle opening(s.wordApp.processId());
+            opening.start();
+            opening.waitIdle();
+        }
         state.ResumeTiming();
 
+        idle.start();
         const quint64 avant = office::messagesSent();
         QElapsedTimer clock;
         clock.start();
@@ -268,6 +286,7 @@ void BM_ForcedAmountOn500Lines(benchmark::State& state)
         messages += office::messagesSent() - avant;
 
         state.PauseTiming();
+        idle.waitIdle();
         doc.Close(word::wdDoNotSaveChanges);
         QFile::remove(fichier);
         state.ResumeTiming();
@@ -275,6 +294,7 @@ void BM_ForcedAmountOn500Lines(benchmark::State& state)
     std::sort(ms.begin(), ms.end());
     if (!ms.isEmpty())
         state.counters["median_ms"] = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
+    idle.report(state);
     state.counters["adjust_ms"] = benchmark::Counter(phases, benchmark::Counter::kAvgIterations);
     state.counters["msgs"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
     state.counters["memory_growth_mb"] = kxbench::memoryGrowth(memory);
@@ -282,13 +302,13 @@ void BM_ForcedAmountOn500Lines(benchmark::State& state)
     if (boites->vues)
         std::fprintf(stderr, "%s\n", qPrintable(boites->textes.join(QStringLiteral(" | "))));
 }
-BENCHMARK(BM_ForcedAmountOn500Lines)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ForcedAmountOn500Lines)->Name(kxbench::modeName("BM_ForcedAmountOn500Lines"))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("KORVANEX_OFFICE_HEADLESS", "1");
+    kxbench::chooseOfficeMode();
     return kxbench::run<QApplication>(
         argc, argv,
         [] {

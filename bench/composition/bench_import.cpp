@@ -13,12 +13,18 @@
 //          three or four parts: the text part of 130 labels, the parts and labour tables with
 //          their sub-totals and hidden prices
 // "msgs" is the number of messages the office link sends per import (Writer and Calc together);
-// "median_ms" the median time of an import.
+// "median_ms" the median time of an import to its return; "idle_ms" to the moment the program and
+// both offices are idle, "cpu_ms" the CPU of all three over it (common/shown.h).
 //
-//   build/bench/composition/bench_import
+// Each case runs shown (the offices on the display, the text shown and placed above the
+// composition as the program places them) or headless, as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/composition/bench_import    (Xvfb + openbox)
+//   build/bench/composition/bench_import                                       (headless)
 #include "../common/answers.h"
 #include "../common/main.h"
 #include "../common/office.h"
+#include "../common/shown_text.h"
 #include "app/APPLIDEV.h"
 #include "composition/FCOMPO.h"
 #include "data/databases.h"
@@ -134,6 +140,7 @@ std::unique_ptr<composition::FCOMPO> composition(const Fixture& fx, word::Docume
     f->BXK_QTE->setChecked(true);
     f->Gl_Excel = fx.calc;
     app::applidev().DB_Prod = fx.prod;
+    kxbench::showAsProgram(*f);
     return f;
 }
 
@@ -142,6 +149,7 @@ void BM_Import(benchmark::State& state, Kind kind)
     Fixture& fx = fixture(kind);
     QVector<double> ms;
     quint64 messages = 0;
+    std::unique_ptr<kxbench::UntilIdle> idle;
     for (auto _ : state) {
         state.PauseTiming();
         word::Document doc;
@@ -149,8 +157,17 @@ void BM_Import(benchmark::State& state, Kind kind)
         doc.Bookmarks().Item(QStringLiteral("CODART")).Range().Tables().Item(1).Cell(2, 1).Select();
         kxbench::writer().Selection().Collapse(word::wdCollapseStart);
         fx.book.Activate();
+        const QVector<qint64> offices{kxbench::writer().processId(), office::Process::running(office::App::Calc)->pid()};
+        {
+            kxbench::UntilIdle opening(offices);
+            opening.start();
+            opening.waitIdle();
+        }
         kxbench::MessageCount c;
+        if (!idle)
+            idle = std::make_unique<kxbench::UntilIdle>(offices);
         state.ResumeTiming();
+        idle->start();
         QElapsedTimer clock;
         clock.start();
         bool fini = false;
@@ -161,6 +178,7 @@ void BM_Import(benchmark::State& state, Kind kind)
         ms << clock.nsecsElapsed() / 1e6;
         messages += c.elapsed();
         state.PauseTiming();
+        idle->waitIdle();
         if (!fini)
             state.SkipWithError("the import did not run to its end");
         f->Gl_Excel = {};
@@ -172,18 +190,21 @@ void BM_Import(benchmark::State& state, Kind kind)
     if (!ms.isEmpty())
         state.counters["median_ms"] = ms[ms.size() / 2];
     state.counters["msgs"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
+    if (idle)
+        idle->report(state);
 }
 void BM_ImportX(benchmark::State& state) { BM_Import(state, Kind::Plain); }
 void BM_ImportM(benchmark::State& state) { BM_Import(state, Kind::Blocks); }
 void BM_ImportC(benchmark::State& state) { BM_Import(state, Kind::Grouped); }
-BENCHMARK(BM_ImportX)->Name("X/300")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportM)->Name("M/300")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ImportC)->Name("C/130")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportX)->Name(kxbench::modeName("X/300"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportM)->Name(kxbench::modeName("M/300"))->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportC)->Name(kxbench::modeName("C/130"))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    kxbench::chooseOfficeMode();
     return kxbench::run<QApplication>(
         argc, argv,
         [] {

@@ -11,14 +11,20 @@
 //            line 500 (the last): the line goes at the end of that table
 //   F6/line  Insert_Arti with the caret in quote line 10 or 500: the line goes above it
 // "msgs" is the number of messages the office link sends per line (platform/office/counter.h);
-// "median_ms" the median time of a line. Between lines the office is let finish its layout (a
-// line is typed at the user's pace, long after that layout is done): the page count is asked,
-// outside the clock and the count.
+// "median_ms" the median time of a line to the command's return; "idle_ms" the median time from
+// the key until the program and the office are both idle, "cpu_ms" the CPU of both over it
+// (common/shown.h). Between lines the office is let finish its layout (a line is typed at the
+// user's pace, long after that layout is done).
 //
-//   build/bench/composition/bench_lines
+// Each case runs shown (the office on the display, the text shown and placed above the
+// composition as the program places them) or headless, as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/composition/bench_lines     (Xvfb + openbox)
+//   build/bench/composition/bench_lines                                        (headless)
 #include "../common/answers.h"
 #include "../common/main.h"
 #include "../common/office.h"
+#include "../common/shown_text.h"
 #include "composition/FCOMPO.h"
 #include "gword/G_WORD.h"
 #include "platform/office/counter.h"
@@ -142,6 +148,7 @@ std::unique_ptr<composition::FCOMPO> composition(Document* doc)
     f->Dat_Devis = QStringLiteral("18/12/2026");
     f->Maj_PagesSuite();
     f->enteteSuiteAJour();
+    kxbench::showAsProgram(*f);
     return f;
 }
 
@@ -176,12 +183,17 @@ void BM_Line(benchmark::State& state, bool f5)
     kxbench::writer().Selection().Collapse(wdCollapseStart);
     int n = 0;
     kxbench::Laps laps;
+    kxbench::UntilIdle idle(kxbench::writer().processId());
     kxbench::MessageCount c;
     settle(c, doc);
+    idle.start();
+    idle.waitIdle();   // the opening's layout, not counted
+    idle = kxbench::UntilIdle(kxbench::writer().processId());
     for (auto _ : state) {
         state.PauseTiming();
         fillEntry(*f, ++n);
         state.ResumeTiming();
+        idle.start();
         laps.start();
         if (f5)
             f->AjoutFin_Arti();
@@ -189,6 +201,12 @@ void BM_Line(benchmark::State& state, bool f5)
             f->Insert_Arti();
         laps.stop();
         state.PauseTiming();
+        {
+            // The messages of the wait for idleness are not the line's.
+            const quint64 before = office::messagesSent();
+            idle.waitIdle();
+            c.start += office::messagesSent() - before;
+        }
         if (!f->CTX_CODART->text().isEmpty())
             state.SkipWithError("the line was not written");
         settle(c, doc);
@@ -196,18 +214,20 @@ void BM_Line(benchmark::State& state, bool f5)
     }
     state.counters["msgs"] = benchmark::Counter(double(c.elapsed()), benchmark::Counter::kAvgIterations);
     laps.report(state);
+    idle.report(state);
     f->Doc_Compo = {};
     doc.Close();
 }
 void BM_F5Line(benchmark::State& state) { BM_Line(state, true); }
 void BM_F6Line(benchmark::State& state) { BM_Line(state, false); }
-BENCHMARK(BM_F5Line)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(15);
-BENCHMARK(BM_F6Line)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_F5Line)->Name(kxbench::modeName("BM_F5Line"))->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_F6Line)->Name(kxbench::modeName("BM_F6Line"))->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    kxbench::chooseOfficeMode();
     return kxbench::run<QApplication>(
         argc, argv,
         [] {

@@ -18,8 +18,16 @@
 //   CellByCell       the same marks written cell by cell through ranges of the word layer (each
 //                    row made visible, then each hidden cell), the text read by the snapshot too:
 //                    the way the masking went without blocks; one iteration
+// "idle_ms" (Appliquer) is the median time until the program and the office are both idle, and
+// "cpu_ms" the CPU of both over it (common/shown.h). The case runs shown (the office on the
+// display, the text shown and placed above a composition as the program places them) or headless,
+// as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/composition/bench_masking   (Xvfb + openbox)
+//   build/bench/composition/bench_masking                                      (headless)
 #include "../common/main.h"
 #include "../common/office.h"
+#include "../common/shown_text.h"
 #include "composition/print_masking.h"
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
@@ -28,7 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -99,7 +107,17 @@ Document buildQuote(const QString& dir)
 Document& quote()
 {
     static QTemporaryDir dir;
-    static Document doc = buildQuote(dir.path());
+    static Document doc = [] {
+        Document d = buildQuote(dir.path());
+        if (kxbench::shownOffice()) {
+            // A composition placed as the program places it, the text shown above it.
+            G_WORD::createGlWord();
+            static auto* placement = new composition::FCOMPO(nullptr, composition::Contexte{});
+            placement->Obj_Word = kxbench::writer();
+            kxbench::showAsProgram(*placement);
+        }
+        return d;
+    }();
     return doc;
 }
 
@@ -139,23 +157,29 @@ void BM_Appliquer(benchmark::State& state)
     Document& doc = quote();
     int tables = 0;
     kxbench::Laps laps;
+    kxbench::UntilIdle idle(kxbench::writer().processId());
     quint64 sent = 0;
     for (auto _ : state) {
         state.PauseTiming();
         settle();
         state.ResumeTiming();
         const quint64 start = office::messagesSent();
+        idle.start();
         laps.start();
         const ResultatMasquage r = masqueTableaux(doc, options(), colonnes());
         laps.stop();
         sent += office::messagesSent() - start;
+        state.PauseTiming();
+        idle.waitIdle();
+        state.ResumeTiming();
         tables = int(r.tablesTraitees.size());
     }
     state.counters["msgs"] = benchmark::Counter(double(sent), benchmark::Counter::kAvgIterations);
     state.counters["tables"] = tables;
     laps.report(state);
+    idle.report(state);
 }
-BENCHMARK(BM_Appliquer)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Appliquer)->Name(kxbench::modeName("BM_Appliquer"))->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SnapshotThenBlocks(benchmark::State& state)
 {
@@ -186,7 +210,7 @@ void BM_SnapshotThenBlocks(benchmark::State& state)
     state.counters["msgs"] = benchmark::Counter(double(sent), benchmark::Counter::kAvgIterations);
     laps.report(state);
 }
-BENCHMARK(BM_SnapshotThenBlocks)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SnapshotThenBlocks)->Name(kxbench::modeName("BM_SnapshotThenBlocks"))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_CellByCell(benchmark::State& state)
 {
@@ -214,14 +238,14 @@ void BM_CellByCell(benchmark::State& state)
     state.counters["msgs"] = benchmark::Counter(double(office::messagesSent() - start), benchmark::Counter::kAvgIterations);
     laps.report(state);
 }
-BENCHMARK(BM_CellByCell)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CellByCell)->Name(kxbench::modeName("BM_CellByCell"))->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("KORVANEX_OFFICE_HEADLESS", "1");
-    return kxbench::run<QCoreApplication>(argc, argv, {}, [] {
+    kxbench::chooseOfficeMode();
+    return kxbench::run<QApplication>(argc, argv, {}, [] {
         if (auto p = office::Process::running(office::App::Writer))
             p->terminate();
     });

@@ -2,7 +2,8 @@
 // the program starts on a demo suite written into a temporary folder, "E&diter" opens the first
 // dossier's version in the composition, and each case runs the command itself on that text.
 // Office messages are counted as well as timed ("msgs": messages per iteration, "median_ms": the
-// median time of the measured part).
+// median time of the measured part to its return, "idle_ms": to the moment the program and the
+// office are both idle, "cpu_ms": the CPU of both over it, common/shown.h).
 //
 //   BM_SousTotal200        "Créer un sous total" on a table of 200 lines: the sums from one read
 //                          of the table's cells, the row written, marked and split off. The
@@ -13,11 +14,16 @@
 //                          routing operations: 71 lines written through the row writer. The lines
 //                          are removed outside the clock.
 //
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/composition/bench_tables
+// Each case runs shown (the office on the display, the text shown and placed by "E&diter" as the
+// program places it) or headless, as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/composition/bench_tables    (Xvfb + openbox)
+//   build/bench/composition/bench_tables                                       (headless)
 #include "../common/answers.h"
 #include "../common/demo_program.h"
 #include "../common/main.h"
 #include "../common/office.h"
+#include "../common/shown.h"
 #include "app/APPLIDEV.h"
 #include "composition/FCOMPO.h"
 #include "composition/lines.h"
@@ -170,21 +176,35 @@ Session& session()
 
 struct Mesure {
     kxbench::Laps laps;
+    kxbench::UntilIdle idle{session().compo->Obj_Word.processId()};
     quint64 messages = 0;
     quint64 depart = 0;
+    Mesure()
+    {
+        // What came before (the set-up, the last case) is laid out before the first command.
+        kxbench::UntilIdle avant(session().compo->Obj_Word.processId());
+        avant.start();
+        avant.waitIdle();
+    }
     void debut()
     {
+        idle.start();
         depart = office::messagesSent();
         laps.start();
     }
-    void fin()
+    // The command returned; its time until idle is taken outside the benchmark's clock.
+    void fin(benchmark::State& state)
     {
         laps.stop();
         messages += office::messagesSent() - depart;
+        state.PauseTiming();
+        idle.waitIdle();
+        state.ResumeTiming();
     }
     void rapport(benchmark::State& state)
     {
         laps.report(state);
+        idle.report(state);
         state.counters["msgs"] = benchmark::Counter(double(messages), benchmark::Counter::kAvgIterations);
     }
 };
@@ -200,14 +220,14 @@ void BM_SousTotal200(benchmark::State& state)
         state.ResumeTiming();
         m.debut();
         s.compo->InsertSTOT();
-        m.fin();
+        m.fin(state);
         state.PauseTiming();
         s.compo->Supprime_STOT();
         state.ResumeTiming();
     }
     m.rapport(state);
 }
-BENCHMARK(BM_SousTotal200)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_SousTotal200)->Name(kxbench::modeName("BM_SousTotal200"))->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_Sommes200Cellules(benchmark::State& state)
 {
@@ -224,11 +244,11 @@ void BM_Sommes200Cellules(benchmark::State& state)
         for (int r = 1; r <= 200; ++r)
             somme += composition::nombreCellule(s.compo->Lit_Cellule(r, colonne).trimmed());
         benchmark::DoNotOptimize(somme);
-        m.fin();
+        m.fin(state);
     }
     m.rapport(state);
 }
-BENCHMARK(BM_Sommes200Cellules)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_Sommes200Cellules)->Name(kxbench::modeName("BM_Sommes200Cellules"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_ArticleFabrique(benchmark::State& state)
 {
@@ -250,7 +270,7 @@ void BM_ArticleFabrique(benchmark::State& state)
         state.ResumeTiming();
         m.debut();
         c->AjoutFin_Arti();
-        m.fin();
+        m.fin(state);
         state.PauseTiming();
         const int apres = t.Rows().Count();
         if (apres - avant < 71)
@@ -261,12 +281,12 @@ void BM_ArticleFabrique(benchmark::State& state)
     }
     m.rapport(state);
 }
-BENCHMARK(BM_ArticleFabrique)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ArticleFabrique)->Name(kxbench::modeName("BM_ArticleFabrique"))->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    kxbench::displayWhenThereIsOne();
+    kxbench::chooseOfficeMode();
     return kxbench::runBenchmarks(argc, argv);
 }

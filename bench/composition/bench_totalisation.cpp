@@ -8,13 +8,21 @@
 //
 // Cases: /0 the text as the line writer leaves it (the run finds nothing to rewrite in the lines);
 // /1 every line's discount changed by hand after it was written (the run rewrites every line's net
-// price and amount).
+// price and amount); /2 the same 500 lines in one table without sub-totals, as 500 F5s leave them.
 //
 // Each iteration totals a new unsaved copy of the same saved quote (the copy is not measured):
 // the same text each run. Counters: "msgs" the office messages of the run, "msgs_per_line" the same
-// per quote line, "median_ms" the median wall time of the run, "rss_growth_mb" the growth of the
-// resident size over the case.
+// per quote line, "median_ms" the median wall time of the run to its return, "idle_ms" to the
+// moment the program and the office are both idle and "cpu_ms" the CPU of both over it
+// (common/shown.h), "rss_growth_mb" the growth of the resident size over the case.
+//
+// Each case runs shown (the office on the display, the text shown and placed above a composition
+// as the program places them) or headless, as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/composition/bench_totalisation   (Xvfb + openbox)
+//   build/bench/composition/bench_totalisation                                      (headless)
 #include "../common/memory.h"
+#include "../common/shown_text.h"
 #include "composition/lines.h"
 #include "composition/recalcul.h"
 #include "data/databases.h"
@@ -46,6 +54,7 @@ constexpr int kLines = kTables * kLinesPerTable;
 Application& app()
 {
     static Application a = [] {
+        kxbench::chooseOfficeMode();
         qputenv("LC_ALL", "fr_FR.UTF-8");
         kxtest::application();
         office::setMessageCounting(true);
@@ -143,10 +152,59 @@ QString buildQuote(bool stale)
     return path;
 }
 
-const QString& quotePath(bool stale)
+// The 500 lines in the one table under the model's header row, as F5 leaves them: no sub-total.
+QString buildOneTable()
 {
-    static const QString paths[2] = {buildQuote(false), buildQuote(true)};
-    return paths[stale ? 1 : 0];
+    Application& a = app();
+    const QString model = QDir(folder().path()).filePath(QStringLiteral("STD.DOT"));
+    if (!QFileInfo::exists(model))
+        settings::writeQuoteModel(a, model, QStringLiteral("Devis standard"));
+    Document doc = a.Documents().Add(model);
+    auto sel = a.Selection();
+    Table t = doc.Bookmarks().Item(QStringLiteral("CODART")).Range().Tables().Item(1);
+    const int wanted = 1 + kLines;
+    if (t.Rows().Count() < wanted) {
+        caretAtEndOf(t.Cell(t.Rows().Count(), 1));
+        sel.InsertRowsBelow(wanted - t.Rows().Count());
+    }
+    QVector<QStringList> texts;
+    for (int n = 1; n <= kLines; ++n)
+        texts << lineTexts(n, false);
+    t.setTexts(texts, 2, 1);
+    t.Columns().Item(1).Select();
+    sel.Font().setHidden(true);
+    t.Cell(2, 1).Select();
+    sel.Collapse(wdCollapseStart);
+    sel.SplitTable();
+    const QString path = QDir(folder().path()).filePath(QStringLiteral("ONE500.DOC"));
+    doc.SaveAs(path, wdFormatDocument);
+    doc.Close();
+    return path;
+}
+
+enum Kind { FiveTables = 0, FiveTablesStale = 1, OneTable = 2 };
+
+const QString& quotePath(int kind)
+{
+    static const QString paths[3] = {buildQuote(false), buildQuote(true), buildOneTable()};
+    return paths[kind];
+}
+
+// The tables a completed run leaves: the header's, the titles', the lines' (and sub-totals'), the
+// totals'.
+int tablesAfter(int kind) { return kind == OneTable ? 4 : 2 + 3 * kTables + 1; }
+
+// A composition placed where the program places it, above which the text is shown (shown runs).
+composition::FCOMPO& placement()
+{
+    static composition::FCOMPO* f = [] {
+        G_WORD::createGlWord();
+        composition::Contexte ctx;
+        auto* c = new composition::FCOMPO(nullptr, ctx);
+        c->Obj_Word = app();
+        return c;
+    }();
+    return *f;
 }
 
 struct Databases {
@@ -187,29 +245,41 @@ composition::EntreeRecalcul entree(Document& doc)
 void BM_Totalisation(benchmark::State& state)
 {
     kxtest::ScriptedDialogs boxes;
-    const bool stale = state.range(0) != 0;
-    quotePath(stale);
+    const int kind = int(state.range(0));
+    quotePath(kind);
     databases();
     QVector<double> ms;
     quint64 messages = 0;
     const double rss = kxbench::startMemory();
+    kxbench::UntilIdle idle(app().processId());
     for (auto _ : state) {
         state.PauseTiming();
-        Document doc = app().Documents().Add(quotePath(stale));
+        Document doc = app().Documents().Add(quotePath(kind));
+        if (kxbench::shownOffice())
+            kxbench::showAsProgram(placement());
         composition::Recalcul run(entree(doc));
+        {
+            // The opening's layout is done before the run starts.
+            kxbench::UntilIdle opening(app().processId());
+            opening.start();
+            opening.waitIdle();
+        }
         state.ResumeTiming();
         const quint64 before = office::messagesSent();
+        idle.start();
         QElapsedTimer clock;
         clock.start();
         const auto fin = run.lance();
         ms << clock.nsecsElapsed() / 1e6;
         messages += office::messagesSent() - before;
         state.PauseTiming();
-        if (fin != composition::FinRecalcul::Complet || doc.Tables().Count() != 2 + 3 * kTables + 1)
+        idle.waitIdle();
+        if (fin != composition::FinRecalcul::Complet || doc.Tables().Count() != tablesAfter(kind))
             state.SkipWithError("the totalisation did not complete on the whole quote");
         doc.Close();
         state.ResumeTiming();
     }
+    idle.report(state);
     const double n = double(ms.size());
     std::sort(ms.begin(), ms.end());
     state.counters["median_ms"] = ms.size() % 2 ? ms[ms.size() / 2] : (ms[ms.size() / 2 - 1] + ms[ms.size() / 2]) / 2;
@@ -217,7 +287,13 @@ void BM_Totalisation(benchmark::State& state)
     state.counters["msgs_per_line"] = double(messages) / n / kLines;
     state.counters["rss_growth_mb"] = kxbench::statusMegabytes("VmHWM") - rss;
 }
-BENCHMARK(BM_Totalisation)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Totalisation)
+    ->Name(kxbench::modeName("BM_Totalisation"))
+    ->Arg(FiveTables)
+    ->Arg(FiveTablesStale)
+    ->Arg(OneTable)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace
 

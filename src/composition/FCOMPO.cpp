@@ -691,14 +691,13 @@ void FCOMPO::Remplit_Entete()
 
 void FCOMPO::Maj_PagesSuite()
 {
-    auto& w = G_WORD::Gl_Word();
     QString signet;
     try {
         if (!documentPresent())
             throw word::Error(documentPerduTexte());
-        // The bookmarks of the following pages' header are written where they lie, without
-        // showing that header: the selection stays at the start of the main text.
-        w.W_DebutDocument(Obj_Word);
+        // The bookmarks of the following pages' header are written where they lie, through their
+        // ranges: neither the header is shown nor the caret moved, so that the next command finds
+        // the caret (and the view) where the user left them, in the row just written.
         lisSignets();
         signet = QStringLiteral("NUMDEV_P2");
         remplitSignet(signet, Num_Devis);

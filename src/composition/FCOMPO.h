@@ -357,6 +357,18 @@ public:
     // The continuation header already holds what Maj_PagesSuite would write.
     bool enteteSuiteAJour();
     QString enteteVerifie_;   // the values the header was last found to hold
+    // The window at the bottom of the work area, as wide as the screen allows.
+    void placeWindow();
+    // A line command (F5, F6) is writing: the window's keys are refused until it ends, so that a
+    // key pressed meanwhile never runs a command on a text half written.
+    int commandeEnCours_ = 0;
+    struct EnCommande {
+        int& n;
+        explicit EnCommande(int& compteur) : n(compteur) { ++n; }
+        ~EnCommande() { --n; }
+        EnCommande(const EnCommande&) = delete;
+        EnCommande& operator=(const EnCommande&) = delete;
+    };
     void construitPanneaux();       // the options and profitability panels
     // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
     // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
@@ -591,7 +603,6 @@ private:
     void quitteExcel();
     bool fermeClasseurExcel(bool aLaFermeture);
     void revientAWord();
-    void placeWindow();
     bool prendVerrou();
     void liraClient();
     void chercheCommercial();

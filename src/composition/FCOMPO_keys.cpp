@@ -148,6 +148,12 @@ void FCOMPO::Form_KeyDown(int& KeyCode, int Shift)
 {
     // Shift, Ctrl and Alt are not looked at: Shift+F5 is F5.
     Q_UNUSED(Shift);
+    // A key pressed while a line is being written is refused: it would act on a text half written,
+    // with the caret where the command put it for a moment.
+    if (commandeEnCours_ > 0) {
+        KeyCode = 0;
+        return;
+    }
     if (KeyCode == kF2) {
         // The option list is on the first tab, shown so that the user sees where he types.
         if (SST_PROD && SST_PROD->currentIndex() != OngletOptions)

@@ -279,6 +279,7 @@ void FCOMPO::Insert_Arti()
     const QString titre = QStringLiteral("Insérer dans le document");
     if (!documentPresent())
         return;
+    EnCommande enCommande(commandeEnCours_);
     const bool codeVide = sansBlancs(CTX_CODART->text()).isEmpty();
     if (CTX_TPRO_LIB->text().isEmpty() && CTX_CODART->text().isEmpty()) {
         ui::Beep();
@@ -354,7 +355,12 @@ void FCOMPO::Insert_Arti()
             bool& b;
             ~Remet() { b = false; }
         } remet{sansGras_};
-        const int pagesAvant = Doc_Compo.pageCount();
+        // Counting the pages lays the whole text out: they are counted only when the
+        // continuation header is not already as its update would write it.
+        const bool enteteAJour = enteteSuiteAJour();
+        const int pagesAvant = enteteAJour ? 0 : Doc_Compo.pageCount();
+        // The text is laid out once, after the line, not after each of its changes.
+        word::LayoutHold miseEnPage = Doc_Compo.holdLayout();
         if (decomposition) {
             table.Cell(ligne, 1).Select();
             word::Selection sel = Obj_Word.Selection();
@@ -376,9 +382,8 @@ void FCOMPO::Insert_Arti()
             Creation_ligne();
             ligne = ligneEcrite_.row;
         }
-        // Counting the pages lays the whole text out: it is done only when the continuation
-        // header is not already as its update would write it.
-        if (!enteteSuiteAJour()) {
+        miseEnPage.release();
+        if (!enteteAJour) {
             const int pagesApres = Doc_Compo.pageCount();
             if (pagesApres > 1 && pagesApres != pagesAvant) {
                 pagesSuite = true;
@@ -417,6 +422,7 @@ void FCOMPO::AjoutFin_Arti()
     if (!documentPresent())
         return;
     const QString titre = TRAD(QStringLiteral("Ajout en fin de tableau"));
+    EnCommande enCommande(commandeEnCours_);
     Cmd_Bas->setEnabled(false);
     FinCommande fin{Cmd_Bas};
     const bool ligneOption = CTX_TYPE->text() == QLatin1String("O");
@@ -513,10 +519,14 @@ void FCOMPO::AjoutFin_Arti()
     try {
         Obj_Word.Activate();
         G_WORD::Word_Rapide();
-        // The pages are counted before the row is added: the empty row that the line goes into can
-        // itself be what moves the text onto a second page.
-        pagesAvant = Doc_Compo.pageCount();
+        // The pages are counted before the row is added (the empty row that the line goes into can
+        // itself be what moves the text onto a second page), and only when the following pages'
+        // header may need its update: counting them lays the whole text out.
+        if (!enteteSuiteAJour())
+            pagesAvant = Doc_Compo.pageCount();
         ui::setMousePointer(ui::vbHourglass);
+        // The text is laid out once, after the line, not after each of its changes.
+        word::LayoutHold miseEnPage = Doc_Compo.holdLayout();
         if (decomposition) {
             Posit_FinTableau();
             Traiter_Decomp(false);
@@ -531,6 +541,7 @@ void FCOMPO::AjoutFin_Arti()
             cible_ = CibleLigne{table, derniere, vide ? CibleLigne::Remplir : CibleLigne::Ajouter};
             Creation_ligne();
         }
+        miseEnPage.release();
         ui::setMousePointer(ui::vbDefault);
     } catch (...) {
         // Nothing is typed in place of the line: the message says what failed.
@@ -542,7 +553,7 @@ void FCOMPO::AjoutFin_Arti()
         return;
     }
     try {
-        if (pagesAvant == 1 && !enteteSuiteAJour() && Doc_Compo.pageCount() != pagesAvant) {
+        if (pagesAvant == 1 && Doc_Compo.pageCount() != pagesAvant) {
             try {
                 Maj_PagesSuite();
             } catch (...) {

@@ -253,7 +253,7 @@ bool FCOMPO::estTableauSousTotal(const word::Table& table) { return table.isSubt
 
 // The pass of Separe_STOT and Separe_STOTPLUS over the bookmarks of one kind (the totalisation
 // makes it too).
-int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QVector<int>& pages)
+int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QVector<int>& pages, bool positions)
 {
     word::Document doc = app.ActiveDocument();
     word::Selection sel = app.Selection();
@@ -263,6 +263,7 @@ int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QV
         if (plus ? estSigneSousTotalPlus(nom) : estSigneSousTotal(nom))
             noms << nom;
     const word::Range garde = sel.Range();
+    bool deplace = false;
     for (const QString& nom : noms) {
         word::Range marque = marques.Item(nom).Range();
         word::Tables tables = marque.Tables();
@@ -274,6 +275,7 @@ int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QV
         // Joined to other rows (the paragraph between deleted): the sub-total row starts a table
         // of its own again, below an empty paragraph of 1 point.
         const int ligne = marque.Cells().Item(1).RowIndex();
+        deplace = true;
         if (ligne > 1) {
             table.Cell(ligne, 1).Select();
             sel.Collapse(word::wdCollapseStart);
@@ -295,12 +297,17 @@ int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QV
     }
     lignes.clear();
     pages.clear();
-    for (const QString& nom : noms) {
-        marques.Item(nom).Select();
-        lignes << sel.Information(word::wdFirstCharacterLineNumber).toInt();
-        pages << sel.Information(word::wdActiveEndAdjustedPageNumber).toInt();
+    if (positions) {
+        for (const QString& nom : noms) {
+            marques.Item(nom).Select();
+            lignes << sel.Information(word::wdFirstCharacterLineNumber).toInt();
+            pages << sel.Information(word::wdActiveEndAdjustedPageNumber).toInt();
+        }
+        deplace = deplace || !noms.isEmpty();
     }
-    garde.Select();
+    // The caret goes back where it was, when it moved.
+    if (deplace)
+        garde.Select();
     return int(noms.size());
 }
 

@@ -106,6 +106,25 @@ void FCOMPO::recalcul()
         if (auto* p = findChild<QLineEdit*>(QStringLiteral("CTX_PCMAJO")); p && p->text().isEmpty())
             p->setText(QStringLiteral("0"));
 
+    // The run goes through the whole text: the caret (and with it the view) comes back to where
+    // the user left it, so that the next line goes where it was going.
+    struct RetourCaret {
+        word::Range place;
+        ~RetourCaret()
+        {
+            try {
+                if (!place.isNull())
+                    place.Select();
+            } catch (...) {
+                // The place went with the rows the run rewrote: the caret stays where the run left it.
+            }
+        }
+    } retour;
+    try {
+        retour.place = Obj_Word.Selection().Range();
+    } catch (...) {
+    }
+
     Recalcul run(entreeRecalcul());
     run.ajustement = ajustementRecalcul;
     run.articlesFabriques = fabriquesRecalcul;

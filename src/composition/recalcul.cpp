@@ -310,10 +310,11 @@ void Recalcul::separeTotaux()
 
 void Recalcul::separeSousTotaux()
 {
-    // Each sub-total row stands alone in a table of its own: the run tells it by that structure.
+    // Each sub-total row stands alone in a table of its own: the run tells it by that structure,
+    // and needs no line or page of them (reading those lays the whole text out).
     QVector<int> lignes, pages;
-    composition::separeSousTotaux(in_.wordApp, false, lignes, pages);
-    composition::separeSousTotaux(in_.wordApp, true, lignes, pages);
+    composition::separeSousTotaux(in_.wordApp, false, lignes, pages, false);
+    composition::separeSousTotaux(in_.wordApp, true, lignes, pages, false);
 }
 
 // ---- Collection and re-pricing -----------------------------------------------------------------
@@ -765,6 +766,10 @@ FinRecalcul Recalcul::lance()
     };
     ui::setMousePointer(ui::vbHourglass);
     FinRecalcul fin = FinRecalcul::Complet;
+    // Once the structure is read (its splits move the caret by lines, which needs the layout),
+    // nothing of the run reads the layout: the text is laid out once, after the run, and not after
+    // each row and total it writes.
+    word::LayoutHold miseEnPage;
     try {
         vue(true);
         if (in_.modeAjust == AjustMontantForce)
@@ -772,6 +777,7 @@ FinRecalcul Recalcul::lance()
         if (!entreeEtStructure()) {
             fin = FinRecalcul::Signets;
         } else {
+            miseEnPage = in_.doc.holdLayout();
             collecte();
             if (in_.modeAjust == AjustPourcentages || in_.modeAjust == AjustMontantForce)
                 if (ajustement)
@@ -811,6 +817,11 @@ FinRecalcul Recalcul::lance()
     }
     if (fin != FinRecalcul::Erreur)
         vue(false);
+    try {
+        miseEnPage.release();
+    } catch (...) {
+        // The office went meanwhile: nothing to lay out.
+    }
     ui::setMousePointer(ui::vbDefault);
     return fin;
 }

@@ -49,9 +49,11 @@ QString formate(double valeur, const QString& masque = kMasqueTotaux);
 
 
 // The line engine's split of the sub-total rows of one kind (STOTPLUS… when Plus, else STOT…) so
-// that each stands alone in a table of its own; their line and page keys in Lignes and Pages; the
-// number of such rows (FCOMPO_tables.cpp).
-int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QVector<int>& pages);
+// that each stands alone in a table of its own; their line and page keys in Lignes and Pages
+// (read only when Positions: reading them lays the whole text out); the number of such rows
+// (FCOMPO_tables.cpp).
+int separeSousTotaux(word::Application& app, bool plus, QVector<int>& lignes, QVector<int>& pages,
+                     bool positions = true);
 
 // ---------------------------------------------------------------------------------------------
 // The work table TMP_TABLEAU: one record per row of a collected article table, in document order.

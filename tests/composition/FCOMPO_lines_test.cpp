@@ -385,6 +385,113 @@ TEST_F(LinesTest, ContinuationHeaderWhenTheLinesFillAPage)
     EXPECT_EQ(bookmark(c->Doc_Compo, QStringLiteral("NUMDEV_P2")), QStringLiteral("ABC00007-01"));
 }
 
+// A text that passes one page: the update of the following pages' header, after the F5 that makes
+// the text grow past its first page and on "Enreg. Doc.", leaves the caret where it was (after F5
+// in the row just written), so that the next F5 goes on at the end of the same table.
+TEST_F(LinesTest, CaretStaysInTheTableWhenTheTextPassesAPage)
+{
+    ouvre([](word::Application& app, word::Document& doc) {
+        // Conditions after the table down to a few lines above the first page's end.
+        auto sel = app.Selection();
+        sel.EndKey(word::wdStory);
+        QVector<int> debuts;
+        while (doc.pageCount() < 2 && debuts.size() < 200) {
+            debuts << sel.Start();
+            sel.TypeParagraph();
+            sel.TypeText(QStringLiteral("Condition particulière %1").arg(debuts.size()));
+        }
+        ASSERT_GE(debuts.size(), 4);
+        sel.SetRange(debuts[debuts.size() - 3], sel.End());
+        sel.setText(QString());
+    });
+    ASSERT_EQ(c->Doc_Compo.pageCount(), 1);
+    auto caret = [&](word::Table* t) {
+        word::Selection sel = c->Obj_Word.Selection();
+        if (!sel.Information(word::wdWithInTable).toBool())
+            return 0;
+        *t = sel.Tables().Item(1);
+        return sel.Cells().Item(1).RowIndex();
+    };
+    int n = 0;
+    for (; n < 40 && c->Doc_Compo.pageCount() == 1; ++n) {
+        saisit({"TRF", "Ligne", "1", "U", "1", "N"});
+        c->CTX_CODART->setText(QStringLiteral("TRF%1").arg(n));
+        c->AjoutFin_Arti();
+    }
+    ASSERT_EQ(c->Doc_Compo.pageCount(), 2);
+    ASSERT_EQ(bookmark(c->Doc_Compo, QStringLiteral("NUMDEV_P2")), QStringLiteral("ABC00007-01"));
+    int derniere = 0;
+    word::Table table = tableDe(QStringLiteral("TRF%1").arg(n - 1), &derniere);
+    word::Table ici;
+    EXPECT_EQ(caret(&ici), derniere) << "the caret in the row just written";
+    EXPECT_TRUE(ici == table);
+
+    // The next F5 (a line, then an option line without OPTIONS) follows at the end of the table.
+    saisit({"TRF-SUITE", "Ligne suivante", "2", "U", "1", "N"});
+    c->AjoutFin_Arti();
+    saisit({"LIVRAISON", "Livraison", "1", "U", "30", "O"});
+    c->AjoutFin_Arti();
+    int r = 0;
+    EXPECT_TRUE(tableDe(QStringLiteral("TRF-SUITE"), &r) == table);
+    EXPECT_EQ(r, derniere + 1);
+    EXPECT_TRUE(tableDe(QStringLiteral("LIVRAISON"), &r) == table);
+    EXPECT_EQ(r, derniere + 2);
+
+    // "Enreg. Doc." on the text of two pages: the caret stays in the row it was in.
+    caretDans(table, 3);
+    c->Cmd_Update_Click();
+    EXPECT_TRUE(QFileInfo::exists(q.folder() + QStringLiteral("00007_01.ABC")));
+    EXPECT_EQ(caret(&ici), 3);
+    EXPECT_TRUE(ici == table);
+}
+
+namespace {
+// A composition whose article look-up stands for a typist's keys pressed while F5 runs: F6 and F5
+// arrive before the line is written.
+class ToucheEnCours final : public FCOMPO {
+public:
+    using FCOMPO::FCOMPO;
+    bool Posit_Arti(const QVariant& code) override
+    {
+        QTest::keyClick(CTX_QTE, Qt::Key_F6);
+        QTest::keyClick(CTX_QTE, Qt::Key_F5);
+        return code.toString() == QLatin1String("FAB1");
+    }
+};
+}  // namespace
+
+// Keys pressed while a line is being written are refused: one line is written, once, and no other
+// command starts on the text half written; once the line is written the keys act again.
+TEST_F(LinesTest, KeysPressedWhileALineIsWrittenAreRefused)
+{
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeText(path);
+    dossiers::FDEV& f = dossierWindow();
+    auto* w = new ToucheEnCours(&f, contexte(1, false));
+    w->Form_Load();
+    ui::load(w);
+    w->show();
+    w->Form_Activate();
+    c = w;
+    ASSERT_TRUE(c->documentPresent());
+    c->ctx.Dev_RemCli = 10;
+    saisit({"FAB1", "Ensemble", "1", "U", "100", "F"});
+    boxes.expectMsgBox(QStringLiteral("Voulez-vous utiliser la décomposition de l'article FAB1 ?"), ui::vbNo);
+    QTest::keyClick(c->CTX_QTE, Qt::Key_F5);
+    int lignes = 0;
+    word::Tables tables = c->Doc_Compo.Tables();
+    for (int i = 1; i <= tables.Count(); ++i)
+        for (const QStringList& r : tables.Item(i).texts())
+            lignes += !r.isEmpty() && r[0] == QLatin1String("FAB1");
+    EXPECT_EQ(lignes, 1);
+    EXPECT_EQ(rangee(QStringLiteral("FAB1")), (QStringList{"FAB1", "Ensemble", "1,000", "U", "100,00", "10,00", "90,00", "90,00"}));
+
+    // The keys act again: F5 writes the next line.
+    saisit({"TRF1", "Tube", "1", "U", "1", "N"});
+    QTest::keyClick(c->CTX_QTE, Qt::Key_F5);
+    EXPECT_FALSE(rangee(QStringLiteral("TRF1")).isEmpty());
+}
+
 // The line update adds the entry line to an existing line found by its code; the cell readers.
 TEST_F(LinesTest, LineUpdateAndCellReaders)
 {

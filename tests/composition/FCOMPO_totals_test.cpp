@@ -57,6 +57,12 @@ protected:
         // Titles, the model row, the rows under it, the totals.
         ASSERT_EQ(doc.Tables().Count(), 4);
         word::Table t = doc.Tables().Item(3);
+        if (lignes.size() > t.Rows().Count()) {
+            t.Cell(t.Rows().Count(), 1).Select();
+            auto sel = c->Obj_Word.Selection();
+            sel.Collapse(word::wdCollapseEnd);
+            sel.InsertRowsBelow(int(lignes.size()) - t.Rows().Count());
+        }
         QVector<QStringList> textes;
         for (const QStringList& l : lignes) {
             QStringList row(c->Nb_Colonnes);
@@ -100,6 +106,37 @@ TEST_F(TotalsTest, TotalisationFillsTheDossierAmountAndHours)
     EXPECT_EQ(signet("PCPLUS"), QStringLiteral("0"));
     EXPECT_TRUE(c->isEnabled());
     EXPECT_EQ(c->Mode_Ajust, 0);
+}
+
+// The totalisation of a text of several pages leaves the caret in the row it was in, and F5 goes
+// on at the end of that table.
+TEST_F(TotalsTest, CaretStaysWhereItWasOverATotalisation)
+{
+    QList<QStringList> lignes;
+    for (int i = 1; i <= 80; ++i)
+        lignes << QStringList{QStringLiteral("XYZ%1").arg(i), QStringLiteral("1"), QStringLiteral("10,00")};
+    ouvre(lignes, QStringLiteral("20"));
+    word::Document& doc = c->Doc_Compo;
+    ASSERT_GT(doc.pageCount(), 1);
+    word::Table t = doc.Tables().Item(3);
+    t.Cell(40, 1).Select();
+    c->Obj_Word.Selection().Collapse(word::wdCollapseStart);
+    c->M_RECALCSIMPLE_Click();
+    ASSERT_EQ(signet("SMTNET"), QStringLiteral("800,00"));
+    auto sel = c->Obj_Word.Selection();
+    ASSERT_TRUE(sel.Information(word::wdWithInTable).toBool());
+    EXPECT_TRUE(sel.Tables().Item(1) == t);
+    EXPECT_EQ(sel.Cells().Item(1).RowIndex(), 40);
+
+    c->CTX_CODART->setText(QStringLiteral("SUITE"));
+    c->CTX_TPRO_LIB->setText(QStringLiteral("Ligne suivante"));
+    c->CTX_QTE->setText(QStringLiteral("1"));
+    c->CTX_TPRO_PU->setText(QStringLiteral("5"));
+    c->CTX_TYPE->setText(QStringLiteral("N"));
+    c->AjoutFin_Arti();
+    const auto textes = t.texts();
+    ASSERT_FALSE(textes.isEmpty());
+    EXPECT_EQ(textes.last().value(c->col(QStringLiteral("CODART")) - 1), QStringLiteral("SUITE"));
 }
 
 // The markup: the VAT follows the quote's own rate, a second markup replaces the first, a cancel

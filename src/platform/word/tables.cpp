@@ -391,7 +391,11 @@ void Row::setHeightRule(int rule) const
     guarded([&] {
         need(doc_);
         Reference<css::beans::XPropertySet> p(doc_->table(table_)->getRows()->getByIndex(row_ - 1), UNO_QUERY_THROW);
-        p->setPropertyValue("IsAutoHeight", Any(rule == wdRowHeightAuto));
+        // A row already of that rule is left alone: set again, the office lays it out again.
+        bool autoHeight = false;
+        p->getPropertyValue("IsAutoHeight") >>= autoHeight;
+        if (autoHeight != (rule == wdRowHeightAuto))
+            p->setPropertyValue("IsAutoHeight", Any(rule == wdRowHeightAuto));
     });
 }
 

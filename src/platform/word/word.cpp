@@ -929,6 +929,15 @@ int Document::pageCount() const
     });
 }
 
+LayoutHold Document::holdLayout() const
+{
+    return guarded([&] {
+        LayoutHold h;
+        h.held_ = std::make_shared<LayoutHeld>(*live(doc_));
+        return h;
+    });
+}
+
 int Document::heldInterfaces() const
 {
     if (!doc_)

@@ -587,6 +587,21 @@ private:
     std::shared_ptr<detail::AppState> app_;
 };
 
+// The office's layout of a document held for a whole command: the command's edits are laid out
+// once, when the hold is released (or goes), instead of after each of them. Page counts and line
+// positions read while it is held give the old layout: ask for them after. Holds of one document
+// nest; the text is laid out when the last goes.
+class LayoutHold {
+public:
+    LayoutHold() = default;
+    void release() { held_.reset(); }   // lays out now
+    bool held() const { return bool(held_); }
+
+private:
+    friend class Document;
+    std::shared_ptr<void> held_;
+};
+
 class Document {
 public:
     Document() = default;
@@ -622,6 +637,8 @@ public:
     void setAttachedTemplate(const QString& path);
     // Number of pages as laid out now.
     int pageCount() const;
+    // Holds the layout until the hold is released (see LayoutHold).
+    LayoutHold holdLayout() const;
     // The format the document is stored in (wdFormatDocument, wdFormatXMLDocument ...).
     int SaveFormat() const;
 
