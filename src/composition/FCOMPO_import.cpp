@@ -299,13 +299,12 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QStringList erreurs;
+        QVector<LigneIllisible> erreurs;
         lignes = Lignes_Import_XM(Lit_Lignes(feuille, colonnes, colonnes.ligneEntete + 1,
                                              CasesLignes(feuille, Fl_OptionsExcel)),
                                   typeM, erreurs);
         if (!erreurs.isEmpty())
-            message(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ") + TRAD(QStringLiteral("lignes non importées")) +
-                    QChar(13) + erreurs.join(QChar(13)));
+            message(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ") + lignesNonImportees(erreurs));
         Remplit_TMP_TABLEAU(lignes);
     } catch (...) {
         erreurExcel(QString());
