@@ -533,6 +533,9 @@ public:
     // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden);
     // resultat is true once the import ran to its end (FCOMPO_import_ab.cpp).
     void Insert_Excel_AB(bool& resultat);
+    // The caret where the text after Table starts, outside it: the place of an import's title
+    // between two tables.
+    void caretApresTableau(const word::Table& table);
     // Type C: the sheet's labels in the text part (at ZTXT, else above the model table) and its
     // lines in a parts table and a labour table that later imports continue (bookmarks WTXT,
     // WPIE, WMDO), equal codes cumulated; resultat is true once the import ran to its end

@@ -100,8 +100,7 @@ public:
             // nothing.
             if (entree || echap)
                 return true;
-            const int ascii = ui::keyAscii(*k);
-            return ascii != 0 && services::Saisie_Num(edit, ascii) == 0;
+            return services::filtreSaisieNum(edit, *k);
         }
         if (entree) {
             QWidget* suivant = nullptr;
@@ -123,8 +122,7 @@ public:
             f_->Cmd_AnnulAjuster_Click();
             return true;
         }
-        const int ascii = ui::keyAscii(*k);
-        return ascii != 0 && services::Saisie_Num(edit, ascii) == 0;
+        return services::filtreSaisieNum(edit, *k);
     }
 
 private:
@@ -334,7 +332,9 @@ void FCOMPO::CMD_OKAjuster_Click()
             break;
         case 2: Mode_Ajust = 2; break;
         case 3:
-            if (CTX_MtForce->text().isEmpty()) {
+            // The field opens with "0": an amount of 0 is no amount typed (forced to 0, every
+            // price of the quote would be wiped). A text that is no number is refused below.
+            if (CTX_MtForce->text().trimmed().isEmpty() || services::Val_Num(CTX_MtForce->text()) == 0) {
                 ui::MsgBox(TRAD(QStringLiteral("Vous n'avez pas saisi le montant à forcer")), ui::vbOKOnly);
                 CTX_MtForce->setFocus();
                 ui::setMousePointer(ui::vbDefault);

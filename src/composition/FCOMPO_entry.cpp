@@ -124,13 +124,7 @@ private:
             f_->CTX_TPRO_PU_LostFocus();
     }
 
-    static bool filtreNumerique(QLineEdit* champ, QKeyEvent* k)
-    {
-        const int ascii = ui::keyAscii(*k);
-        if (ascii == 0)
-            return false;  // keys that type nothing (arrows, Delete) are not filtered
-        return services::Saisie_Num(champ, ascii, 1) == 0;
-    }
+    static bool filtreNumerique(QLineEdit* champ, QKeyEvent* k) { return services::filtreSaisieNum(champ, *k, 1); }
 
     bool touche(QObject* w, QKeyEvent* k)
     {

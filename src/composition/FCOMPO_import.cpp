@@ -299,13 +299,12 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QStringList erreurs;
+        QVector<LigneIllisible> erreurs;
         lignes = Lignes_Import_XM(Lit_Lignes(feuille, colonnes, colonnes.ligneEntete + 1,
                                              CasesLignes(feuille, Fl_OptionsExcel)),
                                   typeM, erreurs);
         if (!erreurs.isEmpty())
-            message(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ") + TRAD(QStringLiteral("lignes non importées")) +
-                    QChar(13) + erreurs.join(QChar(13)));
+            message(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ") + lignesNonImportees(erreurs));
         Remplit_TMP_TABLEAU(lignes);
     } catch (...) {
         erreurExcel(QString());
@@ -324,10 +323,8 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
             bool tableauOuvert = true;
             bool nouveauTableau = false;
             auto quitteTableau = [&] {
-                if (tableauOuvert && Obj_Word.Selection().Information(word::wdWithInTable).toBool()) {
-                    w.W_TableauSelectionnerTableau(Obj_Word);
-                    w.W_CarDroite(Obj_Word, 1, 0);
-                }
+                if (tableauOuvert && Obj_Word.Selection().Information(word::wdWithInTable).toBool())
+                    caretApresTableau(Obj_Word.Selection().Tables().Item(1));
                 tableauOuvert = false;
             };
             auto titre = [&](const QString& texte) {
@@ -460,6 +457,14 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
         return;
     }
     resultat = true;
+}
+
+void FCOMPO::caretApresTableau(const word::Table& table)
+{
+    // Selecting the table and moving one character right would leave the caret in its last
+    // cell, where a title typed would join the cell's text (and go with the next totalisation).
+    const int fin = table.Range().End();
+    Obj_Word.Selection().SetRange(fin, fin);
 }
 
 void FCOMPO::Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes)

@@ -117,8 +117,7 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
             sel.MoveUp(word::wdLine, 1);
             sel.EndKey(word::wdLine);
         } else {
-            w.W_TableauSelectionnerTableau(Obj_Word);
-            w.W_CarDroite(Obj_Word, 1, 0);
+            caretApresTableau(precedent);
             sel.TypeParagraph();
         }
         sel.TypeParagraph();

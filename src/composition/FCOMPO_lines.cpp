@@ -815,6 +815,10 @@ void FCOMPO::Maj_ligne(double quantite)
         const double punet = services::Arrondi((1 - taux / 100) * pu, 2);
         double brut = quantite * pu;
         double net = quantite * punet;
+        // The line's cost grows with the quantity added, as its amounts do.
+        if (CTX_PDR->text().isEmpty())
+            CTX_PDR->setText(QStringLiteral("0"));
+        double coutTotal = quantite * services::Val_Num(CTX_PDR->text());
 
         // The row's cells by the column map, from the row's first cell.
         word::Table t;
@@ -842,6 +846,10 @@ void FCOMPO::Maj_ligne(double quantite)
                 brut += avant;
                 if (q != 0)
                     ecrit(i + 1, o.prixMasques, texteMasque(brut, kMasqueMontant));
+            } else if (code == QLatin1String("MTPDR")) {
+                coutTotal += avant;
+                if (q != 0)
+                    ecrit(i + 1, o.prixMasques, texteMasque(coutTotal, kMasqueMontant));
             } else if (code == QLatin1String("POIDSTOT")) {
                 // The line's total weight grows by the unit weight of the quantity added; the unit
                 // weight itself stays.

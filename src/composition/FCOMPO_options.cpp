@@ -78,7 +78,7 @@ protected:
             }
             const QString t = k->text();
             if (t.size() == 1 && t[0].unicode() >= 32 && k->key() != Qt::Key_Delete) {
-                if (services::Saisie_Num(e, t[0].unicode()) == 0)
+                if (services::filtreSaisieNum(e, *k))
                     return true;
             }
         }

@@ -244,6 +244,15 @@ std::optional<double> FCOMPO::Majoration_Total(const std::optional<QString>& Tau
         Recalcul::ecritSignet(doc, QStringLiteral("SMTTVA"), services::formatNumber(T, masque));
         Recalcul::ecritSignet(doc, QStringLiteral("STTC"), services::formatNumber(C, masque));
         Recalcul::ecritSignet(doc, QStringLiteral("SMTNETPLUS"), services::formatNumber(N + M, masque));
+        // The second-currency total converts the marked-up total as the totalisation converts
+        // its own (the total including VAT, else the net total): the text never shows two totals.
+        const auto& a = app::applidev();
+        if (a.Gl_CoefDev != 0 && signets.Exists(QStringLiteral("DEVISE"))) {
+            const double base = signets.Exists(QStringLiteral("STTC")) ? C : N + M;
+            Recalcul::ecritSignet(doc, QStringLiteral("DEVISE"),
+                                  (services::formatNumber(a.Gl_CoefDev * base, QStringLiteral("# ### ##0.00")).trimmed()
+                                   + QLatin1Char(' ') + a.Gl_LibDev2).trimmed());
+        }
     } catch (...) {
         const QString d = startup::currentError().description;
         show();

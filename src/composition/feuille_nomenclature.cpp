@@ -273,7 +273,7 @@ QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const Colonnes
     return lignes;
 }
 
-QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QStringList& erreurs)
+QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QVector<LigneIllisible>& erreurs)
 {
     QVector<LigneImport> gardees;
     int bloc = 0;
@@ -291,7 +291,7 @@ QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool 
         if (!code && !typeM)
             continue;
         if (code && !l.erreur.isEmpty()) {
-            erreurs << l.erreur;
+            erreurs.push_back({l.ligne, l.erreur});
             continue;
         }
         if (code && l.quantite == 0)
@@ -315,6 +315,23 @@ QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool 
         i = fin;
     }
     return blocs;
+}
+
+QString lignesNonImportees(const QVector<LigneIllisible>& erreurs)
+{
+    if (erreurs.isEmpty())
+        return {};
+    QStringList numeros, causes;
+    for (const LigneIllisible& e : erreurs) {
+        numeros << QString::number(e.ligne);
+        causes << e.cause;
+    }
+    using services::TRAD;
+    const QString rangees = erreurs.size() == 1
+                                ? TRAD(QStringLiteral("ligne ")) + numeros.first() + TRAD(QStringLiteral(" non importée"))
+                                : TRAD(QStringLiteral("lignes ")) + numeros.join(QStringLiteral(", "))
+                                      + TRAD(QStringLiteral(" non importées"));
+    return rangees + QChar(13) + causes.join(QChar(13));
 }
 
 }  // namespace composition

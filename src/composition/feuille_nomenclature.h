@@ -96,18 +96,23 @@ struct LigneImport {
     double quantite = 0, prixAchat = 0;
 };
 
-// The lines an import of type X (typeM false) or M keeps, in sheet order. Type X keeps the rows
-// with a code and a quantity; type M keeps the coded rows with a quantity and every row without a
-// code (a title), then drops the blocks that hold no coded row (a title whose lines were all left
-// out, titles alone). A coded row whose quantity or price is no number is left out, its failure
-// added to `erreurs`.
-QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QStringList& erreurs);
-
 // A row of the sheet that cannot be written as it stands: its number goes with the message.
 struct LigneIllisible {
     int ligne;
     QString cause;
 };
+
+// The lines an import of type X (typeM false) or M keeps, in sheet order. Type X keeps the rows
+// with a code and a quantity; type M keeps the coded rows with a quantity and every row without a
+// code (a title), then drops the blocks that hold no coded row (a title whose lines were all left
+// out, titles alone). A coded row whose quantity or price is no number is left out, its row and
+// failure added to `erreurs`.
+QVector<LigneImport> Lignes_Import_XM(const QVector<LigneFeuille>& lignes, bool typeM, QVector<LigneIllisible>& erreurs);
+
+// What the user is told of the rows an import of type X or M left out while it imported the
+// others: the rows named ("ligne 5 non importée", "lignes 5, 9 non importées"), then the failure
+// of each, one a line.
+QString lignesNonImportees(const QVector<LigneIllisible>& erreurs);
 
 // A cell value as the imports read it as text: a number without useless decimals and with the
 // decimal comma, a date as dd/mm/yyyy, a text as it is, nothing as "".

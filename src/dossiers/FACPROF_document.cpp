@@ -356,16 +356,25 @@ bool FACPROF::editer()
         w.W_AffichageEntetePiedPgSuiv(Obj_Word);
         compo_entete_fac(QString());
     }
-    // 20. Back to the text; the first 20 characters of the last page's footer go.
+    // 20. Back to the text; the first 20 characters of the last page's footer go. A one-page
+    // invoice whose first page has a header of its own (the "_P1" group) ends on that first page,
+    // whose own footer the model leaves empty: there is nothing to cut, and going into it would
+    // make the word processor store the invoice without the following pages' header and footer
+    // and their bookmarks.
     w.W_AffichageEntete(Obj_Word, 0);
     w.W_FinDocument(Obj_Word);
     w.W_AffichagePage(Obj_Word);
-    if (!etape([&] { w.W_AffichagePiedPage(Obj_Word); }))
+    bool premierePageSeule = false;
+    if (!etape([&] { premierePageSeule = pages <= 1 && Obj_Word.ActiveDocument().Bookmarks().Exists(QStringLiteral("NUMDEV_P1")); }))
         return false;
-    w.W_CarDroite(Obj_Word, 20, 1);
-    w.W_EditionCouper(Obj_Word);
-    if (!etape([&] { w.W_AffichagePiedPage(Obj_Word); }))
-        return false;
+    if (!premierePageSeule) {
+        if (!etape([&] { w.W_AffichagePiedPage(Obj_Word); }))
+            return false;
+        w.W_CarDroite(Obj_Word, 20, 1);
+        w.W_EditionCouper(Obj_Word);
+        if (!etape([&] { w.W_AffichagePiedPage(Obj_Word); }))
+            return false;
+    }
     w.W_DebutDocument(Obj_Word);
     // 21. Saved as the dossier's pro-forma document and left open in front.
     w.W_FichierEnregistrerSous(Obj_Word, proforma);

@@ -5,6 +5,7 @@
 #include "platform/ui/keys.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -131,10 +132,30 @@ int Saisie_Num(QLineEdit* control, int KeyAscii, int Decimales)
     return 0;
 }
 
+bool filtreSaisieNum(QLineEdit* control, const QKeyEvent& key, int Decimales)
+{
+    if (ui::isKeypadDecimal(key)) {
+        const QChar separator = decimalSeparator();
+        if (Saisie_Num(control, separator.unicode(), Decimales) != 0 && control != nullptr)
+            control->insert(QString(separator));
+        return true;
+    }
+    const int ascii = ui::keyAscii(key);
+    if (ascii == 0)
+        return false;  // keys that type nothing (arrows, Delete) are not filtered
+    return Saisie_Num(control, ascii, Decimales) == 0;
+}
+
 double Arrondi(double v, int Decimales)
 {
     const double scale = std::pow(10.0, Decimales);
-    const double result = std::floor(v * scale + 0.5) / scale;
+    double scaled = v * scale;
+    // Rounded on the decimal value the user typed and sees, not on its binary neighbour: the
+    // scaled value is taken at 15 significant digits first, so that 5,5 x 14,45 (79,474999... in
+    // binary) is the half 79,475 and goes up to 79,48. Past 10^15 there is no fraction to round.
+    if (std::isfinite(scaled) && std::fabs(scaled) < 1e15)
+        scaled = QByteArray::number(scaled, 'g', 15).toDouble();
+    const double result = std::floor(scaled + 0.5) / scale;
     if (!std::isfinite(result))
         throw ConversionError(6, QStringLiteral("Dépassement de capacité"));
     return result;
@@ -196,10 +217,7 @@ public:
         }
         if (!numeric_)
             return false;
-        const int ascii = ui::keyAscii(*key);
-        if (ascii == 0)
-            return false;  // keys that type nothing (arrows, Delete) are not filtered
-        return Saisie_Num(edit_, ascii, decimales_) == 0;
+        return filtreSaisieNum(edit_, *key, decimales_);
     }
 
 private:

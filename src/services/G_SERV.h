@@ -54,8 +54,17 @@ int Saisie_Num(int KeyAscii, int Decimales = 1);
 // The same filter on a given text box (the active control of the screen is this one).
 int Saisie_Num(QLineEdit* control, int KeyAscii, int Decimales = 1);
 
-// Round half up to Decimales decimals: floor(v x 10^n + 0.5) / 10^n in doubles (-2.5 gives -2,
-// 1.005 to two decimals gives 1). A result that is not finite raises ConversionError 6.
+// The filter of a numeric text box on a key-press event: true when the event is to be dropped.
+// Keys that type nothing (arrows, Delete) pass. The numeric keypad's decimal key stands for the
+// workstation's decimal separator whatever it prints: the separator is typed into the box (when
+// Saisie_Num takes it) and the key itself is dropped. A point of the main keyboard is filtered as
+// it is, and refused with a beep where the separator is a comma.
+bool filtreSaisieNum(QLineEdit* control, const QKeyEvent& key, int Decimales = 1);
+
+// Round half up to Decimales decimals: floor(v x 10^n + 0.5) / 10^n, v x 10^n being taken at its
+// 15-significant-digit decimal value so that binary noise does not decide a half (-2.5 gives -2,
+// 1.005 to two decimals gives 1.01, 5.5 x 14.45 gives 79.48). A result that is not finite raises
+// ConversionError 6.
 double Arrondi(double v, int Decimales);
 
 // The larger and the smaller of two values: Maxi gives the second when the first is less than or

@@ -241,6 +241,17 @@ TEST_F(ImportTest, TypeMMakesATablePerBlockWithItsTitle)
     EXPECT_FALSE(texte.contains(QStringLiteral("Vide"))) << "a block without lines goes with its title";
     EXPECT_LT(texte.indexOf(QStringLiteral("Chassis")), texte.indexOf(QStringLiteral("Tube")));
     EXPECT_LT(texte.indexOf(QStringLiteral("Finition")), texte.indexOf(QStringLiteral("Vernis")));
+    // Each title stands in a paragraph of its own between the tables, never in a table's cell.
+    for (const char* titre : {"Chassis", "Peinture", "Finition"}) {
+        word::Tables tables = c->Doc_Compo.Tables();
+        for (int i = 1; i <= tables.Count(); ++i)
+            for (const QStringList& rangee : tables.Item(i).texts())
+                for (int k = 1; k < rangee.size(); ++k)   // the label cell of PEINT aside
+                    EXPECT_FALSE(k != 1 && rangee[k].contains(QLatin1String(titre)))
+                        << titre << " in table " << i << ": " << rangee.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(tube.texts().value(1).value(1), QStringLiteral("Plat"));
+    EXPECT_EQ(peint.texts().value(0).value(1), QStringLiteral("Peinture"));
 }
 
 // The import command: the row options seen by their boxes, the display switches MSK_ hide or show
@@ -449,6 +460,24 @@ TEST_F(ImportABTest, ATableHoldingLinesIsFollowedByANewTable)
     EXPECT_EQ(indexTable(t), avant);
     EXPECT_EQ(r, 1);
     EXPECT_EQ(c->Doc_Compo.Tables().Item(avant - 1).texts().value(0).value(1), QStringLiteral("Déjà là"));
+    // The title in its own paragraph between the two tables, kept by a totalisation.
+    const auto dansUnTableau = [&] {
+        word::Tables tables = c->Doc_Compo.Tables();
+        for (int i = 1; i <= tables.Count(); ++i)
+            for (const QStringList& rangee : tables.Item(i).texts())
+                for (const QString& cellule : rangee)
+                    if (cellule.contains(QStringLiteral("Nomenclature")))
+                        return true;
+        return false;
+    };
+    EXPECT_FALSE(dansUnTableau());
+    const QString texte = c->Doc_Compo.Range().Text();
+    EXPECT_GT(texte.indexOf(QStringLiteral("Nomenclature")), texte.indexOf(QStringLiteral("Déjà là")));
+    EXPECT_LT(texte.indexOf(QStringLiteral("Nomenclature")), texte.indexOf(QStringLiteral("MO*DEB")));
+    app::applidev().DB_Loc = data::createWorkDatabase(q.folder() + QStringLiteral("BDLOC.MDB"));
+    c->M_RECALCSIMPLE->trigger();
+    EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("Nomenclature")));
+    EXPECT_FALSE(dansUnTableau());
 }
 
 // A taken row whose quantity is no number ends the import, naming the row; the lines before it

@@ -521,6 +521,44 @@ TEST_F(LinesTest, LineUpdateAndCellReaders)
     EXPECT_EQ(rangee(QStringLiteral("TRF1"))[cQte - 1], QStringLiteral("5,000"));
 }
 
+// An existing line that takes more of its article takes its cost too: 2 at 15 then 3 more gives a
+// cost of 75,00 beside a net of 100,00 (the cost column's bookmark in a table of the text's own).
+TEST_F(LinesTest, LineUpdateAddsTheCostOfTheQuantityAdded)
+{
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeCustomText(path, [&](word::Application& app, word::Document& doc) {
+        auto sel = app.Selection();
+        sel.TypeText(QStringLiteral("Devis"));
+        sel.TypeParagraph();
+        sel.TypeParagraph();
+        sel.MoveLeft(word::wdCharacter, 1);
+        word::Table t = doc.Tables().Add(sel.Range(), 3, 5);
+        const char* const codes[] = {"CODART", "QTE", "PDR", "MTNET", "MTPDR"};
+        for (int k = 0; k < 5; ++k) {
+            t.Cell(1, k + 1).Select();
+            sel.Collapse(word::wdCollapseStart);
+            doc.Bookmarks().Add(QString::fromLatin1(codes[k]));
+        }
+    });
+    dossiers::FDEV& f = dossierWindow();
+    c = compose(&f, contexte(1, false));
+    ASSERT_TRUE(c->documentPresent());
+    ASSERT_EQ(c->col(QStringLiteral("MTPDR")), 5);
+    word::Table t = c->Doc_Compo.Tables().Item(2);
+    t.setTexts({{"A1", "2,00", "15,00", "40,00", "30,00"}});
+    caretDans(t, 1);
+    ASSERT_TRUE(c->Existe_Arti_Tableau(QStringLiteral("A1")));
+    c->CTX_TPRO_PU->setText(QStringLiteral("20"));
+    c->CTX_PDR->setText(QStringLiteral("15"));
+    c->CTX_TYPE->setText(QStringLiteral("N"));
+    c->Maj_ligne(3);
+    const QStringList r = t.texts().value(0);
+    EXPECT_TRUE(r.value(1).startsWith(QStringLiteral("5"))) << r.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(r.value(2), QStringLiteral("15,00")) << "the unit cost stays";
+    EXPECT_EQ(r.value(3), QStringLiteral("100,00"));
+    EXPECT_EQ(r.value(4), QStringLiteral("75,00"));
+}
+
 // The row tests and the position bookmarks.
 TEST_F(LinesTest, RowTestsAndPositionBookmarks)
 {

@@ -144,10 +144,21 @@ TEST_F(TotalsTest, CaretStaysWhereItWasOverATotalisation)
 TEST_F(TotalsTest, MarkupOfTheNetTotal)
 {
     const QString prompt = QStringLiteral("Appliquer une majoration au total HT Net (%) :");
+    // A second currency: the total including VAT shown in it too.
+    auto& a = app::applidev();
+    struct Devise {
+        app::APPLIDEV& a;
+        double coef = a.Gl_CoefDev;
+        QString libelle = a.Gl_LibDev2;
+        ~Devise() { a.Gl_CoefDev = coef, a.Gl_LibDev2 = libelle; }
+    } remise{a};
+    a.Gl_CoefDev = 6.55957;
+    a.Gl_LibDev2 = QStringLiteral("FRF");
     ouvre({{"XYZ", "1", "1000,00"}}, QStringLiteral("20"));
     c->M_RECALCSIMPLE_Click();
     ASSERT_EQ(signet("SMTNET"), QStringLiteral("1 000,00"));
     ASSERT_EQ(signet("SMTTVA"), QStringLiteral("200,00"));
+    ASSERT_EQ(signet("DEVISE"), QStringLiteral("7 871,48 FRF"));   // 1 200 x 6,55957
 
     for (int fois = 0; fois < 2; ++fois) {
         SCOPED_TRACE(fois);
@@ -159,6 +170,7 @@ TEST_F(TotalsTest, MarkupOfTheNetTotal)
         EXPECT_EQ(signet("STTC"), QStringLiteral("1 320,00"));
         EXPECT_EQ(signet("SMTNETPLUS"), QStringLiteral("1 100,00"));
         EXPECT_EQ(signet("SMTNET"), QStringLiteral("1 000,00"));
+        EXPECT_EQ(signet("DEVISE"), QStringLiteral("8 658,63 FRF")) << "1 320 x 6,55957, not the total before";
         EXPECT_EQ(f->FDEV_MONTANT->text(), QStringLiteral("1100"));
     }
 
@@ -184,6 +196,7 @@ TEST_F(TotalsTest, MarkupOfTheNetTotal)
     EXPECT_EQ(signet("MTPLUS"), QStringLiteral("0,00"));
     EXPECT_EQ(signet("SMTNETPLUS"), QStringLiteral("1 000,00"));
     EXPECT_EQ(signet("SMTTVA"), QStringLiteral("200,00"));
+    EXPECT_EQ(signet("DEVISE"), QStringLiteral("7 871,48 FRF"));
 }
 
 // The markup at the quote's own rate, and a net total of zero refused.

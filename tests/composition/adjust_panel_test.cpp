@@ -188,20 +188,31 @@ TEST_F(AdjustPanel, ApplyHandsTheModeAndPercentagesToTheRecalculation)
     }
 }
 
+// Nothing typed, the "0" the field opens with, or any other zero: no amount to force, so no
+// price of the quote is touched.
 TEST_F(AdjustPanel, AForcedAmountMustBeTyped)
 {
-    ScriptedDialogs boxes;
-    f().Ajustement();
-    choose(3);
-    f().CTX_MtForce->clear();
-    boxes.expectMsgBox("Vous n'avez pas saisi le montant à forcer");
-    f().CMD_OKAjuster->click();
-    kxtest::processEvents();
-    EXPECT_TRUE(runs.empty());
-    EXPECT_TRUE(f().FRM_Ajuster->isVisible());
-    EXPECT_TRUE(f().CMD_OKAjuster->isEnabled());
-    EXPECT_TRUE(f().CTX_MtForce->hasFocus());
-    EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+    for (const char* texte : std::initializer_list<const char*>{"", "  ", nullptr, "0,00", "-0"}) {
+        SCOPED_TRACE(texte ? texte : "as the panel opens");
+        ScriptedDialogs boxes;
+        f().Ajustement();
+        choose(3);
+        if (texte)
+            f().CTX_MtForce->setText(QString::fromUtf8(texte));
+        else
+            ASSERT_EQ(f().CTX_MtForce->text(), QStringLiteral("0"));
+        boxes.expectMsgBox("Vous n'avez pas saisi le montant à forcer");
+        f().CMD_OKAjuster->click();
+        kxtest::processEvents();
+        boxes.verifyAllShown();
+        EXPECT_TRUE(runs.empty());
+        EXPECT_TRUE(f().FRM_Ajuster->isVisible());
+        EXPECT_TRUE(f().CMD_OKAjuster->isEnabled());
+        EXPECT_TRUE(f().CTX_MtForce->hasFocus());
+        EXPECT_EQ(ui::mousePointer(), ui::vbDefault);
+        f().Cmd_AnnulAjuster->click();
+        kxtest::processEvents();
+    }
 }
 
 TEST_F(AdjustPanel, APercentageThatIsNotANumberIsReportedAndClearsTheAdjustment)
@@ -269,6 +280,25 @@ TEST_F(AdjustPanel, KeysWalkTheFieldsAndEscapeCloses)
         EXPECT_FALSE(f().FRM_Ajuster->isVisible()) << w->objectName().toStdString();
     }
     EXPECT_TRUE(runs.empty());
+}
+
+// The keypad's decimal key types the comma of a French workstation in each number box of the
+// composition (the entry line, the adjustment panel, the options), where the main keyboard's
+// point is refused.
+TEST_F(AdjustPanel, TheKeypadDecimalKeyTypesTheSeparatorInEveryNumberBox)
+{
+    f().Ajustement();
+    choose(3);
+    for (QLineEdit* e : {f().CTX_QTE, f().CTX_TPRO_PU, f().CTX_TXTVA, f().CTX_PCUn, f().CTX_MtForce, f().CTX_MaxNivDet}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        e->setEnabled(true);
+        e->clear();
+        QTest::keyClicks(e, "12");
+        QTest::keyClick(e, Qt::Key_Period);
+        QTest::keyClick(e, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClick(e, Qt::Key_5);
+        EXPECT_EQ(e->text(), QStringLiteral("12,5"));
+    }
 }
 
 // ---- The conversion to euros -------------------------------------------------------------------

@@ -217,10 +217,28 @@ TEST(LignesImportXM, RowsKeptAndBlocksByTypeAsATable)
          "0:B", 1},
     };
     for (const auto& c : cas) {
-        QStringList erreurs;
+        QVector<LigneIllisible> erreurs;
         EXPECT_EQ(resume(Lignes_Import_XM(c.lignes, c.typeM, erreurs)), QString::fromLatin1(c.attendu)) << c.nom;
         EXPECT_EQ(erreurs.size(), c.erreurs) << c.nom;
     }
+}
+
+// The rows left out are named, one or several, while the other rows are imported: the message
+// does not say that the lines were not imported.
+TEST(LignesImportXM, TheMessageNamesTheRowsLeftOut)
+{
+    const QString deux = QStringLiteral("la cellule QTE de la ligne 5 (\"deux\") n'est pas un nombre");
+    const QString prix = QStringLiteral("la cellule PRIXACH de la ligne 9 (\"cher\") n'est pas un nombre");
+    QVector<LigneIllisible> erreurs;
+    const auto gardees =
+        Lignes_Import_XM({prise(4, "A", 1), prise(5, "B", 0, deux), prise(6, "C", 2)}, false, erreurs);
+    EXPECT_EQ(resume(gardees), QStringLiteral("0:A 0:C"));
+    ASSERT_EQ(erreurs.size(), 1);
+    EXPECT_EQ(erreurs[0].ligne, 5);
+    EXPECT_EQ(lignesNonImportees(erreurs), QStringLiteral("ligne 5 non importée\r") + deux);
+    erreurs.push_back({9, prix});
+    EXPECT_EQ(lignesNonImportees(erreurs), QStringLiteral("lignes 5, 9 non importées\r") + deux + QLatin1Char('\r') + prix);
+    EXPECT_EQ(lignesNonImportees({}), QString());
 }
 
 }  // namespace

@@ -145,6 +145,14 @@ TEST_F(LineFormat, ValuesOfALine)
     v = calculeLigne(e, 10);
     EXPECT_DOUBLE_EQ(v.punet, 1.0);    // 1.0035 rounded
     EXPECT_DOUBLE_EQ(v.mtnet, 7.0);
+    // A product ending in a half cent goes up, as it does by hand.
+    e.qte = 5.5;
+    e.pubrut = 14.45;
+    e.pdr = 2.17;
+    v = calculeLigne(e, 0);
+    EXPECT_DOUBLE_EQ(v.mtbrut, 79.48);
+    EXPECT_DOUBLE_EQ(v.mtnet, 79.48);
+    EXPECT_DOUBLE_EQ(v.mtpdr, 11.94);  // 11,935
 }
 
 TEST_F(LineFormat, CellsOfADiscountedLine)

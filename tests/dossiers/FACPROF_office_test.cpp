@@ -5,6 +5,7 @@
 // kept as it is.
 #include "facprof_fixture.h"
 
+#include "demo/demo_proforma.h"
 #include "gword/G_WORD.h"
 #include "platform/office/office.h"
 #include "platform/office/office_env.h"
@@ -225,6 +226,69 @@ TEST_F(FacprofOfficeTest, TheInvoiceTakesTheQuotesHeaderTotalsAndBody)
         w->Obj_Word.Quit(word::wdDoNotSaveChanges);
         w->Obj_Word = word::Application();
     }
+}
+
+// The demo's own model (its places hold a blank, its totals lie right-aligned in a table) and a
+// quote text whose totals lie in a table: the invoice written to disk holds the nine totals, keeps
+// the model's bookmarks, the header of the following pages and the footer, and nothing is said.
+TEST_F(FacprofOfficeTest, TheSavedInvoiceHoldsTheTotalsAndKeepsTheModel)
+{
+    demo::writeProformaModel(q.folder());
+    QByteArray quote = "\\pard Devis n " + mark("NUMDEV", "ABC00042-03") + "\\par";
+    quote += "\\pard " + mark("RS", "Garage Dupont") + "\\par";
+    for (const char* n : {"ADR1", "ADR2", "ADR3", "ADR4"})
+        quote += "\\pard " + mark(n, QByteArray("Ligne ") + n) + "\\par";
+    quote += "\\pard Objet : portail" + mark("DEBTEXTE") + "\\par\\pard Corps du devis\\par";
+    const std::pair<const char*, const char*> totals[] = {{"SMTBRUT", "1 100,00"}, {"SMTREM", "100,00"}, {"SMTNET", "1 000,00"},
+                                                         {"STXTVA", "20,00"},      {"SMTTVA", "200,00"}, {"STTC", "1 200,00"}};
+    for (const auto& [name, value] : totals)
+        quote += QByteArray("\\trowd\\cellx4000\\cellx8000\\pard\\intbl ") + name + "\\cell " + mark(name, value) + "\\cell\\row";
+    quote += "\\pard " + mark("FINTEXTE") + "Bon pour accord\\par";
+    write(q.folder() + QStringLiteral("00042_03.ABC"), quote, false);
+
+    kxtest::ScriptedDialogs boxes;
+    make(QStringLiteral("00042_03.ABC"), false, boxes);
+    const auto said = boxes.messageTexts();
+    EXPECT_TRUE(said.empty()) << QStringList(said.begin(), said.end()).join(QLatin1Char('|')).toStdString();
+    ASSERT_FALSE(w->Obj_Word.isNothing());
+    w->Obj_Word.Quit(word::wdDoNotSaveChanges);
+    w->Obj_Word = word::Application();
+
+    // The document on disk, as the user opens it again.
+    const QString prf = startup::Rep_GestDoc() + QStringLiteral("/00042ABC.PRF");
+    ASSERT_TRUE(QFileInfo::exists(prf));
+    word::Application app = word::Application::create();
+    word::Document doc = app.Documents().Open(prf);
+    const auto f = [](double v, const char* m) { return services::formatNumber(v, QString::fromLatin1(m)); };
+    const std::pair<const char*, QString> written[] = {
+        {"SHTBRUT", f(1100, "## ### ##0.00")},
+        {"SREM", f(100, "# ### ##0.00")},
+        {"SHTNET", f(1000, "## ### ##0.00")},
+        {"SMTREM", f(100, "## ### ##0.00")},
+        {"STXTVA", f(20, "#0.00") + QStringLiteral("%")},
+        {"SMTTVA", f(200, "# ### ##0.00")},
+        {"STTC", f(1200, "## ### ##0.00") + QStringLiteral(" EUR")},
+        {"DEVISEHT", f(152.45, "## ### ##0.00")},
+        {"DEVISE", f(182.94, "## ### ##0.00") + QStringLiteral(" FRF")},
+        {"NUMDEV_P1", QStringLiteral("ABC00042-03")},
+        {"DATFACT_P1", QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
+    };
+    const QStringList names = doc.Bookmarks().names();
+    for (const auto& [name, value] : written)
+        EXPECT_EQ(bookmark(doc, name).toStdString(), value.toStdString()) << name << "\n" << names.join(QLatin1Char(' ')).toStdString();
+    // The model's places of the following pages' header stay for a longer invoice.
+    for (const char* name : {"NUMDEV", "DATFACT", "RS", "RS_P1", "ADR1_P1"})
+        EXPECT_TRUE(names.contains(QLatin1String(name))) << name << "\n" << names.join(QLatin1Char(' ')).toStdString();
+    // Header of the following pages and footer: shown once the invoice runs over a page.
+    auto sel = app.Selection();
+    sel.EndKey(word::wdStory);
+    for (int i = 0; i < 80; ++i)
+        sel.TypeText(QStringLiteral("Ligne ajoutee\r"));
+    const QString text = printed(doc);
+    EXPECT_TRUE(text.contains(QStringLiteral("Facture pro forma"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("SARL au capital"))) << text.toStdString();
+    doc.Close(word::wdDoNotSaveChanges);
+    app.Quit(word::wdDoNotSaveChanges);
 }
 
 TEST_F(FacprofOfficeTest, AStaleCopyNeverEntersTheInvoice)

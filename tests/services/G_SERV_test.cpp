@@ -204,6 +204,57 @@ TEST_F(SaisieNumTest, TypingIntoAWiredTextBox)
     EXPECT_EQ(amount->selectedText(), QStringLiteral("12,50"));
 }
 
+// The numeric keypad's decimal key types the workstation's separator, whatever the keypad prints
+// (a point or a comma); the main keyboard's point keeps its meaning, refused where the separator
+// is a comma; a second separator, or one in a box without decimals, is refused as typed.
+TEST_F(SaisieNumTest, TheKeypadDecimalKeyTypesTheWorkstationsSeparator)
+{
+    struct Case {
+        const char* locale;
+        Qt::Key keypadKey;
+        int decimals;
+        const char* expected;
+        int beeps;
+    } cases[] = {
+        {"fr_FR.UTF-8", Qt::Key_Period, 1, "12,5", 2},   // the main point and the second keypad key
+        {"fr_FR.UTF-8", Qt::Key_Comma, 1, "12,5", 2},
+        {"en_US.UTF-8", Qt::Key_Period, 1, "12.5", 1},   // the point is the separator: only the second
+        {"fr_FR.UTF-8", Qt::Key_Period, 0, "125", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale) + " keypad " + std::to_string(c.keypadKey) + " decimals "
+                     + std::to_string(c.decimals));
+        LocaleGuard guard(c.locale);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* coefficient = new QLineEdit;
+        layout->addWidget(coefficient);
+        services::installNumericInput(coefficient, c.decimals);
+        window.show();
+        coefficient->setFocus();
+        kxtest::processEvents();
+        beeps_ = 0;
+        QTest::keyClicks(coefficient, QStringLiteral("12"));
+        if (QByteArray(c.locale).startsWith("fr"))
+            QTest::keyClick(coefficient, Qt::Key_Period);   // the main keyboard's point
+        QTest::keyClick(coefficient, c.keypadKey, Qt::KeypadModifier);
+        QTest::keyClick(coefficient, c.keypadKey, Qt::KeypadModifier);
+        QTest::keyClick(coefficient, Qt::Key_5);
+        EXPECT_EQ(coefficient->text(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(beeps_, c.beeps);
+        EXPECT_DOUBLE_EQ(services::Val_Num(coefficient->text()), c.decimals ? 12.5 : 125);
+    }
+    // The keypad's digits and the keypad's Delete (its decimal key without Num Lock) are as usual.
+    LocaleGuard guard("fr_FR.UTF-8");
+    QLineEdit box;
+    services::installNumericInput(&box, 1);
+    box.setText(QStringLiteral("1,5"));
+    box.setCursorPosition(0);
+    QTest::keyClick(&box, Qt::Key_Delete, Qt::KeypadModifier);
+    QTest::keyClick(&box, Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(box.text(), QStringLiteral("7,5"));
+}
+
 TEST(Arrondi, HalfUpAtTheBoundaries)
 {
     struct Case {
@@ -212,11 +263,31 @@ TEST(Arrondi, HalfUpAtTheBoundaries)
         double expected;
     } cases[] = {
         {2.5, 0, 3},          {-2.5, 0, -2},        {-2.6, 0, -3},        {2.4999, 0, 2},
-        {1.005, 2, 1},        {1234.5678, 2, 1234.57}, {0.125, 2, 0.13},  {-0.125, 2, -0.12},
+        {1.005, 2, 1.01},     {1234.5678, 2, 1234.57}, {0.125, 2, 0.13},  {-0.125, 2, -0.12},
         {1234.5, -2, 1200},   {1250, -2, 1300},     {0, 3, 0},            {12.3456, 3, 12.346},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(services::Arrondi(c.value, c.decimals), c.expected) << c.value << " to " << c.decimals;
+}
+
+TEST(Arrondi, HalvesAreTakenOnTheDecimalValueNotItsBinaryForm)
+{
+    // Each value is a decimal half whose nearest double lies just under it: the half still goes up.
+    // Halves of negative values go up too (towards zero), and what is not a half is not moved.
+    struct Case {
+        double value;
+        double expected;
+    } cases[] = {
+        {5.5 * 14.45, 79.48},   {0.285, 0.29},         {8.325, 8.33},        {1.005, 1.01},
+        {2.675, 2.68},          {-1.005, -1.0},        {-8.325, -8.32},      {12.34 * 1.1, 13.57},
+        {13.57 * 0.95, 12.89},  {100.0 / 3, 33.33},    {7 * 0.9 * 1.115, 7.02}, {0.1 + 0.2, 0.3},
+        {0.0049999, 0.0},       {4978.295, 4978.3},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(services::Arrondi(c.value, 2), c.expected) << c.value;
+    // A weight to three decimals and a price to the whole unit alike.
+    EXPECT_DOUBLE_EQ(services::Arrondi(0.7 * 1.5075, 3), 1.055);
+    EXPECT_DOUBLE_EQ(services::Arrondi(1.15 * 3, 1), 3.5);
 }
 
 TEST(Arrondi, AnOverflowIsRaised)

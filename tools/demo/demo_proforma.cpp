@@ -33,9 +33,11 @@ QByteArray body()
         {"Total brut HT", "SHTBRUT"},   {"Remise", "SREM"},   {"Total net HT", "SHTNET"},
         {"Montant de la remise", "SMTREM"}, {"Taux de TVA", "STXTVA"}, {"Montant TVA", "SMTTVA"},
         {"Total TTC", "STTC"},          {"Contre-valeur HT", "DEVISEHT"}, {"Contre-valeur TTC", "DEVISE"}};
+    // The totals' places are empty: a bookmark around a blank that ends a cell does not survive
+    // the word processor's reading of the model, and the invoice would find none of them.
     for (const auto& [label, name] : totals)
-        b += QByteArray("\\trowd\\trleft4500\\cellx7500\\cellx9600\\pard\\intbl ") + label + "\\cell\\pard\\intbl\\qr " + mark(name) +
-             "\\cell\\row";
+        b += QByteArray("\\trowd\\trleft4500\\cellx7500\\cellx9600\\pard\\intbl ") + label + "\\cell\\pard\\intbl\\qr " +
+             mark(name, QByteArray()) + "\\cell\\row";
     b += "\\pard\\par\\pard Conditions de paiement : \\'e0 r\\'e9ception de facture.\\par";
     return b;
 }

@@ -549,4 +549,9 @@ int keyAscii(const QKeyEvent& e)
     return text.at(0).unicode();
 }
 
+bool isKeypadDecimal(const QKeyEvent& e)
+{
+    return (e.modifiers() & Qt::KeypadModifier) != 0 && (e.key() == Qt::Key_Period || e.key() == Qt::Key_Comma);
+}
+
 }  // namespace ui

@@ -79,5 +79,8 @@ int shiftState(const QKeyEvent& event);
 // Backspace 8, Escape 27, Ctrl+letter 1-26; 0 for keys that type nothing (arrows, function keys,
 // Tab, Delete).
 int keyAscii(const QKeyEvent& event);
+// Whether a key event is the numeric keypad's decimal key (a point or a comma on the keypad,
+// whatever the keyboard layout prints on it).
+bool isKeypadDecimal(const QKeyEvent& event);
 
 }  // namespace ui
