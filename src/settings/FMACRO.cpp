@@ -235,8 +235,9 @@ void FMACRO::changeEvent(QEvent* event)
 
 void FMACRO::Form_Activate()
 {
-    // A macro being created keeps its fields open whatever box has come and gone meanwhile.
-    if (rowCount() == 0 && !adding())
+    // A macro being created keeps its fields open whatever box has come and gone meanwhile,
+    // the box of a save that was refused included: the input stays to be saved again.
+    if (rowCount() == 0 && !adding() && !creation_)
         Verrouille_Saisie();
     else
         Active_Saisie();
@@ -318,8 +319,13 @@ void FMACRO::Cmd_Annul_Click()
     } catch (const std::exception&) {
         // Cancelling reports nothing.
     }
-    if (creation_ && rowCount() == 0)
-        Verrouille_Saisie();
+    if (!adding()) {
+        // The macro being created is dropped.
+        const bool dropped = creation_;
+        creation_ = false;
+        if (dropped && rowCount() == 0)
+            Verrouille_Saisie();
+    }
 }
 
 bool FMACRO::pendingInput() const { return services::Dirty(const_cast<FMACRO*>(this)) || CTX_DETMACRO->DataChanged(); }
