@@ -12,6 +12,7 @@
 #include "platform/sys/system.h"
 #include "platform/ui/windows.h"
 #include "services/report_request.h"
+#include "services/grids/FSELECT.h"
 #include "services/grids/Outils_Grille.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -270,6 +271,28 @@ TEST_F(Visits, VisitSheetsOfTheListOrOfTheSelectedVisit)
     EXPECT_EQ(printed[1].mode, 2);
     // No saved query of the shared database is written by a print.
     EXPECT_FALSE(app::applidev().DB_Com->QueryDefExists("RImpVis"));
+}
+
+TEST_F(Visits, TheWindowStaysOpenWhileItsListToolRuns)
+{
+    FVISIT& f = open();
+    f.DBG_VISIT->SetActiveCell(FVISIT::ColResume, 1);
+    bool stayed = false;
+    kxtest::whenShown<services::FSELECT>([&](services::FSELECT& d) {
+        // Closed from outside (its close box, the window manager) while the dialog works on its list.
+        w->close();
+        kxtest::processEvents();
+        stayed = !w.isNull() && w->isVisible() && ui::isLoaded(w);
+        d.close();
+    });
+    f.Cmd_ToolBar_Click(services::OutilSelection);
+    kxtest::processEvents();
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(w.isNull());
+    // Once the dialog is gone, the window closes as usual.
+    w->close();
+    kxtest::processEvents();
+    EXPECT_FALSE(!w.isNull() && ui::isLoaded(w));
 }
 
 // Printers that count the records of each report printed and write it to a PDF file.
