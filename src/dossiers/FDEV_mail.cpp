@@ -86,7 +86,6 @@ void FDEV::buildMailControls()
 {
     CTL_MailPDF->setText(QStringLiteral(" Envoyer par mail (PDF)"));
     CTL_MailPDF->setToolTip(QStringLiteral("Envoi devis par mail (PDF)"));
-    CTL_MailPDF->resize(ui::twipsToPixels(2200), CTL_MailPDF->height());
     Cmd_MailPDF->setVisible(false);
 
     FRM_OptPDF = place(ui::frame(this, QStringLiteral("FRM_OptPDF"), QStringLiteral("Option édition PDF")), 7400, 5000, 3300, 1500);
