@@ -93,6 +93,8 @@ FACPROF::FACPROF(QWidget* parent) : QDialog(parent)
         DBG_ListeDOSS->setColLocked(c, true);
     }
     DBG_ListeDOSS->setCellTypeOf(2, ui::CellTypeDate);
+    // Whether the dossier's pro-forma document exists: a box ticked or not, as a user reads it.
+    DBG_ListeDOSS->setCellTypeOf(ColEditee, ui::CellTypeCheckBox);
     DBG_ListeDOSS->setProtect(true);
     DBG_ListeDOSS->setDataSource(DBD_ListeDoss);
     ui::moveTwips(DBG_ListeDOSS, 120, 120, 11460, 6000);

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextCursor>
@@ -88,6 +89,8 @@ FMACRO::FMACRO(QWidget* parent) : QDialog(parent)
     DBG_LSTMAC->setColLocked(1, true);
     DBG_LSTMAC->setProtect(true);
     DBG_LSTMAC->setDataSource(DBD_LSTMAC);
+    // The only column is as wide as the list the window's layout gives it.
+    DBG_LSTMAC->horizontalHeader()->setStretchLastSection(true);
 
     auto* nameLabel = ui::label(this, QStringLiteral("Label2"), QStringLiteral("Nom de la macro :"));
     CTX_NOMMACRO = ui::boundTextBox(this, DBD_LSTMAC, QStringLiteral("CTX_NOMMACRO"), field(data::TMACRO::NomMacro), 50);
