@@ -100,6 +100,9 @@ FVISIT::FVISIT(QWidget* parent) : QWidget(parent, Qt::Window)
     for (int c : {ColCodP, ColCateg, ColUser1, ColUser2, ColDetail})
         DBG_VISIT->setColLocked(c, true);
     DBG_VISIT->setProtect(true);
+    // A visit is chosen for its sheet by its row header, by the mouse dragged over its cells or
+    // by Shift with the arrows: the grid keeps blocks of cells.
+    DBG_VISIT->setSelectionMode(QAbstractItemView::ContiguousSelection);
     DBG_VISIT->setMaxRows(0);
     DBG_VISIT->installEventFilter(this);
 
@@ -506,23 +509,29 @@ void FVISIT::DBG_VISIT_Click(int col, int row)
         return;
     }
     if (DBG_VISIT->IsBlockSelected())
-        DBG_VISIT->setAction(14);
+        clearBlock();
     DBG_VISIT->setEditModePermanent(true);
     services::Marque_Colonne(DBG_VISIT);
+}
+
+void FVISIT::clearBlock()
+{
+    DBG_VISIT->setAction(14);
+    DBG_VISIT->setSelectionMode(QAbstractItemView::ContiguousSelection);
 }
 
 void FVISIT::deleteSelected()
 {
     const db::DatabasePtr base = visitsDatabase();
-    const int row = DBG_VISIT->Row();
-    const int last = std::max(row, DBG_VISIT->Row2());
+    const int row = DBG_VISIT->SelBlockRow();
+    const int last = std::max(row, DBG_VISIT->SelBlockRow2());
     startup::trapped(
         [&] {
             writePendingRows();
             for (int r = row; r <= last; ++r)
                 if (base && visitNumber(r) != 0)
                     deleteVisit(*base, visitNumber(r));
-            DBG_VISIT->setAction(14);
+            clearBlock();
             DBD_TVIS->Refresh();
             const int rows = DBG_VISIT->MaxRows();
             if (rows > 0)
@@ -547,7 +556,9 @@ void FVISIT::DBG_VISIT_KeyDown(int* keyCode)
         }
         break;
     case 46:
-        if (DBG_VISIT->IsBlockSelected()) {
+        // Whole rows selected (by their headers): their visits go. Cells dragged over are the
+        // cells' own editing.
+        if (DBG_VISIT->SelBlockWholeRows()) {
             *keyCode = 0;
             deleteSelected();
         }
@@ -685,9 +696,8 @@ bool FVISIT::eventFilter(QObject* watched, QEvent* event)
 void FVISIT::Cmd_Imprimer_Click(int index)
 {
     const auto& a = app::applidev();
-    int number = 0;
-    if (DBG_VISIT->IsBlockSelected())
-        number = visitNumber(std::min(DBG_VISIT->Row(), DBG_VISIT->Row2()));
+    // The visit of the first row selected, however it was selected; none: every visit shown.
+    const int number = visitNumber(DBG_VISIT->SelBlockRow());
     startup::trapped(
         [&] {
             // What the sheets show is what the list holds: the visit being typed is written first.
