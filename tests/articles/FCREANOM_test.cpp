@@ -888,6 +888,7 @@ TEST_F(Nomenclature, TheWindowRefusesALoopAndKeepsItsLines)
     ScriptedDialogs boxes;
     boxes.answerUnexpectedWith(ui::vbOK);
     Opened w;
+    boxes.expectMsgBox(QString::fromUtf8("H sans décomposition!"));
     typeIn(w.w.get(), 2, 1, "H");   // the head article under itself
     typeIn(w.w.get(), 4, 1, "2");
     ASSERT_EQ(w->line(1).text(A::ColCodart), "H");

@@ -490,7 +490,7 @@ TEST_P(CustomerWindow, ContactsAreNumberedFromTheHighestNumber)
     go("d'Art");
     f.CMD_NouvContact_Click();
     EXPECT_TRUE(f.CMD_OKNouvContact->isVisibleTo(&f));
-    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 0 / 0");
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 1");   // the contact typed is the first
     // Without a name nothing is written and nothing said.
     f.CMD_OKNouvContact_Click();
     EXPECT_TRUE(contactNumbers("d'Art").isEmpty());

@@ -14,6 +14,7 @@
 #include "services/report_request.h"
 #include "services/grids/FSELECT.h"
 #include "services/grids/Outils_Grille.h"
+#include "support/modal.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
