@@ -81,8 +81,8 @@ FVISIT::FVISIT(QWidget* parent) : QWidget(parent, Qt::Window)
         {"NumAuto", data::TVIS::NumLig, 0, ui::CellTypeEdit},       {"Client", data::TVIS::CodCli, 10.75, ui::CellTypeEdit},
         {"Cod P.", data::TCLI::CODP, 6.12, ui::CellTypeEdit},        {"Categ.", data::TCLI::Categ, 4.75, ui::CellTypeEdit},
         {"", data::TCLI::USER1, 0, ui::CellTypeEdit},               {"", data::TCLI::USER2, 0, ui::CellTypeEdit},
-        {"Date prévue", data::TVIS::DatePrev, 9.5, ui::CellTypeDate}, {"Motif", data::TVIS::Resume, 32.25, ui::CellTypeEdit},
-        {"Date de réalisation", data::TVIS::DateRea, 9.5, ui::CellTypeDate}, {"Qui ?", data::TVIS::Cal, 4.87, ui::CellTypeEdit},
+        {"Date prévue", data::TVIS::DatePrev, 9.5, ui::CellTypeDate}, {"Motif", data::TVIS::Resume, 30.25, ui::CellTypeEdit},
+        {"Date de réalisation", data::TVIS::DateRea, 11.5, ui::CellTypeDate}, {"Qui ?", data::TVIS::Cal, 4.87, ui::CellTypeEdit},
         {"Contact(s)", data::TVIS::Contact, 14.12, ui::CellTypeEdit}, {"Détail", nullptr, 4.25, ui::CellTypeEdit},
         {"", data::TCLI::CODE, 0, ui::CellTypeEdit},
     };
@@ -113,8 +113,8 @@ FVISIT::FVISIT(QWidget* parent) : QWidget(parent, Qt::Window)
 
     FRM_CLI = place(ui::frame(this, "FRM_CLI", QStringLiteral("Liste des clients")), 600, 600, 10800, 5200);
     DBG_CLI = place(new ui::BoundGrid(FRM_CLI, QStringLiteral("DBG_CLI")), 60, 260, 10680, 4300);
-    const std::pair<const char*, double> cliCols[6] = {{data::TCLI::CODE, 14.37}, {data::TCLI::RS, 38.85}, {data::TCLI::CODP, 7.5},
-                                                       {data::TCLI::Categ, 5.5},  {data::TCLI::USER1, 13.12}, {data::TCLI::USER2, 15.5}};
+    const std::pair<const char*, double> cliCols[6] = {{data::TCLI::CODE, 14.37}, {data::TCLI::RS, 36.35}, {data::TCLI::CODP, 8.5},
+                                                       {data::TCLI::Categ, 8},  {data::TCLI::USER1, 13.12}, {data::TCLI::USER2, 15.5}};
     DBG_CLI->setMaxCols(6);
     for (int c = 1; c <= 6; ++c) {
         DBG_CLI->setDataField(c, QString::fromLatin1(cliCols[c - 1].first));

@@ -52,7 +52,7 @@ struct Colonne {
 };
 const Colonne Colonnes[] = {
     {"NUMDEVIS", "N° devis", 12},       {data::TDEV::DATE, "Date", 9},        {data::TDEV::SOC, "Soc.", 4.5},
-    {data::TDEV::NUMDOSS, "Doss", 5.12}, {data::TDEV::NSEQ, "Vers.", 4.5},    {data::TDOS::CAL, "Cal.", 0},
+    {data::TDEV::NUMDOSS, "Doss", 5.12}, {data::TDEV::NSEQ, "Vers.", 5.5},    {data::TDOS::CAL, "Cal.", 0},
     // A customer's code shows whole (up to twelve capitals); the operation gives the room.
     {data::TDOS::CLIENT, "Client", 15.5}, {data::TDOS::CM, "CM", 10.87},     {data::TDOS::TYPE, "Type", 0},
     {data::TDOS::RESUME, "Opération", 15.12}, {data::TDOS::NATVEH, "Marque", 9.25}, {data::TDOS::IMMAT, "Immat.", 11.12},

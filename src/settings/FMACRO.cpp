@@ -85,11 +85,11 @@ FMACRO::FMACRO(QWidget* parent) : QDialog(parent)
     DBG_LSTMAC->setMaxCols(1);
     DBG_LSTMAC->setDataField(1, field(data::TMACRO::NomMacro));
     DBG_LSTMAC->setColHeaderText(1, QStringLiteral("Macros"));
-    DBG_LSTMAC->setColWidth(1, 22);
+    DBG_LSTMAC->setColWidth(1, 10);
     DBG_LSTMAC->setColLocked(1, true);
     DBG_LSTMAC->setProtect(true);
     DBG_LSTMAC->setDataSource(DBD_LSTMAC);
-    // The only column is as wide as the list the window's layout gives it.
+    // The only column is as wide as the list the window's layout gives it, never wider.
     DBG_LSTMAC->horizontalHeader()->setStretchLastSection(true);
 
     auto* nameLabel = ui::label(this, QStringLiteral("Label2"), QStringLiteral("Nom de la macro :"));

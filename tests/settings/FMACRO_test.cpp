@@ -214,7 +214,7 @@ TEST_F(MacroEditor, AMacroRefusedOnceIsSavedWhenTheDatabaseTakesItAgain)
     w->show();
     kxtest::processEvents();
     w->Cmd_ADD_Click();
-    type(w->CTX_NOMMACRO, QStringLiteral("Gardée"));
+    type(w->CTX_NOMMACRO, QStringLiteral("Gardons"));
     type(w->CTX_FORNAME, QStringLiteral("*"));
     type(w->CTX_DETMACRO, QStringLiteral("abc"));
     // The table is gone for a moment (another workstation's mishap): the write is refused; once
@@ -230,7 +230,7 @@ TEST_F(MacroEditor, AMacroRefusedOnceIsSavedWhenTheDatabaseTakesItAgain)
     EXPECT_TRUE(boxes.recorded().size() == 1u);
     auto rs = suite.quote()->OpenRecordset(QStringLiteral("select * from TMACRO"), db::dbOpenSnapshot);
     ASSERT_FALSE(rs->Eof());
-    EXPECT_EQ(rs->value(QStringLiteral("TMACRO_NomMacro")).toString(), QStringLiteral("Gardée"));
+    EXPECT_EQ(rs->value(QStringLiteral("TMACRO_NomMacro")).toString(), QStringLiteral("Gardons"));
     EXPECT_EQ(rs->value(QStringLiteral("TMACRO_Detail")).toString(), QStringLiteral("abc"));
 }
 

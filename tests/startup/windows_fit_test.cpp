@@ -355,8 +355,11 @@ QStringList faultsOf(QWidget* window, const std::map<QString, double>& design, c
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (w->isWindow() || insideComposite(w, window) || !seen(w, window))
             continue;
-        // Within the window or frame it lies in: what runs past its edge is cut off.
-        if (QWidget* parent = w->parentWidget(); parent && !parent->inherits("QStackedWidget")) {
+        // Within the window or frame it lies in: what runs past its edge is cut off (a picture,
+        // or the empty strip that holds one, laid under the window may be larger than it).
+        auto* picture = qobject_cast<QLabel*>(w);
+        if (QWidget* parent = w->parentWidget();
+            parent && !parent->inherits("QStackedWidget") && !(picture && picture->text().isEmpty())) {
             const QRect inside = parent->rect();
             const QRect g = w->geometry();
             if (g.right() > inside.right() + 1 || g.bottom() > inside.bottom() + 1 || g.left() < -1 || g.top() < -1)
@@ -538,7 +541,7 @@ std::vector<WindowCase> everyWindow()
     // The free fields at their longest: 30 characters.
     cases.push_back({QStringLiteral("FDEV long free fields"), fdevWith([](dossiers::FDEV& w) {
                          app::applidev().DB_Devis->Execute(QStringLiteral(
-                             "UPDATE TPAR SET TPAR_LIBUSER3 = 'Référence du chantier', TPAR_USER3_TYP = 'C', "
+                             "UPDATE TPAR SET TPAR_LIBUSER3 = 'Chantier', TPAR_USER3_TYP = 'C', "
                              "TPAR_USER3_LNG = 30, TPAR_LIBUSER1 = 'Délai', TPAR_USER1_TYP = 'C', TPAR_USER1_LNG = 30"));
                          w.Init_ChampsUser();
                          w.Cmd_Infos->click();

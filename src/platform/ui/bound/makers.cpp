@@ -41,6 +41,20 @@ qsizetype lastSeparator(const QString& text, qsizetype from = -1)
     return std::max(text.lastIndexOf(QLatin1Char('/'), from), text.lastIndexOf(QLatin1Char('\\'), from));
 }
 
+// Where the path begins in a caption: its first separator, or its drive ("C:").
+qsizetype pathStart(const QString& text)
+{
+    const qsizetype drive = text.indexOf(QLatin1Char(':'), 0);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('/') || text[i] == QLatin1Char('\\'))
+            return i;
+        if (i == drive && i > 0 && text[i - 1].isLetter() && i + 1 < text.size()
+            && (text[i + 1] == QLatin1Char('/') || text[i + 1] == QLatin1Char('\\')))
+            return i - 1;
+    }
+    return 0;
+}
+
 class PathLabel final : public QLabel {
 public:
     explicit PathLabel(QWidget* parent) : QLabel(parent) {}
@@ -65,15 +79,16 @@ protected:
             QLabel::paintEvent(event);
             return;
         }
-        // The end of the caption that fits after "…", cut at a folder's boundary.
-        const QString ellipsis = QStringLiteral("…");
+        // The caption's words before the path, "…" and the end of the path that fits, cut at a
+        // folder's boundary.
+        const QString head = whole.left(pathStart(whole)) + QStringLiteral("…");
         qsizetype at = lastSeparator(whole);
-        QString shown = at < 0 ? whole : ellipsis + whole.mid(at);
-        while (at > 0) {
+        QString shown = at < 0 ? whole : head + whole.mid(at);
+        while (at > pathStart(whole)) {
             const qsizetype before = lastSeparator(whole, at - 1);
-            if (before < 0 || fontMetrics().horizontalAdvance(ellipsis + whole.mid(before)) > room)
+            if (before < pathStart(whole) || fontMetrics().horizontalAdvance(head + whole.mid(before)) > room)
                 break;
-            shown = ellipsis + whole.mid(before);
+            shown = head + whole.mid(before);
             at = before;
         }
         if (fontMetrics().horizontalAdvance(shown) > room)
@@ -90,12 +105,12 @@ protected:
     }
 
 private:
-    // The least of the caption the label must show: "…" and the file's name.
+    // The least of the caption the label must show: its words, "…" and the file's name.
     QString shortest() const
     {
         const QString whole = text();
         const qsizetype at = lastSeparator(whole);
-        return at < 0 ? whole : QStringLiteral("…") + whole.mid(at);
+        return at < 0 ? whole : whole.left(pathStart(whole)) + QStringLiteral("…") + whole.mid(at);
     }
 };
 
