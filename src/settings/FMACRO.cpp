@@ -291,13 +291,27 @@ void FMACRO::Cmd_Update_Click()
     // The name is kept before the write: the list is read again after a creation and the new
     // macro found by it.
     savedName_ = CTX_NOMMACRO->text();
+    // A refused write drops the new row: it is entered again with the input kept, so that the
+    // user can save it again.
+    const auto keepNewRow = [this] {
+        const db::RecordsetPtr rs = DBD_LSTMAC->Recordset();
+        if (creation_ && rs && rs->EditMode() != db::dbEditAdd) {
+            try {
+                rs->AddNew();
+            } catch (const std::exception&) {
+                // The table itself is out of reach: the next save says so again.
+            }
+        }
+    };
     try {
         DBD_LSTMAC->UpdateRecord();
     } catch (const db::Error& e) {
         // The input stays on screen, ready to be corrected or cancelled.
+        keepNewRow();
         ui::MsgBox(QStringLiteral("Cmd_Update : ") + e.description());
         return;
     } catch (const std::exception& e) {
+        keepNewRow();
         ui::MsgBox(QStringLiteral("Cmd_Update : ") + QString::fromUtf8(e.what()));
         return;
     }
