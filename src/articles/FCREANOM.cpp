@@ -1154,6 +1154,12 @@ void FCREANOM::Cmd_Update_Click()
                 lines_[std::size_t(r - 1)].cell[ColNumLig] = r;
         writeWorkTable(*a.DB_Loc, lines_);
         Enreg_Nomenc(*a.DB_Loc, *a.DB_Stock, production_ ? a.DB_Prod.get() : nullptr, CTX_CODART->text());
+    } catch (const NomenclatureLoop& loop) {
+        // Nothing is written: the lines stay in the window to be corrected.
+        services::Beep();
+        ui::MsgBox(services::TRAD(QStringLiteral("Attention, nomenclature bouclante entre ")) + loop.component
+                   + services::TRAD(QStringLiteral(" et ")) + loop.parent);
+        return;
     } catch (const db::Error& e) {
         ui::MsgBox(QStringLiteral("Cmd_Update Err. %1: ").arg(e.number()) + e.description());
         return;

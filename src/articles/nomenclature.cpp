@@ -3,6 +3,8 @@
 #include "data/names.h"
 
 #include <QMap>
+#include <QSet>
+#include <QStringList>
 
 #include <optional>
 
@@ -54,6 +56,33 @@ double numberOf(const db::Recordset& rs, const char* field)
 {
     const QVariant v = rs.value(F(field));
     return v.isNull() ? 0.0 : v.toDouble();
+}
+
+// Whether Target lies in From's bill of materials (From itself included), through the links
+// stored in TLIEN and those about to be added. The walk visits each article once.
+bool inBillOf(db::Database& stockBase, const QMultiMap<QString, QString>& added, const QString& from,
+              const QString& target)
+{
+    const QString children = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                 .arg(F(data::TLIEN::FILS), F(data::TLIEN::Table), F(data::TLIEN::PERE));
+    QSet<QString> seen;
+    QStringList pending{from};
+    while (!pending.isEmpty()) {
+        const QString code = pending.takeLast();
+        if (code.compare(target, Qt::CaseInsensitive) == 0)
+            return true;
+        if (seen.contains(code.toUpper()))
+            continue;
+        seen.insert(code.toUpper());
+        auto rs = stockBase.OpenRecordset(children, db::dbOpenSnapshot, 0, {code});
+        for (; !rs->Eof(); rs->MoveNext())
+            if (!rs->value(0).isNull())
+                pending << rs->value(0).toString();
+        db::DBEngine::Idle(db::dbFreeLocks);
+        for (auto it = added.constFind(code); it != added.constEnd() && it.key() == code; ++it)
+            pending << it.value();
+    }
+    return false;
 }
 
 }  // namespace
@@ -162,6 +191,19 @@ SaveCounts Enreg_Nomenc(db::Database& work, db::Database& stockBase, db::Databas
         trans.commit();
         if (rows.empty())
             return counts;
+    }
+
+    // No link may close a loop: each new link is checked against the stored bills and the links
+    // before it, so the first line that would close one is the one named.
+    {
+        QMultiMap<QString, QString> added;
+        for (const Row& r : rows) {
+            if (!r.isNew || r.type == QLatin1String("M"))
+                continue;
+            if (inBillOf(stockBase, added, r.code, r.pere))
+                throw NomenclatureLoop{r.code, r.pere};
+            added.insert(r.pere, r.code);
+        }
     }
 
     // The writes, all or nothing over the stock and production databases.

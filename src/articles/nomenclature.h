@@ -72,12 +72,24 @@ struct SaveCounts {
     int operations = 0;
 };
 
+// A save refused because it would make an article part of its own bill, directly or through other
+// articles: Component is the article the new link would take under Parent, and Parent already
+// lies in Component's bill (or is Component itself).
+struct NomenclatureLoop {
+    QString component;
+    QString parent;
+};
+
 // The save of a decomposition, from the work table, for the head article Head. The lines are
 // read in TMP_NumLig order; those without type or code are deleted from the work table; every
 // line gets its parent (TMP_Pere) from the levels. Then, for the lines entered in the window
 // (TMP_NewLig True): a component not yet among the articles is added (sub-type "SEM" when made),
 // its link to its parent is added when missing, and an operation is added to its parent's routing
 // under the next free number (1, 6, 11 ... starting again at 1 after each component line).
+//
+// A link that would close a loop in the bills of materials (those stored and those the save adds)
+// refuses the whole save before anything is written: NomenclatureLoop is raised. Every later walk
+// of the bills (explosion, decomposition, cost) relies on there being none.
 //
 // The stock and production writes form one transaction: a failure leaves neither database
 // changed and raises db::Error. Once written, the lines are marked as not new in the work table,

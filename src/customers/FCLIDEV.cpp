@@ -189,7 +189,7 @@ void FCLIDEV::buildButtonBar()
     };
     auto* first = nav("Cmd_Premier", QStringLiteral("|<"), 5500);
     auto* previous = nav("Cmd_Precedent", QStringLiteral("<"), 5960);
-    CTL_Navigateur = place(ui::label(bar, "CTL_Navigateur", QStringLiteral("Fiche Client : 0 / 0")), 6420, 150, 2600, 400);
+    CTL_Navigateur = place(ui::label(bar, "CTL_Navigateur", QStringLiteral("Fiche Client : 0 / 0")), 6420, 100, 2600, 285);
     CTL_Navigateur->setAlignment(Qt::AlignCenter);
     auto* next = nav("Cmd_Suivant", QStringLiteral(">"), 9030);
     auto* last = nav("Cmd_Dernier", QStringLiteral(">|"), 9490);

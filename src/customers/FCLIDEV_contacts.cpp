@@ -100,6 +100,17 @@ bool FCLIDEV::contactAdding() const
 
 void FCLIDEV::renewContactCaption()
 {
+    // A contact being typed is the customer's next one: it is shown as the last of the list.
+    if (contactAdding()) {
+        int count = 0;
+        try {
+            count = DBD_CLI_CONTACT->Recordset()->RecordCount();
+        } catch (const std::exception&) {
+            // Only shown: the count read as none.
+        }
+        CTL_NavContacts->setText(QStringLiteral("Contacts: %1 / %1").arg(count + 1));
+        return;
+    }
     CTL_NavContacts->setText(QStringLiteral("Contacts: ") + navigatorText(DBD_CLI_CONTACT));
 }
 

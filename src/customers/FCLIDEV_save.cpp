@@ -108,6 +108,26 @@ void FCLIDEV::Cmd_Update_Click()
     }
     // The stored code of the card: a new card shows the contacts of the still empty code.
     const QString stored = currentCode();
+    // What the user typed in the card's own telephone and fax boxes.
+    const bool telTyped = FCLI_TEL->DataChanged();
+    const bool faxTyped = FCLI_FAX->DataChanged();
+    bool hasContacts = false;
+    if (!adding) {
+        trapped(prefix, [&] { hasContacts = firstContact(*base, stored, nullptr); });
+        // The contact shown is written first: the first-contact copy and the removal of the
+        // emptied contacts below then work on what the user typed, not on what was stored.
+        if (hasContacts)
+            trapped(prefix, [&] { DBD_CLI_CONTACT->UpdateRecord(); });
+        // The card's telephone and fax are its first contact's: what was typed on the card goes
+        // to that contact too, so that the copy below keeps it.
+        if (hasContacts && (telTyped || faxTyped)) {
+            const QString typedTel = FCLI_TEL->text();
+            const QString typedFax = FCLI_FAX->text();
+            trapped(prefix, [&] {
+                setFirstContactPhones(*base, stored, telTyped ? &typedTel : nullptr, faxTyped ? &typedFax : nullptr);
+            });
+        }
+    }
 
     // The first-contact copy, and the empty contacts after the first dropped.
     trapped(prefix, [&] {
@@ -140,15 +160,8 @@ void FCLIDEV::Cmd_Update_Click()
     if (adding) {
         if (!typed.isEmpty())
             trapped(prefix, [&] { addContact(*base, code, typed); });
-    } else {
-        trapped(prefix, [&] {
-            if (!firstContact(*base, stored, nullptr)) {
-                if (!typed.isEmpty())
-                    addContact(*base, stored, typed);
-            } else {
-                DBD_CLI_CONTACT->UpdateRecord();
-            }
-        });
+    } else if (!hasContacts && !typed.isEmpty()) {
+        trapped(prefix, [&] { addContact(*base, stored, typed); });
     }
     Fl_NouvFiche = false;
 

@@ -64,12 +64,12 @@ void FCLIDEV::buildVisits()
     CTX_DETAIL->installEventFilter(this);
 
     auto* bar = place(ui::frame(FRM_Visites, "Frm_boutons_Visites", QString()), 0, h - 600, 9900, 600);
-    place(ui::label(bar, "CTL_Limiter", QStringLiteral("Limiter la liste")), 120, 180, 1500, 255);
+    place(ui::label(bar, "CTL_Limiter", QStringLiteral("Limiter la liste")), 120, 90, 1500, 255);
     const char* options[3] = {"Tout", "A effectuer", "Déjà effectuées"};
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        OPT_Visites[i] = place(ui::optionButton(bar, "OPT_Visites", i, QString::fromUtf8(options[i])), 1700 + 1700 * i, 150,
-                               1650, 300);
+        OPT_Visites[i] = place(ui::optionButton(bar, "OPT_Visites", i, QString::fromUtf8(options[i])), 1700 + 1700 * i, 60,
+                               1650, 285);
         group->addButton(OPT_Visites[i], i);
         connect(OPT_Visites[i], &QRadioButton::clicked, this, [this, i] { OPT_Visites_Click(i); });
     }

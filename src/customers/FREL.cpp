@@ -77,7 +77,7 @@ FREL::FREL(QWidget* parent) : QWidget(parent, Qt::Window)
         {"Devis", data::TDEV::NSEQ, 5.25},        {"Client", data::TDOS::CLIENT, 15},
         {"Résumé", data::TDOS::RESUME, 29.25},    {"Commercial", data::TDOS::CAL, 9.87},
         {"Relancer au", data::TDEV::DATREL, 9.87}, {"", nullptr, 2.37},
-        {"Voir dossier", nullptr, 5.62},          {"Contact", data::TDOS::CONTACT, 15.75},
+        {"Voir dossier", nullptr, 10},          {"Contact", data::TDOS::CONTACT, 15.75},
         {"Fonction", nullptr, 10.75},             {"Tél.", nullptr, 9.25},
         {"Portable", nullptr, 9.25},              {"eMail", nullptr, 16.12},
         {"Soc.", data::TDEV::SOC, 0},             {"", nullptr, 3.25},

@@ -81,8 +81,8 @@ FVISIT::FVISIT(QWidget* parent) : QWidget(parent, Qt::Window)
         {"NumAuto", data::TVIS::NumLig, 0, ui::CellTypeEdit},       {"Client", data::TVIS::CodCli, 10.75, ui::CellTypeEdit},
         {"Cod P.", data::TCLI::CODP, 6.12, ui::CellTypeEdit},        {"Categ.", data::TCLI::Categ, 4.75, ui::CellTypeEdit},
         {"", data::TCLI::USER1, 0, ui::CellTypeEdit},               {"", data::TCLI::USER2, 0, ui::CellTypeEdit},
-        {"Date prévue", data::TVIS::DatePrev, 9.5, ui::CellTypeDate}, {"Motif", data::TVIS::Resume, 32.25, ui::CellTypeEdit},
-        {"Date de réalisation", data::TVIS::DateRea, 9.5, ui::CellTypeDate}, {"Qui ?", data::TVIS::Cal, 4.87, ui::CellTypeEdit},
+        {"Date prévue", data::TVIS::DatePrev, 9.5, ui::CellTypeDate}, {"Motif", data::TVIS::Resume, 30.25, ui::CellTypeEdit},
+        {"Date de réalisation", data::TVIS::DateRea, 11.5, ui::CellTypeDate}, {"Qui ?", data::TVIS::Cal, 4.87, ui::CellTypeEdit},
         {"Contact(s)", data::TVIS::Contact, 14.12, ui::CellTypeEdit}, {"Détail", nullptr, 4.25, ui::CellTypeEdit},
         {"", data::TCLI::CODE, 0, ui::CellTypeEdit},
     };
@@ -100,6 +100,9 @@ FVISIT::FVISIT(QWidget* parent) : QWidget(parent, Qt::Window)
     for (int c : {ColCodP, ColCateg, ColUser1, ColUser2, ColDetail})
         DBG_VISIT->setColLocked(c, true);
     DBG_VISIT->setProtect(true);
+    // A visit is chosen for its sheet by its row header, by the mouse dragged over its cells or
+    // by Shift with the arrows: the grid keeps blocks of cells.
+    DBG_VISIT->setSelectionMode(QAbstractItemView::ContiguousSelection);
     DBG_VISIT->setMaxRows(0);
     DBG_VISIT->installEventFilter(this);
 
@@ -110,8 +113,8 @@ FVISIT::FVISIT(QWidget* parent) : QWidget(parent, Qt::Window)
 
     FRM_CLI = place(ui::frame(this, "FRM_CLI", QStringLiteral("Liste des clients")), 600, 600, 10800, 5200);
     DBG_CLI = place(new ui::BoundGrid(FRM_CLI, QStringLiteral("DBG_CLI")), 60, 260, 10680, 4300);
-    const std::pair<const char*, double> cliCols[6] = {{data::TCLI::CODE, 14.37}, {data::TCLI::RS, 38.85}, {data::TCLI::CODP, 7.5},
-                                                       {data::TCLI::Categ, 5.5},  {data::TCLI::USER1, 13.12}, {data::TCLI::USER2, 15.5}};
+    const std::pair<const char*, double> cliCols[6] = {{data::TCLI::CODE, 14.37}, {data::TCLI::RS, 36.35}, {data::TCLI::CODP, 8.5},
+                                                       {data::TCLI::Categ, 8},  {data::TCLI::USER1, 13.12}, {data::TCLI::USER2, 15.5}};
     DBG_CLI->setMaxCols(6);
     for (int c = 1; c <= 6; ++c) {
         DBG_CLI->setDataField(c, QString::fromLatin1(cliCols[c - 1].first));
@@ -506,23 +509,29 @@ void FVISIT::DBG_VISIT_Click(int col, int row)
         return;
     }
     if (DBG_VISIT->IsBlockSelected())
-        DBG_VISIT->setAction(14);
+        clearBlock();
     DBG_VISIT->setEditModePermanent(true);
     services::Marque_Colonne(DBG_VISIT);
+}
+
+void FVISIT::clearBlock()
+{
+    DBG_VISIT->setAction(14);
+    DBG_VISIT->setSelectionMode(QAbstractItemView::ContiguousSelection);
 }
 
 void FVISIT::deleteSelected()
 {
     const db::DatabasePtr base = visitsDatabase();
-    const int row = DBG_VISIT->Row();
-    const int last = std::max(row, DBG_VISIT->Row2());
+    const int row = DBG_VISIT->SelBlockRow();
+    const int last = std::max(row, DBG_VISIT->SelBlockRow2());
     startup::trapped(
         [&] {
             writePendingRows();
             for (int r = row; r <= last; ++r)
                 if (base && visitNumber(r) != 0)
                     deleteVisit(*base, visitNumber(r));
-            DBG_VISIT->setAction(14);
+            clearBlock();
             DBD_TVIS->Refresh();
             const int rows = DBG_VISIT->MaxRows();
             if (rows > 0)
@@ -547,7 +556,9 @@ void FVISIT::DBG_VISIT_KeyDown(int* keyCode)
         }
         break;
     case 46:
-        if (DBG_VISIT->IsBlockSelected()) {
+        // Whole rows selected (by their headers): their visits go. Cells dragged over are the
+        // cells' own editing.
+        if (DBG_VISIT->SelBlockWholeRows()) {
             *keyCode = 0;
             deleteSelected();
         }
@@ -685,9 +696,8 @@ bool FVISIT::eventFilter(QObject* watched, QEvent* event)
 void FVISIT::Cmd_Imprimer_Click(int index)
 {
     const auto& a = app::applidev();
-    int number = 0;
-    if (DBG_VISIT->IsBlockSelected())
-        number = visitNumber(std::min(DBG_VISIT->Row(), DBG_VISIT->Row2()));
+    // The visit of the first row selected, however it was selected; none: every visit shown.
+    const int number = visitNumber(DBG_VISIT->SelBlockRow());
     startup::trapped(
         [&] {
             // What the sheets show is what the list holds: the visit being typed is written first.

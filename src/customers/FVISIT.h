@@ -91,6 +91,8 @@ private:
     void addEmptyRow();
     void removeRow(int row);
     void deleteSelected();
+    // Clears the block selected; the grid keeps taking blocks.
+    void clearBlock();
 
     QVector<int> numbers_;      // TVIS_NumLig of each row (0: not written)
     QSet<int> changed_;         // rows typed in, to write when left

@@ -1,6 +1,7 @@
 #include "customers/customers.h"
 
 #include "app/APPLIDEV.h"
+#include "data/names.h"
 #include "services/values.h"
 
 namespace customers {
@@ -187,6 +188,25 @@ bool refreshFirstContactCopy(db::Database& base, const QString& code)
     rs->Edit();
     try {
         copyFirstContact(base, *rs);
+        rs->Update();
+    } catch (...) {
+        rs->CancelUpdate();
+        throw;
+    }
+    return true;
+}
+
+bool setFirstContactPhones(db::Database& base, const QString& code, const QString* tel, const QString* fax)
+{
+    auto rs = openContacts(base, code);
+    if (rs->Eof())
+        return false;
+    rs->Edit();
+    try {
+        if (tel)
+            rs->setValue(QString::fromLatin1(data::TCLI_CONTACT::Tel), *tel);
+        if (fax)
+            rs->setValue(QString::fromLatin1(data::TCLI_CONTACT::Fax), *fax);
         rs->Update();
     } catch (...) {
         rs->CancelUpdate();

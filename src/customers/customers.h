@@ -91,6 +91,10 @@ bool copyFirstContact(db::Database& base, db::Recordset& customer);
 // copy. Returns whether the row was found.
 bool refreshFirstContactCopy(db::Database& base, const QString& code);
 
+// Writes Tel and Fax (each when given) into the customer's first contact; returns whether the
+// customer has one.
+bool setFirstContactPhones(db::Database& base, const QString& code, const QString* tel, const QString* fax);
+
 // Removes the customer's contacts whose six texts are all empty, except the first one; returns how
 // many were removed.
 int dropEmptyContacts(db::Database& base, const QString& code);

@@ -52,9 +52,10 @@ struct Colonne {
 };
 const Colonne Colonnes[] = {
     {"NUMDEVIS", "N° devis", 12},       {data::TDEV::DATE, "Date", 9},        {data::TDEV::SOC, "Soc.", 4.5},
-    {data::TDEV::NUMDOSS, "Doss", 5.12}, {data::TDEV::NSEQ, "Vers.", 4.5},    {data::TDOS::CAL, "Cal.", 0},
-    {data::TDOS::CLIENT, "Client", 10.87}, {data::TDOS::CM, "CM", 10.87},     {data::TDOS::TYPE, "Type", 0},
-    {data::TDOS::RESUME, "Opération", 19.75}, {data::TDOS::NATVEH, "Marque", 9.25}, {data::TDOS::IMMAT, "Immat.", 11.12},
+    {data::TDEV::NUMDOSS, "Doss", 5.12}, {data::TDEV::NSEQ, "Vers.", 5.5},    {data::TDOS::CAL, "Cal.", 0},
+    // A customer's code shows whole (up to twelve capitals); the operation gives the room.
+    {data::TDOS::CLIENT, "Client", 15.5}, {data::TDOS::CM, "CM", 10.87},     {data::TDOS::TYPE, "Type", 0},
+    {data::TDOS::RESUME, "Opération", 15.12}, {data::TDOS::NATVEH, "Marque", 9.25}, {data::TDOS::IMMAT, "Immat.", 11.12},
     {"TDOS_USER1", "Editée", 6.5},       {"TDOS_USER2", "", 0},               {"", "", 0},
 };
 constexpr int ColEditee = 13;
@@ -93,6 +94,8 @@ FACPROF::FACPROF(QWidget* parent) : QDialog(parent)
         DBG_ListeDOSS->setColLocked(c, true);
     }
     DBG_ListeDOSS->setCellTypeOf(2, ui::CellTypeDate);
+    // Whether the dossier's pro-forma document exists: a box ticked or not, as a user reads it.
+    DBG_ListeDOSS->setCellTypeOf(ColEditee, ui::CellTypeCheckBox);
     DBG_ListeDOSS->setProtect(true);
     DBG_ListeDOSS->setDataSource(DBD_ListeDoss);
     ui::moveTwips(DBG_ListeDOSS, 120, 120, 11460, 6000);

@@ -279,6 +279,7 @@ private:
     void setField(QLineEdit* box, const QString& text);
     void setBound(ui::BoundTextBox* box, const QString& text);
     void viderInfosCli();      // the customer's name and the contact's details
+    void viderDossierAffiche();   // no dossier shown: customer and version block empty
     void viderInfosContact();  // the contact's details
     void chargeContacts(const QString& codeClient);
     void chargeSocietes(bool actives);

@@ -113,13 +113,18 @@ void FDEV::Init_ChampsUser()
         b->setVisible(!d.lib.isEmpty());
         if (d.lng == 0)
             d.lng = 15;
-        const int width = b->width();
+        // The width of 15 characters as the window made the box, kept for a later set-up.
+        if (!b->property("largeur15").isValid())
+            b->setProperty("largeur15", b->width());
+        const int width = b->property("largeur15").toInt();
+        // A long field takes the room its frame has left, never more.
+        const int room = b->parentWidget()->width() - b->x() - ui::twipsToPixels(60);
         if (d.typ == QLatin1String("C") || d.typ == QLatin1String("D")) {
             b->setMaxLength(d.lng);
-            b->resize(width * d.lng / 15, b->height());
+            b->resize(std::min(width * d.lng / 15, room), b->height());
         } else if (d.typ == QLatin1String("N")) {
             b->setMaxLength(d.lng);
-            b->resize(width * 10 / 15, b->height());
+            b->resize(std::min(width * 10 / 15, room), b->height());
         }
         if (i >= 2 && !d.lib.isEmpty())
             infos = true;

@@ -147,8 +147,13 @@ void FDEV::DBD_DOS_Reposition()
     auto rs = DBD_DOS->Recordset();
     if (Fl_Chargement || Fl_Suppression || !rs)
         return;
-    if (rs->EditMode() != db::dbEditAdd && (rs->Eof() || rs->Bof()))
+    if (rs->EditMode() != db::dbEditAdd && (rs->Eof() || rs->Bof())) {
+        // A list left empty (a selection that found nothing) shows no dossier: neither the
+        // customer nor the versions of the dossier shown before stay on screen.
+        if (rs->Bof() && rs->Eof() && !Fl_NouvDossier)
+            viderDossierAffiche();
         return;
+    }
     try {
         if (!Fl_NouvDossier) {
             Refresh_Infos_Cli();
@@ -202,6 +207,27 @@ void FDEV::DBD_DOS_Reposition()
         }
         Frm_dev->setVisible(true);
         FRM_DevVide->setVisible(false);
+    } catch (...) {
+        reportNumbered(QStringLiteral("Proc. DBD_DOS_Reposition : "), QStringLiteral(" - "));
+    }
+}
+
+void FDEV::viderDossierAffiche()
+{
+    try {
+        viderInfosCli();
+        contexte_.Dev_RemCli = 0;
+        contexte_.Dev_CategCli.clear();
+        CTL_Valide->setVisible(false);
+        // The versions of no dossier: the version boxes empty and their commands locked.
+        DBD_DEV->setRecordSource(QStringLiteral("select * from TDEV where ( TDEV_SOC = '' and TDEV_NUMDOSS = -1) order by TDEV_NSEQ"));
+        DBD_DEV->Refresh();
+        CTX_NBRDEV->clear();
+        CTL_NBRDEV->setVisible(false);
+        FDEV_NSEQ->setVisible(false);
+        CTX_TARMAT->clear();
+        CTX_TARMO->clear();
+        Verrouille_Version(true);
     } catch (...) {
         reportNumbered(QStringLiteral("Proc. DBD_DOS_Reposition : "), QStringLiteral(" - "));
     }

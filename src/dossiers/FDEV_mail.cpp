@@ -86,7 +86,6 @@ void FDEV::buildMailControls()
 {
     CTL_MailPDF->setText(QStringLiteral(" Envoyer par mail (PDF)"));
     CTL_MailPDF->setToolTip(QStringLiteral("Envoi devis par mail (PDF)"));
-    CTL_MailPDF->resize(ui::twipsToPixels(2200), CTL_MailPDF->height());
     Cmd_MailPDF->setVisible(false);
 
     FRM_OptPDF = place(ui::frame(this, QStringLiteral("FRM_OptPDF"), QStringLiteral("Option édition PDF")), 7400, 5000, 3300, 1500);
@@ -199,6 +198,12 @@ void FDEV::Cmd_MailPDF_Click()
         }
     }
 
+    // An address the mail could not take is said before any export: no PDF is made for nothing.
+    if (!startup::Verifie_Destinataire(FCLI_Mail1->text())) {
+        FCLI_Mail1->setFocus();
+        return;
+    }
+
     services::Affiche_Message(QStringLiteral("Génération du fichier PDF en cours ..."));
     const QString soc = DBD_SOC->Recordset() ? DBD_SOC->Recordset()->Fields(QStringLiteral("TSOC_CODE")).Value().toString()
                                              : societeChoisie();
@@ -215,6 +220,19 @@ void FDEV::Cmd_MailPDF_Click()
     const QString pdf = nomPdfDevis(texte, soc);
     QFile::remove(pdf);  // an earlier PDF must not pass for this export's
     w.W_CreationObjet(Obj_Word);
+    // A file the word processor could only read as characters (garbage, an empty file) is no
+    // text: nothing is exported nor mailed, as nothing is opened by "Revoir".
+    if (!Obj_Word.isNothing() && !Obj_Word.Documents().isTextDocument(texte)) {
+        try {
+            Obj_Word.Quit();
+        } catch (const std::exception&) {
+        }
+        Obj_Word = G_WORD::WordApp();
+        services::Affiche_Message(QString());
+        ui::MsgBox(services::TRAD(QStringLiteral("Le fichier ")) + ctx.Dev_Fichier
+                   + services::TRAD(QStringLiteral(" n'est pas un texte lisible.")));
+        return;
+    }
     w.W_FichierOuvrirRO(Obj_Word, texte);
     try {
         if (Obj_Word.isNothing())

@@ -32,7 +32,10 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
+            // Only a key the handler dropped is dropped: one without a code goes to the box.
             int key = ui::keyCode(*static_cast<QKeyEvent*>(event));
+            if (key == 0)
+                return false;
             w_->CTX_DateStats_KeyDown(index_, &key);
             return key == 0;
         }

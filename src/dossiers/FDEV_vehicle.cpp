@@ -44,6 +44,8 @@ void FDEV::buildVehicleList()
         DBG_Immat->setColHeaderText(c, QString::fromUtf8(vehCols[c - 1][0]));
         DBG_Immat->setColLocked(c, true);
     }
+    // The chassis number's header whole.
+    DBG_Immat->setColWidth(2, DBG_Immat->ColWidth(2) + 1.5);
     DBG_Immat->setDataSource(DBD_VEH);
 }
 

@@ -76,10 +76,11 @@ void FDEV::buildVersionFrame()
     FDEV_NOTE->setDataField(QString(data::TDEV::NOTE));
     FDEV_NOTE->setDataSource(DBD_DEV);
     CMD_Affaire = place(ui::commandButton(Frm_dev, "CMD_Affaire", QStringLiteral("Affaire"), QString()), 60, 3300, 1000, 330);
-    // Right of the job button, which shares its line above the version bar.
-    CTL_InfosDev = place(ui::label(Frm_dev, "CTL_InfosDev", QString()), 1120, 3700, 2900, 255);
+    // Right of the job button, which shares its line above the version bar; the mail link on the
+    // line above, over the file's name.
+    CTL_InfosDev = place(ui::pathLabel(Frm_dev, "CTL_InfosDev"), 1120, 3700, 2900, 255);
     CTL_InfosDev->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    CTL_MailPDF = place(ui::label(Frm_dev, "CTL_MailPDF", QStringLiteral("Mail PDF")), 3000, 3640, 1000, 255);
+    CTL_MailPDF = place(ui::label(Frm_dev, "CTL_MailPDF", QStringLiteral("Mail PDF")), 1120, 3380, 2900, 255);
     CTL_MailPDF->setVisible(false);
     CTL_MailPDF->setEnabled(false);
     Frm_Boutons_Barre_Courte = place(ui::frame(Frm_dev, "Frm_Boutons_Barre_Courte", QString()), 0, 4000, 4080, 755);
@@ -630,11 +631,12 @@ void FDEV::Cmd_DevVoir_Click()
 void FDEV::Affiche_InfosDev()
 {
     CTL_InfosDev->clear();
-    // The line sits just above the version's button bar, the mail link 60 twips above it.
+    // The line sits just above the version's button bar, the mail link on the line above it (60
+    // twips between them: the link never covers the file's name).
     const int top = ui::pixelsToTwips(Frm_dev->height()) - ui::pixelsToTwips(Frm_Boutons_Barre_Courte->height())
                     - ui::pixelsToTwips(CTL_InfosDev->height());
     CTL_InfosDev->move(CTL_InfosDev->x(), ui::twipsToPixels(top));
-    CTL_MailPDF->move(CTL_MailPDF->x(), ui::twipsToPixels(top - 60));
+    CTL_MailPDF->move(CTL_MailPDF->x(), ui::twipsToPixels(top - 60) - CTL_MailPDF->height());
     CTL_MailPDF->setVisible(false);
     try {
         auto dv = DBD_DEV->Recordset();

@@ -225,7 +225,13 @@ QStringList FCHXMODL::rows() const
     return out;
 }
 
-QString FCHXMODL::firstName() const { return CTX_PATH->text(); }
+QString FCHXMODL::firstName() const
+{
+    // The name the first row stands for (it is the active row), the standard model's included:
+    // the folder alone names no model.
+    const QStringList texts = rows();
+    return texts.isEmpty() ? CTX_PATH->text() : nameOf(texts.first());
+}
 
 // --- Report models -----------------------------------------------------------------------------
 

@@ -155,6 +155,8 @@ void F_MSGTIMER::Form_Load()
     ui::moveTwips(message_, 10, 10);
     // The inner area fits the label with 10 twips all round.
     resize(message_->width() + ui::twipsToPixels(20), message_->height() + ui::twipsToPixels(20));
+    // A short message still leaves the title whole.
+    ui::widenToTitle(this);
 }
 
 }  // namespace services

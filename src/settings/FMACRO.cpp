@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTextCursor>
@@ -84,10 +85,12 @@ FMACRO::FMACRO(QWidget* parent) : QDialog(parent)
     DBG_LSTMAC->setMaxCols(1);
     DBG_LSTMAC->setDataField(1, field(data::TMACRO::NomMacro));
     DBG_LSTMAC->setColHeaderText(1, QStringLiteral("Macros"));
-    DBG_LSTMAC->setColWidth(1, 22);
+    DBG_LSTMAC->setColWidth(1, 10);
     DBG_LSTMAC->setColLocked(1, true);
     DBG_LSTMAC->setProtect(true);
     DBG_LSTMAC->setDataSource(DBD_LSTMAC);
+    // The only column is as wide as the list the window's layout gives it, never wider.
+    DBG_LSTMAC->horizontalHeader()->setStretchLastSection(true);
 
     auto* nameLabel = ui::label(this, QStringLiteral("Label2"), QStringLiteral("Nom de la macro :"));
     CTX_NOMMACRO = ui::boundTextBox(this, DBD_LSTMAC, QStringLiteral("CTX_NOMMACRO"), field(data::TMACRO::NomMacro), 50);
@@ -235,8 +238,9 @@ void FMACRO::changeEvent(QEvent* event)
 
 void FMACRO::Form_Activate()
 {
-    // A macro being created keeps its fields open whatever box has come and gone meanwhile.
-    if (rowCount() == 0 && !adding())
+    // A macro being created keeps its fields open whatever box has come and gone meanwhile,
+    // the box of a save that was refused included: the input stays to be saved again.
+    if (rowCount() == 0 && !adding() && !creation_)
         Verrouille_Saisie();
     else
         Active_Saisie();
@@ -287,13 +291,27 @@ void FMACRO::Cmd_Update_Click()
     // The name is kept before the write: the list is read again after a creation and the new
     // macro found by it.
     savedName_ = CTX_NOMMACRO->text();
+    // A refused write drops the new row: it is entered again with the input kept, so that the
+    // user can save it again.
+    const auto keepNewRow = [this] {
+        const db::RecordsetPtr rs = DBD_LSTMAC->Recordset();
+        if (creation_ && rs && rs->EditMode() != db::dbEditAdd) {
+            try {
+                rs->AddNew();
+            } catch (const std::exception&) {
+                // The table itself is out of reach: the next save says so again.
+            }
+        }
+    };
     try {
         DBD_LSTMAC->UpdateRecord();
     } catch (const db::Error& e) {
         // The input stays on screen, ready to be corrected or cancelled.
+        keepNewRow();
         ui::MsgBox(QStringLiteral("Cmd_Update : ") + e.description());
         return;
     } catch (const std::exception& e) {
+        keepNewRow();
         ui::MsgBox(QStringLiteral("Cmd_Update : ") + QString::fromUtf8(e.what()));
         return;
     }
@@ -318,8 +336,13 @@ void FMACRO::Cmd_Annul_Click()
     } catch (const std::exception&) {
         // Cancelling reports nothing.
     }
-    if (creation_ && rowCount() == 0)
-        Verrouille_Saisie();
+    if (!adding()) {
+        // The macro being created is dropped.
+        const bool dropped = creation_;
+        creation_ = false;
+        if (dropped && rowCount() == 0)
+            Verrouille_Saisie();
+    }
 }
 
 bool FMACRO::pendingInput() const { return services::Dirty(const_cast<FMACRO*>(this)) || CTX_DETMACRO->DataChanged(); }

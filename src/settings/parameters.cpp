@@ -45,6 +45,8 @@ void loadWindow(QDialog* window, ui::DataSource* source)
     services::centreInWorkArea(window);
     services::Init_Data(window, quoteDatabasePath());
     appendDataLabel(window);
+    // A small window still shows its title, the data folder's label included.
+    ui::widenToTitle(window);
     try {
         source->Refresh();
     } catch (const db::Error& e) {

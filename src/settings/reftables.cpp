@@ -62,6 +62,10 @@ FSOC::FSOC(QWidget* parent)
     column(DBG, 3, QStringLiteral("TSOC_Desactive"), QStringLiteral("Désactivée"));
     column(DBG, 4, QStringLiteral("TSOC_NSEQ"), QStringLiteral("N° devis"));
     DBG->setCellTypeOf(3, ui::CellTypeCheckBox);
+    // Each header and the company's name whole.
+    const double widths[] = {8, 30, 10, 9};
+    for (int c = 1; c <= 4; ++c)
+        DBG->setColWidth(c, widths[c - 1]);
 }
 
 bool FSOC::acceptInput()

@@ -82,7 +82,7 @@ void FLSTMAIL::lister(const QString& adresse)
     auto& g = app::applidev();
     if (g.DB_Loc)
         g.DB_Loc->Execute(QStringLiteral("delete * from %1;").arg(QLatin1String(data::TMP_MAIL::Table)));
-    const long n = Lister_Mails(adresse);
+    const long n = Lister_Mails(adresse, &echec_);
     DBD_MAIL->setDatabase(g.DB_Loc);
     DBD_MAIL->Refresh();
     DBG_Mail->SetActiveCell(ColDate, 1);
@@ -94,6 +94,9 @@ bool FLSTMAIL::Form_Load()
 {
     CTX_ADRESSE->setText(Adr_Mail());
     lister(CTX_ADRESSE->text());
+    // A listing that failed has said why: nothing was searched, so nothing "not found" either.
+    if (echec_)
+        return false;
     if (nombre_ == 0) {
         ui::MsgBox(QStringLiteral("Aucun mail trouvé pour cette adresse ..."), ui::vbOKOnly);
         return false;

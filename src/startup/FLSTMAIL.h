@@ -39,6 +39,7 @@ public:
 private:
     void lister(const QString& adresse);
     int nombre_ = 0;
+    bool echec_ = false;   // the last listing failed (and said so)
     QString caption_;
 };
 

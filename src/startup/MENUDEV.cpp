@@ -107,7 +107,8 @@ MENUDEV::MENUDEV(QWidget* parent)
     auto* macroBox = new QFrame(client);
     macroBox->setObjectName(QStringLiteral("Pic_Boutons_Macro"));
     // Over the background picture, like the task buttons.
-    ui::moveTwips(macroBox, 11280, 60, 615, 495);
+    // Within the strip under the menu bar.
+    ui::moveTwips(macroBox, 11280, 60, 615, 420);
     auto* macroButton = new QPushButton(macroBox);
     macroButton->setObjectName(QStringLiteral("TLB_MACRO"));
     ui::moveTwips(macroButton, 60, 0, 495, 390);

@@ -271,6 +271,13 @@ namespace {
 
 void wireMacroButton(QAbstractButton* button)
 {
+    // A window may both make its bar and connect its button: the button plays once.
+    static const char* const wired = "korvanexMacroButton";
+    if (button->property(wired).toBool())
+        return;
+    button->setProperty(wired, true);
+    // The keys of a macro go where the user was: the button never takes the focus.
+    button->setFocusPolicy(Qt::NoFocus);
     button->setToolTip(QStringLiteral("Exécuter une macro"));
     if (button->text().isEmpty())
         button->setText(QStringLiteral("M"));

@@ -199,8 +199,21 @@ void setPasswordKeeper(PasswordKeeper k) { keeper() = std::move(k); }
 void forgetMailPassword() { sessionPassword().reset(); }
 void setMailAuthority(const QString& caFile) { authority() = caFile; }
 
-long Lister_Mails(const QString& Adresse)
+bool Verifie_Destinataire(const QString& Destinataire)
 {
+    try {
+        mail::checkRecipient(Destinataire);
+        return true;
+    } catch (const std::exception& e) {
+        ui::MsgBox(QStringLiteral("Envoi mail: ") + QString::fromUtf8(e.what()), ui::vbOKOnly);
+        return false;
+    }
+}
+
+long Lister_Mails(const QString& Adresse, bool* Failed)
+{
+    if (Failed)
+        *Failed = false;
     const QString searching = QStringLiteral("Recherche des messages en cours ...");
     services::Affiche_Message(searching);
     try {
@@ -244,6 +257,8 @@ long Lister_Mails(const QString& Adresse)
         throw;
     } catch (const std::exception& e) {
         listingFailed(QString::fromUtf8(e.what()));
+        if (Failed)
+            *Failed = true;
         return 0;
     }
 }

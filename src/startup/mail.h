@@ -48,9 +48,15 @@ void setMailAuthority(const QString& caFile);
 
 // Adds to TMP_MAIL of the work database one row per inbox mail sent from exactly Adresse (case
 // and blanks significant; meeting requests left out), in the inbox's order, and returns the table's
-// row count; 0 after a failure, shown as "Lister mails : " and its description. TMAIL_NUM holds the
-// mail's IMAP UID and TMAIL_FILTER the inbox's UIDVALIDITY, which Affiche_Mail needs.
-long Lister_Mails(const QString& Adresse);
+// row count; 0 after a failure, shown as "Lister mails : " and its description (Failed, when
+// given, tells it apart from an inbox without such mails). TMAIL_NUM holds the mail's IMAP UID and
+// TMAIL_FILTER the inbox's UIDVALIDITY, which Affiche_Mail needs.
+long Lister_Mails(const QString& Adresse, bool* Failed = nullptr);
+
+// Whether a new mail can go to Destinataire: empty (a mail without recipient) or one address.
+// Otherwise says why, in the words of the mail routines ("Envoi mail: " and the reason), and gives
+// false: a caller checks it before it prepares what the mail would carry.
+bool Verifie_Destinataire(const QString& Destinataire);
 
 // Opens the listed mail of that UID in the desktop's mail reader (a private temporary copy); a
 // mail that is gone, or an inbox rebuilt since the listing, shows "Lister mails : " and why.

@@ -836,6 +836,73 @@ TEST_F(Nomenclature, OnlyEmptyLinesWriteNothing)
     EXPECT_EQ(suite.count(suite.stock(), "TARTI"), articles);
 }
 
+TEST_F(Nomenclature, ABillThatWouldContainItsOwnArticleIsRefusedWithNothingWritten)
+{
+    struct Case {
+        const char* what;
+        std::vector<WorkLine> lines;
+        const char* component;
+        const char* parent;
+    };
+    const std::vector<Case> cases = {
+        {"the head under itself", {{1, "H", "F", 2, true}}, "H", "H"},
+        {"the head under a new sub-assembly", {{1, "NEUF", "F", 1, true}, {2, "H", "F", 2, true}}, "H", "NEUF"},
+        {"a sub-assembly under itself", {{1, "NEUF", "F", 1, true}, {2, "NEUF", "F", 2, true}}, "NEUF", "NEUF"},
+        // SA holds SB, which holds ECROU: ECROU may not take SA.
+        {"through the stored bills", {{1, "ECROU", "F", 1, true}, {2, "SA", "F", 1, true}}, "SA", "ECROU"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NomenSuite suite;
+        auto& a = app::applidev();
+        ASSERT_TRUE(A::Ouvre_Stock());
+        const int articles = suite.count(suite.stock(), "TARTI");
+        const int links = suite.count(suite.stock(), "TLIEN");
+        fillWork(*suite.work(), c.lines);
+        try {
+            A::Enreg_Nomenc(*a.DB_Loc, *a.DB_Stock, a.DB_Prod.get(), "H");
+            ADD_FAILURE() << "the loop was saved";
+        } catch (const A::NomenclatureLoop& loop) {
+            EXPECT_EQ(loop.component, QString::fromLatin1(c.component));
+            EXPECT_EQ(loop.parent, QString::fromLatin1(c.parent));
+        }
+        EXPECT_EQ(suite.count(suite.stock(), "TARTI"), articles);
+        EXPECT_EQ(suite.count(suite.stock(), "TLIEN"), links);
+        // The lines stay to be saved once corrected.
+        EXPECT_EQ(suite.rows(suite.work(), "SELECT count(*) FROM TMP_NOMENC WHERE TMP_NewLig <> 0"),
+                  QStringList({QString::number(c.lines.size())}));
+    }
+
+    // The same article twice in one bill, under different parents, is no loop.
+    NomenSuite suite;
+    auto& a = app::applidev();
+    ASSERT_TRUE(A::Ouvre_Stock());
+    fillWork(*suite.work(), {{1, "SA", "F", 1, true}, {1, "NEUF", "F", 1, true}, {2, "SB", "F", 1, true},
+                             {2, "VIS", "A", 2, true}});
+    const A::SaveCounts counts = A::Enreg_Nomenc(*a.DB_Loc, *a.DB_Stock, a.DB_Prod.get(), "H");
+    EXPECT_EQ(counts.links, 4);
+}
+
+TEST_F(Nomenclature, TheWindowRefusesALoopAndKeepsItsLines)
+{
+    NomenSuite suite;
+    ScriptedDialogs boxes;
+    boxes.answerUnexpectedWith(ui::vbOK);
+    Opened w;
+    boxes.expectMsgBox(QString::fromUtf8("H sans décomposition!"));
+    typeIn(w.w.get(), 2, 1, "H");   // the head article under itself
+    typeIn(w.w.get(), 4, 1, "2");
+    ASSERT_EQ(w->line(1).text(A::ColCodart), "H");
+    boxes.expectMsgBox(QString::fromUtf8("Les données de nomenclature et de gamme vont être enregistrées."), ui::vbYes);
+    boxes.expectMsgBox("Attention, nomenclature bouclante entre H et H");
+    key(w.w.get(), Qt::Key_F10);
+    EXPECT_EQ(boxes.pending(), 0u);
+    ASSERT_NE(w.w.get(), nullptr);
+    EXPECT_EQ(w->end(), FCREANOM::End::Open);
+    EXPECT_EQ(w->line(1).text(A::ColCodart), "H");
+    EXPECT_EQ(suite.rows(suite.stock(), "SELECT * FROM TLIEN WHERE TLIEN_PERE = 'H'"), QStringList());
+}
+
 TEST_F(Nomenclature, FailureInTheProductionDatabaseLeavesNothingWritten)
 {
     NomenSuite suite;

@@ -326,6 +326,89 @@ TEST_P(CustomerWindow, SavingAStoredCardCopiesItsFirstContactAndDropsEmptyOnes)
     EXPECT_EQ(field("d'Art", "TCLI_TEL1").toString(), "0600000000");
 }
 
+TEST_P(CustomerWindow, TheTelephoneAndFaxTypedOnTheCardAreWhatTheSaveKeeps)
+{
+    auto& f = open();
+    go("C003");
+    type(f.FCLI_TEL, "02 99 99 99 99");
+    type(f.FCLI_FAX, "02 99 99 99 98");
+    f.Cmd_Update_Click();
+    EXPECT_TRUE(boxes->recorded().empty());
+    EXPECT_EQ(field("C003", "TCLI_TEL1").toString(), "02 99 99 99 99");
+    EXPECT_EQ(field("C003", "TCLI_FAX1").toString(), "02 99 99 99 98");
+    customers::Contact first;
+    ASSERT_TRUE(customers::firstContact(*base, "C003", &first));
+    EXPECT_EQ(first.nom, "Paul");
+    EXPECT_EQ(first.tel, "02 99 99 99 99");   // the card's telephone is its first contact's
+    EXPECT_EQ(first.fax, "02 99 99 99 98");
+    EXPECT_EQ(f.FCLI_TEL->text(), "02 99 99 99 99");
+    EXPECT_EQ(f.FCLI_FAX->text(), "02 99 99 99 98");
+    EXPECT_EQ(f.FCLI_TELCONTACT->text(), "02 99 99 99 99");
+
+    // A save that leaves the card's boxes alone keeps them; only the fax typed changes.
+    type(f.FCLI_NOTE, "Rappeler");
+    f.Cmd_Update_Click();
+    EXPECT_EQ(field("C003", "TCLI_TEL1").toString(), "02 99 99 99 99");
+    type(f.FCLI_FAX, "");
+    f.Cmd_Update_Click();
+    EXPECT_EQ(field("C003", "TCLI_TEL1").toString(), "02 99 99 99 99");
+    EXPECT_EQ(field("C003", "TCLI_FAX1").toString(), "");
+    ASSERT_TRUE(customers::firstContact(*base, "C003", &first));
+    EXPECT_EQ(first.fax, "");
+
+    // The first contact's telephone typed in the contact frame is the card's after the save.
+    type(f.FCLI_TELCONTACT, "0622");
+    f.Cmd_Update_Click();
+    EXPECT_EQ(field("C003", "TCLI_TEL1").toString(), "0622");
+    EXPECT_EQ(f.FCLI_TEL->text(), "0622");
+    EXPECT_TRUE(boxes->recorded().empty());
+}
+
+TEST_P(CustomerWindow, AContactEmptiedGoesAtTheSaveThatEmptiedIt)
+{
+    auto& f = open();
+    go("C003");
+    auto* next = f.findChild<QPushButton*>("Cmd_ContactSuivant");
+    ASSERT_NE(next, nullptr);
+    next->click();
+    next->click();
+    ASSERT_EQ(f.FCLI_Contact->text(), "Jean");
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 3 / 3");
+    type(f.FCLI_Contact, "");
+    type(f.FCLI_TELCONTACT, "");
+    f.Cmd_Update_Click();
+    EXPECT_TRUE(boxes->recorded().empty());
+    // The empty contact 2 and the contact emptied on screen both go, at this save.
+    EXPECT_EQ(contactNumbers("C003"), QList<int>{1});
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 1");
+    EXPECT_EQ(f.FCLI_Contact->text(), "Paul");
+
+    // Emptied, the first contact stays: it holds the card's copy.
+    type(f.FCLI_Contact, "");
+    type(f.FCLI_TELCONTACT, "");
+    f.Cmd_Update_Click();
+    EXPECT_EQ(contactNumbers("C003"), QList<int>{1});
+}
+
+TEST_P(CustomerWindow, ANewContactBeingTypedIsCountedAsTheLast)
+{
+    auto& f = open();
+    go("C003");
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 3");
+    f.CMD_NouvContact_Click();
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 4 / 4");
+    f.CMD_AnnuleNouvContact_Click();
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 3");
+    // A customer without contacts: its first.
+    go("d'Art");
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 0 / 0");
+    f.CMD_NouvContact_Click();
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 1");
+    type(f.FCLI_Contact, "Athos");
+    f.CMD_OKNouvContact_Click();
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 1");
+}
+
 TEST_P(CustomerWindow, CancelDropsTheNewCardAndGoesBack)
 {
     auto& f = open();
@@ -407,7 +490,7 @@ TEST_P(CustomerWindow, ContactsAreNumberedFromTheHighestNumber)
     go("d'Art");
     f.CMD_NouvContact_Click();
     EXPECT_TRUE(f.CMD_OKNouvContact->isVisibleTo(&f));
-    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 0 / 0");
+    EXPECT_EQ(f.CTL_NavContacts->text(), "Contacts: 1 / 1");   // the contact typed is the first
     // Without a name nothing is written and nothing said.
     f.CMD_OKNouvContact_Click();
     EXPECT_TRUE(contactNumbers("d'Art").isEmpty());

@@ -12,11 +12,18 @@
 #include "platform/sys/system.h"
 #include "platform/ui/windows.h"
 #include "services/report_request.h"
+#include "services/grids/FSELECT.h"
 #include "services/grids/Outils_Grille.h"
+#include "support/modal.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
 
 #include <QCheckBox>
+#include <QPushButton>
+#include <QApplication>
+#include <QTest>
+#include <QMouseEvent>
+#include <QHeaderView>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -270,6 +277,76 @@ TEST_F(Visits, VisitSheetsOfTheListOrOfTheSelectedVisit)
     EXPECT_EQ(printed[1].mode, 2);
     // No saved query of the shared database is written by a print.
     EXPECT_FALSE(app::applidev().DB_Com->QueryDefExists("RImpVis"));
+}
+
+TEST_F(Visits, TheWindowStaysOpenWhileItsListToolRuns)
+{
+    FVISIT& f = open();
+    f.DBG_VISIT->SetActiveCell(FVISIT::ColResume, 1);
+    bool stayed = false;
+    kxtest::whenShown<services::FSELECT>([&](services::FSELECT& d) {
+        // Closed from outside (its close box, the window manager) while the dialog works on its list.
+        w->close();
+        kxtest::processEvents();
+        stayed = !w.isNull() && w->isVisible() && ui::isLoaded(w);
+        d.close();
+    });
+    f.Cmd_ToolBar_Click(services::OutilSelection);
+    kxtest::processEvents();
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(w.isNull());
+    // Once the dialog is gone, the window closes as usual.
+    w->close();
+    kxtest::processEvents();
+    EXPECT_FALSE(!w.isNull() && ui::isLoaded(w));
+}
+
+TEST_F(Visits, OneVisitIsChosenForItsSheetWithTheMouseOrTheKeyboard)
+{
+    FVISIT& f = open();
+    auto* grid = f.DBG_VISIT;
+    grid->setFocus();
+    kxtest::processEvents();
+    auto centre = [&](int col, int row) { return grid->visualRect(grid->model()->index(row - 1, col - 1)).center(); };
+    auto sheet = [&] {
+        QTest::mouseClick(f.Cmd_Imprimer[0], Qt::LeftButton);
+        kxtest::processEvents();
+        return printed.empty() ? QStringLiteral("none") : printed.back().selection;
+    };
+    auto of = [&](int row) { return QStringLiteral("{RImpVis.TVIS_NumLig}= %1").arg(f.visitNumber(row)); };
+
+    // A click on a row's header.
+    QHeaderView* rows = grid->verticalHeader();
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+                      QPoint(rows->width() / 2, rows->sectionViewportPosition(2) + rows->sectionSize(2) / 2));
+    kxtest::processEvents();
+    EXPECT_EQ(sheet(), of(3));
+
+    // A click in a cell leaves no visit chosen: every visit of the list.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(FVISIT::ColResume, 1));
+    EXPECT_EQ(sheet(), QString());
+
+    // The mouse dragged over two cells: the first row of the block.
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, centre(FVISIT::ColResume, 2));
+    QMouseEvent move(QEvent::MouseMove, centre(FVISIT::ColResume, 3), grid->viewport()->mapToGlobal(centre(FVISIT::ColResume, 3)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, centre(FVISIT::ColResume, 3));
+    kxtest::processEvents();
+    ASSERT_TRUE(grid->IsBlockSelected());
+    EXPECT_EQ(sheet(), of(2));
+    // Cells dragged over are no rows to delete: Delete leaves the visits.
+    const int before = visitsInTable();
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Delete);
+    EXPECT_EQ(visitsInTable(), before);
+
+    // Shift with the arrows from the active cell.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centre(FVISIT::ColResume, 4));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Up, Qt::ShiftModifier);
+    kxtest::processEvents();
+    EXPECT_EQ(sheet(), of(3));
 }
 
 // Printers that count the records of each report printed and write it to a PDF file.

@@ -72,6 +72,10 @@ TEST_F(FacprofTest, ListsEveryVersionNewestFirstWithItsMarks)
         }
         g->setCol(13);
         EXPECT_EQ(g->Text(), QString::fromLatin1(r.editee));
+        // Shown as a box, ticked when the pro-forma document exists, never as a bare 0 or 1.
+        const QModelIndex editee = g->model()->index(row - 1, 12);
+        EXPECT_EQ(editee.data(Qt::CheckStateRole).toInt(), *r.editee == '1' ? Qt::Checked : Qt::Unchecked);
+        EXPECT_EQ(editee.data(Qt::DisplayRole).toString(), QString());
     }
     const struct {
         int col;

@@ -154,6 +154,39 @@ TEST_F(FdevBehaviourTest, AnEmptySelectionStaysEmptyUntilTheUserRestoresTheList)
     EXPECT_EQ(rows(), (QStringList{"ABC 8", "XYZ 3"}));
 }
 
+TEST_F(FdevBehaviourTest, AnEmptySelectionShowsNoDossier)
+{
+    FDEV& f = open();
+    activate(f);
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    ASSERT_EQ(f.FCLI_RS->text(), QStringLiteral("Garage Dupont"));
+    ASSERT_FALSE(f.FDEV_DATE->text().isEmpty());
+    f.DBG_ListeDOSS->SetActiveCell(3, 1);
+    whenShown<services::FSELECT>([](services::FSELECT& d) {
+        d.DBC3_SELECTION->setCurrentIndex(0);   // "Commençant par"
+        d.CTX3_SELECTION->setText(QStringLiteral("xyz"));
+        d.Cmd_GoSelection->click();
+    });
+    boxes.expectMsgBox(QStringLiteral("Sélection vide."));
+    f.Cmd_ToolBar_Click(services::OutilSelection);
+    kxtest::processEvents();
+    ASSERT_TRUE(rows().isEmpty());
+    // Nothing of the dossier shown before stays: its customer, its version's date, amount, hours.
+    EXPECT_EQ(f.FCLI_RS->text(), QString());
+    EXPECT_EQ(f.FCLI_TEL1->text(), QString());
+    EXPECT_EQ(f.FDEV_DATE->text(), QString());
+    EXPECT_EQ(f.FDEV_MONTANT->text(), QString());
+    EXPECT_EQ(f.FDEV_TEMPS->text(), QString());
+    EXPECT_EQ(f.CTX_TARMAT->text(), QString());
+    EXPECT_FALSE(f.FDEV_NSEQ->isVisible());
+    EXPECT_FALSE(f.Cmd_DevEditer->isEnabled());
+    // The list restored shows its dossier again.
+    f.CMD_REFRESH_Click();
+    kxtest::processEvents();
+    ASSERT_FALSE(rows().isEmpty());
+    EXPECT_FALSE(f.FCLI_RS->text().isEmpty());
+}
+
 TEST_F(FdevBehaviourTest, TheSecondCurrencyFollowsTheShownVersionsAmount)
 {
     app::applidev().Gl_CoefDev = 2;

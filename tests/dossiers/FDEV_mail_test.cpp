@@ -206,3 +206,51 @@ TEST_F(FdevTest, WithoutVersionOrTextNothingIsExported)
     EXPECT_EQ(beeps, 2);
     EXPECT_TRUE(mails.sent.empty());
 }
+
+TEST_F(FdevTest, AnAddressTheMailCannotTakeIsSaidBeforeAnyExport)
+{
+    Mails mails;
+    const QString path = startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC");
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("texte");
+    text.close();
+    dossiers::FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.FCLI_Mail1->setText(QStringLiteral("dupont@garage.fr; autre@garage.fr"));
+    boxes.expectMsgBox(QStringLiteral("Envoi mail: l'adresse « dupont@garage.fr; autre@garage.fr » n'est pas une adresse de "
+                                      "messagerie valide."));
+    f.CTL_MailPDF_Click();
+    f.CMD_OKPDF_Click();
+    boxes.verifyAllShown();
+    EXPECT_TRUE(mails.sent.empty());
+    EXPECT_TRUE(f.Obj_Word.isNothing());   // no word processor started
+    EXPECT_FALSE(QFileInfo::exists(startup::Rep_GestDoc() + QStringLiteral("/00007_01_ABC.PDF")));
+}
+
+TEST_F(FdevTest, AQuoteTextThatIsNoTextIsNeitherExportedNorMailed)
+{
+    office::Process::shared(office::App::Writer)->setPinned(true);
+    G_WORD::createGlWord();
+    Mails mails;
+    const QString path = startup::Rep_GestDoc() + QStringLiteral("/00007_01.ABC");
+    const QString pdf = startup::Rep_GestDoc() + QStringLiteral("/00007_01_ABC.PDF");
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 7919 + 13) % 256));
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    text.write(garbage);
+    text.close();
+    dossiers::FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.FCLI_Mail1->setText(QStringLiteral("obrien@dupont.fr"));
+    boxes.expectMsgBox(QStringLiteral("Le fichier 00007_01.ABC n'est pas un texte lisible."));
+    f.CTL_MailPDF_Click();
+    f.CMD_OKPDF_Click();
+    boxes.verifyAllShown();
+    EXPECT_TRUE(mails.sent.empty());
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+    EXPECT_TRUE(f.Obj_Word.isNothing());   // the instance started for the export has quit
+    G_WORD::releaseGlWord();
+}

@@ -1,6 +1,7 @@
 // The dossier window on a small suite: a quote database with two companies, quote types, a few
 // dossiers and versions, and a commercial database with customers, contacts and salesmen.
 #include "dossiers/FDEV.h"
+#include "platform/ui/screen.h"
 #include "app/composition_entry.h"
 #include "fdev_fixture.h"
 
@@ -922,7 +923,9 @@ TEST_F(FdevTest, FreeFieldSetUpByDefinition)
     const Case cases[] = {
         {0, "Délai (F4)", false, true, 15, f.CTX_USER[0]->width()},  // fields 1 and 2 keep black
         {2, "Poids", false, true, 15, designed * 10 / 15},           // number: two thirds
-        {4, "Zone (F4)", true, true, 30, designed * 30 / 15},         // text of 30: twice as wide
+        // text of 30: twice as wide, within the room its frame has
+        {4, "Zone (F4)", true, true, 30,
+         std::min(designed * 30 / 15, f.FRM_Infos->width() - f.CTX_USER[4]->x() - ui::twipsToPixels(60))},
         {5, "Livraison", false, true, 10, designed * 10 / 15},        // date of 10
         {6, "Divers", false, true, 15, designed},                     // length 0 reads 15
         {7, "Libre", false, true, 50, designed},                      // no type: as designed
@@ -935,6 +938,8 @@ TEST_F(FdevTest, FreeFieldSetUpByDefinition)
         EXPECT_EQ(f.CTX_USER[c.index]->isVisibleTo(&f), c.visible);
         EXPECT_EQ(f.CTX_USER[c.index]->maxLength(), c.maxLength);
         EXPECT_NEAR(f.CTX_USER[c.index]->width(), c.width, 1);
+        // No box runs past the edge of its frame.
+        EXPECT_LE(f.CTX_USER[c.index]->geometry().right(), f.CTX_USER[c.index]->parentWidget()->width());
     }
     EXPECT_EQ(f.CTX_USER[4]->toolTip(), QStringLiteral("Liste de choix par F4"));
     EXPECT_TRUE(f.Cmd_Infos->isEnabled());

@@ -10,6 +10,7 @@
 #include "platform/ui/windows.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -240,6 +241,24 @@ TEST_F(JobStatsWindow, ThePeriodFrameOpensTheStatisticsOfTheChosenType)
     f.CMD_OKStats_Click();
     kxtest::processEvents();
     EXPECT_EQ(stats(), nullptr);
+}
+
+TEST_F(JobStatsWindow, TheDaysAreTypedWithTheirSeparatorsAndTheFrameKeepsItsKeys)
+{
+    FDEV& f = open();
+    f.CMD_StatPDR_Click();
+    ASSERT_TRUE(f.FRM_StatsPDR->isVisible());
+    // Typed as a user types them: the slashes and dashes stay in the box and the day is taken.
+    QTest::keyClicks(f.CTX_DateStats[0], "01/01/2024");
+    EXPECT_EQ(f.CTX_DateStats[0]->text(), "01/01/2024");
+    QTest::keyClick(f.CTX_DateStats[0], Qt::Key_Return);
+    EXPECT_TRUE(f.CTX_DateStats[1]->hasFocus());
+    QTest::keyClicks(f.CTX_DateStats[1], "31-12-24");
+    EXPECT_EQ(f.CTX_DateStats[1]->text(), "31-12-24");
+    EXPECT_TRUE(boxes.recorded().empty());
+    // Escape is still the frame's: it closes it.
+    QTest::keyClick(f.CTX_DateStats[1], Qt::Key_Escape);
+    EXPECT_FALSE(f.FRM_StatsPDR->isVisible());
 }
 
 }  // namespace

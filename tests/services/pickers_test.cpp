@@ -133,7 +133,7 @@ TEST_F(PickersTest, SeveralWordModelsAreChosenInTheWindow)
         EXPECT_EQ(services::Choix_Modele(folder(), QStringLiteral("FACPROF")), c.answer);
         EXPECT_EQ(rows, (QStringList{QStringLiteral("*Standard*"), QStringLiteral("2"), QStringLiteral("X")}));
         EXPECT_EQ(caption, QStringLiteral("Choix du modèle de document WORD (.dot)"));
-        EXPECT_EQ(before, folder());
+        EXPECT_EQ(before, base);   // the first row, the standard model, is named whole
         kxtest::processEvents();
         EXPECT_EQ(ui::findWindow(QStringLiteral("FCHXMODL")), nullptr);
     }

@@ -4,7 +4,9 @@
 #include "settings/common.h"
 #include "settings/fixture.h"
 
+#include "data/databases.h"
 #include "data/rows.h"
+#include "data/schema.h"
 #include "platform/ui/keys.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
@@ -187,10 +189,49 @@ TEST_F(MacroEditor, ASaveTheDatabaseRefusesIsReportedAndTheInputKept)
     suite.quote()->Execute(QStringLiteral("DROP TABLE TMACRO"));
     boxes.expectMsgBox(QStringLiteral("Cmd_Update : ")).containing();
     w->Cmd_Update_Click();
+    boxes.verifyAllShown();
     EXPECT_TRUE(w->creating());
     EXPECT_EQ(w->CTX_NOMMACRO->text(), QStringLiteral("Perdue"));
     EXPECT_EQ(w->CTX_DETMACRO->toPlainText(), QStringLiteral("abc"));
+    // The box has gone: the window comes back with the input open, to correct and save again.
+    w->Form_Activate();
+    EXPECT_TRUE(w->editMode());
+    EXPECT_TRUE(w->CTX_NOMMACRO->isEnabled());
+    EXPECT_TRUE(w->CTX_DETMACRO->isEnabled());
+    type(w->CTX_DETMACRO, QStringLiteral("d"));
+    EXPECT_EQ(w->CTX_DETMACRO->toPlainText(), QStringLiteral("abcd"));
     w->Cmd_Annul_Click();
+    EXPECT_FALSE(w->creating());
+    w->Form_Activate();
+    EXPECT_FALSE(w->CTX_NOMMACRO->isEnabled());   // nothing left to edit in an empty list
+}
+
+TEST_F(MacroEditor, AMacroRefusedOnceIsSavedWhenTheDatabaseTakesItAgain)
+{
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FMACRO> w;
+    w->Form_Load();
+    w->show();
+    kxtest::processEvents();
+    w->Cmd_ADD_Click();
+    type(w->CTX_NOMMACRO, QStringLiteral("Gardons"));
+    type(w->CTX_FORNAME, QStringLiteral("*"));
+    type(w->CTX_DETMACRO, QStringLiteral("abc"));
+    // The table is gone for a moment (another workstation's mishap): the write is refused; once
+    // the table is back the same input is saved.
+    suite.quote()->Execute(QStringLiteral("DROP TABLE TMACRO"));
+    boxes.expectMsgBox(QStringLiteral("Cmd_Update : ")).containing();
+    w->Cmd_Update_Click();
+    boxes.verifyAllShown();
+    data::createTable(*suite.quote(), data::tables::TMACRO());
+    w->Form_Activate();
+    ASSERT_TRUE(w->CTX_DETMACRO->isEnabled());
+    w->Cmd_Update_Click();
+    EXPECT_TRUE(boxes.recorded().size() == 1u);
+    auto rs = suite.quote()->OpenRecordset(QStringLiteral("select * from TMACRO"), db::dbOpenSnapshot);
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value(QStringLiteral("TMACRO_NomMacro")).toString(), QStringLiteral("Gardons"));
+    EXPECT_EQ(rs->value(QStringLiteral("TMACRO_Detail")).toString(), QStringLiteral("abc"));
 }
 
 }  // namespace

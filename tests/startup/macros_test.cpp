@@ -306,4 +306,43 @@ TEST_F(Launcher, TheMacroBarShowsWhenAMacroAppliesToTheWindow)
     EXPECT_EQ(form.first->text(), QStringLiteral("ok"));
 }
 
+TEST_F(Launcher, AClickOnTheMacroButtonLeavesTheKeysToTheFieldTheUserWasIn)
+{
+    // A window that makes its bar and connects its button as well, as the working windows do.
+    Form form;
+    delete form.bar;   // the window's bar is the one the program makes
+    form.bar = nullptr;
+    form.button = nullptr;
+    QFrame* bar = startup::addMacroBar(&form.window);
+    auto* button = bar->findChild<QPushButton*>(QStringLiteral("TLB_MACRO"));
+    ASSERT_NE(button, nullptr);
+    startup::connectMacroButton(&form.window);
+    addMacro(QStringLiteral("Contremarque"), QStringLiteral("FTEST"), QStringLiteral("abc{TAB}"));
+    startup::Affiche_Barre_Macro(&form.window);
+    bar->move(0, form.window.height() - bar->height());
+    bar->raise();
+    kxtest::processEvents();
+    ASSERT_TRUE(button->isEnabled());
+
+    form.second->setFocus();
+    kxtest::processEvents();
+    QTest::mouseClick(button, Qt::LeftButton);
+    kxtest::processEvents();
+    EXPECT_EQ(form.first->text(), QString());
+    EXPECT_EQ(form.second->text(), QStringLiteral("abc"));   // played once, where the user was
+    EXPECT_TRUE(form.third->hasFocus());
+    EXPECT_FALSE(button->hasFocus());
+
+    // Through the picker too: Enter on the chosen macro types into the field left for it.
+    addMacro(QStringLiteral("Autre"), QStringLiteral("*"), QStringLiteral("xyz"));
+    form.first->setFocus();
+    kxtest::processEvents();
+    kxtest::whenShown<startup::FSELMACRO>([](startup::FSELMACRO& d) { QTest::keyClick(d.DBG_LSTMAC, Qt::Key_Return); });
+    QTest::mouseClick(button, Qt::LeftButton);
+    form.reactivate();
+    kxtest::processEvents();
+    EXPECT_EQ(form.first->text(), QStringLiteral("abc"));
+    EXPECT_EQ(form.second->text(), QStringLiteral("abc"));
+}
+
 }  // namespace

@@ -244,6 +244,30 @@ TEST_F(Listing, EachFailureIsSaidAndGivesZero)
     EXPECT_EQ(Lister_Mails(QStringLiteral("bob@client.fr")), 0);
 }
 
+TEST(MailList, WithoutAMailAccountOnlyTheFailureIsSaid)
+{
+    kxtest::application();
+    kxtest::TestSuite suite;
+    suite.writeSettings("SITE=1\r\n");
+    QDir::setCurrent(suite.working());
+    QTemporaryDir work;
+    auto& g = app::applidev();
+    g.DB_Loc = db::DBEngine::CreateDatabase(QDir(work.path()).filePath(QStringLiteral("BDLOC.MDB")));
+    data::createTable(*g.DB_Loc, data::tables::TMP_MAIL());
+    kxtest::ScriptedDialogs boxes;
+    Adr_Mail() = QStringLiteral("bob@client.fr");
+    {
+        FLSTMAIL w;
+        // Nothing was searched: the failure is said, and no "no mail found" after it.
+        boxes.expectMsgBox(QStringLiteral("Lister mails : la messagerie n'est pas configurée sur ce poste")).containing();
+        EXPECT_FALSE(w.Form_Load());
+        boxes.verifyAllShown();
+        EXPECT_EQ(boxes.recorded().size(), 1u);
+    }
+    g.DB_Loc->Close();
+    g.DB_Loc.reset();
+}
+
 TEST_F(Listing, TheWindowOpensTheMailOfItsRowAfterTheInboxChanged)
 {
     deliverStandard();

@@ -6,7 +6,11 @@
 // - no combo and no grid column cuts its longest value (or its header) more than the same window
 //   does on the design screen (800x600, where nothing is scaled);
 // - no two visible controls of one container overlap, unless one is a frame holding the other;
-//   a control that opaque controls stacked above it cover whole is not visible.
+//   a control that opaque controls stacked above it cover whole is not visible;
+// - no visible control runs past the edge of the window or frame it lies in;
+// - every grid column shows its header whole and lies within its grid's width;
+// - a read-only box shows its text whole;
+// - the window is wide enough for its title bar to show its title whole.
 //
 // With KORVANEX_WINDOW_PICTURES=<folder> (scripts/window-pictures runs it under Xvfb), the test
 // WindowPictures.EveryWindow saves a picture of the screen with each window in front instead.
@@ -21,6 +25,7 @@
 #include "customers/FVISIT.h"
 #include "dossiers/FLSTAFF.h"
 #include "dossiers/FDEV.h"
+#include "dossiers/records.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/screen.h"
@@ -83,6 +88,7 @@
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QThread>
@@ -342,6 +348,52 @@ QStringList faultsOf(QWidget* window, const std::map<QString, double>& design, c
                 fault(QStringLiteral("%1: needs %2x%3, is %4x%5").arg(pathOf(w, window)).arg(m.width()).arg(m.height()).arg(w->width()).arg(w->height()));
         }
     }
+    // The title, in the title bar the window manager draws.
+    if (window->width() < ui::titleBarNeeds(window))
+        fault(QStringLiteral("%1: its title \"%2\" needs %3 pixels, the window is %4 wide")
+                  .arg(window->objectName(), window->windowTitle()).arg(ui::titleBarNeeds(window)).arg(window->width()));
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isWindow() || insideComposite(w, window) || !seen(w, window))
+            continue;
+        // Within the window or frame it lies in: what runs past its edge is cut off (a picture,
+        // or the empty strip that holds one, laid under the window may be larger than it).
+        auto* picture = qobject_cast<QLabel*>(w);
+        if (QWidget* parent = w->parentWidget();
+            parent && !parent->inherits("QStackedWidget") && !(picture && picture->text().isEmpty())) {
+            const QRect inside = parent->rect();
+            const QRect g = w->geometry();
+            if (g.right() > inside.right() + 1 || g.bottom() > inside.bottom() + 1 || g.left() < -1 || g.top() < -1)
+                fault(QStringLiteral("%1 (%2,%3 %4x%5) runs past the edge of %6 (%7x%8)")
+                          .arg(pathOf(w, window)).arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height())
+                          .arg(pathOf(parent, window)).arg(inside.width()).arg(inside.height()));
+        }
+        // A box the user cannot scroll through shows its text whole.
+        if (auto* box = qobject_cast<QLineEdit*>(w); box && box->isReadOnly() && !box->text().isEmpty()) {
+            QStyleOptionFrame opt;
+            opt.initFrom(box);
+            const QRect field = box->style()->subElementRect(QStyle::SE_LineEditContents, &opt, box);
+            const int needs = textWidth(box->font(), box->text()) + 4;
+            if (needs > field.width())
+                fault(QStringLiteral("%1: its text \"%2\" needs %3 pixels, it shows %4")
+                          .arg(pathOf(w, window), box->text()).arg(needs).arg(field.width()));
+        }
+        // Every column shows its header whole, and no column is wider than its grid.
+        if (auto* grid = qobject_cast<QTableView*>(w); grid && !grid->horizontalHeader()->isHidden() && grid->model()) {
+            const int margin = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+            for (int c = 0; c < grid->model()->columnCount(); ++c) {
+                if (grid->isColumnHidden(c) || grid->columnWidth(c) <= 0)
+                    continue;
+                const QString header = grid->model()->headerData(c, Qt::Horizontal).toString();
+                const int needs = textWidth(grid->horizontalHeader()->font(), header) + margin;
+                if (!header.isEmpty() && needs > grid->columnWidth(c))
+                    fault(QStringLiteral("%1 column %2: its header \"%3\" needs %4 pixels, the column is %5 wide")
+                              .arg(pathOf(w, window)).arg(c + 1).arg(header).arg(needs).arg(grid->columnWidth(c)));
+                if (grid->columnWidth(c) > grid->viewport()->width() && grid->viewport()->width() > 0)
+                    fault(QStringLiteral("%1 column %2 is %3 pixels wide, its grid shows %4")
+                              .arg(pathOf(w, window)).arg(c + 1).arg(grid->columnWidth(c)).arg(grid->viewport()->width()));
+            }
+        }
+    }
     for (const auto& [where, part] : valuesShown(window)) {
         const auto it = design.find(where);
         const double designed = it != design.end() ? it->second : 1.0;
@@ -474,6 +526,26 @@ std::vector<WindowCase> everyWindow()
     };
     cases.push_back({QStringLiteral("FDEV infos"), fdevWith([](dossiers::FDEV& w) { w.Cmd_Infos->click(); }),
                      QStringLiteral("FRM_Infos")});
+    // A version whose quote text exists, in a folder with a long path: the Word file's line and
+    // the mail link beside it.
+    cases.push_back({QStringLiteral("FDEV Word file"), fdevWith([](dossiers::FDEV& w) {
+                         const QString name = dossiers::nomTexteDevis(w.FDOS_NUMDOSS->text(), w.FDEV_NSEQ->text(),
+                                                                      w.societeChoisie());
+                         const QString folder = sys::toLocalPath(app::applidev().Rep_Devis);
+                         QFile text(QDir(folder).filePath(name));
+                         if (text.open(QIODevice::WriteOnly))
+                             text.write("texte");
+                         text.close();
+                         w.Affiche_InfosDev();
+                     }), {}});
+    // The free fields at their longest: 30 characters.
+    cases.push_back({QStringLiteral("FDEV long free fields"), fdevWith([](dossiers::FDEV& w) {
+                         app::applidev().DB_Devis->Execute(QStringLiteral(
+                             "UPDATE TPAR SET TPAR_LIBUSER3 = 'Chantier', TPAR_USER3_TYP = 'C', "
+                             "TPAR_USER3_LNG = 30, TPAR_LIBUSER1 = 'Délai', TPAR_USER1_TYP = 'C', TPAR_USER1_LNG = 30"));
+                         w.Init_ChampsUser();
+                         w.Cmd_Infos->click();
+                     }), QStringLiteral("FRM_Infos")});
     cases.push_back({QStringLiteral("FDEV customers"), fdevWith([](dossiers::FDEV& w) { w.Affiche_ListeCli(); }),
                      QStringLiteral("FRM_ListeCli")});
     cases.push_back({QStringLiteral("FDEV PDF options"), fdevWith([](dossiers::FDEV& w) { w.CTL_MailPDF_Click(); }),

@@ -78,10 +78,15 @@ QString writePrivateTemporary(const QString& fileName, const QByteArray& bytes)
 
 bool openWithDesktop(const QString& path) { return run(desktopPrograms().opener, {path}); }
 
-Composed compose(const QString& to, const QString& subject, const QString& attachment)
+void checkRecipient(const QString& to)
 {
     if (!to.isEmpty() && !isSingleAddress(to))
         throw sys::Error(QStringLiteral("l'adresse « %1 » n'est pas une adresse de messagerie valide.").arg(to));
+}
+
+Composed compose(const QString& to, const QString& subject, const QString& attachment)
+{
+    checkRecipient(to);
     QString file;
     if (!attachment.isEmpty()) {
         const QFileInfo fi(attachment);

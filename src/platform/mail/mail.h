@@ -32,6 +32,9 @@ DesktopPrograms& desktopPrograms();
 // that a mail program could read as more addresses or URL parameters.
 bool isSingleAddress(const QString& text);
 
+// Throws sys::Error (French description) when To is not empty and not one address.
+void checkRecipient(const QString& to);
+
 // How the new mail reached the user.
 enum class Composed {
     MailProgram,  // the compose command took it

@@ -70,8 +70,11 @@ KeysObserver setKeysObserver(KeysObserver observer);
 // The key codes of a key event, the same for every window and every grid (what KeyDown and KeyUp
 // handlers receive): letters and digits their character code ('A' 65, '0' 48), keypad digits 96 to
 // 105, F1 to F24 112 onwards, Backspace 8, Tab 9, Enter 13, Shift 16, Ctrl 17, Alt 18, Escape 27,
-// Space 32, Page Up/Down 33/34, End 35, Home 36, arrows 37 to 40, Insert 45, Delete 46; 0 when the
-// key has no code.
+// Space 32, Page Up/Down 33/34, End 35, Home 36, arrows 37 to 40, Insert 45, Delete 46, the keypad's
+// * + - . / 106, 107, 109, 110, 111, the punctuation keys by the character they type (; 186, = 187,
+// , 188, - 189, . 190, / 191, ` 192, [ 219, \ 220, ] 221, ' 222); 0 when the key has no code (a
+// letter with an accent, a key the keyboard names alone). A handler that drops a key sets its code
+// to 0: a key that came with 0 was not dropped by it.
 int keyCode(const QKeyEvent& event);
 // The shift state of a key event: Shift 1, Ctrl 2, Alt 4, added together.
 int shiftState(const QKeyEvent& event);

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -142,6 +144,27 @@ QWidget* control(const QWidget* window, const QString& name) {
             return child;
     }
     return nullptr;
+}
+
+int titleBarNeeds(const QWidget* window)
+{
+    QFont font = QApplication::font();
+    font.setBold(true);
+    // The icon and the three buttons of the bar, with the spaces between them.
+    const int chrome = QFontMetrics(font).height() * 7;
+    return QFontMetrics(font).horizontalAdvance(window->windowTitle()) + chrome;
+}
+
+void widenToTitle(QWidget* window)
+{
+    const int needs = titleBarNeeds(window);
+    // Kept as its least width: a window sized by its layout when it shows stays that wide.
+    window->setMinimumWidth(std::max(window->minimumWidth(), needs));
+    if (window->width() >= needs)
+        return;
+    const QPoint centre = window->geometry().center();
+    window->resize(needs, window->height());
+    window->move(centre.x() - needs / 2, window->y());
 }
 
 }  // namespace ui

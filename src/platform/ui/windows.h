@@ -52,6 +52,12 @@ void Premier_Plan(const QString& fragment);
 // loaded). All values in twips.
 void centreWindow(QWidget* window, int zoneTopTwips, int zoneHeightTwips);
 
+// The width a window needs for its title bar to show its title whole: the title in the title
+// bar's bold type, beside the window's icon and its three buttons (pixels).
+int titleBarNeeds(const QWidget* window);
+// Widens Window (keeping its centre) to titleBarNeeds when it is narrower.
+void widenToTitle(QWidget* window);
+
 // A window's or control's tag (a text the program keeps on it).
 QString tag(const QObject* object);
 void setTag(QObject* object, const QString& tag);

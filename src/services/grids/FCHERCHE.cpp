@@ -96,7 +96,7 @@ FCHERCHE::FCHERCHE(QWidget* parent) : QDialog(parent)
     if (option() < 0)
         FND3_OPTRECH[0]->setChecked(true);
     Traduit_Form(this);
-    setWindowTitle(TRAD("Recherche sur [") + outilsGrille().Titre_Outil + QStringLiteral("]"));
+    setWindowTitle(TRAD("Recherche sur [") + outilsGrille().Titre_Outil + QStringLiteral("]"));    ui::widenToTitle(this);
 }
 
 void FCHERCHE::done(int result)

@@ -63,7 +63,7 @@ FCLASSE::FCLASSE(QWidget* parent) : QDialog(parent)
     FND3_OPTClasser[0]->setChecked(true);
     CHK_TYPTRI->setChecked(false);
     setWindowTitle(TRAD("Classer sur [") + outilsGrille().Titre_Outil + QStringLiteral("]"));
-    Traduit_Form(this);
+    Traduit_Form(this);    ui::widenToTitle(this);
 }
 
 void FCLASSE::done(int result)

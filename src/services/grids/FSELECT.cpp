@@ -72,6 +72,7 @@ FSELECT::FSELECT(QWidget* parent) : QDialog(parent)
     CTX3_SELECTION->clear();
     setWindowTitle(TRAD("Sélection sur [") + outilsGrille().Titre_Outil + QStringLiteral("]"));
     Traduit_Form(this);
+    ui::widenToTitle(this);
 }
 
 void FSELECT::done(int result)

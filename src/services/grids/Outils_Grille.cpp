@@ -13,7 +13,9 @@
 #include "services/grids/FSELECT.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace services {
 
@@ -23,6 +25,36 @@ QWidget* callingWindow(const ui::BoundGrid* grid)
         return grid->window();
     return ui::lastLoadedWindow();
 }
+
+namespace {
+
+// While a tool dialog runs, the window of its list refuses to close (its close box, the window
+// manager, the accessibility layer): the dialog works on that window's grid and data source.
+class ClosingHeld final : public QObject {
+public:
+    explicit ClosingHeld(QWidget* window) : window_(window)
+    {
+        if (window_)
+            window_->installEventFilter(this);
+    }
+    ~ClosingHeld() override
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+
+private:
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
 
 OUTILS_GRILLE& outilsGrille()
 {
@@ -219,6 +251,7 @@ bool Outils_Grille(qint16& Action, ui::BoundGrid* Grille, ui::DataSource* Data)
     // The dialogs unload themselves when they close (they are deleted later, as every unloaded
     // window is).
     QWidget* parent = Grille->window();
+    const ClosingHeld held(parent);
     switch (Action) {
     case OutilSelection:
         (new FSELECT(parent))->exec();

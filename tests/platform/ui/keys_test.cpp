@@ -370,6 +370,20 @@ TEST(KeyCodes, OneCodeForEachKeyEverywhere)
         {Qt::Key_Down, Qt::NoModifier, "", 40, 0, 0},
         {Qt::Key_Space, Qt::NoModifier, " ", 32, 0, ' '},
         {Qt::Key_Eacute, Qt::NoModifier, "é", 0, 0, 0xe9},
+        // Punctuation has its code: a handler that drops the keys it sets to 0 keeps them apart.
+        {Qt::Key_Slash, Qt::NoModifier, "/", 191, 0, '/'},
+        {Qt::Key_Period, Qt::NoModifier, ".", 190, 0, '.'},
+        {Qt::Key_Comma, Qt::NoModifier, ",", 188, 0, ','},
+        {Qt::Key_Minus, Qt::NoModifier, "-", 189, 0, '-'},
+        {Qt::Key_Colon, Qt::ShiftModifier, ":", 186, 1, ':'},
+        {Qt::Key_Apostrophe, Qt::NoModifier, "'", 222, 0, '\''},
+        // The keypad's operators and decimal key: codes of their own, whatever they type.
+        {Qt::Key_Slash, Qt::KeypadModifier, "/", 111, 0, '/'},
+        {Qt::Key_Period, Qt::KeypadModifier, ".", 110, 0, '.'},
+        {Qt::Key_Comma, Qt::KeypadModifier, ",", 110, 0, ','},
+        {Qt::Key_Plus, Qt::KeypadModifier, "+", 107, 0, '+'},
+        {Qt::Key_Minus, Qt::KeypadModifier, "-", 109, 0, '-'},
+        {Qt::Key_Asterisk, Qt::KeypadModifier, "*", 106, 0, '*'},
     };
     for (const Case& c : cases) {
         const QKeyEvent e(QEvent::KeyPress, c.key, c.modifiers, QString::fromUtf8(c.text));

@@ -406,6 +406,41 @@ bool BoundGrid::IsBlockSelected() const
     return blockSelected_ || selectionModel()->selectedIndexes().size() > 1;
 }
 
+namespace {
+
+// The first range of a selection in the order it was made.
+QItemSelectionRange firstRange(const QItemSelectionModel* model)
+{
+    const QItemSelection selection = model->selection();
+    return selection.isEmpty() ? QItemSelectionRange() : selection.first();
+}
+
+}  // namespace
+
+int BoundGrid::SelBlockRow() const
+{
+    if (!IsBlockSelected())
+        return 0;
+    const QItemSelectionRange r = firstRange(selectionModel());
+    return r.isValid() ? r.top() + 1 : 0;
+}
+
+int BoundGrid::SelBlockRow2() const
+{
+    if (!IsBlockSelected())
+        return 0;
+    const QItemSelectionRange r = firstRange(selectionModel());
+    return r.isValid() ? r.bottom() + 1 : 0;
+}
+
+bool BoundGrid::SelBlockWholeRows() const
+{
+    if (!IsBlockSelected())
+        return false;
+    const QItemSelectionRange r = firstRange(selectionModel());
+    return r.isValid() && r.left() == 0 && r.right() == model_->columnCount() - 1;
+}
+
 bool BoundGrid::RowHidden() const
 {
     return row_ >= 1 && isRowHidden(row_ - 1);

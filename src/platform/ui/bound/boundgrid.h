@@ -137,6 +137,12 @@ public:
     int Row2() const { return row2_; }
     void setRow2(int row) { row2_ = row; }
     bool IsBlockSelected() const;
+    // The first and last rows (from 1) of the first block selected, however it was selected (the
+    // program's block, a row header, the mouse dragged over cells, Shift with the arrows); 0 when
+    // no block is selected. Whether that block spans every column (whole rows).
+    int SelBlockRow() const;
+    int SelBlockRow2() const;
+    bool SelBlockWholeRows() const;
     // At Row: the row hidden from view (it stays in MaxRows).
     bool RowHidden() const;
     void setRowHidden(bool hidden);

@@ -22,6 +22,11 @@ class DataSource;
 QGroupBox* frame(QWidget* parent, const QString& name, const QString& caption = QString());
 // A label showing Caption.
 QLabel* label(QWidget* parent, const QString& name, const QString& caption);
+// A label whose caption ends with a file's path: when the caption is wider than the label, the
+// path's first folders give way to "…" so that the words before it and the file's own name stay
+// in view, and the whole caption is the label's tip. Its text is the whole caption; it asks for
+// the width of the words, "…" and the file's name.
+QLabel* pathLabel(QWidget* parent, const QString& name);
 // A text box bound to nothing.
 QLineEdit* textBox(QWidget* parent, const QString& name);
 // A text box bound to Field of Source (no source: bound later); Limit characters at most when
