@@ -196,7 +196,7 @@ TEST(GWORDWithoutWord, AWordThatCannotBeStartedIsReportedAndLeavesTheObjectAsItW
     WordApp w;
     {
         kxtest::ScriptedDialogs boxes;
-        boxes.expectMsgBox(QStringLiteral("The office could not be started (%1/soffice).").arg(noOffice.path()))
+        boxes.expectMsgBox(QStringLiteral("La suite bureautique n'a pas pu être lancée (%1/soffice).").arg(noOffice.path()))
             .withTitle(QStringLiteral("Erreur Word (Creation_Objet)"))
             .withStyle(ui::vbOKOnly);
         EXPECT_FALSE(g.W_CreationObjet(w));
