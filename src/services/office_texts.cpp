@@ -37,6 +37,7 @@ const Known kKnown[] = {
     {"Word cannot open the document: the user does not have access privileges (%1).",
      "Le traitement de texte ne peut pas ouvrir le texte : l'utilisateur n'a pas les droits d'accès (%1)."},
     {"Object variable not set: Word was not started.", "Le traitement de texte n'a pas été lancé."},
+    {"Object variable or With block variable not set", "Le traitement de texte n'a pas été lancé."},
     {"Object variable not set: no document.", "Aucun texte n'est ouvert."},
     {"Object variable not set: no range.", "Aucune partie du texte n'est désignée."},
     {"This command is not available because the selection is not in a table.",

@@ -28,7 +28,7 @@ using namespace G_WORD;
 
 namespace {
 
-const QString kNothing = QStringLiteral("Object variable or With block variable not set");
+const QString kNothing = QStringLiteral("Le traitement de texte n'a pas été lancé.");
 
 // The drive C: of the suite mapped to a temporary folder for the test's life.
 class DriveC {
@@ -238,7 +238,8 @@ TEST(GWORDWithoutWord, UntrappedOperationsLeaveTheErrorToTheCaller)
     try {
         g.W_Existe_Tableau(nothing);
     } catch (const word::Error& e) {
-        EXPECT_EQ(e.description(), kNothing);
+        // The error keeps Word's own words; the boxes give them in French.
+        EXPECT_EQ(e.description(), QStringLiteral("Object variable or With block variable not set"));
     }
 }
 
