@@ -22,6 +22,7 @@
 #include "platform/office/office.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
+#include "platform/ui/dialogs.h"
 #include "platform/word/word.h"
 #include "services/TRAD.h"
 
@@ -103,6 +104,19 @@ int main(int argc, char* argv[])
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->Form_Load();
     menu->show();
+
+    // The text office is started once the main window is up, in the background and out of sight,
+    // and kept for the program's whole run: every text then opens in a warm office. When it stops
+    // by itself, a new one is started at once; the user is told of it once, here when no text was
+    // open in it (a window whose text was lost tells of it itself).
+    office::setStopNotice([](office::App app, bool documentsLost) {
+        if (app != office::App::Writer || documentsLost)
+            return;
+        QMetaObject::invokeMethod(qApp, [] {
+            ui::MsgBox(QStringLiteral("Le traitement de texte s'est arrêté ; il a été relancé."), ui::vbOKOnly | ui::vbInformation);
+        }, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(0, qApp, [] { office::startInBackground(office::App::Writer); });
 
     const QString screenshot = qEnvironmentVariable("KORVANEX_SCREENSHOT");
     if (!screenshot.isEmpty())

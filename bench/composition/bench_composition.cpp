@@ -1,17 +1,24 @@
-// From "E&diter" in the dossier window to the composition ready for input, on the demo suite: the
-// program starts on a demo suite written into a temporary folder (its Word models and texts made
-// through the office), the first dossier's version gets a three-page text, and each iteration
-// clicks "E&diter" (keeping the text), which opens the composition: the text opened in the word
-// processor, its header filled, its column map read. The closing of each composition is outside
-// the clock.
+// From "E&diter" in the dossier window to the composition ready for input, on the demo suite, as
+// the user gets it: the program started on a demo suite written into a temporary folder (its Word
+// models and texts made through the office), the main window shown, which starts the text office in
+// the background as the program does; the first dossier's version has a three-page text; each
+// iteration clicks "E&diter" (keeping the text), which opens the composition: the text opened in the
+// word processor, shown and placed, its header filled, its column map read. The closing of each
+// composition (the program's own "Fermer") is outside the clock. Nothing keeps the office running
+// but the program itself.
 //
-// BM_EditerWarm: the office already running (it stays from one iteration to the next).
-// BM_EditerCold: the office ended before each iteration, so the click starts it.
+// BM_EditerWarm: every opening once the office has warmed: opened, closed, opened again.
+// BM_EditerFirst: the first opening right after start-up: the office started in the background
+//                 when the main window showed, the click waits for what is left of its start.
+// BM_EditerCold: the office ended before each click, as every opening was when the office ended
+//                with the last text closed in it.
+// "median_ms" is the median time of an opening.
 //
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bench/composition/bench_composition
 #include "../common/answers.h"
 #include "../common/demo_program.h"
 #include "../common/main.h"
+#include "../common/office.h"
 #include "composition/FCOMPO.h"
 #include "dossiers/FDEV.h"
 #include "platform/office/office.h"
@@ -33,8 +40,6 @@ struct Session {
     QTemporaryDir dir;
     kxbench::DemoSuite suite;
     QPointer<dossiers::FDEV> fdev;
-    // The office kept running between compositions, as when the user has another text open in it.
-    std::shared_ptr<office::Process> office;
     bool warmed = false;
 
     Session()
@@ -42,11 +47,11 @@ struct Session {
         kxbench::ensureApplication("bench_composition");
         // The user keeps the existing text.
         ui::installDialogs(std::make_unique<kxbench::Answers>(QStringList{QStringLiteral("conserver le texte existant")}));
-        office = office::Process::shared(office::App::Writer);
-        office->setPinned(true);
         suite = kxbench::writeDemoSuite(dir.path() + QStringLiteral("/suite"));
         growToThreePages();
         fdev = kxbench::openFirstDossier(suite);
+        // The main window is up: the program starts its text office in the background.
+        office::startInBackground(office::App::Writer);
     }
 
     QString textPath() const
@@ -71,17 +76,26 @@ struct Session {
             throw std::runtime_error("three pages");
         doc.Save();
         doc.Close();
+        app.Quit();
     }
 
     // One click on "E&diter"; the composition ready for input.
     composition::FCOMPO* editer() { return kxbench::editer(*fdev); }
 
+    // The user's "Fermer": the composition closes its text, the office stays as the program keeps it.
     void fermer(composition::FCOMPO* c)
     {
         c->Doc_Compo.setSaved(true);
         c->Cmd_Close_Click();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The program's text office ended, as the program's own end or a stop would leave it.
+    static void endOffice()
+    {
+        if (auto p = office::Process::running(office::App::Writer))
+            p->terminate();
     }
 };
 
@@ -96,42 +110,66 @@ Session& session()
 void BM_EditerWarm(benchmark::State& state)
 {
     Session& s = session();
-    if (!s.office || !s.office->isAlive()) {
-        s.office = office::Process::shared(office::App::Writer);
-        s.office->setPinned(true);
-    }
     if (!s.warmed) {
-        s.fermer(s.editer());   // the office started, the caches of a first opening made
+        s.fermer(s.editer());   // the office warmed by a first opening
         s.warmed = true;
     }
+    kxbench::Laps laps;
     for (auto _ : state) {
+        laps.start();
         composition::FCOMPO* c = s.editer();
+        laps.stop();
         state.PauseTiming();
         s.fermer(c);
         state.ResumeTiming();
     }
+    if (office::Process::running(office::App::Writer) == nullptr)
+        state.SkipWithError("the office did not stay for the next text");
+    laps.report(state);
 }
-BENCHMARK(BM_EditerWarm)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_EditerWarm)->Unit(benchmark::kMillisecond)->Iterations(9)->UseRealTime();
+
+void BM_EditerFirst(benchmark::State& state)
+{
+    Session& s = session();
+    kxbench::Laps laps;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Session::endOffice();
+        state.ResumeTiming();
+        // The main window just shown: the office starting in the background, the user clicks.
+        office::startInBackground(office::App::Writer);
+        laps.start();
+        composition::FCOMPO* c = s.editer();
+        laps.stop();
+        state.PauseTiming();
+        s.fermer(c);
+        state.ResumeTiming();
+    }
+    s.warmed = true;
+    laps.report(state);
+}
+BENCHMARK(BM_EditerFirst)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 void BM_EditerCold(benchmark::State& state)
 {
     Session& s = session();
+    kxbench::Laps laps;
     for (auto _ : state) {
         state.PauseTiming();
-        if (s.office)
-            s.office->terminate();
-        s.office.reset();
-        s.warmed = false;
-        if (auto p = office::Process::running(office::App::Writer))
-            p->terminate();
+        Session::endOffice();
         state.ResumeTiming();
+        laps.start();
         composition::FCOMPO* c = s.editer();
+        laps.stop();
         state.PauseTiming();
         s.fermer(c);
         state.ResumeTiming();
     }
+    s.warmed = true;
+    laps.report(state);
 }
-BENCHMARK(BM_EditerCold)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_EditerCold)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 
@@ -143,7 +181,6 @@ int main(int argc, char** argv)
     kxbench::displayWhenThereIsOne();
     if (const int status = kxbench::runBenchmarks(argc, argv))
         return status;
-    if (auto p = office::Process::running(office::App::Writer))
-        p->terminate();
+    office::endAll();
     return 0;
 }

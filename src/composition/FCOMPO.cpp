@@ -507,6 +507,7 @@ void FCOMPO::EditerDevis()
         ouvreDocument();
         if (Doc_Compo.isNull())
             return;
+        prendTouchesTexte();
         // The office's window exists once it shows a document: it is laid out in the band between
         // the main window and the composition, as wide as the composition.
         w.W_FenAppAfficher(Obj_Word);
@@ -1060,6 +1061,7 @@ void FCOMPO::rouvreTexte(const QString& chemin)
                 return;
         }
         Doc_Compo = Obj_Word.ActiveDocument();
+        prendTouchesTexte();
         Nom_Document = Doc_Compo.Name();
         // The text saved is now the one composed, under its own name.
         ctx.Dev_Nouveau = false;

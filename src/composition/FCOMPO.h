@@ -468,6 +468,8 @@ public:
     // The window's keys, seen before the control that has the focus: F2 always; F5 to F9, F11 and
     // F12 only while their button is enabled. KeyCode becomes 0 when the key was used.
     void Form_KeyDown(int& KeyCode, int Shift);
+    // The window's function keys act as well while the keyboard is in the text window.
+    void prendTouchesTexte();
     void Cmd_Tableau_Click();
     void Cmd_Calc_Click();
     // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).

@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabWidget>
@@ -130,6 +131,28 @@ void FCOMPO::construitCommandes()
 
     montreMenu = [](QMenu* menu) { menu->exec(QCursor::pos()); };
     qApp->installEventFilter(new TouchesFenetre(this));
+}
+
+void FCOMPO::prendTouchesTexte()
+{
+    // Pressed in the text window, the composition's keys act as in the composition; every other key
+    // stays the word processor's. F2 brings the keyboard back to the composition's option list.
+    QPointer<FCOMPO> fenetre(this);
+    try {
+        Obj_Word.setProgramKeys({kF2, kF5, kF6, kF7, kF8, kF9, kF11, kF12}, [fenetre](int code, int shift) {
+            if (!fenetre || !fenetre->isEnabled() || QApplication::activeModalWidget() != nullptr)
+                return;
+            if (code == kF2) {
+                fenetre->show();
+                fenetre->raise();
+                fenetre->activateWindow();
+            }
+            int touche = code;
+            fenetre->Form_KeyDown(touche, shift);
+        });
+    } catch (const word::Error&) {
+        // Without its text window the composition has its keys only.
+    }
 }
 
 void FCOMPO::Cmd_Tableau_Click()

@@ -14,6 +14,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "services/G_SERV.h"
+#include "services/office_texts.h"
 #include "services/TRAD.h"
 #include "services/wait.h"
 #include "startup/FLSTMAIL.h"
@@ -241,7 +242,7 @@ void FDEV::Cmd_MailPDF_Click()
                                                       range ? word::wdExportFromTo : word::wdExportAllDocument,
                                                       range ? from : 1, range ? to : 1);
     } catch (const sys::PlatformError& e) {
-        fail(e.description() + QStringLiteral(" (") + QString::number(e.number()) + QLatin1Char(')'));
+        fail(services::userDescription(e) + QStringLiteral(" (") + QString::number(e.number()) + QLatin1Char(')'));
     } catch (const std::exception& e) {
         fail(QString::fromUtf8(e.what()));
     }

@@ -3,6 +3,7 @@
 #include "data/names.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
+#include "services/office_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,8 +31,8 @@ void requireWord(const WordApp& w)
 
 QString describe(const std::exception& e)
 {
-    if (auto* we = dynamic_cast<const word::Error*>(&e))
-        return we->description();
+    if (auto* we = dynamic_cast<const sys::PlatformError*>(&e))
+        return services::userDescription(*we);
     return QString::fromUtf8(e.what());
 }
 

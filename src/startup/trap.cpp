@@ -5,6 +5,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "services/G_SERV.h"
+#include "services/office_texts.h"
 #include "services/values.h"
 
 namespace startup {
@@ -24,7 +25,8 @@ ErrorInfo currentError()
     } catch (const services::ConversionError& e) {
         return {e.number(), e.description()};
     } catch (const sys::PlatformError& e) {
-        return {e.number(), e.description()};
+        // The word processor's and the spreadsheet's own words are given in French.
+        return {e.number(), services::userDescription(e)};
     } catch (const std::exception& e) {
         return {5, QString::fromUtf8(e.what())};
     }

@@ -5,10 +5,22 @@
 
 #include "platform/excel/excel.h"
 #include "platform/office/office_env.h"
+#include "platform/office/uno.h"
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/screen.h"
 
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/XToolkitRobot.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFramesSupplier.hpp>
+
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QProcess>
 #include <QThread>
@@ -685,4 +697,72 @@ TEST_F(CompoTest, ZTheOfficeKilledDuringAComposition)
     c->Cmd_Close_Click();
     kxtest::processEvents();
     EXPECT_EQ(compo(), nullptr);
+}
+
+namespace {
+
+// A key pressed in the office's text window, as the user types it there.
+void pressInTextWindow(sal_Int16 key)
+{
+    using namespace office;
+    auto p = Process::running(App::Writer);
+    ASSERT_TRUE(p);
+    Reference<css::frame::XFramesSupplier> desktop(p->impl().desktop, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> frames(desktop->getFrames(), UNO_QUERY_THROW);
+    Reference<css::frame::XFrame> text;
+    for (sal_Int32 i = 0; i < frames->getCount() && !text.is(); ++i) {
+        Reference<css::frame::XFrame> f(frames->getByIndex(i), UNO_QUERY);
+        if (f.is() && f->getController().is() && f->getController()->getModel().is())
+            text = f;
+    }
+    ASSERT_TRUE(text.is());
+    text->activate();
+    text->getComponentWindow()->setFocus();
+    Reference<css::awt::XToolkitRobot> robot(css::awt::Toolkit::create(p->impl().remote), UNO_QUERY_THROW);
+    css::awt::KeyEvent e;
+    e.Source = text->getComponentWindow();
+    e.KeyCode = key;
+    robot->keyPress(e);
+    robot->keyRelease(e);
+}
+
+}  // namespace
+
+TEST_F(CompoTest, TheCompositionsKeysActFromTheCompositionAndFromTheTextWindow)
+{
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeText(path, QStringLiteral("TEXTE CLAVIER"));
+    dossiers::FDEV& f = dossierWindow();
+    boxes.expectMsgBox(QStringLiteral("Voulez-vous conserver le texte existant ?"), ui::vbYes);
+    f.Cmd_DevEditer_Click();
+    FCOMPO* c = compo();
+    ASSERT_NE(c, nullptr);
+    c->Form_Activate();
+    ASSERT_TRUE(c->documentPresent());
+    QList<QMenu*> menus;
+    c->montreMenu = [&](QMenu* m) { menus << m; };
+    const auto shown = [&](int n) {
+        QElapsedTimer clock;
+        clock.start();
+        while (menus.size() < n && clock.elapsed() < 120000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(20);
+        }
+        return menus.size() >= n;
+    };
+
+    // In the composition: F7 opens the tables' menu.
+    QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
+    QApplication::sendEvent(c->CTX_QTE, &f7);
+    ASSERT_TRUE(shown(1));
+    EXPECT_EQ(menus.last(), c->M_TABLEAUX);
+
+    // In the text window, the keyboard left there: F8 opens "Recalculs", F7 the tables' menu.
+    pressInTextWindow(css::awt::Key::F8);
+    ASSERT_TRUE(shown(2));
+    EXPECT_EQ(menus.last(), c->M_RECALC);
+    pressInTextWindow(css::awt::Key::F7);
+    ASSERT_TRUE(shown(3));
+    EXPECT_EQ(menus.last(), c->M_TABLEAUX);
+    EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("TEXTE CLAVIER")));
 }

@@ -358,7 +358,7 @@ TEST_F(MaskingWindow, AnErrorIsReportedWithTheProcedureName)
     f->Col[QStringLiteral("MTNET")] = 9;
     f->BXK_QTE->setChecked(true);
     f->BXK_PRIX->setChecked(false);
-    boxes.expectMsgBox(QStringLiteral("Proc. masquage_sur_options : The requested member of the collection does not exist."));
+    boxes.expectMsgBox(QStringLiteral("Proc. masquage_sur_options : L'élément demandé n'existe pas dans le texte."));
     f->masquage_sur_options();
 }
 
@@ -544,7 +544,7 @@ TEST_F(ImportedLine, ARowBeyondTheTableStopsWithTheWritersMessage)
 {
     caretIn(articles, 1, 1);
     entree(QStringLiteral("ART9"), QStringLiteral("Vis"), QStringLiteral("1"), QString(), QStringLiteral("1"));
-    boxes.expectMsgBox(QStringLiteral("Proc. Création_ligne: The requested member of the collection does not exist."));
+    boxes.expectMsgBox(QStringLiteral("Proc. Création_ligne: L'élément demandé n'existe pas dans le texte."));
     f->Creation_ligne_XL(kCodes.size() + 1);
 }
 

@@ -28,7 +28,7 @@ using namespace G_WORD;
 
 namespace {
 
-const QString kNothing = QStringLiteral("Object variable or With block variable not set");
+const QString kNothing = QStringLiteral("Le traitement de texte n'a pas été lancé.");
 
 // The drive C: of the suite mapped to a temporary folder for the test's life.
 class DriveC {
@@ -196,7 +196,7 @@ TEST(GWORDWithoutWord, AWordThatCannotBeStartedIsReportedAndLeavesTheObjectAsItW
     WordApp w;
     {
         kxtest::ScriptedDialogs boxes;
-        boxes.expectMsgBox(QStringLiteral("The office could not be started (%1/soffice).").arg(noOffice.path()))
+        boxes.expectMsgBox(QStringLiteral("La suite bureautique n'a pas pu être lancée (%1/soffice).").arg(noOffice.path()))
             .withTitle(QStringLiteral("Erreur Word (Creation_Objet)"))
             .withStyle(ui::vbOKOnly);
         EXPECT_FALSE(g.W_CreationObjet(w));
@@ -238,7 +238,8 @@ TEST(GWORDWithoutWord, UntrappedOperationsLeaveTheErrorToTheCaller)
     try {
         g.W_Existe_Tableau(nothing);
     } catch (const word::Error& e) {
-        EXPECT_EQ(e.description(), kNothing);
+        // The error keeps Word's own words; the boxes give them in French.
+        EXPECT_EQ(e.description(), QStringLiteral("Object variable or With block variable not set"));
     }
 }
 

@@ -114,6 +114,14 @@ struct BookState : office::OpenDocument {
     // Its views hold their repaints while the Application's ScreenUpdating is off.
     bool viewsLocked = false;
 
+    ~BookState()
+    {
+        if (officeGone()) {
+            keepUnreleased(doc.get());
+            keepUnreleased(formatter.get());
+        }
+    }
+
     void check() const
     {
         if (!isOpen())

@@ -64,6 +64,27 @@ struct OpenDocument {
     QString filter;   // format it is stored in
     bool readOnly = false;
 
+    OpenDocument() = default;
+    OpenDocument(const OpenDocument&) = delete;
+    OpenDocument& operator=(const OpenDocument&) = delete;
+    ~OpenDocument()
+    {
+        if (officeGone()) {
+            keepUnreleased(component.get());
+            keepUnreleased(model.get());
+        }
+    }
+    // Whether the office it was open in has gone (stopped by itself, or ended by the program).
+    bool officeGone() const { return !process || !process->isAlive(); }
+    // Once its office has gone, an office object a handle keeps is never released: the release
+    // would reach a bridge being torn down (at the program's end above all, after the program
+    // ended its offices) and crash the program. Its few bytes go with the program.
+    static void keepUnreleased(css::uno::XInterface* object)
+    {
+        if (object)
+            object->acquire();
+    }
+
     bool isOpen() const { return watch && !watch->closed.load() && process && process->isAlive(); }
     // Whether it holds changes not stored (Word's and Excel's Saved is the opposite).
     bool modified() const;

@@ -2,7 +2,9 @@
 #include "platform/office/uno.h"
 #include "platform/office/counting.h"
 
+#include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/DeviceInfo.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
@@ -14,7 +16,9 @@
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/FrameAction.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrameActionListener.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -23,6 +27,7 @@
 #include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/task/XInteractionRequest.hpp>
 #include <com/sun/star/util/XCloseBroadcaster.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 
@@ -175,17 +180,83 @@ Reference<css::uno::XComponentContext> localContext()
 
 class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
 public:
-    explicit BridgeListener(std::shared_ptr<std::atomic<bool>> gone) : gone_(std::move(gone)) {}
-    void SAL_CALL disposing(const css::lang::EventObject&) override { gone_->store(true); }
+    BridgeListener(std::shared_ptr<std::atomic<bool>> gone, std::function<void()> onGone)
+        : gone_(std::move(gone)), onGone_(std::move(onGone)) {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override
+    {
+        if (gone_->exchange(true))
+            return;
+        if (onGone_)
+            onGone_();
+    }
 
 private:
     std::shared_ptr<std::atomic<bool>> gone_;
+    std::function<void()> onGone_;
 };
 
-// When the user closes the last document of the program's office, the office ends, as Word ended
-// when the user closed its last document: otherwise its start window would stay over the program.
-// The office tells of the closing on a thread of its own, before the document has gone: the check
-// is made a moment later, on a thread of its own too.
+// The office's start window (its "start centre") in a frame: a view without a document.
+void closeIfStartWindow(const Reference<css::frame::XFrame>& frame)
+{
+    try {
+        auto controller = frame->getController();
+        if (!controller.is() || controller->getModel().is())
+            return;
+        Reference<css::util::XCloseable> closeable(frame, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else
+            frame->dispose();
+    } catch (const css::uno::Exception&) {
+        // The office went, or the frame was closed meanwhile: there is no window left either way.
+    }
+}
+
+// Closes the office's start window once the office is done with what brought it (its own close of
+// the text): run as a callback the office makes from its event loop.
+class StartWindowCloser : public cppu::WeakImplHelper1<css::awt::XCallback> {
+public:
+    void SAL_CALL notify(const Any& data) override
+    {
+        Reference<css::frame::XFrame> frame(data, UNO_QUERY);
+        if (frame.is())
+            closeIfStartWindow(frame);
+    }
+};
+
+// When the user closes the last text in the office's window, the office puts its start window in
+// that window's place instead of closing it. A kept office must show nothing of its own: the start
+// window is closed as soon as the office has finished closing the text (closed while the office is
+// still at it, the office's close would never end).
+class StartWindowWatch : public cppu::WeakImplHelper1<css::frame::XFrameActionListener> {
+public:
+    explicit StartWindowWatch(std::weak_ptr<Process> process) : process_(std::move(process)) {}
+    void SAL_CALL frameAction(const css::frame::FrameActionEvent& e) override
+    {
+        if (e.Action != css::frame::FrameAction_COMPONENT_REATTACHED &&
+            e.Action != css::frame::FrameAction_COMPONENT_ATTACHED)
+            return;
+        auto p = process_.lock();
+        if (!p || !p->pinned() || !e.Frame.is())
+            return;
+        try {
+            auto later = css::awt::AsyncCallback::create(p->impl().remote);
+            later->addCallback(new StartWindowCloser, Any(e.Frame));
+        } catch (const css::uno::Exception&) {
+            // The office is going: its windows go with it.
+        }
+    }
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    std::weak_ptr<Process> process_;
+};
+
+// When the user closes the last document of an office that is not kept (the spreadsheet's, a test's
+// own), the office ends, as Word and Excel ended when the user closed their last document:
+// otherwise its start window would stay over the program. The office tells of the closing on a
+// thread of its own, before the document has gone: the check is made a moment later, on a thread
+// of its own too.
 void endWhenUserLeftNothingOpen(const std::weak_ptr<Process>& weak)
 {
     std::thread([weak] {
@@ -200,20 +271,28 @@ void endWhenUserLeftNothingOpen(const std::weak_ptr<Process>& weak)
 
 class CloseWatch : public cppu::WeakImplHelper1<css::util::XCloseListener> {
 public:
-    CloseWatch(std::shared_ptr<DocumentWatch> w, std::weak_ptr<Process> process)
-        : w_(std::move(w)), process_(std::move(process)) {}
+    CloseWatch(std::shared_ptr<DocumentWatch> w, std::weak_ptr<Process> process, std::shared_ptr<std::atomic<int>> open)
+        : w_(std::move(w)), process_(std::move(process)), open_(std::move(open)) {}
     void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override {}
     void SAL_CALL notifyClosing(const css::lang::EventObject&) override
     {
-        w_->closed.store(true);
+        gone();
         if (!w_->closing.load() && !process_.expired())
             endWhenUserLeftNothingOpen(process_);
     }
-    void SAL_CALL disposing(const css::lang::EventObject&) override { w_->closed.store(true); }
+    void SAL_CALL disposing(const css::lang::EventObject&) override { gone(); }
 
 private:
+    void gone()
+    {
+        w_->closed.store(true);
+        if (open_ && !counted_.exchange(true))
+            --*open_;
+    }
     std::shared_ptr<DocumentWatch> w_;
     std::weak_ptr<Process> process_;
+    std::shared_ptr<std::atomic<int>> open_;
+    std::atomic<bool> counted_{false};
 };
 
 // Answers the office's questions while loading without any dialog: a file locked by another
@@ -247,6 +326,11 @@ public:
 struct Registry {
     std::mutex mutex;
     std::weak_ptr<Process> writer, calc;
+    // The kept text office lives as long as the program, whoever holds it meanwhile.
+    std::shared_ptr<Process> keptWriter;
+    // Held while an application's process is being started (shared() waits on it, running() not).
+    std::mutex writerStart, calcStart;
+    std::function<void(App, bool)> stopNotice;
     struct Started {
         qint64 pid = 0;
         QString profile;
@@ -260,6 +344,9 @@ Registry& registry()
     static Registry* r = new Registry;   // used up to the program's last moment, never destroyed
     return *r;
 }
+
+// Tells the program that one of its offices stopped by itself, and starts a kept one again.
+void stoppedByItself(App app, const std::weak_ptr<Process>& weak);
 
 // Starts the office as a child of the program that dies with it, whatever way the program ends
 // (a crash, a kill): the kernel ends it when the program's launching thread ends. That thread is
@@ -409,6 +496,25 @@ bool profileInUse(const QString& profile)
     return false;
 }
 
+// The settings a new private profile starts with: the office speaks French (its menus, its
+// questions), and new texts are written in French (spelling, hyphenation). The formats of numbers
+// and dates stay the system's: the spreadsheet reads the numbers the program enters by them.
+void writeFrenchSettings(const QString& profile)
+{
+    const QString user = QDir(profile).filePath(QStringLiteral("user"));
+    QDir().mkpath(user);
+    QFile f(QDir(user).filePath(QStringLiteral("registrymodifications.xcu")));
+    if (f.exists() || !f.open(QIODevice::WriteOnly))
+        return;
+    f.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooLocale" oor:op="fuse"><value>fr</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/General"><prop oor:name="DefaultLocale" oor:op="fuse"><value>fr-FR</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/General"><prop oor:name="UILocale" oor:op="fuse"><value>fr</value></prop></item>
+</oor:items>
+)");
+}
+
 }   // namespace
 
 int removeDeadProfiles()
@@ -517,11 +623,23 @@ Reference<css::lang::XComponent> Process::Impl::load(const QString& url,
 void Process::Impl::watch(const Reference<css::lang::XComponent>& doc,
                           const std::shared_ptr<DocumentWatch>& w, const std::shared_ptr<Process>& process)
 {
-    Reference<css::util::XCloseListener> listener(new CloseWatch(w, process));
+    std::shared_ptr<std::atomic<int>> open;
+    if (process) {
+        open = process->impl().openDocuments;
+        ++*open;
+    }
+    Reference<css::util::XCloseListener> listener(new CloseWatch(w, process, open));
     Reference<css::util::XCloseBroadcaster> broadcaster(doc, UNO_QUERY);
     if (broadcaster.is())
         broadcaster->addCloseListener(listener);
     doc->addEventListener(Reference<css::lang::XEventListener>(listener, UNO_QUERY));
+    if (!process)
+        return;
+    Reference<css::frame::XModel> model(doc, UNO_QUERY);
+    auto controller = model.is() ? model->getCurrentController() : Reference<css::frame::XController>();
+    auto frame = controller.is() ? controller->getFrame() : Reference<css::frame::XFrame>();
+    if (frame.is())
+        frame->addFrameActionListener(new StartWindowWatch(process));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -558,6 +676,8 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
     std::call_once(reaped, [] { removeDeadProfiles(); });
     d.profile = QDir(profileBase()).filePath(kProfilePrefix + QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(tag));
     QDir().mkpath(d.profile);
+    writeFrenchSettings(d.profile);
+    d.startedAtMs = QDateTime::currentMSecsSinceEpoch();
 
     QStringList args{QStringLiteral("--invisible"), QStringLiteral("--nologo"),
                      QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
@@ -612,7 +732,8 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
     try {
         auto bridge = bridgeFactory->createBridge("", "urp", countedConnection(connection), nullptr);
         d.bridge.set(bridge, UNO_QUERY_THROW);
-        d.bridge->addEventListener(new BridgeListener(d.gone));
+        std::weak_ptr<Process> weak = p;
+        d.bridge->addEventListener(new BridgeListener(d.gone, [weak, app] { stoppedByItself(app, weak); }));
         Reference<css::uno::XInterface> remote = bridge->getInstance("StarOffice.ComponentContext");
         d.remote.set(remote, UNO_QUERY_THROW);
         d.factory = d.remote->getServiceManager();
@@ -633,19 +754,96 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
     return p;
 }
 
+namespace {
+
+std::shared_ptr<Process> sharedStarting(App app, bool afterStop)
+{
+    Registry& r = registry();
+    // One start at a time for an application: a need that comes while the background start runs
+    // waits only for what is left of it.
+    std::lock_guard<std::mutex> starting(app == App::Writer ? r.writerStart : r.calcStart);
+    std::weak_ptr<Process>& slot = app == App::Writer ? r.writer : r.calc;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        if (auto p = slot.lock()) {
+            if (p->isAlive())
+                return p;
+        }
+    }
+    auto p = Process::start(app);
+    p->impl().startedAfterStop = afterStop;
+    std::lock_guard<std::mutex> lock(r.mutex);
+    slot = p;
+    if (app == App::Writer) {
+        // The program's text office is kept warm for the program's whole run.
+        p->setPinned(true);
+        r.keptWriter = p;
+    }
+    return p;
+}
+
+}   // namespace
+
 std::shared_ptr<Process> Process::shared(App app)
+{
+    return sharedStarting(app, false);
+}
+
+void startInBackground(App app)
+{
+    if (Process::running(app))
+        return;
+    std::thread([app] {
+        try {
+            Process::shared(app);
+        } catch (const std::exception&) {
+            // The next need starts it again and says why it cannot.
+        }
+    }).detach();
+}
+
+void setStopNotice(std::function<void(App, bool)> notice)
 {
     Registry& r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    std::weak_ptr<Process>& slot = app == App::Writer ? r.writer : r.calc;
-    if (auto p = slot.lock()) {
-        if (p->isAlive())
-            return p;
-    }
-    auto p = start(app);
-    slot = p;
-    return p;
+    r.stopNotice = std::move(notice);
 }
+
+namespace {
+
+void stoppedByItself(App app, const std::weak_ptr<Process>& weak)
+{
+    // Told on the bridge's own thread, which must not wait on a new office.
+    std::thread([app, weak] {
+        auto p = weak.lock();
+        if (!p || p->wasEnded())
+            return;   // the program ended it
+        Registry& r = registry();
+        std::function<void(App, bool)> notice;
+        bool shared = false;
+        {
+            std::lock_guard<std::mutex> lock(r.mutex);
+            shared = (app == App::Writer ? r.writer : r.calc).lock() == p;
+            notice = r.stopNotice;
+        }
+        if (!shared)
+            return;   // a private office of a test, or one already replaced
+        const bool lost = p->impl().openDocuments->load() > 0;
+        // A kept office is started again at once, unless the one that stopped was itself such a
+        // restart that could not run: then the next need starts it, and says why it cannot.
+        const bool shortLived = QDateTime::currentMSecsSinceEpoch() - p->impl().startedAtMs < 10000;
+        if (p->pinned() && !(p->impl().startedAfterStop && shortLived)) {
+            try {
+                sharedStarting(app, true);
+            } catch (const std::exception&) {
+            }
+        }
+        if (notice)
+            notice(app, lost);
+    }).detach();
+}
+
+}   // namespace
 
 std::shared_ptr<Process> Process::running(App app)
 {

@@ -8,6 +8,14 @@
 // the two processes of the running program; each is started on first use and started again after
 // it died.
 //
+// The text office is kept warm: the program starts it in the background once its main window is up
+// (startInBackground), and it stays for the program's whole run, with no window of its own, whatever
+// texts are opened and closed in it (starting it takes seconds, opening a text in it a fraction of
+// one). When it stops by itself (killed, crashed), a new one is started in the background at once
+// and the program is told (setStopNotice), so that the next text opens as fast as before.
+//
+// The offices run in French: their menus and questions, and the language of new texts.
+//
 // No office outlives the program: each is started as a child that the kernel ends with the program
 // (a crash or a kill included), the program's end ends them (endAll), and their private profile
 // folders go with them; a run's first office start removes the profiles that ended runs left.
@@ -22,6 +30,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -80,8 +89,9 @@ public:
     // Ends the office after the user closed the last document open in it (any thread).
     void endLeftByUser();
 
-    // A pinned process is not ended by Quit when its last document closes (tests keep one office
-    // for a whole test program).
+    // A pinned process is not ended by Quit when its last document closes, nor when the user closes
+    // it in the office's window (its start window is closed instead): the program's text office,
+    // and the one office a test program keeps for all its cases.
     void setPinned(bool pinned);
     bool pinned() const;
 
@@ -92,6 +102,17 @@ private:
     Process();
     std::unique_ptr<Impl> d;
 };
+
+// Starts the program's process for this application on a thread of its own, unless one runs or is
+// starting: the first need (Process::shared) then waits only for what is left of its start. Nothing
+// of the office is shown.
+void startInBackground(App app);
+
+// What the program does when one of its shared processes stopped by itself (killed, crashed): called
+// once per stop, on a thread of the office link, after a new process was asked for in the
+// background. documentsLost: texts or workbooks were open in it (their windows tell the user of
+// them). Null: nothing is done beyond the new start.
+void setStopNotice(std::function<void(App app, bool documentsLost)> notice);
 
 // Ends every office the program started that still runs, and removes their profiles: called when
 // the program ends. An office also dies with the program when the program is killed or crashes.

@@ -71,6 +71,10 @@ struct Process::Impl {
     QString profile;          // private profile folder (removed when the process ends)
     std::shared_ptr<std::atomic<bool>> gone = std::make_shared<std::atomic<bool>>(false);   // bridge disposed
     std::atomic<bool> terminated{false};
+    // Documents watched in it and not closed yet: those lost when it stops by itself.
+    std::shared_ptr<std::atomic<int>> openDocuments = std::make_shared<std::atomic<int>>(0);
+    qint64 startedAtMs = 0;          // since the epoch
+    bool startedAfterStop = false;   // started in the background after its forerunner stopped
     Reference<css::uno::XComponentContext> remote;
     Reference<css::lang::XMultiComponentFactory> factory;
     Reference<css::frame::XDesktop2> desktop;

@@ -160,6 +160,52 @@ Failed:
 Answer:
     PlaceOfMark = Array("error", sFailure)
 End Function
+' Names of the top-level tables of the main text in document order, each followed by a line feed;
+' Chr(1) and the office's text when it failed.
+Function TableOrder(oModel As Object) As String
+    Dim oEnum As Object, oElement As Object, sNames As String
+    On Error GoTo Failed
+    sNames = ""
+    oEnum = oModel.getText().createEnumeration()
+    Do While oEnum.hasMoreElements()
+        oElement = oEnum.nextElement()
+        If oElement.supportsService("com.sun.star.text.TextTable") Then sNames = sNames & oElement.getName() & Chr(10)
+    Loop
+    TableOrder = sNames
+    Exit Function
+Failed:
+    TableOrder = Chr(1) & Error$
+End Function
+
+' Makes the document's new text be written in a language: its defaults and every paragraph or
+' character style that names another language take it. Whether the document holds changes is
+' left as it was. Answers "" when done, "error:<office's text>" otherwise.
+Function SetLanguage(oModel As Object, sLanguage As String, sCountry As String) As String
+    Dim oLocale As New com.sun.star.lang.Locale, bModified As Boolean, oDefaults As Object
+    Dim oStyles As Object, oStyle As Object, vFamily As Variant, i As Long, oOwn As Variant
+    On Error GoTo Failed
+    oLocale.Language = sLanguage
+    oLocale.Country = sCountry
+    bModified = oModel.isModified()
+    oDefaults = oModel.createInstance("com.sun.star.text.Defaults")
+    oOwn = oDefaults.CharLocale
+    If oOwn.Language <> sLanguage Or oOwn.Country <> sCountry Then oDefaults.CharLocale = oLocale
+    For Each vFamily In Array("ParagraphStyles", "CharacterStyles")
+        oStyles = oModel.getStyleFamilies().getByName(vFamily)
+        For i = 0 To oStyles.getCount() - 1
+            oStyle = oStyles.getByIndex(i)
+            If oStyle.getPropertyState("CharLocale") = com.sun.star.beans.PropertyState.DIRECT_VALUE Then
+                oOwn = oStyle.CharLocale
+                If oOwn.Language <> sLanguage Or oOwn.Country <> sCountry Then oStyle.CharLocale = oLocale
+            End If
+        Next i
+    Next vFamily
+    If Not bModified Then oModel.setModified(False)
+    SetLanguage = ""
+    Exit Function
+Failed:
+    SetLanguage = "error:" & Error$
+End Function
 )BASIC";
 
 // The routines' script objects of each office process this program started (kept while the
@@ -254,6 +300,32 @@ void writeCellsInOffice(const DocState& doc, const QString& table, const QVector
                         .arg(a.mid(13)));
     // The office's own words name its internals: the user gets Word's.
     throw Error(QStringLiteral("Word could not carry out the command."));
+}
+
+QStringList tableOrderInOffice(const DocState& doc)
+{
+    auto script = scriptOf(doc, QStringLiteral("TableOrder"));
+    const Any list[] = {Any(doc.model)};
+    Sequence<sal_Int16> outIndex;
+    Sequence<Any> out;
+    OUString answer;
+    script->invoke(Sequence<Any>(list, 1), outIndex, out) >>= answer;
+    const QString a = qs(answer);
+    if (a.startsWith(QChar(1)))
+        throw Error(QStringLiteral("Word could not read the order of the tables of the document."));
+    return a.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void setLanguageInOffice(const DocState& doc, const QString& language, const QString& country)
+{
+    auto script = scriptOf(doc, QStringLiteral("SetLanguage"));
+    const Any list[] = {Any(doc.model), Any(ou(language)), Any(ou(country))};
+    Sequence<sal_Int16> outIndex;
+    Sequence<Any> out;
+    OUString answer;
+    script->invoke(Sequence<Any>(list, 3), outIndex, out) >>= answer;
+    if (!answer.isEmpty())
+        throw Error(QStringLiteral("Word could not carry out the command."));
 }
 
 int positionOfMark(DocState& doc, const QString& storedName, bool end)

@@ -367,9 +367,7 @@ void gotoVc(const DocState& doc, const Reference<css::text::XTextViewCursor>& vc
     if (hiddenTextShown(doc))
         return;
     // Landed elsewhere or refused: the place is hidden and hidden text is not shown.
-    auto s = doc.viewSettings();
-    s->setPropertyValue("ShowHiddenCharacters", Any(true));
-    s->setPropertyValue("ShowNonprintingCharacters", Any(true));
+    showHiddenText(doc);
     // The office lays the text out again in its own time.
     for (int attempt = 0;; ++attempt) {
         try {

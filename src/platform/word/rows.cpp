@@ -82,20 +82,13 @@ Table Table::cloneRow(int row, const class Range& where) const
         auto tc = tableCursorAt(t, cellName(row, 1));
         tc->gotoCellByName(ou(cellName(row, width)), true);
         // The copy leaves out what the view does not show: hidden text is shown for it.
-        auto view = doc_->viewSettings();
-        bool showHidden = false, showMarks = false;
-        view->getPropertyValue("ShowHiddenCharacters") >>= showHidden;
-        view->getPropertyValue("ShowNonprintingCharacters") >>= showMarks;
-        if (!showHidden || !showMarks) {
-            view->setPropertyValue("ShowHiddenCharacters", Any(true));
-            view->setPropertyValue("ShowNonprintingCharacters", Any(true));
-        }
+        const bool shown = doc_->userView.has_value();
+        if (!shown)
+            showHiddenText(*doc_);
         ss->select(Any(tc));
         auto copy = ts->getTransferable();
-        if (!showHidden || !showMarks) {
-            view->setPropertyValue("ShowHiddenCharacters", Any(showHidden));
-            view->setPropertyValue("ShowNonprintingCharacters", Any(showMarks));
-        }
+        if (!shown)
+            hideHiddenText(*doc_);
         QStringList before;
         for (const auto& n : doc_->tablesAccess()->getElementNames())
             before << qs(n);

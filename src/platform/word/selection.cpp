@@ -24,6 +24,7 @@
 #include <com/sun/star/view/XViewCursor.hpp>
 
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace word {
@@ -1192,15 +1193,22 @@ void Selection::SplitTable()
         const auto before = d->tablesAccess()->getElementNames().getLength();
         d->dispatch(".uno:SplitTable", {office::prop("Type", sal_Int16(0))});
         // The caret ends on the first row of the lower table; until it is there the text may
-        // still be read as before the split.
+        // still be read as before the split. A busy office may take its time: whatever follows
+        // (the table of the caret, the order of the tables) is read only once the split is done,
+        // never from the text as it was.
         const auto splitDone = [&] {
             if (d->tablesAccess()->getElementNames().getLength() == before)
                 return false;
             const auto now = caretOf(*d);
             return now.table.is() && now.row == 1;
         };
-        for (int waited = 0; !splitDone() && waited < 5000; waited += 10)
+        QElapsedTimer clock;
+        clock.start();
+        while (!splitDone()) {
+            if (clock.elapsed() > 120000)
+                throw Error(QStringLiteral("Word could not split the table."));
             QThread::msleep(10);
+        }
         d->forgetTableOrder();
     });
 }

@@ -107,6 +107,7 @@ int Tables::Count() const
         need(doc_);
         if (within_)
             return tableOfRange(*within_).isEmpty() ? 0 : 1;
+        doc_->checkTableOrder();
         return int(doc_->bodyTables().size());
     });
 }
@@ -126,6 +127,7 @@ Table Tables::Item(int index) const
             t.name_ = n;
             return t;
         }
+        doc_->checkTableOrder();
         const QStringList names = doc_->bodyTables();
         if (index < 1 || index > names.size())
             throw Error(noSuchMember());

@@ -4,7 +4,12 @@
 #include <com/sun/star/awt/PosSize.hpp>
 #include <com/sun/star/awt/XDevice.hpp>
 #include <com/sun/star/awt/XTopWindow2.hpp>
+#include <com/sun/star/awt/Key.hpp>
+#include <com/sun/star/awt/KeyEvent.hpp>
+#include <com/sun/star/awt/XKeyHandler.hpp>
+#include <com/sun/star/awt/XUserInputInterception.hpp>
 #include <com/sun/star/awt/XWindow2.hpp>
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XNamed.hpp>
@@ -29,6 +34,7 @@
 #include <com/sun/star/util/XModifiable.hpp>
 #include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -92,9 +98,90 @@ std::shared_ptr<DocState> adopt(const std::shared_ptr<AppState>& app, const Refe
     if (asNew)
         d->untitled = QStringLiteral("Document%1").arg(++untitledCounter);
     app->add(d);
+    if (app->keys)
+        routeKeys(*d, app->keys);
+    // The program's texts are French: what is written in them is spelt and hyphenated as French.
+    if (!d->readOnly) {
+        try {
+            setLanguageInOffice(*d, QStringLiteral("fr"), QStringLiteral("FR"));
+        } catch (const std::exception&) {
+            // A text whose styles cannot be changed keeps its own language.
+        }
+    }
     return d;
 }
 }   // namespace
+
+namespace {
+
+// The program's code of an office key: F1-F24 112-135, Escape 27; 0 for any other.
+int programKeyCode(sal_Int16 key)
+{
+    if (key >= css::awt::Key::F1 && key <= css::awt::Key::F24)
+        return 112 + (key - css::awt::Key::F1);
+    if (key == css::awt::Key::ESCAPE)
+        return 27;
+    return 0;
+}
+
+// Sees the document window's keys before the document does: the program's keys are kept from
+// the word processor and handed over to the program's main thread (the office waits for the
+// answer, so the program's work is never done here).
+class ProgramKeyHandler : public cppu::WeakImplHelper1<css::awt::XKeyHandler> {
+public:
+    explicit ProgramKeyHandler(std::shared_ptr<KeyRoute> route) : route_(std::move(route)) {}
+
+    sal_Bool SAL_CALL keyPressed(const css::awt::KeyEvent& e) override
+    {
+        const int code = wanted(e);
+        if (code == 0)
+            return false;
+        const int shift = e.Modifiers & 7;   // Shift 1, Ctrl 2, Alt 4, as the program counts them
+        auto route = route_;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [route, code, shift] {
+            if (route->active.load() && route->handler)
+                route->handler(code, shift);
+        }, Qt::QueuedConnection);
+        return true;
+    }
+    sal_Bool SAL_CALL keyReleased(const css::awt::KeyEvent& e) override { return wanted(e) != 0; }
+    void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+private:
+    int wanted(const css::awt::KeyEvent& e) const
+    {
+        const int code = programKeyCode(e.KeyCode);
+        if (code == 0 || !route_->active.load() || !route_->codes.contains(code) || !QCoreApplication::instance())
+            return 0;
+        return code;
+    }
+    std::shared_ptr<KeyRoute> route_;
+};
+
+}   // namespace
+
+void routeKeys(DocState& doc, const std::shared_ptr<KeyRoute>& route)
+{
+    Reference<css::awt::XUserInputInterception> taker(doc.keyTaker, UNO_QUERY);
+    Reference<css::awt::XKeyHandler> old(doc.keyHandler, UNO_QUERY);
+    doc.keyTaker.clear();
+    doc.keyHandler.clear();
+    try {
+        if (taker.is() && old.is())
+            taker->removeKeyHandler(old);
+    } catch (const css::uno::Exception&) {
+        // The window went with its handler.
+    }
+    if (!route || route->codes.isEmpty() || !doc.isOpen())
+        return;
+    Reference<css::awt::XUserInputInterception> now(doc.controller(), UNO_QUERY);
+    if (!now.is())
+        return;
+    Reference<css::awt::XKeyHandler> handler(new ProgramKeyHandler(route));
+    now->addKeyHandler(handler);
+    doc.keyTaker = now;
+    doc.keyHandler = handler;
+}
 
 std::shared_ptr<DocState> AppState::activeDoc()
 {
@@ -113,6 +200,43 @@ private:
     std::shared_ptr<std::atomic<bool>> gone_;
 };
 }   // namespace
+
+DocState::~DocState()
+{
+    if (!officeGone())
+        return;
+    const auto keep = [](css::uno::XInterface* o) { keepUnreleased(o); };
+    keep(text.get());
+    keep(bodyReturn.get());
+    keep(pending.at.get());
+    keep(keyTaker.get());
+    if (held) {
+        keep(held->controller.get());
+        keep(held->vc.get());
+        keep(held->vcProps.get());
+        keep(held->selection.get());
+        keep(held->viewSettings.get());
+        keep(held->viewSettingsMulti.get());
+        keep(held->factory.get());
+        keep(held->body.get());
+        keep(held->bodyCompare.get());
+        keep(held->tables.get());
+        keep(held->bookmarks.get());
+        keep(held->dispatcher.get());
+        keep(held->commands.get());
+    }
+    for (const auto& [name, f] : tableFollower)
+        keep(f.paragraph.get());
+    for (const auto& [t, name] : tablesWalked)
+        keep(t.get());
+    for (const auto& [name, data] : tableData)
+        keep(data.get());
+    if (caretCell) {
+        keep(caretCell->table.get());
+        keep(caretCell->text.get());
+        keep(caretCell->compare.get());
+    }
+}
 
 void DocState::forgetHeld() const
 {
@@ -380,6 +504,14 @@ QStringList DocState::bodyTables() const
     return names;
 }
 
+void DocState::checkTableOrder() const
+{
+    if (tableNamesSeen.isEmpty())
+        return;   // nothing kept: the next read walks the text
+    if (tableOrderInOffice(*this) != tableOrder)
+        forgetTableOrder();
+}
+
 QString DocState::nameOfTable(const Reference<css::text::XTextTable>& table) const
 {
     // The bridge hands back the object it already holds for a table the walk met.
@@ -592,10 +724,40 @@ void Application::Quit(int saveChanges)
     });
 }
 
+void Application::setProgramKeys(const QVector<int>& codes, std::function<void(int, int)> handler)
+{
+    guarded([&] {
+        auto app = need(app_);
+        if (app->keys)
+            app->keys->active = false;
+        app->keys.reset();
+        if (!codes.isEmpty()) {
+            app->keys = std::make_shared<KeyRoute>();
+            app->keys->codes = codes;
+            app->keys->handler = std::move(handler);
+        }
+        for (const auto& d : app->docs)
+            if (d->isOpen())
+                routeKeys(*d, app->keys);
+    });
+}
+
 void Application::leaveToUser()
 {
-    if (app_)
-        app_->docs.clear();
+    if (!app_)
+        return;
+    // A text left to the user is the word processor's alone again, keys included.
+    if (app_->keys)
+        app_->keys->active = false;
+    for (const auto& d : app_->docs) {
+        try {
+            if (d->isOpen())
+                routeKeys(*d, nullptr);
+        } catch (const std::exception&) {
+        }
+    }
+    app_->keys.reset();
+    app_->docs.clear();
 }
 
 qint64 Application::processId() const { return need(app_)->process->pid(); }
@@ -1044,39 +1206,97 @@ void View::setType(int type)
 int View::SplitSpecial() const { return wdPaneNone; }
 void View::setSplitSpecial(int) {}
 
+namespace detail {
+
+// The formatting marks of the office's view, each shown on its own while formatting marks are on.
+const char* const kMarks[] = {"ShowBreaks", "ShowParaBreaks", "ShowProtectedSpaces", "ShowSoftHyphens",
+                              "ShowSpaces", "ShowTabstops"};
+
+namespace {
+
+bool viewFlag(const Reference<css::beans::XPropertySet>& s, const char* name)
+{
+    bool on = false;
+    try {
+        s->getPropertyValue(OUString::createFromAscii(name)) >>= on;
+    } catch (const css::beans::UnknownPropertyException&) {
+    }
+    return on;
+}
+
+void setViewFlag(const Reference<css::beans::XPropertySet>& s, const char* name, bool on)
+{
+    try {
+        s->setPropertyValue(OUString::createFromAscii(name), Any(on));
+    } catch (const css::beans::UnknownPropertyException&) {
+        // An office without that mark has nothing to show or hide.
+    }
+}
+
+}   // namespace
+
+void showHiddenText(const DocState& d)
+{
+    auto s = d.viewSettings();
+    if (!d.userView) {
+        DocState::UserView own;
+        own.hidden = viewFlag(s, "ShowHiddenCharacters");
+        own.marks = viewFlag(s, "ShowNonprintingCharacters");
+        for (const char* m : kMarks)
+            own.each[QLatin1String(m)] = viewFlag(s, m);
+        d.userView = own;
+    }
+    for (const char* m : kMarks)
+        setViewFlag(s, m, false);
+    setViewFlag(s, "ShowHiddenCharacters", true);
+    setViewFlag(s, "ShowNonprintingCharacters", true);
+}
+
+void hideHiddenText(const DocState& d)
+{
+    auto s = d.viewSettings();
+    if (!d.userView) {
+        setViewFlag(s, "ShowHiddenCharacters", false);
+        return;
+    }
+    const DocState::UserView own = *d.userView;
+    d.userView.reset();
+    setViewFlag(s, "ShowNonprintingCharacters", own.marks);
+    for (const char* m : kMarks)
+        setViewFlag(s, m, own.each.value(QLatin1String(m)));
+    setViewFlag(s, "ShowHiddenCharacters", own.hidden);
+}
+
+}   // namespace detail
+
 bool View::ShowAll() const
 {
-    return guarded([&] {
-        bool on = false;
-        need(app_)->activeDoc()->viewSettings()->getPropertyValue("ShowNonprintingCharacters") >>= on;
-        return on;
-    });
+    return guarded([&] { return viewFlag(need(app_)->activeDoc()->viewSettings(), "ShowNonprintingCharacters"); });
 }
 
 void View::setShowAll(bool on)
 {
-    guarded([&] { need(app_)->activeDoc()->viewSettings()->setPropertyValue("ShowNonprintingCharacters", Any(on)); });
+    // What the program shows everything for is the hidden text it reads and writes: it is shown
+    // without the page filling with formatting marks.
+    setShowHiddenText(on);
 }
 
 bool View::ShowHiddenText() const
 {
     return guarded([&] {
         auto s = need(app_)->activeDoc()->viewSettings();
-        bool hidden = false, marks = false;
-        s->getPropertyValue("ShowHiddenCharacters") >>= hidden;
-        s->getPropertyValue("ShowNonprintingCharacters") >>= marks;
-        return hidden && marks;
+        return viewFlag(s, "ShowHiddenCharacters") && viewFlag(s, "ShowNonprintingCharacters");
     });
 }
 
 void View::setShowHiddenText(bool on)
 {
-    // The office lays hidden text out only when formatting marks are shown as well.
     guarded([&] {
-        auto s = need(app_)->activeDoc()->viewSettings();
-        s->setPropertyValue("ShowHiddenCharacters", Any(on));
+        auto d = need(app_)->activeDoc();
         if (on)
-            s->setPropertyValue("ShowNonprintingCharacters", Any(true));
+            showHiddenText(*d);
+        else
+            hideHiddenText(*d);
     });
 }
 

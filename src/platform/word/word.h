@@ -37,6 +37,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -717,6 +718,13 @@ public:
     void Activate();
     bool ScreenUpdating() const;
     void setScreenUpdating(bool on);
+
+    // Keys of the program that act while the keyboard is in the text window: each press of one of
+    // `codes` (the program's key codes, platform/ui/keys.h: F2 113, F5 116 ... F12 123, Escape 27)
+    // in the window of one of this view's documents, those opened later included, is kept from the
+    // word processor and handed to `handler` on the program's main thread, with the shift state
+    // (Shift 1, Ctrl 2, Alt 4). Every other key stays the word processor's. No codes: none.
+    void setProgramKeys(const QVector<int>& codes, std::function<void(int code, int shift)> handler);
 
     // Closes this view's documents without saving (a text left to the user is not one of them
     // once released with leaveToUser), and ends the office when no document is left in it.

@@ -25,6 +25,8 @@
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/view/XSelectionSupplier.hpp>
 
+#include <QMap>
+
 #include <atomic>
 #include <map>
 
@@ -105,14 +107,27 @@ void insertMark(DocState& doc, const QString& name, const Reference<css::text::X
                 const Reference<css::text::XTextRange>& where, bool absorb);
 void applyRuns(const Reference<css::text::XTextTable>& t, int row, const QVector<CharRun>& runs, int columns = 0);
 
+// The program's keys taken from the text windows (Application::setProgramKeys): read on the
+// office's threads, which hand each press over to the program's main thread.
+struct KeyRoute {
+    QVector<int> codes;
+    std::function<void(int, int)> handler;
+    std::atomic<bool> active{true};
+};
+// Gives a document's window the route's keys (none: takes back those it had).
+void routeKeys(DocState& doc, const std::shared_ptr<KeyRoute>& route);
+
 // This view's documents, in opening order, and the active one.
 struct AppState : office::DocumentViews<DocState> {
     bool screenUpdating = true;
+    std::shared_ptr<KeyRoute> keys;   // the program's keys in its text windows
 
     std::shared_ptr<DocState> activeDoc();   // Error when none
 };
 
 struct DocState : office::OpenDocument {
+    DocState() = default;
+    ~DocState();   // once its office has gone, the office objects kept are never released
     std::weak_ptr<AppState> app;
     Reference<css::text::XTextDocument> text;
     QString untitled;    // "Document1" ...
@@ -122,6 +137,14 @@ struct DocState : office::OpenDocument {
     std::map<QString, int> tableSerial;   // stable keys for Information(10)
     int nextSerial = 1;
     bool activeAtStart = false;   // the layer made a selection whose active end is its start
+    // The user's own view (hidden text, formatting marks) while the layer shows the hidden text.
+    struct UserView {
+        bool hidden = false, marks = false;
+        QMap<QString, bool> each;
+    };
+    mutable std::optional<UserView> userView;
+    // The handler that takes the program's keys in this document's window, and where it is set.
+    Reference<css::uno::XInterface> keyHandler, keyTaker;
     // Word extends a block of whole rows ending at the table's last row one line down over the
     // paragraph below the table; the office keeps a cell selection inside its table, so the layer
     // remembers that the selection also holds that line (any other move or selection forgets it).
@@ -213,6 +236,9 @@ struct DocState : office::OpenDocument {
     Reference<css::text::XTextTable> table(const QString& name) const;
     QStringList bodyTables() const;   // top-level tables of the main text, in document order
     void forgetTableOrder() const;    // after a move of tables (cut, paste) or of paragraphs
+    // Forgets the order of tables kept when the text's tables no longer stand in it (the user moved,
+    // deleted or added tables in the office's window without changing their names): one request.
+    void checkTableOrder() const;
     // Sub-total bookmark names in the document and the table of each (bodyTables() order).
     const std::map<QString, QString>& subtotalTables() const;
     int serialOf(const QString& tableName);
@@ -300,6 +326,14 @@ struct CellEdit {
 };
 void writeCellsInOffice(const DocState& doc, const QString& table, const QVector<CellEdit>& edits);
 
+// The names of the main text's top-level tables in document order, read inside the office in one
+// request (in_office.cpp).
+QStringList tableOrderInOffice(const DocState& doc);
+// Makes the new text of the document be written in a language ("fr", "FR"): its defaults and its
+// styles that name another language take it, inside the office in one request (in_office.cpp);
+// whether the document holds changes stays as it was.
+void setLanguageInOffice(const DocState& doc, const QString& language, const QString& country);
+
 // Integer positions (see word.h) of a collapsed place in the main text; -1 outside it.
 int positionOf(DocState& doc, const Reference<css::text::XTextRange>& place);
 Reference<css::text::XTextRange> placeAt(DocState& doc, int position);
@@ -336,6 +370,13 @@ inline void gotoVc(const std::shared_ptr<DocState>& doc, const Reference<css::te
 {
     gotoVc(*doc, vc, to, extend, reachable);
 }
+
+// Shows the hidden text of the document's window, and nothing else: the office lays hidden text out
+// only while formatting marks are on, so they are switched on with every kind of mark (paragraph,
+// space, tab, break) off. The user's own view is kept, and put back by hideHiddenText once the
+// program no longer needs its hidden text shown.
+void showHiddenText(const DocState& doc);
+void hideHiddenText(const DocState& doc);
 
 // Character format of a property set (cursor, cell block) as Word reports it.
 int tristate(const Reference<css::beans::XPropertySet>& props, const char* name, const std::function<bool(const Any&)>& isOn);

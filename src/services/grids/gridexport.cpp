@@ -1,4 +1,5 @@
 #include "services/grids/gridexport.h"
+#include "services/office_texts.h"
 
 #include "platform/excel/excel.h"
 #include "platform/ui/bound/boundgrid.h"
@@ -41,7 +42,7 @@ void exportGridToExcel(ui::BoundGrid& grid, const QString& path, const QString& 
         }
     } catch (const excel::Error& e) {
         QFile::remove(temp);
-        throw ui::Error(e.description());
+        throw ui::Error(services::userDescription(e));
     }
     bool moved;
     if (replace)

@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -376,4 +378,33 @@ TEST_F(ExcelTest, ScreenUpdatingOffKeepsEveryWrite)
     app.setScreenUpdating(false);
     book.Close();   // closed while its views hold their repaints
     app.setScreenUpdating(true);
+}
+
+// The child run of the test below: a workbook held until the program's very end, as the
+// composition's workbook panel holds its own, the offices ended by the program's end first.
+TEST(ExcelChild, KeepsAWorkbookOpenUntilTheProgramEnds)
+{
+    if (qEnvironmentVariableIsEmpty("KORVANEX_EXCEL_CHILD"))
+        GTEST_SKIP() << "run by AProgramQuittingWithAWorkbookOpenEndsCleanly";
+    static Application kept = Application::create();
+    static Workbook book = kept.Workbooks().Add();
+    static excel::Range cell = book.Worksheets().Item(1).Range("A1");
+    cell.setValue(7);
+    office::endAll();   // the program's end: its offices go before its last objects
+}
+
+TEST(ExcelOffice, AProgramQuittingWithAWorkbookOpenEndsCleanly)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("KORVANEX_EXCEL_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProgram(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    child.setArguments({QStringLiteral("--gtest_filter=ExcelChild.*")});
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start();
+    ASSERT_TRUE(child.waitForStarted());
+    ASSERT_TRUE(child.waitForFinished(300000));
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the program crashed on its way out";
+    EXPECT_EQ(child.exitCode(), 0);
 }

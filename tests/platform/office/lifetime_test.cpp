@@ -21,6 +21,8 @@
 
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -190,6 +192,68 @@ TEST(OfficeLifetime, TheOfficeEndsWhenTheUserClosesItsLastDocument)
     QThread::msleep(1500);
     EXPECT_TRUE(q->isAlive());
     q->terminate();
+}
+
+TEST(OfficeLifetime, TheProgramsTextOfficeIsStartedAheadKeptAndStartedAgainWhenItStops)
+{
+    std::mutex m;
+    std::vector<std::pair<App, bool>> notices;
+    setStopNotice([&](App app, bool lost) {
+        std::lock_guard<std::mutex> lock(m);
+        notices.emplace_back(app, lost);
+    });
+    const auto told = [&] {
+        std::lock_guard<std::mutex> lock(m);
+        return notices;
+    };
+
+    // Started in the background: the first need finds it running, or waits for the rest of its start.
+    startInBackground(App::Writer);
+    auto p = Process::shared(App::Writer);
+    EXPECT_EQ(p, Process::running(App::Writer));
+    EXPECT_TRUE(p->pinned()) << "the program's text office is kept for its whole run";
+    startInBackground(App::Writer);   // one runs: nothing more is started
+    EXPECT_EQ(Process::shared(App::Writer)->pid(), p->pid());
+
+    // Texts opened and closed, by the program or by the user, leave it ready for the next.
+    auto load = [&] {
+        auto doc = p->impl().load(QStringLiteral("private:factory/swriter"), {prop("Hidden", true)});
+        auto watch = std::make_shared<DocumentWatch>();
+        Process::Impl::watch(doc, watch, p);
+        return std::make_pair(doc, watch);
+    };
+    {
+        auto [doc, watch] = load();
+        Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);   // the user's close
+        EXPECT_TRUE(waitFor([&] { return watch->closed.load(); }));
+    }
+    auto [kept, keptWatch] = load();   // the same office takes the next text
+    EXPECT_TRUE(p->isAlive());
+    EXPECT_FALSE(p->wasEnded());
+    EXPECT_EQ(p->documentCount(), 1);
+
+    // Stopped by itself with a text open: a new office is started at once, without waiting for the
+    // next need, and the program is told once that the text went with it.
+    const qint64 first = p->pid();
+    ::kill(static_cast<pid_t>(first), SIGKILL);
+    EXPECT_TRUE(waitFor([&] {
+        auto now = Process::running(App::Writer);
+        return now && now->pid() != first;
+    }, 180000));
+    EXPECT_TRUE(waitFor([&] { return !told().empty(); }));
+    const auto all = told();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].first, App::Writer);
+    EXPECT_TRUE(all[0].second);
+    auto second = Process::shared(App::Writer);
+    EXPECT_NE(second->pid(), first);
+    EXPECT_TRUE(second->pinned());
+
+    // Ended by the program: nothing is told, and nothing started again.
+    second->terminate();
+    EXPECT_EQ(Process::running(App::Writer), nullptr);
+    EXPECT_EQ(told().size(), 1u);
+    setStopNotice(nullptr);
 }
 
 TEST(OfficeLifetime, EndAllEndsEveryOfficeTheProgramStarted)

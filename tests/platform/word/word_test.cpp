@@ -2,7 +2,24 @@
 #include "platform/office/office.h"
 #include "platform/word/word.h"
 #include "platform/office/office_env.h"
+#include "platform/office/uno.h"
 #include "platform/word/word_fixture.h"
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/theUICommandDescription.hpp>
+#include <com/sun/star/lang/Locale.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/view/XViewSettingsSupplier.hpp>
 
 #include <gtest/gtest.h>
 
@@ -1437,4 +1454,190 @@ TEST_F(WordTest, OnlyAPlaceInsideATableIsInATable)
         EXPECT_TRUE(doc.Bookmarks().Item("LIBART").Range().Information(wdWithInTable).toBool());
         EXPECT_TRUE(table.Cell(row, col).Range().Information(wdWithInTable).toBool());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The office as the user has it: French, its view, tables the user moved
+
+namespace {
+
+using office::Any;
+using office::Reference;
+using office::UNO_QUERY;
+using office::UNO_QUERY_THROW;
+namespace css = office::css;
+
+// The office's own model of the open text that holds a marker: what the user reaches in the office
+// window, not through the layer.
+Reference<css::frame::XModel> officeModelHolding(const QString& marker)
+{
+    auto p = office::Process::running(office::App::Writer);
+    if (!p)
+        return {};
+    auto e = p->impl().desktop->getComponents()->createEnumeration();
+    while (e->hasMoreElements()) {
+        Reference<css::text::XTextDocument> t(e->nextElement(), UNO_QUERY);
+        if (t.is() && office::qs(t->getText()->getString()).contains(marker))
+            return Reference<css::frame::XModel>(t, UNO_QUERY);
+    }
+    return {};
+}
+
+Reference<css::beans::XPropertySet> viewOf(const Reference<css::frame::XModel>& model)
+{
+    Reference<css::view::XViewSettingsSupplier> s(model->getCurrentController(), UNO_QUERY_THROW);
+    return s->getViewSettings();
+}
+
+bool flag(const Reference<css::beans::XPropertySet>& s, const char* name)
+{
+    bool on = false;
+    s->getPropertyValue(office::OUString::createFromAscii(name)) >>= on;
+    return on;
+}
+
+QString languageAt(const Reference<css::text::XTextRange>& place)
+{
+    css::lang::Locale l;
+    Reference<css::beans::XPropertySet>(place, UNO_QUERY_THROW)->getPropertyValue("CharLocale") >>= l;
+    return office::qs(l.Language) + QLatin1Char('-') + office::qs(l.Country);
+}
+
+}   // namespace
+
+TEST_F(WordTest, TheOfficeSpeaksFrenchAndNewTextsAreWrittenInFrench)
+{
+    // Its menus and questions: the command Save reads in French.
+    auto p = office::Process::running(office::App::Writer);
+    ASSERT_TRUE(p);
+    Reference<css::container::XNameAccess> commands(
+        css::frame::theUICommandDescription::get(p->impl().remote)->getByName("com.sun.star.text.TextDocument"), UNO_QUERY_THROW);
+    css::uno::Sequence<css::beans::PropertyValue> save;
+    commands->getByName(".uno:Save") >>= save;
+    QString label;
+    for (const auto& v : save)
+        if (v.Name == "Label") {
+            office::OUString l;
+            v.Value >>= l;
+            label = office::qs(l);
+        }
+    EXPECT_TRUE(label.contains(QStringLiteral("Enregistrer"))) << label.toStdString();
+
+    // A blank text.
+    auto doc = blank();
+    app.Selection().TypeText("BLANC-FR");
+    auto blankModel = officeModelHolding("BLANC-FR");
+    ASSERT_TRUE(blankModel.is());
+    EXPECT_EQ(languageAt(Reference<css::text::XTextDocument>(blankModel, UNO_QUERY_THROW)->getText()->getStart()), "fr-FR");
+
+    // A model written in English (its styles and defaults say so): the text made on it, and every
+    // line written into it, are French; opening it changed nothing that needs saving.
+    const QString model = dir.filePath("ANGLAIS.dot");
+    {
+        auto m = app.Documents().Add();
+        app.Selection().TypeText("MODELE-EN");
+        auto mm = officeModelHolding("MODELE-EN");
+        ASSERT_TRUE(mm.is());
+        Reference<css::lang::XMultiServiceFactory> f(mm, UNO_QUERY_THROW);
+        css::lang::Locale en;
+        en.Language = "en";
+        en.Country = "US";
+        Reference<css::beans::XPropertySet>(f->createInstance("com.sun.star.text.Defaults"), UNO_QUERY_THROW)
+            ->setPropertyValue("CharLocale", Any(en));
+        Reference<css::style::XStyleFamiliesSupplier> fs(mm, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> paragraphs(fs->getStyleFamilies()->getByName("ParagraphStyles"), UNO_QUERY_THROW);
+        for (const char* style : {"Standard", "Table Contents"})
+            Reference<css::beans::XPropertySet>(paragraphs->getByName(office::OUString::createFromAscii(style)), UNO_QUERY_THROW)
+                ->setPropertyValue("CharLocale", Any(en));
+        auto sel = app.Selection();
+        sel.EndKey(wdStory);
+        sel.TypeParagraph();
+        m.Tables().Add(sel.Range(), 1, 2);
+        m.SaveAs(model, wdFormatTemplate);
+        m.Close();
+    }
+    auto quote = app.Documents().Add(model);
+    EXPECT_TRUE(quote.Saved());
+    auto table = quote.Tables().Item(1);
+    const int row = table.writeRow({{QStringLiteral("ART1")}, {QStringLiteral("Vis inox")}});
+    auto qm = officeModelHolding("MODELE-EN");
+    ASSERT_TRUE(qm.is());
+    EXPECT_EQ(languageAt(Reference<css::text::XTextDocument>(qm, UNO_QUERY_THROW)->getText()->getStart()), "fr-FR");
+    Reference<css::text::XTextTablesSupplier> ts(qm, UNO_QUERY_THROW);
+    Reference<css::text::XTextTable> t(ts->getTextTables()->getByName(office::ou(table.name())), UNO_QUERY_THROW);
+    Reference<css::text::XText> cell(t->getCellByName(office::ou(QStringLiteral("B%1").arg(row))), UNO_QUERY_THROW);
+    EXPECT_EQ(cell->getString(), office::ou(QStringLiteral("Vis inox")));
+    EXPECT_EQ(languageAt(cell->getStart()), "fr-FR");
+}
+
+TEST_F(WordTest, HiddenTextIsShownWithoutFormattingMarksAndTheUsersViewComesBack)
+{
+    auto doc = blank();
+    app.Selection().TypeText("VUE-CACHEE");
+    auto model = officeModelHolding("VUE-CACHEE");
+    ASSERT_TRUE(model.is());
+    auto view = viewOf(model);
+    const char* const marks[] = {"ShowParaBreaks", "ShowSpaces", "ShowTabstops", "ShowBreaks"};
+    // The user's own view: some marks chosen, formatting marks off.
+    for (const char* m : marks)
+        view->setPropertyValue(office::OUString::createFromAscii(m), Any(true));
+    view->setPropertyValue("ShowTabstops", Any(false));
+    view->setPropertyValue("ShowNonprintingCharacters", Any(false));
+    view->setPropertyValue("ShowHiddenCharacters", Any(false));
+
+    for (const bool all : {false, true}) {
+        auto v = app.ActiveWindow().View();
+        if (all)
+            v.setShowAll(true);
+        else
+            v.setShowHiddenText(true);
+        EXPECT_TRUE(v.ShowHiddenText());
+        EXPECT_TRUE(flag(view, "ShowHiddenCharacters"));
+        EXPECT_TRUE(flag(view, "ShowNonprintingCharacters"));
+        for (const char* m : marks)
+            EXPECT_FALSE(flag(view, m)) << m << " shown with the hidden text";
+        if (all)
+            v.setShowAll(false);
+        else
+            v.setShowHiddenText(false);
+        EXPECT_FALSE(flag(view, "ShowHiddenCharacters"));
+        EXPECT_FALSE(flag(view, "ShowNonprintingCharacters"));
+        EXPECT_TRUE(flag(view, "ShowParaBreaks"));
+        EXPECT_TRUE(flag(view, "ShowSpaces"));
+        EXPECT_FALSE(flag(view, "ShowTabstops"));
+        EXPECT_TRUE(flag(view, "ShowBreaks"));
+    }
+}
+
+TEST_F(WordTest, TablesFollowWhatTheUserDidToThemInTheOfficeWindow)
+{
+    auto doc = blank();
+    app.Selection().TypeText("TABLES-USER");
+    auto model = officeModelHolding("TABLES-USER");
+    ASSERT_TRUE(model.is());
+    Reference<css::text::XText> body = Reference<css::text::XTextDocument>(model, UNO_QUERY_THROW)->getText();
+    Reference<css::lang::XMultiServiceFactory> f(model, UNO_QUERY_THROW);
+    auto addTable = [&](const QString& name, const QString& text) {
+        Reference<css::text::XTextTable> t(f->createInstance("com.sun.star.text.TextTable"), UNO_QUERY_THROW);
+        t->initialize(1, 1);
+        Reference<css::container::XNamed>(t, UNO_QUERY_THROW)->setName(office::ou(name));
+        body->insertTextContent(body->getEnd(), Reference<css::text::XTextContent>(t, UNO_QUERY_THROW), false);
+        Reference<css::text::XText>(t->getCellByName("A1"), UNO_QUERY_THROW)->setString(office::ou(text));
+        return t;
+    };
+    auto first = addTable("Premier", "A");
+    addTable("Second", "B");
+    addTable("Troisieme", "C");
+    const auto texts = [&] {
+        QStringList out;
+        const int n = doc.Tables().Count();
+        for (int i = 1; i <= n; ++i)
+            out << doc.Tables().Item(i).Cell(1, 1).Range().Text().remove(QStringLiteral("\r\a"));
+        return out;
+    };
+    EXPECT_EQ(texts(), QStringList({"A", "B", "C"}));
+    // The user deletes the first table and makes another at the end, which takes the same name.
+    body->removeTextContent(Reference<css::text::XTextContent>(first, UNO_QUERY_THROW));
+    addTable("Premier", "D");
+    EXPECT_EQ(texts(), QStringList({"B", "C", "D"}));
 }
