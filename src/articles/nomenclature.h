@@ -79,9 +79,11 @@ struct SaveCounts {
 // its link to its parent is added when missing, and an operation is added to its parent's routing
 // under the next free number (1, 6, 11 ... starting again at 1 after each component line).
 //
-// The stock and production writes form one transaction: a failure leaves neither database
-// changed and raises db::Error. Once written, the lines are marked as not new in the work table,
-// so that the same decomposition saved again adds nothing and numbers no operation again.
+// The stock and production writes and the marks of the work table form one transaction over the
+// three files (the production and work files attached to the stock's connection): a failure, a
+// kill or a power cut leaves none of them changed, and a failure raises db::Error. Once written,
+// the lines are marked as not new in the work table, so that the same decomposition saved again
+// adds nothing and numbers no operation again.
 // Production null: no operation is written (the window has none without the production database).
 SaveCounts Enreg_Nomenc(db::Database& work, db::Database& stockBase, db::Database* production, const QString& head);
 

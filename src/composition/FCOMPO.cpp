@@ -411,7 +411,23 @@ bool FCOMPO::prendVerrou()
     if (chemin.isEmpty())
         return false;
     const QString local = sys::toLocalPath(chemin);
-    switch (Verrou.take(local)) {
+    TextLock::Result pris = Verrou.take(local);
+    if (pris == TextLock::Result::HeldElsewhere && !TextLock::checkableHere(Verrou.holder())) {
+        // Another workstation's lock (or one still being written): nothing here can tell whether
+        // it still composes the text. The user is told which lock and since when, and decides.
+        const TextLock::Holder vu = Verrou.holder();
+        const QString poste = vu.workstation.isEmpty() ? TRAD(QStringLiteral("inconnu")) : vu.workstation;
+        const int r = ui::MsgBox(TRAD(QStringLiteral("Le texte ")) + chemin + TRAD(QStringLiteral(" est en cours de composition sur le poste "))
+                                     + poste + QStringLiteral(".") + QStringLiteral("\r\n")
+                                     + TRAD(QStringLiteral("Son verrou ")) + TextLock::lockPathFor(local) + TRAD(QStringLiteral(" a été posé il y a "))
+                                     + TextLock::ageText(vu) + QStringLiteral(".") + QStringLiteral("\r\n")
+                                     + TRAD(QStringLiteral("Si ce poste ne compose plus ce texte, voulez-vous le reprendre ici ?")),
+                                 ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+        if (r != ui::vbYes)
+            return false;
+        pris = Verrou.takeOver(local, vu);
+    }
+    switch (pris) {
     case TextLock::Result::Taken:
         return true;
     case TextLock::Result::HeldElsewhere:

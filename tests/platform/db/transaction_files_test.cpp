@@ -2,10 +2,13 @@
 // written whole or not at all in both files, whatever disk sync the program is killed at.
 #include "fixture.h"
 
+#include "platform/db/backend.h"
 #include "support/sync_kill.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -50,9 +53,16 @@ protected:
     // row's value and the number of rows; the file's integrity is checked on the way.
     static QString state(const QString& file, const QString& table)
     {
+        QString integrity;
+        {
+            // The program's own connection: the text collation the file's indexes use.
+            backend::Connection cn(file, false, false, false);
+            sqlite3_stmt* st = cn.prepare(QStringLiteral("PRAGMA integrity_check"));
+            if (sqlite3_step(st) == SQLITE_ROW)
+                integrity = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            sqlite3_finalize(st);
+        }
         DatabasePtr d = DBEngine::OpenDatabase(file);
-        auto check = d->OpenRecordset(QStringLiteral("SELECT * FROM pragma_integrity_check"), dbOpenSnapshot);
-        const QString integrity = check->value(0).toString();
         auto rs = d->OpenRecordset(QStringLiteral("SELECT (SELECT V FROM %1 WHERE K = 'A'), COUNT(*) FROM %1").arg(table),
                                    dbOpenSnapshot);
         return QStringLiteral("%1 %2 %3").arg(integrity, rs->value(0).toString(), rs->value(1).toString());
