@@ -520,7 +520,12 @@ void FCOMPO::EditerDevis()
     }
     Signet_Encours.clear();
     try {
-        ouvreDocument();
+        if (!ouvreDocument()) {
+            // Nothing was opened, nothing will be saved: the composition does not start.
+            Fl_Init = false;
+            Verrou.release();
+            return;
+        }
         if (Doc_Compo.isNull())
             return;
         // The office's window exists once it shows a document: it is laid out in the band between
@@ -540,25 +545,45 @@ void FCOMPO::EditerDevis()
     }
 }
 
-void FCOMPO::ouvreDocument()
+bool FCOMPO::documentLisible(const QString& chemin, bool modele)
+{
+    // A file the word processor would read only as characters (random bytes, an empty file, a
+    // plain text) would open as an untitled text, and its save would write that over the quote
+    // text: it is refused, named, before anything is opened.
+    const QString local = sys::toLocalPath(chemin);
+    if (Obj_Word.isNothing() || !QFileInfo(local).isFile() || Obj_Word.Documents().isTextDocument(local))
+        return true;
+    show();
+    raise();
+    ui::MsgBox(TRAD(modele ? QStringLiteral("Le modèle ") : QStringLiteral("Le texte ")) + chemin
+                   + TRAD(QStringLiteral(" n'est pas un document Word lisible.")),
+               ui::vbOKOnly | ui::vbExclamation);
+    return false;
+}
+
+bool FCOMPO::ouvreDocument()
 {
     auto& w = G_WORD::Gl_Word();
     const auto& a = app::applidev();
     Doc_Compo = {};
     if (modeModele()) {
         G_WORD::Word_Rapide();
+        if (!documentLisible(a.Rep_Devis + ctx.Dev_Fichier, true))
+            return false;
         if (w.W_FichierOuvrir(Obj_Word, a.Rep_Devis + ctx.Dev_Fichier))
             Doc_Compo = Obj_Word.ActiveDocument();
-        return;
+        return true;
     }
     if (!modeVersion())
-        return;
+        return true;
     Num_Devis = numeroDevis(ctx.Dev_Soc, ctx.Dev_Fichier);
     chercheCommercial();
     if (!ctx.Dev_Nouveau) {
+        if (!documentLisible(cheminTexte(), false))
+            return false;
         if (w.W_FichierOuvrir(Obj_Word, cheminTexte()))
             Doc_Compo = Obj_Word.ActiveDocument();
-        return;
+        return true;
     }
     // A new text: a copy of the latest earlier version's text, else the type's model.
     const int n = int(ctx.Dev_NSeq.trimmed().toDouble());
@@ -573,12 +598,18 @@ void FCOMPO::ouvreDocument()
             precedent = chemin;
     }
     if (!precedent.isEmpty()) {
+        if (!documentLisible(precedent, false))
+            return false;
         // The earlier text is the new document's model: the document is a copy, unsaved.
         Doc_Compo = Obj_Word.Documents().Add(sys::toLocalPath(precedent));
-        return;
+        return true;
     }
+    const QString modele = G_WORD::modeleDeBase(sys::toLocalPath(ctx.Dev_Modele));
+    if (!modele.isEmpty() && !documentLisible(modele, true))
+        return false;
     if (w.W_FichierNouveau(Obj_Word, sys::toLocalPath(ctx.Dev_Modele)))
         Doc_Compo = Obj_Word.ActiveDocument();
+    return true;
 }
 
 void FCOMPO::erreurComposition(const QString& description)
