@@ -6,6 +6,7 @@
 
 #include "app/APPLIDEV.h"
 #include "articles/G_STOCK.h"
+#include "composition/feuille_nomenclature.h"
 #include "data/databases.h"
 #include "data/rows.h"
 #include "platform/office/office_env.h"
@@ -174,6 +175,49 @@ TEST_F(ImportTest, TypeXAppendsTheTakenLinesToTheCaretsTable)
     // The entry line is left empty.
     EXPECT_EQ(c->CTX_CODART->text(), QString());
     EXPECT_EQ(c->CTX_TPRO_PU->text(), QStringLiteral("0"));
+}
+
+// A sheet used 100,000 rows down, or holding more lines to take than a text can hold, is refused
+// at once with the sheet named: nothing of it reaches the text or the work table.
+TEST_F(ImportTest, AHugeSheetIsRefusedWithAMessageAndNothingImported)
+{
+    ouvre();
+    const int avant = tableArticles().Rows().Count();
+    struct Case {
+        const char* name;
+        std::function<void(excel::Worksheet&)> fill;
+        const char* message;
+    } cases[] = {
+        {"100,000 rows used", [](excel::Worksheet& f) { f.Cells(100003, 2).setValue(QStringLiteral("FIN")); },
+         "La feuille Nomenclature compte 100000 lignes : l'import en lit au plus 65536. Rien n'a été importé."},
+        {"more taken lines than an import takes",
+         [](excel::Worksheet& f) {
+             QVector<QVector<QVariant>> rows;
+             for (int i = 0; i <= composition::MaxLignesImport; ++i)
+                 rows.push_back({QStringLiteral("#"), QStringLiteral("VIS%1").arg(i), 1});
+             f.Range(QStringLiteral("A4:C%1").arg(4 + composition::MaxLignesImport)).setValues(rows);
+         },
+         "La feuille Nomenclature a plus de 5000 lignes à importer. Rien n'a été importé."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!c->Gl_Excel.isNothing())
+            c->Gl_Excel.Workbooks().Close();
+        excel::Worksheet f = classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+        k.fill(f);
+        app::applidev().DB_Loc->Execute(QStringLiteral("DELETE FROM TMP_TABLEAU"));
+        app::applidev().DB_Loc->Execute(QStringLiteral("INSERT INTO TMP_TABLEAU (TMP_CODART) VALUES ('AVANT')"));
+        boxes.expectMsgBox(QString::fromUtf8(k.message)).containing();
+        bool fini = true;
+        c->Insert_Excel_XM(fini, QStringLiteral("X"));
+        EXPECT_FALSE(fini);
+        EXPECT_EQ(tableArticles().Rows().Count(), avant);
+        int r = 0;
+        tableDe(QStringLiteral("VIS8"), &r);
+        EXPECT_EQ(r, 0);
+        auto rs = app::applidev().DB_Loc->OpenRecordset(QStringLiteral("SELECT TMP_CODART FROM TMP_TABLEAU"), db::dbOpenSnapshot);
+        EXPECT_EQ(rs->RecordCount(), 1);
+    }
 }
 
 // Type X outside any table says so and writes nothing; a sheet without nomenclature names says
