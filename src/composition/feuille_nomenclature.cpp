@@ -249,10 +249,10 @@ QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const Colonnes
     // A sheet used far down (a whole column formatted, a pasted list) would be read whole and its
     // lines written one by one into the text: refused before anything is read or written.
     if (derniere - premiere + 1 > MaxRangeesFeuille)
-        throw services::RunError(7, TRAD(QStringLiteral("La feuille ")) + feuille.Name() + TRAD(QStringLiteral(" compte "))
+        throw services::RunError(7, services::TRAD(QStringLiteral("La feuille ")) + feuille.Name() + services::TRAD(QStringLiteral(" compte "))
                                         + QString::number(derniere - premiere + 1)
-                                        + TRAD(QStringLiteral(" lignes : l'import en lit au plus "))
-                                        + QString::number(MaxRangeesFeuille) + TRAD(QStringLiteral(". Rien n'a été importé.")));
+                                        + services::TRAD(QStringLiteral(" lignes : l'import en lit au plus "))
+                                        + QString::number(MaxRangeesFeuille) + services::TRAD(QStringLiteral(". Rien n'a été importé.")));
     const QString adresse = QStringLiteral("A%1:%2%3")
                                 .arg(premiere)
                                 .arg(lettresColonne(colonnes.derniereColonne()))
@@ -278,9 +278,9 @@ QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const Colonnes
                     nombreCellule(cellule(valeurs, i, colonnes.PRIXACH), QStringLiteral("PRIXACH"), ligne, l.erreur);
         }
         if (l.prise && ++prises > MaxLignesImport)
-            throw services::RunError(7, TRAD(QStringLiteral("La feuille ")) + feuille.Name()
-                                            + TRAD(QStringLiteral(" a plus de ")) + QString::number(MaxLignesImport)
-                                            + TRAD(QStringLiteral(" lignes à importer. Rien n'a été importé.")));
+            throw services::RunError(7, services::TRAD(QStringLiteral("La feuille ")) + feuille.Name()
+                                            + services::TRAD(QStringLiteral(" a plus de ")) + QString::number(MaxLignesImport)
+                                            + services::TRAD(QStringLiteral(" lignes à importer. Rien n'a été importé.")));
         lignes.push_back(std::move(l));
     }
     return lignes;
