@@ -863,9 +863,9 @@ TEST_F(Nomenclature, SaveKilledAtAnySyncLeavesTheThreeFilesAllBeforeOrAllAfter)
     const QString pristine = scratch.filePath(QStringLiteral("pristine"));
     QDir().mkpath(pristine);
     const QStringList files = {QStringLiteral("BRELANCO.MDB"), QStringLiteral("PROD.MDB"), QStringLiteral("BDLOC.MDB")};
-    const QString from = QFileInfo(suite.stock()->Name()).absolutePath();
-    for (const QString& f : files)
-        ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + f, pristine + QLatin1Char('/') + f));
+    const QStringList from = {suite.stock()->Name(), suite.production()->Name(), suite.work()->Name()};
+    for (int i = 0; i < files.size(); ++i)
+        ASSERT_TRUE(QFile::copy(from[i], pristine + QLatin1Char('/') + files[i]));
     auto fresh = [&](const QString& name) {
         const QString folder = scratch.filePath(name);
         QDir().mkpath(folder);
