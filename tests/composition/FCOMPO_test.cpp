@@ -699,12 +699,12 @@ TEST_F(CompoTest, AModelOrTextThatIsNoDocumentIsNamedAndNothingIsWritten)
     // A new text on a model that is random bytes.
     write(q.folder() + QStringLiteral("STD.dot"), noise);
     boxes.expectMsgBox(QStringLiteral("Le modèle ") + q.folder() + QStringLiteral("STD.dot n'est pas un document Word lisible."));
-    FCOMPO* c = compose(&f, contexte(0, true));
+    FCOMPO* c = compose(&f, contexte(1, true));
     EXPECT_FALSE(c->Fl_Init);
     kxtest::processEvents();
     EXPECT_EQ(compo(), nullptr);
-    EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00007_00.ABC")));
-    EXPECT_FALSE(QFile::exists(docsFolder() + QStringLiteral("00007_00.ABC")));
+    EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00007_01.ABC")));
+    EXPECT_FALSE(QFile::exists(docsFolder() + QStringLiteral("00007_01.ABC")));
 
     // A kept text that is random bytes: named, left as it is.
     const QString text = q.folder() + QStringLiteral("00007_01.ABC");
