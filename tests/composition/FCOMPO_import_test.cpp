@@ -182,6 +182,8 @@ TEST_F(ImportTest, TypeXAppendsTheTakenLinesToTheCaretsTable)
 TEST_F(ImportTest, AHugeSheetIsRefusedWithAMessageAndNothingImported)
 {
     ouvre();
+    if (!app::applidev().DB_Loc)
+        app::applidev().DB_Loc = data::createWorkDatabase(q.folder() + QStringLiteral("BDLOC.MDB"));
     const int avant = tableArticles().Rows().Count();
     struct Case {
         const char* name;
