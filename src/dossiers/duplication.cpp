@@ -5,6 +5,7 @@
 #include "dossiers/numbering.h"
 #include "dossiers/records.h"
 #include "platform/sys/error.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "startup/documents.h"
 
@@ -69,6 +70,13 @@ ResultatDuplication dupliquerDossier(db::Database& devis, db::Database& loc, con
     using namespace data;
     const QString tdos = QString(TDOS::Table), tdev = QString(TDEV::Table);
     const QString tmpDos = QString(TMP_DOS::Table), tmpDev = QString(TMP_DEV::Table);
+
+    // The company codes name the texts ("00042_03.<code>"): a code left in the tables by an
+    // older version that could not name a file inside the texts folder is refused before
+    // anything is written.
+    for (const QString& code : {d.cible, d.soc})
+        if (!sys::codeFitsFileName(code))
+            throw Refus(3022, sys::codeRefusedMessage(code));
 
     // The work tables hold the rows of this duplication only.
     loc.Execute(QStringLiteral("DELETE FROM %1").arg(tmpDos));

@@ -226,6 +226,37 @@ TEST_F(Duplication, TextsLeftUnderTheNewNumberAreSetAsideNotTakenOver)
     EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00004_03.XYZ")));
 }
 
+TEST_F(Duplication, CompanyCodesNameTheTextOrAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* code;
+        bool fits;
+    } cases[] = {{"A'B", true}, {"A B", true}, {"A/B", false}, {"../", false}, {"A\\", false}};
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        SCOPED_TRACE(c.code);
+        q.addCompany(code, 0);
+        const QStringList before = QDir(q.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (c.fits) {
+            const ResultatDuplication r = dupliquerDossier(*q.base, *loc, demande(code, 1, true, false), today);
+            EXPECT_EQ(r.numero, 1);
+            EXPECT_EQ(readText(QStringLiteral("00001_00.") + code), QByteArray("texte de la version 1"));
+            continue;
+        }
+        try {
+            dupliquerDossier(*q.base, *loc, demande(code, 1, true, false), today);
+            ADD_FAILURE() << "refused";
+        } catch (const Refus& r) {
+            EXPECT_TRUE(r.description().contains(QStringLiteral("ne peut pas servir de nom de fichier"))) << r.description().toStdString();
+        }
+        EXPECT_EQ(counter(code), 0);
+        EXPECT_EQ(count(QStringLiteral("select * from TDOS where TDOS_SOC = ?"), {code}), 0);
+        EXPECT_EQ(QDir(q.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+    // A code that the table cannot hold never reaches a file name: the company is refused.
+    EXPECT_THROW(q.addCompany(QString(200, QLatin1Char('A')), 0), db::Error);
+}
+
 TEST_F(Duplication, AFailingCopyLeavesNeitherRowsNorCounterNorText)
 {
     // The text cannot be written (its place is taken by a folder): the rows already appended and
