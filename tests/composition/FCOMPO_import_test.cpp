@@ -13,6 +13,7 @@
 #include "services/G_SERV.h"
 
 #include <QCheckBox>
+#include <csignal>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -915,4 +916,39 @@ TEST_F(ImportCTest, TheCommandImportsTypeC)
         << "no part written: the labour table comes right below the model table";
     EXPECT_TRUE(c->Gl_Excel.isNothing());
     EXPECT_TRUE(c->Frm_Message->isHidden());
+}
+
+namespace {
+
+// Kept last: it ends the test program's spreadsheet office.
+class ImportKilledTest : public ImportTest {};
+
+}  // namespace
+
+// The spreadsheet office stops under an import: the import is reported once, the text holds
+// nothing of it, and the quote workbook on disk is as it was.
+TEST_F(ImportKilledTest, TheSpreadsheetKilledDuringAnImport)
+{
+    ouvre();
+    const int avant = tableArticles().Rows().Count();
+    const QString texte = q.folder() + QStringLiteral("00007_01.ABC");
+    const QByteArray texteAvant = kxtest::fileBytes(texte);
+    classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+    const QString classeurDossier = q.folder() + QStringLiteral("00007.XLS");
+    book.SaveAs(classeurDossier, excel::xlExcel8);
+    const QByteArray classeurAvant = kxtest::fileBytes(classeurDossier);
+    ::kill(static_cast<pid_t>(c->Gl_Excel.processId()), SIGKILL);
+    const std::size_t avantBoites = boxes.recorded().size();
+    boxes.expectMsgBox(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ")).containing();
+    bool fini = true;
+    c->Insert_Excel_XM(fini, QStringLiteral("X"));
+    EXPECT_FALSE(fini);
+    EXPECT_EQ(boxes.recorded().size(), avantBoites + 1) << "reported once";
+    EXPECT_EQ(tableArticles().Rows().Count(), avant);
+    int r = 0;
+    tableDe(QStringLiteral("VIS8"), &r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(kxtest::fileBytes(texte), texteAvant);
+    EXPECT_EQ(kxtest::fileBytes(classeurDossier), classeurAvant);
+    c->Gl_Excel = {};
 }
