@@ -170,9 +170,12 @@ TextLock::Result TextLock::replaceStale(const QString& path, const Holder& seen)
     const Holder moved = read(aside);
     if (moved.content != seen.content) {
         // Another taker was first and this is his fresh lock: it goes back where it was,
-        // unless yet another lock stands there now.
+        // unless yet another lock stands there now. A folder that holds no hard links (some
+        // shared folders) gets it back by a rename.
         if (::link(to.constData(), from.constData()) == 0 || errno == EEXIST)
             ::unlink(to.constData());
+        else
+            ::rename(to.constData(), from.constData());
         holder_ = read(path);
         if (holder_.content.isEmpty())
             holder_ = moved;
