@@ -6,8 +6,6 @@
 #include <QSet>
 #include <QStringList>
 
-#include <optional>
-
 namespace articles {
 
 namespace {
@@ -206,20 +204,23 @@ SaveCounts Enreg_Nomenc(db::Database& work, db::Database& stockBase, db::Databas
         }
     }
 
-    // The writes, all or nothing over the stock and production databases.
-    db::Transaction stockTrans(stockBase);
-    std::optional<db::Transaction> prodTrans;
-    if (production && production != &stockBase)
-        prodTrans.emplace(*production);
+    // The writes, all or nothing over the stock, production and work databases: one
+    // transaction on the stock's connection with the other two files attached to it.
+    QStringList others;
+    const bool ownProduction = production && production != &stockBase;
+    if (ownProduction)
+        others << production->Name();
+    if (&work != &stockBase)
+        others << work.Name();
+    db::Transaction trans(stockBase, others);
     auto arti = stockBase.OpenRecordset(F(data::TARTI::Table), db::dbOpenTable);
     arti->setIndex(F(data::PrimaryKey));
     auto lien = stockBase.OpenRecordset(F(data::TLIEN::Table), db::dbOpenTable);
     lien->setIndex(F(data::PrimaryKey));
-    db::RecordsetPtr gam;
-    if (production) {
-        gam = production->OpenRecordset(F(data::TGAM::Table), db::dbOpenTable);
-        gam->setIndex(F(data::PrimaryKey));
-    }
+    // The routing's table, in the production file reached through the stock's connection.
+    const QString gamTable = production ? (ownProduction ? db::fileRef(production->Name()) + QLatin1Char('.') : QString())
+                                              + F(data::TGAM::Table)
+                                        : QString();
     const QString var = QStringLiteral("00");
     int counter = 1;
     for (const Row& r : rows) {
@@ -256,40 +257,34 @@ SaveCounts Enreg_Nomenc(db::Database& work, db::Database& stockBase, db::Databas
                 lien->Update();
                 ++counts.links;
             }
-        } else if (gam) {
+        } else if (production) {
             for (;;) {
-                gam->Seek(QStringLiteral("="), {r.pere, var, counter});
-                db::DBEngine::Idle(db::dbFreeLocks);
-                if (gam->NoMatch())
+                auto taken = stockBase.OpenRecordset(
+                    QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                        .arg(gamTable, F(data::TGAM::Codart), F(data::TGAM::Vargam), F(data::TGAM::Numope)),
+                    db::dbOpenSnapshot, 0, {r.pere, var, counter});
+                if (taken->Eof())
                     break;
                 counter += 5;
             }
-            gam->AddNew();
-            gam->setValue(F(data::TGAM::Codart), r.pere);
-            gam->setValue(F(data::TGAM::Vargam), var);
-            gam->setValue(F(data::TGAM::Numope), counter);
-            gam->setValue(F(data::TGAM::CodSec), r.code);
-            gam->setValue(F(data::TGAM::Libope), r.label);
-            gam->setValue(F(data::TGAM::TmpPrep), r.prep);
-            gam->setValue(F(data::TGAM::TmpPie), r.pie);
-            gam->setValue(F(data::TGAM::Note), r.note);
-            gam->Update();
+            stockBase.Execute(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .arg(gamTable, F(data::TGAM::Codart), F(data::TGAM::Vargam), F(data::TGAM::Numope),
+                                       F(data::TGAM::CodSec), F(data::TGAM::Libope), F(data::TGAM::TmpPrep),
+                                       F(data::TGAM::TmpPie), F(data::TGAM::Note)),
+                              db::dbFailOnError,
+                              {r.pere, var, counter, r.code, r.label, r.prep, r.pie, r.note});
             ++counts.operations;
             counter += 5;
         }
     }
     arti.reset();
     lien.reset();
-    gam.reset();
-    // Written: the same lines saved again add nothing. Marked before the commits and kept only
-    // with them, so that a save that failed leaves the lines to be saved again.
-    db::Transaction workTrans(work);
-    work.Execute(QStringLiteral("UPDATE TMP_NOMENC SET TMP_NewLig = 0"));
-    // The production database first: its commit failing leaves the stock one to roll back.
-    if (prodTrans)
-        prodTrans->commit();
-    stockTrans.commit();
-    workTrans.commit();
+    // Written: the same lines saved again add nothing. Marked in the same transaction, so that a
+    // save that failed leaves the lines to be saved again.
+    const QString workTable = (&work != &stockBase ? db::fileRef(work.Name()) + QLatin1Char('.') : QString())
+                              + F(N::Table);
+    stockBase.Execute(QStringLiteral("UPDATE %1 SET %2 = 0").arg(workTable, F(N::NewLig)));
+    trans.commit();
     return counts;
 }
 

@@ -91,9 +91,11 @@ struct NomenclatureLoop {
 // refuses the whole save before anything is written: NomenclatureLoop is raised. Every later walk
 // of the bills (explosion, decomposition, cost) relies on there being none.
 //
-// The stock and production writes form one transaction: a failure leaves neither database
-// changed and raises db::Error. Once written, the lines are marked as not new in the work table,
-// so that the same decomposition saved again adds nothing and numbers no operation again.
+// The stock and production writes and the marks of the work table form one transaction over the
+// three files (the production and work files attached to the stock's connection): a failure, a
+// kill or a power cut leaves none of them changed, and a failure raises db::Error. Once written,
+// the lines are marked as not new in the work table, so that the same decomposition saved again
+// adds nothing and numbers no operation again.
 // Production null: no operation is written (the window has none without the production database).
 SaveCounts Enreg_Nomenc(db::Database& work, db::Database& stockBase, db::Database* production, const QString& head);
 

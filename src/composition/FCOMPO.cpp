@@ -411,7 +411,23 @@ bool FCOMPO::prendVerrou()
     if (chemin.isEmpty())
         return false;
     const QString local = sys::toLocalPath(chemin);
-    switch (Verrou.take(local)) {
+    TextLock::Result pris = Verrou.take(local);
+    if (pris == TextLock::Result::HeldElsewhere && !TextLock::checkableHere(Verrou.holder())) {
+        // Another workstation's lock (or one still being written): nothing here can tell whether
+        // it still composes the text. The user is told which lock and since when, and decides.
+        const TextLock::Holder vu = Verrou.holder();
+        const QString poste = vu.workstation.isEmpty() ? TRAD(QStringLiteral("inconnu")) : vu.workstation;
+        const int r = ui::MsgBox(TRAD(QStringLiteral("Le texte ")) + chemin + TRAD(QStringLiteral(" est en cours de composition sur le poste "))
+                                     + poste + QStringLiteral(".") + QStringLiteral("\r\n")
+                                     + TRAD(QStringLiteral("Son verrou ")) + TextLock::lockPathFor(local) + TRAD(QStringLiteral(" a été posé il y a "))
+                                     + TextLock::ageText(vu) + QStringLiteral(".") + QStringLiteral("\r\n")
+                                     + TRAD(QStringLiteral("Si ce poste ne compose plus ce texte, voulez-vous le reprendre ici ?")),
+                                 ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+        if (r != ui::vbYes)
+            return false;
+        pris = Verrou.takeOver(local, vu);
+    }
+    switch (pris) {
     case TextLock::Result::Taken:
         return true;
     case TextLock::Result::HeldElsewhere:
@@ -504,7 +520,12 @@ void FCOMPO::EditerDevis()
     }
     Signet_Encours.clear();
     try {
-        ouvreDocument();
+        if (!ouvreDocument()) {
+            // Nothing was opened, nothing will be saved: the composition does not start.
+            Fl_Init = false;
+            Verrou.release();
+            return;
+        }
         if (Doc_Compo.isNull())
             return;
         prendTouchesTexte();
@@ -525,25 +546,45 @@ void FCOMPO::EditerDevis()
     }
 }
 
-void FCOMPO::ouvreDocument()
+bool FCOMPO::documentLisible(const QString& chemin, bool modele)
+{
+    // A file the word processor would read only as characters (random bytes, an empty file, a
+    // plain text) would open as an untitled text, and its save would write that over the quote
+    // text: it is refused, named, before anything is opened.
+    const QString local = sys::toLocalPath(chemin);
+    if (Obj_Word.isNothing() || !QFileInfo(local).isFile() || Obj_Word.Documents().isTextDocument(local))
+        return true;
+    show();
+    raise();
+    ui::MsgBox(TRAD(modele ? QStringLiteral("Le modèle ") : QStringLiteral("Le texte ")) + chemin
+                   + TRAD(QStringLiteral(" n'est pas un document Word lisible.")),
+               ui::vbOKOnly | ui::vbExclamation);
+    return false;
+}
+
+bool FCOMPO::ouvreDocument()
 {
     auto& w = G_WORD::Gl_Word();
     const auto& a = app::applidev();
     Doc_Compo = {};
     if (modeModele()) {
         G_WORD::Word_Rapide();
+        if (!documentLisible(a.Rep_Devis + ctx.Dev_Fichier, true))
+            return false;
         if (w.W_FichierOuvrir(Obj_Word, a.Rep_Devis + ctx.Dev_Fichier))
             Doc_Compo = Obj_Word.ActiveDocument();
-        return;
+        return true;
     }
     if (!modeVersion())
-        return;
+        return true;
     Num_Devis = numeroDevis(ctx.Dev_Soc, ctx.Dev_Fichier);
     chercheCommercial();
     if (!ctx.Dev_Nouveau) {
+        if (!documentLisible(cheminTexte(), false))
+            return false;
         if (w.W_FichierOuvrir(Obj_Word, cheminTexte()))
             Doc_Compo = Obj_Word.ActiveDocument();
-        return;
+        return true;
     }
     // A new text: a copy of the latest earlier version's text, else the type's model.
     const int n = int(ctx.Dev_NSeq.trimmed().toDouble());
@@ -558,12 +599,18 @@ void FCOMPO::ouvreDocument()
             precedent = chemin;
     }
     if (!precedent.isEmpty()) {
+        if (!documentLisible(precedent, false))
+            return false;
         // The earlier text is the new document's model: the document is a copy, unsaved.
         Doc_Compo = Obj_Word.Documents().Add(sys::toLocalPath(precedent));
-        return;
+        return true;
     }
+    const QString modele = G_WORD::modeleDeBase(sys::toLocalPath(ctx.Dev_Modele));
+    if (!modele.isEmpty() && !documentLisible(modele, true))
+        return false;
     if (w.W_FichierNouveau(Obj_Word, sys::toLocalPath(ctx.Dev_Modele)))
         Doc_Compo = Obj_Word.ActiveDocument();
+    return true;
 }
 
 void FCOMPO::erreurComposition(const QString& description)

@@ -611,7 +611,10 @@ private:
     bool prendVerrou();
     void liraClient();
     void chercheCommercial();
-    void ouvreDocument();
+    // False when the file to open was refused (named to the user): the composition stops.
+    bool ouvreDocument();
+    // False, after naming the file, when Chemin is no document the word processor reads as one.
+    bool documentLisible(const QString& chemin, bool modele);
     void Remplit_Entete();
     void Lit_Colonnes();
     void remplitSignet(const QString& nom, const QString& valeur);

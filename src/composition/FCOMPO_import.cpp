@@ -473,21 +473,15 @@ void FCOMPO::Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes)
     if (!base)
         return;
     namespace T = data::TMP_TABLEAU;
-    base->BeginTrans();
-    try {
-        base->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(T::Table)));
-        const QString insertion = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
-                                      .arg(QLatin1String(T::Table), QLatin1String(T::Codart), QLatin1String(T::Libelle),
-                                           QLatin1String(T::Qte), QLatin1String(T::CodFourn), QLatin1String(T::PDR),
-                                           QLatin1String(T::Numtab));
-        for (const LigneImport& l : lignes)
-            base->Execute(insertion, 0,
-                          {l.code.left(50), l.libelle, l.quantite, l.codeFournisseur, l.prixAchat, l.bloc});
-        base->CommitTrans();
-    } catch (...) {
-        base->Rollback();
-        throw;
-    }
+    db::Transaction transaction(*base);
+    base->Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(T::Table)));
+    const QString insertion = QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
+                                  .arg(QLatin1String(T::Table), QLatin1String(T::Codart), QLatin1String(T::Libelle),
+                                       QLatin1String(T::Qte), QLatin1String(T::CodFourn), QLatin1String(T::PDR),
+                                       QLatin1String(T::Numtab));
+    for (const LigneImport& l : lignes)
+        base->Execute(insertion, 0, {l.code.left(50), l.libelle, l.quantite, l.codeFournisseur, l.prixAchat, l.bloc});
+    transaction.commit();
 }
 
 void FCOMPO::Cmd_InsExcel_Click()

@@ -2,6 +2,7 @@
 
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -245,12 +246,20 @@ QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const Colonnes
     const int derniere = feuille.Cells(1, 1).SpecialCells(excel::xlCellTypeLastCell).Row();
     if (derniere < premiere)
         return lignes;
+    // A sheet used far down (a whole column formatted, a pasted list) would be read whole and its
+    // lines written one by one into the text: refused before anything is read or written.
+    if (derniere - premiere + 1 > MaxRangeesFeuille)
+        throw services::RunError(7, services::TRAD(QStringLiteral("La feuille ")) + feuille.Name() + services::TRAD(QStringLiteral(" compte "))
+                                        + QString::number(derniere - premiere + 1)
+                                        + services::TRAD(QStringLiteral(" lignes : l'import en lit au plus "))
+                                        + QString::number(MaxRangeesFeuille) + services::TRAD(QStringLiteral(". Rien n'a été importé.")));
     const QString adresse = QStringLiteral("A%1:%2%3")
                                 .arg(premiere)
                                 .arg(lettresColonne(colonnes.derniereColonne()))
                                 .arg(derniere);
     const QVector<QVector<QVariant>> valeurs = feuille.Range(adresse).Values();
     lignes.reserve(derniere - premiere + 1);
+    int prises = 0;
     for (int ligne = premiere; ligne <= derniere; ++ligne) {
         const int i = ligne - premiere;
         LigneFeuille l;
@@ -268,6 +277,10 @@ QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const Colonnes
                 l.prixAchat =
                     nombreCellule(cellule(valeurs, i, colonnes.PRIXACH), QStringLiteral("PRIXACH"), ligne, l.erreur);
         }
+        if (l.prise && ++prises > MaxLignesImport)
+            throw services::RunError(7, services::TRAD(QStringLiteral("La feuille ")) + feuille.Name()
+                                            + services::TRAD(QStringLiteral(" a plus de ")) + QString::number(MaxLignesImport)
+                                            + services::TRAD(QStringLiteral(" lignes à importer. Rien n'a été importé.")));
         lignes.push_back(std::move(l));
     }
     return lignes;

@@ -83,6 +83,11 @@ struct LigneFeuille {
 
 // The rows from `premiere` to the sheet's last used row, in order, every one of them (taken or
 // not: the imports separate blocks at rows not taken). Only taken rows have their cells read.
+// A sheet of more than MaxRangeesFeuille rows from `premiere`, or of more than MaxLignesImport
+// taken rows, is refused (services::RunError naming the sheet) before anything is imported: the
+// import stays within bounded time and memory.
+inline constexpr int MaxRangeesFeuille = 65536;   // the rows of a workbook of the suite's format
+inline constexpr int MaxLignesImport = 5000;
 QVector<LigneFeuille> Lit_Lignes(const excel::Worksheet& feuille, const ColonnesNomenclature& colonnes,
                                  int premiere, const CasesLignes& cases);
 

@@ -207,6 +207,9 @@ void FDEV::Cmd_DOSSUpdate_Click()
                 DBD_DOS->UpdateRecord();
                 if (rs->EditMode() == db::dbEditAdd)
                     throw db::Error(3021, QStringLiteral("Le dossier n'a pas été écrit."));
+                // Texts under the new number were made by no dossier of that number: set aside
+                // before the dossier exists, so that its "Editer" never offers them.
+                mettreDeCoteTextesOrphelins(textesDuDossier(localFolder(a.Rep_Devis), localFolder(startup::Rep_GestDoc()), n, soc));
             });
         } else {
             DBD_DOS->UpdateRecord();

@@ -242,6 +242,12 @@ void FDEV::Cmd_DevUpdate_Click()
                 DBD_DEV->UpdateRecord();
                 if (dv->EditMode() == db::dbEditAdd)
                     throw db::Error(3021, QStringLiteral("La version n'a pas été écrite."));
+                // A text under the new version's name was made by no version of that number.
+                const QString nom = nomTexteDevis(num, NSeq_Nouv, soc);
+                QStringList orphelins = fichiersSelonMotif(localFolder(a.Rep_Devis), nom);
+                if (!startup::Rep_GestDoc().isEmpty() && QFileInfo(localFolder(startup::Rep_GestDoc())).isDir())
+                    orphelins += fichiersSelonMotif(localFolder(startup::Rep_GestDoc()), nom);
+                mettreDeCoteTextesOrphelins(orphelins);
             });
             const QString date = FDEV_DATE->text();
             DBD_DEV->Refresh();

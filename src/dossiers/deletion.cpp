@@ -80,6 +80,22 @@ void supprimerAvecTextes(db::Database& base, const QStringList& textes, const st
         QFile::remove(tmp);
 }
 
+QStringList mettreDeCoteTextesOrphelins(const QStringList& textes)
+{
+    QStringList deCote;
+    for (const QString& t : textes) {
+        if (!QFileInfo::exists(t))
+            continue;
+        QString cible = t + QStringLiteral(".orphelin");
+        for (int n = 2; QFileInfo::exists(cible); ++n)
+            cible = t + QStringLiteral(".orphelin-%1").arg(n);
+        if (!QFile::rename(t, cible))
+            throw Refus(70, QStringLiteral("Le texte %1, laissé sans dossier, ne peut pas être mis de côté.").arg(t));
+        deCote << cible;
+    }
+    return deCote;
+}
+
 void supprimerVersionsDuDossier(db::Database& base, const QString& soc, qint64 numDoss)
 {
     base.Execute(QStringLiteral("DELETE FROM TDEV WHERE TDEV_SOC = ? AND TDEV_NUMDOSS = ?"), 0, {soc, numDoss});

@@ -28,6 +28,13 @@ QStringList textesDuDossier(const QString& dossierTextes, const QString& dossier
 // naming the first text that cannot go (nothing deleted), or the rows' error (texts kept).
 void supprimerAvecTextes(db::Database& base, const QStringList& textes, const std::function<void()>& supprimerLignes);
 
+// Texts left without a dossier: a text lying under the name of a dossier or version that is being
+// created now was not made by that creation (a duplication stopped between its copy and its
+// commit, a text put there by hand). It is never offered to the new dossier: each one is renamed
+// to "<name>.orphelin" (then ".orphelin-2"...) in its folder, kept for whoever wants it back.
+// Returns the new names. Raises Refus naming the first text that cannot be moved.
+QStringList mettreDeCoteTextesOrphelins(const QStringList& textes);
+
 // The version rows of a dossier (the dossier row is deleted by its window's data source).
 void supprimerVersionsDuDossier(db::Database& base, const QString& soc, qint64 numDoss);
 

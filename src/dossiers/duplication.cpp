@@ -1,15 +1,20 @@
 #include "dossiers/duplication.h"
 
 #include "data/names.h"
+#include "dossiers/deletion.h"
 #include "dossiers/numbering.h"
 #include "dossiers/records.h"
 #include "platform/sys/error.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "startup/documents.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace dossiers {
 
@@ -28,18 +33,33 @@ void copierLigne(db::Recordset& from, db::Recordset& to, const QString& skip = {
     to.Update();
 }
 
-// Copies File to Target whole: through a temporary file beside it, renamed at the end.
+// Copies File to Target whole: through a temporary file beside it, on the disk before it is
+// renamed to its name, the rename itself on the disk before the caller commits.
 void copierFichier(const QString& source, const QString& cible)
 {
+    QFile depuis(source);
+    if (!depuis.open(QIODevice::ReadOnly))
+        throw sys::Error(QStringLiteral("Le texte %1 n'a pas pu être copié vers %2.").arg(source, cible));
+    const QByteArray contenu = depuis.readAll();
+    depuis.close();
     const QString temporaire = cible + QStringLiteral(".tmp-copie");
     QFile::remove(temporaire);
-    if (!QFile::copy(source, temporaire)) {
+    QFile vers(temporaire);
+    if (!vers.open(QIODevice::WriteOnly | QIODevice::NewOnly) || vers.write(contenu) != contenu.size() || !vers.flush()
+        || ::fsync(vers.handle()) != 0) {
+        vers.close();
         QFile::remove(temporaire);
         throw sys::Error(QStringLiteral("Le texte %1 n'a pas pu être copié vers %2.").arg(source, cible));
     }
+    vers.close();
     if (!QFile::rename(temporaire, cible)) {
         QFile::remove(temporaire);
         throw sys::Error(QStringLiteral("Le texte %1 n'a pas pu être écrit.").arg(cible));
+    }
+    const int dossier = ::open(QFile::encodeName(QFileInfo(cible).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (dossier >= 0) {
+        ::fsync(dossier);
+        ::close(dossier);
     }
 }
 
@@ -50,6 +70,13 @@ ResultatDuplication dupliquerDossier(db::Database& devis, db::Database& loc, con
     using namespace data;
     const QString tdos = QString(TDOS::Table), tdev = QString(TDEV::Table);
     const QString tmpDos = QString(TMP_DOS::Table), tmpDev = QString(TMP_DEV::Table);
+
+    // The company codes name the texts ("00042_03.<code>"): a code left in the tables by an
+    // older version that could not name a file inside the texts folder is refused before
+    // anything is written.
+    for (const QString& code : {d.cible, d.soc})
+        if (!sys::codeFitsFileName(code))
+            throw Refus(3022, sys::codeRefusedMessage(code));
 
     // The work tables hold the rows of this duplication only.
     loc.Execute(QStringLiteral("DELETE FROM %1").arg(tmpDos));
@@ -120,17 +147,19 @@ ResultatDuplication dupliquerDossier(db::Database& devis, db::Database& loc, con
             }
         }
 
-        // The text: the version shown's, under the name of version 0 of the new dossier. A text
-        // already there belongs to someone: it is never overwritten.
+        // Texts already under the new number belong to no dossier (no row holds that number, and
+        // the number is taken under this transaction's lock): a copy stopped before its commit,
+        // or a text put there by hand. The new dossier does not take them over.
+        const QString dossierDocuments = startup::Rep_GestDoc().isEmpty() ? QString() : sys::toLocalPath(startup::Rep_GestDoc());
+        mettreDeCoteTextesOrphelins(textesDuDossier(sys::toLocalPath(d.dossierTextes), dossierDocuments, numero, d.cible));
+
+        // The text: the version shown's, under the name of version 0 of the new dossier.
         QString sourceTexte, cibleTexte;
         if (d.copierTexte) {
             sourceTexte = sys::toLocalPath(startup::Rech_Doc(d.dossierTextes, nomTexteDevis(d.numDoss, d.nseqAffiche, d.soc)));
             cibleTexte = sys::toLocalPath(startup::Rech_Doc(d.dossierTextes, nomTexteDevis(numero, 0, d.cible)));
             if (!QFileInfo(sourceTexte).isFile())
                 sourceTexte.clear();
-            else if (QFileInfo::exists(cibleTexte))
-                throw Refus(3022, QStringLiteral("Le texte %1 existe déjà : il n'est pas remplacé, et le dossier n'est pas dupliqué.")
-                                      .arg(cibleTexte));
         }
 
         // The appends: the new row gets a fresh TDOS_NUMDOS.
@@ -147,7 +176,9 @@ ResultatDuplication dupliquerDossier(db::Database& devis, db::Database& loc, con
                 copierLigne(*travail, *cible);
         }
 
-        // The text last: a failure here still undoes the rows and the counter.
+        // The text last, on the disk before the commit: a failure here still undoes the rows and
+        // the counter; a kill between the copy and the commit leaves a text under a number no
+        // dossier holds, which the next dossier given that number sets aside.
         if (!sourceTexte.isEmpty()) {
             copierFichier(sourceTexte, cibleTexte);
             texteEcrit = cibleTexte;

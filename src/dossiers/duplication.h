@@ -4,9 +4,12 @@
 // The rows travel through the work tables TMP_DOS and TMP_DEV. The new number is taken from the
 // target company's counter in the same transaction that appends the rows (the counter every
 // workstation shares, as for a new dossier), so two workstations never get the same number. A
-// dossier already holding that key, or a text already holding the target name, is refused with
-// nothing written. The text is copied last, inside the transaction, and removed again when the
-// transaction does not go through: either the whole new dossier is there, or nothing of it.
+// dossier already holding that key is refused with nothing written; texts already lying under the
+// new number belong to no dossier and are set aside (mettreDeCoteTextesOrphelins), never taken
+// over. The text is copied last, inside the transaction and on the disk before the commit, and
+// removed again when the transaction does not go through: either the whole new dossier is there,
+// or nothing of it (a kill between the copy and the commit leaves only a text that the next
+// dossier of that number sets aside).
 #pragma once
 
 #include "platform/db/db.h"
@@ -32,8 +35,8 @@ struct ResultatDuplication {
 };
 
 // Runs the duplication on the quote database Devis through the work database Loc, dated Jour.
-// Refus (numbering.h) when the new key or the target text already exists; any other failure is
-// passed on. In both cases nothing is left behind: no row, no counter step, no file.
+// Refus (numbering.h) when the new key already exists; any other failure is passed on. In both
+// cases nothing is left behind: no row, no counter step, no file.
 ResultatDuplication dupliquerDossier(db::Database& devis, db::Database& loc, const DemandeDuplication& demande,
                                      const QDate& jour);
 

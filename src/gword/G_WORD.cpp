@@ -853,6 +853,8 @@ QString GWORD::W_LitSignet(WordApp& w, const QString& nomSignet)
 
 // ---------------------------------------------------------------------------------------------
 
+QString modeleDeBase(const QString& baseModele) { return findModel(baseModele); }
+
 QString freeSubtotalBookmarkName(const word::Document& doc, const QString& name)
 {
     // "STOTPLUS" is tried first: a titled sub-total keeps its longer prefix.

@@ -176,6 +176,10 @@ private:
 // until it is. Any other name comes back unchanged.
 QString freeSubtotalBookmarkName(const word::Document& doc, const QString& name);
 
+// The model W_FichierNouveau would open for a base: the first of base + ".dot", ".dotm", ".dotx"
+// that exists (a local path); empty when none exists.
+QString modeleDeBase(const QString& baseModele);
+
 // --- Module G_WORD -------------------------------------------------------------------------
 
 // The program's one Word command object. Throws std::logic_error before createGlWord.

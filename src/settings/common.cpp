@@ -1,5 +1,6 @@
 #include "settings/common.h"
 
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "app/APPLIDEV.h"
@@ -45,22 +46,8 @@ void setBoundText(ui::BoundTextBox* box, const QString& text)
     box->setDataChanged(true);
 }
 
-bool codeFitsFileName(const QString& code)
-{
-    if (code.contains(QLatin1String("..")))
-        return false;
-    for (QChar c : code) {
-        if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
-            return false;
-    }
-    return true;
-}
+bool codeFitsFileName(const QString& code) { return sys::codeFitsFileName(code); }
 
-QString codeRefusedMessage(const QString& code)
-{
-    return QStringLiteral("Le code \"%1\" ne peut pas servir de nom de fichier : il ne doit contenir ni \"..\", "
-                          "ni aucun des caractères \\ / : * ? \" < > |")
-        .arg(code);
-}
+QString codeRefusedMessage(const QString& code) { return sys::codeRefusedMessage(code); }
 
 }  // namespace settings

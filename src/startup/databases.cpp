@@ -126,42 +126,57 @@ void removeIfPresent(const QString& path)
         throw services::RunError(70, QStringLiteral("Le fichier ") + path + QStringLiteral(" ne peut être supprimé."));
 }
 
-// A copy of a work-table template: its fields as they are, without any key or index, and its rows.
-void copyTemplate(db::Database& from, db::Database& to, const QString& name)
+// A work-table template as read from the quote database: its fields and its rows.
+struct Template {
+    QString name;
+    QVector<db::Field> fields;
+    QVector<QVariantList> rows;
+};
+
+// Reads a template whole, so that a damaged quote database is found while reading it, before
+// anything is written into the work database: the message then names the file that is damaged.
+Template readTemplate(db::Database& from, const QString& name)
 {
-    const db::TableDef& source = from.TableDefs()[name];
-    db::TableDef copy = to.CreateTableDef(name);
-    for (db::Field f : source.Fields()) {
+    Template t;
+    t.name = name;
+    t.fields = from.TableDefs()[name].Fields();
+    auto rows = from.OpenRecordset(name, db::dbOpenTable, db::dbReadOnly);
+    for (; !rows->Eof(); rows->MoveNext()) {
+        QVariantList values;
+        for (const db::Field& f : std::as_const(t.fields))
+            values << rows->value(f.Name);
+        t.rows << values;
+    }
+    rows->Close();
+    return t;
+}
+
+// A copy of a work-table template: its fields as they are, without any key or index, and its rows.
+void writeTemplate(db::Database& to, const Template& t)
+{
+    db::TableDef copy = to.CreateTableDef(t.name);
+    for (db::Field f : t.fields) {
         f.OrdinalPosition = 0;
         copy.AppendField(f);
     }
     to.TableDefs().Append(copy);
-
-    auto rows = from.OpenRecordset(name, db::dbOpenTable, db::dbReadOnly);
-    if (rows->Eof())
+    if (t.rows.isEmpty())
         return;
     // The rows go in with every value they hold, a counter's number included: a recordset
     // may not write a counter, a statement may, and the counter then goes on after the
     // highest number copied.
     QStringList columns, marks;
-    for (const db::Field& f : source.Fields()) {
+    for (const db::Field& f : t.fields) {
         columns << QLatin1Char('[') + f.Name + QLatin1Char(']');
         marks << QStringLiteral("?");
     }
     const QString insert = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3);")
-                               .arg(name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                               .arg(t.name, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
     // The rows of a template in one write, not one write to the disk per row.
-    {
-        db::Transaction transaction(to);
-        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
-            QVariantList values;
-            for (const db::Field& f : source.Fields())
-                values << rows->value(f.Name);
-            to.Execute(insert, 0, values);
-        }
-        transaction.commit();
-    }
-    rows->Close();
+    db::Transaction transaction(to);
+    for (const QVariantList& values : t.rows)
+        to.Execute(insert, 0, values);
+    transaction.commit();
 }
 
 }  // namespace
@@ -219,18 +234,30 @@ void Cree_Base_Locale()
         ui::endProgram(1);
     }
 
+    // The templates are read first: a quote database found damaged here is named as such, not
+    // taken for a work database that could not be made.
+    QVector<Template> templates;
     trapped(
         [&] {
             auto& defs = g.DB_Devis->TableDefs();
             defs.Refresh();
-            QStringList templates;
             for (int i = 0; i < defs.Count(); ++i) {
                 const QString name = defs[i].Name();
                 if (name.startsWith(QLatin1String("TMP_"), Qt::CaseSensitive))
-                    templates << name;
+                    templates << readTemplate(*g.DB_Devis, name);
             }
-            for (const QString& name : templates)
-                copyTemplate(*g.DB_Devis, *g.DB_Loc, name);
+        },
+        [&](const ErrorInfo& e) {
+            ui::MsgBox(QStringLiteral("(Ouverture Bases): La base de données ") + g.Rep_Devis + g.Mdb_Devis
+                           + QStringLiteral(" n'a pu être ouverte !") + QStringLiteral("\r\n") + e.description,
+                       ui::vbOKOnly);
+            ui::endProgram(1);
+        });
+
+    trapped(
+        [&] {
+            for (const Template& t : std::as_const(templates))
+                writeTemplate(*g.DB_Loc, t);
             g.DB_Loc->Close();
             g.DB_Loc = db::DBEngine::OpenDatabase(path);
         },

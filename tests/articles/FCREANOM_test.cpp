@@ -13,7 +13,11 @@
 #include "support/french_locale.h"
 #include "support/modal.h"
 #include "support/scripted_dialogs.h"
+#include "support/sync_kill.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -901,6 +905,70 @@ TEST_F(Nomenclature, TheWindowRefusesALoopAndKeepsItsLines)
     EXPECT_EQ(w->end(), FCREANOM::End::Open);
     EXPECT_EQ(w->line(1).text(A::ColCodart), "H");
     EXPECT_EQ(suite.rows(suite.stock(), "SELECT * FROM TLIEN WHERE TLIEN_PERE = 'H'"), QStringList());
+}
+
+// The save run by a child of this program killed at a disk sync (support/sync_kill.h): the files
+// of the folder it is given, opened afresh as the program opens them.
+TEST(NomenclatureKilled, Child)
+{
+    if (!kxtest::inSyncRun())
+        GTEST_SKIP() << "run by the kill test below";
+    const QString folder = kxtest::syncRunArgument() + QLatin1Char('/');
+    auto stock = db::DBEngine::OpenDatabase(folder + QStringLiteral("BRELANCO.MDB"));
+    auto production = db::DBEngine::OpenDatabase(folder + QStringLiteral("PROD.MDB"));
+    auto work = db::DBEngine::OpenDatabase(folder + QStringLiteral("BDLOC.MDB"));
+    A::Enreg_Nomenc(*work, *stock, production.get(), "H");
+}
+
+TEST_F(Nomenclature, SaveKilledAtAnySyncLeavesTheThreeFilesAllBeforeOrAllAfter)
+{
+    NomenSuite suite;
+    fillWork(*suite.work(), {{1, "X", "F", 2, true, "Ensemble X"},
+                             {2, "Y", "A", 3, true, "Pièce Y"},
+                             {2, "S1", "M", 0, true, "Soudure"},
+                             {1, "S5", "M", 0, true, "Montage"}});
+    QTemporaryDir scratch;
+    const QString pristine = scratch.filePath(QStringLiteral("pristine"));
+    QDir().mkpath(pristine);
+    const QStringList files = {QStringLiteral("BRELANCO.MDB"), QStringLiteral("PROD.MDB"), QStringLiteral("BDLOC.MDB")};
+    const QStringList from = {suite.stock()->Name(), suite.production()->Name(), suite.work()->Name()};
+    for (int i = 0; i < files.size(); ++i)
+        ASSERT_TRUE(QFile::copy(from[i], pristine + QLatin1Char('/') + files[i]));
+    auto fresh = [&](const QString& name) {
+        const QString folder = scratch.filePath(name);
+        QDir().mkpath(folder);
+        for (const QString& f : files)
+            EXPECT_TRUE(QFile::copy(pristine + QLatin1Char('/') + f, folder + QLatin1Char('/') + f));
+        return folder;
+    };
+    // Articles, links, operations and lines still to save, each file read alone (the work file
+    // first: its half of the save must not outlive the others').
+    auto state = [](const QString& folder) {
+        auto one = [&](const QString& file, const QString& sql) {
+            auto base = db::DBEngine::OpenDatabase(folder + QLatin1Char('/') + file);
+            return base->OpenRecordset(sql, db::dbOpenSnapshot)->value(0).toString();
+        };
+        const QString pending = one(QStringLiteral("BDLOC.MDB"), QStringLiteral("SELECT COUNT(*) FROM TMP_NOMENC WHERE TMP_NewLig <> 0"));
+        const QString operations = one(QStringLiteral("PROD.MDB"), QStringLiteral("SELECT COUNT(*) FROM TGAM"));
+        const QString articles = one(QStringLiteral("BRELANCO.MDB"), QStringLiteral("SELECT COUNT(*) FROM TARTI"));
+        const QString links = one(QStringLiteral("BRELANCO.MDB"), QStringLiteral("SELECT COUNT(*) FROM TLIEN"));
+        return QStringList{articles, links, operations, pending}.join(QLatin1Char(' '));
+    };
+    const QString before = QStringLiteral("11 6 4 4"), after = QStringLiteral("13 8 6 0");
+    ASSERT_EQ(state(pristine), before);
+
+    const QString whole = fresh(QStringLiteral("whole"));
+    const kxtest::SyncRun counted = kxtest::runKilledAtSync("NomenclatureKilled.Child", 0, whole);
+    ASSERT_EQ(counted.exitCode, 0);
+    ASSERT_GT(counted.syncs, 0);
+    EXPECT_EQ(state(whole), after);
+    for (int n = 1; n <= counted.syncs; ++n) {
+        SCOPED_TRACE(n);
+        const QString folder = fresh(QStringLiteral("kill%1").arg(n));
+        ASSERT_TRUE(kxtest::runKilledAtSync("NomenclatureKilled.Child", n, folder).killed);
+        const QString found = state(folder);
+        EXPECT_TRUE(found == before || found == after) << found.toStdString();
+    }
 }
 
 TEST_F(Nomenclature, FailureInTheProductionDatabaseLeavesNothingWritten)

@@ -6,12 +6,14 @@
 
 #include "app/APPLIDEV.h"
 #include "articles/G_STOCK.h"
+#include "composition/feuille_nomenclature.h"
 #include "data/databases.h"
 #include "data/rows.h"
 #include "platform/office/office_env.h"
 #include "services/G_SERV.h"
 
 #include <QCheckBox>
+#include <csignal>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +176,51 @@ TEST_F(ImportTest, TypeXAppendsTheTakenLinesToTheCaretsTable)
     // The entry line is left empty.
     EXPECT_EQ(c->CTX_CODART->text(), QString());
     EXPECT_EQ(c->CTX_TPRO_PU->text(), QStringLiteral("0"));
+}
+
+// A sheet used 100,000 rows down, or holding more lines to take than a text can hold, is refused
+// at once with the sheet named: nothing of it reaches the text or the work table.
+TEST_F(ImportTest, AHugeSheetIsRefusedWithAMessageAndNothingImported)
+{
+    ouvre();
+    if (!app::applidev().DB_Loc)
+        app::applidev().DB_Loc = data::createWorkDatabase(q.folder() + QStringLiteral("BDLOC.MDB"));
+    const int avant = tableArticles().Rows().Count();
+    struct Case {
+        const char* name;
+        std::function<void(excel::Worksheet&)> fill;
+        const char* message;
+    } cases[] = {
+        {"100,000 rows used", [](excel::Worksheet& f) { f.Cells(100003, 2).setValue(QStringLiteral("FIN")); },
+         "La feuille Nomenclature compte 100000 lignes : l'import en lit au plus 65536. Rien n'a été importé."},
+        {"more taken lines than an import takes",
+         [](excel::Worksheet& f) {
+             QVector<QVector<QVariant>> rows;
+             for (int i = 0; i <= composition::MaxLignesImport; ++i)
+                 rows.push_back({QStringLiteral("#"), QStringLiteral("VIS%1").arg(i), 1});
+             f.Range(QStringLiteral("A4:C%1").arg(4 + composition::MaxLignesImport)).setValues(rows);
+         },
+         "La feuille Nomenclature a plus de 5000 lignes à importer. Rien n'a été importé."},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        if (!c->Gl_Excel.isNothing())
+            c->Gl_Excel.Workbooks().Close();
+        excel::Worksheet f = classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+        k.fill(f);
+        app::applidev().DB_Loc->Execute(QStringLiteral("DELETE FROM TMP_TABLEAU"));
+        app::applidev().DB_Loc->Execute(QStringLiteral("INSERT INTO TMP_TABLEAU (TMP_CODART) VALUES ('AVANT')"));
+        boxes.expectMsgBox(QString::fromUtf8(k.message)).containing();
+        bool fini = true;
+        c->Insert_Excel_XM(fini, QStringLiteral("X"));
+        EXPECT_FALSE(fini);
+        EXPECT_EQ(tableArticles().Rows().Count(), avant);
+        int r = 0;
+        tableDe(QStringLiteral("VIS8"), &r);
+        EXPECT_EQ(r, 0);
+        auto rs = app::applidev().DB_Loc->OpenRecordset(QStringLiteral("SELECT TMP_CODART FROM TMP_TABLEAU"), db::dbOpenSnapshot);
+        EXPECT_EQ(rs->RecordCount(), 1);
+    }
 }
 
 // Type X outside any table says so and writes nothing; a sheet without nomenclature names says
@@ -898,4 +945,39 @@ TEST_F(ImportCTest, TheCommandImportsTypeC)
         << "no part written: the labour table comes right below the model table";
     EXPECT_TRUE(c->Gl_Excel.isNothing());
     EXPECT_TRUE(c->Frm_Message->isHidden());
+}
+
+namespace {
+
+// Kept last: it ends the test program's spreadsheet office.
+class ImportKilledTest : public ImportTest {};
+
+}  // namespace
+
+// The spreadsheet office stops under an import: the import is reported once, the text holds
+// nothing of it, and the quote workbook on disk is as it was.
+TEST_F(ImportKilledTest, TheSpreadsheetKilledDuringAnImport)
+{
+    ouvre();
+    const int avant = tableArticles().Rows().Count();
+    const QString texte = q.folder() + QStringLiteral("00007_01.ABC");
+    const QByteArray texteAvant = kxtest::fileBytes(texte);
+    classeur({{"#", "VIS8", 1, "Vis", nullptr}});
+    const QString classeurDossier = q.folder() + QStringLiteral("00007.XLS");
+    book.SaveAs(classeurDossier, excel::xlExcel8);
+    const QByteArray classeurAvant = kxtest::fileBytes(classeurDossier);
+    ::kill(static_cast<pid_t>(c->Gl_Excel.processId()), SIGKILL);
+    const std::size_t avantBoites = boxes.recorded().size();
+    boxes.expectMsgBox(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ")).containing();
+    bool fini = true;
+    c->Insert_Excel_XM(fini, QStringLiteral("X"));
+    EXPECT_FALSE(fini);
+    EXPECT_EQ(boxes.recorded().size(), avantBoites + 1) << "reported once";
+    EXPECT_EQ(tableArticles().Rows().Count(), avant);
+    int r = 0;
+    tableDe(QStringLiteral("VIS8"), &r);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(kxtest::fileBytes(texte), texteAvant);
+    EXPECT_EQ(kxtest::fileBytes(classeurDossier), classeurAvant);
+    c->Gl_Excel = {};
 }

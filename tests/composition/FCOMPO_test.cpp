@@ -658,6 +658,78 @@ TEST_F(CompoTest, ALockedTextIsRefusedAndAStaleLockTakenOver)
     EXPECT_FALSE(QFile::exists(composition::TextLock::lockPathFor(path)));
 }
 
+// Another workstation's lock cannot be checked from here: the user is told its file and its age.
+// "Non" opens nothing and leaves it; "Oui" takes it over and composes.
+TEST_F(CompoTest, AnotherWorkstationsLockIsNamedAndTakenOverOnlyWhenConfirmed)
+{
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeText(path);
+    dossiers::FDEV& f = dossierWindow();
+    const QString lock = composition::TextLock::lockPathFor(path);
+    {
+        QFile l(lock);
+        ASSERT_TRUE(l.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        l.write("workstation=POSTE-BUREAU-2\npid=4242\nstart=\nuser=autre\n");
+        l.close();
+        ASSERT_TRUE(l.open(QIODevice::ReadWrite));
+        l.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime);
+    }
+    const QString question = QStringLiteral("Le texte ") + path + QStringLiteral(" est en cours de composition sur le poste POSTE-BUREAU-2.\r\n")
+                             + QStringLiteral("Son verrou ") + lock + QStringLiteral(" a été posé il y a 2 h 00 min.\r\n")
+                             + QStringLiteral("Si ce poste ne compose plus ce texte, voulez-vous le reprendre ici ?");
+    boxes.expectMsgBox(question, ui::vbNo).withStyle(ui::vbYesNo | ui::vbExclamation | ui::vbDefaultButton2);
+    FCOMPO* c = compose(&f, contexte(1, false));
+    EXPECT_FALSE(c->Fl_Init);
+    kxtest::processEvents();
+    EXPECT_EQ(compo(), nullptr);
+    EXPECT_EQ(composition::TextLock::read(lock).workstation, QStringLiteral("POSTE-BUREAU-2"));
+
+    boxes.expectMsgBox(QStringLiteral("est en cours de composition sur le poste POSTE-BUREAU-2"), ui::vbYes).containing();
+    FCOMPO* d = compose(&f, contexte(1, false));
+    ASSERT_TRUE(d->documentPresent());
+    EXPECT_EQ(composition::TextLock::read(lock).pid, QCoreApplication::applicationPid());
+    d->Doc_Compo.setSaved(true);
+    d->Cmd_Close_Click();
+    kxtest::processEvents();
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+// A model or a text that the office reads only as characters is named and nothing is opened: the
+// quote text on disk stays as it was, or is not made.
+TEST_F(CompoTest, AModelOrTextThatIsNoDocumentIsNamedAndNothingIsWritten)
+{
+    QByteArray noise(30 * 1024, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    dossiers::FDEV& f = dossierWindow();
+
+    // A new text on a model that is random bytes.
+    write(q.folder() + QStringLiteral("STD.dot"), noise);
+    boxes.expectMsgBox(QStringLiteral("Le modèle ") + q.folder() + QStringLiteral("STD.dot n'est pas un document Word lisible."));
+    FCOMPO* c = compose(&f, contexte(1, true));
+    EXPECT_FALSE(c->Fl_Init);
+    kxtest::processEvents();
+    EXPECT_EQ(compo(), nullptr);
+    EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00007_01.ABC")));
+    EXPECT_FALSE(QFile::exists(docsFolder() + QStringLiteral("00007_01.ABC")));
+
+    // A kept text that is random bytes: named, left as it is.
+    const QString text = q.folder() + QStringLiteral("00007_01.ABC");
+    write(text, noise);
+    boxes.expectMsgBox(QStringLiteral("Le texte ") + text + QStringLiteral(" n'est pas un document Word lisible."));
+    FCOMPO* d = compose(&f, contexte(1, false));
+    EXPECT_FALSE(d->Fl_Init);
+    kxtest::processEvents();
+    EXPECT_EQ(compo(), nullptr);
+    EXPECT_EQ(kxtest::fileBytes(text), noise);
+    EXPECT_FALSE(QFile::exists(composition::TextLock::lockPathFor(text)));
+}
+
 // A company code that cannot name a file never reaches one.
 TEST_F(CompoTest, ACodeThatCannotNameAFileOpensNothing)
 {

@@ -92,7 +92,13 @@ protected:
 TEST_F(TotalsTest, TotalisationFillsTheDossierAmountAndHours)
 {
     ouvre({{"XYZ", "2", "12,50"}, {"MO*10", "1,5", "40,00"}}, QStringLiteral("20"));
+    const QString texte = q.folder() + QStringLiteral("00007_01.ABC");
+    const QByteArray surDisque = kxtest::fileBytes(texte);
     c->M_RECALCSIMPLE->trigger();
+    // Nothing of the totalisation reaches the disk before the user saves: a program or an office
+    // stopped now leaves the text as it was last saved.
+    EXPECT_EQ(kxtest::fileBytes(texte), surDisque);
+    EXPECT_FALSE(c->Doc_Compo.Saved());
     EXPECT_EQ(signet("SMTNET"), QStringLiteral("85,00"));
     EXPECT_EQ(signet("STXTVA"), QStringLiteral("20,00"));
     EXPECT_EQ(signet("SMTTVA"), QStringLiteral("17,00"));

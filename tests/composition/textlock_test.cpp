@@ -4,6 +4,8 @@
 #include "composition/textlock.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSysInfo>
@@ -112,4 +114,84 @@ TEST(TextLock, AFolderThatCannotHoldTheLockFails)
     TextLock lock;
     EXPECT_EQ(lock.take(QStringLiteral("/nonexistent-folder-kx/00001_00.ABC")), TextLock::Result::Failed);
     EXPECT_FALSE(lock.error().isEmpty());
+}
+
+namespace {
+
+void writeRaw(const QString& textPath, const QByteArray& bytes, int secondsAgo)
+{
+    const QString path = TextLock::lockPathFor(textPath);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo), QFileDevice::FileModificationTime));
+}
+
+}  // namespace
+
+TEST(TextLock, AnUnreadableLockIsStaleOnceItsWriterHadTimeToFillIt)
+{
+    QTemporaryDir dir;
+    const QString text = dir.path() + QStringLiteral("/00012_00.DUR");
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        int secondsAgo;
+        TextLock::Result expected;
+    } cases[] = {
+        {"empty, just made: being written", "", 0, TextLock::Result::HeldElsewhere},
+        {"empty, a minute old", "", 60, TextLock::Result::Taken},
+        {"damaged, a day old", "\x01\x02garbage", 86400, TextLock::Result::Taken},
+        {"half written, old", "workstation=", 30, TextLock::Result::Taken},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeRaw(text, c.bytes, c.secondsAgo);
+        TextLock lock;
+        EXPECT_EQ(lock.take(text), c.expected);
+        if (c.expected == TextLock::Result::Taken) {
+            EXPECT_EQ(TextLock::read(TextLock::lockPathFor(text)).pid, QCoreApplication::applicationPid());
+            EXPECT_TRUE(lock.stillHeld());
+        } else {
+            EXPECT_FALSE(lock.held());
+            EXPECT_EQ(TextLock::read(TextLock::lockPathFor(text)).content, c.bytes) << "left as it was";
+        }
+        lock.release();
+        QFile::remove(TextLock::lockPathFor(text));
+    }
+    // Nothing left beside the text but the text's own files.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+TEST(TextLock, AnotherWorkstationsLockIsNamedWithItsAgeAndTakenOverOnceOnly)
+{
+    QTemporaryDir dir;
+    const QString text = dir.path() + QStringLiteral("/00012_00.DUR");
+    writeRaw(text, "workstation=POSTE-BUREAU-2\npid=4242\nstart=\nuser=autre\n", 3 * 3600 + 5 * 60);
+    TextLock refused;
+    ASSERT_EQ(refused.take(text), TextLock::Result::HeldElsewhere);
+    const TextLock::Holder seen = refused.holder();
+    EXPECT_FALSE(TextLock::checkableHere(seen));
+    EXPECT_EQ(seen.workstation, QStringLiteral("POSTE-BUREAU-2"));
+    EXPECT_EQ(TextLock::ageText(seen), QStringLiteral("3 h 05 min"));
+
+    // Two users confirm the take-over of the same stale lock: the first gets it, the second finds
+    // the lock changed since he saw it and does not.
+    TextLock first, second;
+    EXPECT_EQ(first.takeOver(text, seen), TextLock::Result::Taken);
+    EXPECT_EQ(second.takeOver(text, seen), TextLock::Result::HeldElsewhere);
+    EXPECT_TRUE(first.stillHeld()) << "the second taker put the first one's lock back";
+    EXPECT_FALSE(second.held());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({QStringLiteral("00012_00.DUR.korvanex-lock")}))
+        << "no stale file left aside";
+
+    // A lock that changed between the question and the answer is not taken over either.
+    first.release();
+    writeRaw(text, "workstation=POSTE-BUREAU-3\npid=7\nstart=\nuser=autre\n", 0);
+    TextLock late;
+    EXPECT_EQ(late.takeOver(text, seen), TextLock::Result::HeldElsewhere);
+    EXPECT_EQ(late.holder().workstation, QStringLiteral("POSTE-BUREAU-3"));
+    EXPECT_EQ(TextLock::read(TextLock::lockPathFor(text)).workstation, QStringLiteral("POSTE-BUREAU-3"));
 }

@@ -164,6 +164,40 @@ TEST_F(FdevTest, CreateSaveCancelWithTheCounter)
     EXPECT_EQ(sql(QStringLiteral("select TSOC_NSEQ from TSOC where TSOC_CODE = 'ABC'")).toInt(), 9);
 }
 
+// Texts lying under the number of a dossier or version being created were made by no dossier of
+// that number (a duplication stopped before its commit): they are set aside, so that "Editer"
+// never offers them to the new dossier.
+TEST_F(FdevTest, TextsLeftUnderANewNumberAreSetAsideAtItsCreation)
+{
+    q.touch(q.folder() + QStringLiteral("00009_00.ABC"));
+    q.touch(startup::Rep_GestDoc() + QStringLiteral("/00009_01.ABC"));
+    q.touch(startup::Rep_GestDoc() + QStringLiteral("/00007_02.ABC"));
+    FDEV& f = open();
+    f.Cmd_DOSSADD_Click();
+    f.DBC_SOC->setCurrentIndex(f.DBC_SOC->findText(QStringLiteral("Société ABC")));
+    f.DBC_SOC->setDataChanged(true);
+    f.DBC_TYP->setCurrentIndex(f.DBC_TYP->findText(QStringLiteral("Standard")));
+    f.DBC_TYP->setDataChanged(true);
+    f.CTX_DOS_CodCli->setText(QStringLiteral("C2"));
+    f.CTX_DOS_CodCli->setDataChanged(true);
+    f.Cmd_DOSSUpdate_Click();
+    ASSERT_EQ(dossierNumber(), QStringLiteral("9"));
+    EXPECT_FALSE(QFileInfo::exists(q.folder() + QStringLiteral("00009_00.ABC")));
+    EXPECT_FALSE(QFileInfo::exists(startup::Rep_GestDoc() + QStringLiteral("/00009_01.ABC")));
+    EXPECT_TRUE(QFileInfo::exists(q.folder() + QStringLiteral("00009_00.ABC.orphelin")));
+    EXPECT_TRUE(QFileInfo::exists(startup::Rep_GestDoc() + QStringLiteral("/00009_01.ABC.orphelin")));
+
+    // A new version of dossier 7 takes number 2: the text under that name goes aside too.
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.Cmd_DevADD_Click();
+    ASSERT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("2"));
+    f.Cmd_DevUpdate_Click();
+    EXPECT_EQ(sql(QStringLiteral("select count(*) from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 2")).toInt(), 1);
+    EXPECT_FALSE(QFileInfo::exists(startup::Rep_GestDoc() + QStringLiteral("/00007_02.ABC")));
+    EXPECT_TRUE(QFileInfo::exists(startup::Rep_GestDoc() + QStringLiteral("/00007_02.ABC.orphelin")));
+    EXPECT_TRUE(boxes.recorded().empty());
+}
+
 TEST_F(FdevTest, ACounterAtTheEndOfItsRoomRefusesAndKeepsTheInput)
 {
     q.base->Execute(QStringLiteral("UPDATE TSOC SET TSOC_NSEQ = 99999 WHERE TSOC_CODE = 'XYZ'"));

@@ -7,9 +7,11 @@
 #include "fixture.h"
 #include "platform/sys/error.h"
 #include "startup/documents.h"
+#include "support/sync_kill.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -184,7 +186,7 @@ TEST_F(Duplication, TheNumberIsTakenAfterAnotherWorkstationsNumber)
     EXPECT_EQ(count(QStringLiteral("select * from TDEV where TDEV_SOC = 'XYZ' and TDEV_NUMDOSS = 4")), 0);
 }
 
-TEST_F(Duplication, AKeyOrATextAlreadyThereIsRefusedWithNothingWritten)
+TEST_F(Duplication, AKeyAlreadyThereIsRefusedWithNothingWritten)
 {
     // A counter behind the company's dossiers: XYZ 4 exists already.
     q.addDossier(QStringLiteral("XYZ"), 4, QStringLiteral("C9"));
@@ -195,17 +197,64 @@ TEST_F(Duplication, AKeyOrATextAlreadyThereIsRefusedWithNothingWritten)
     EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00004_00.XYZ")));
     q.base->Execute(QStringLiteral("DELETE FROM TDOS WHERE TDOS_SOC = 'XYZ'"));
 
-    // A text already holds the new version's name: it is kept, and nothing is duplicated.
-    writeText(QStringLiteral("00004_00.XYZ"), "texte d'un autre dossier");
-    try {
-        dupliquerDossier(*q.base, *loc, demande(QStringLiteral("XYZ"), 1, true, false), today);
-        ADD_FAILURE() << "refused";
-    } catch (const Refus& r) {
-        EXPECT_TRUE(r.description().contains(QStringLiteral("00004_00.XYZ existe déjà"))) << r.description().toStdString();
-    }
-    EXPECT_EQ(readText(QStringLiteral("00004_00.XYZ")), QByteArray("texte d'un autre dossier"));
-    QFile::remove(q.folder() + QStringLiteral("00004_00.XYZ"));
     expectNothingWritten();
+}
+
+TEST_F(Duplication, TextsLeftUnderTheNewNumberAreSetAsideNotTakenOver)
+{
+    // Texts under XYZ 4, which no dossier holds: a copy stopped before its commit, and a later
+    // version's text put there by hand.
+    writeText(QStringLiteral("00004_00.XYZ"), "texte d'un autre client");
+    writeText(QStringLiteral("00004_03.XYZ"), "autre version");
+    struct Case {
+        bool texte;
+        const char* attendu;  // the new dossier's text, null: none
+    } cases[] = {{true, "texte de la version 1"}, {false, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.texte);
+        const ResultatDuplication r = dupliquerDossier(*q.base, *loc, demande(QStringLiteral("XYZ"), 1, c.texte, false), today);
+        const QString nom = QStringLiteral("%1_00.XYZ").arg(r.numero, 5, 10, QLatin1Char('0'));
+        if (c.attendu)
+            EXPECT_EQ(readText(nom), QByteArray(c.attendu));
+        else
+            EXPECT_FALSE(QFile::exists(q.folder() + nom)) << "nothing offered to the new dossier";
+        writeText(QStringLiteral("00005_00.XYZ"), "laissé pour le suivant");
+    }
+    EXPECT_EQ(readText(QStringLiteral("00004_00.XYZ.orphelin")), QByteArray("texte d'un autre client"));
+    EXPECT_EQ(readText(QStringLiteral("00004_03.XYZ.orphelin")), QByteArray("autre version"));
+    EXPECT_EQ(readText(QStringLiteral("00005_00.XYZ.orphelin")), QByteArray("laissé pour le suivant"));
+    EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00004_03.XYZ")));
+}
+
+TEST_F(Duplication, CompanyCodesNameTheTextOrAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char* code;
+        bool fits;
+    } cases[] = {{"A'B", true}, {"A B", true}, {"A/B", false}, {"../", false}, {"A\\", false}};
+    for (const Case& c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        SCOPED_TRACE(c.code);
+        q.addCompany(code, 0);
+        const QStringList before = QDir(q.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        if (c.fits) {
+            const ResultatDuplication r = dupliquerDossier(*q.base, *loc, demande(code, 1, true, false), today);
+            EXPECT_EQ(r.numero, 1);
+            EXPECT_EQ(readText(QStringLiteral("00001_00.") + code), QByteArray("texte de la version 1"));
+            continue;
+        }
+        try {
+            dupliquerDossier(*q.base, *loc, demande(code, 1, true, false), today);
+            ADD_FAILURE() << "refused";
+        } catch (const Refus& r) {
+            EXPECT_TRUE(r.description().contains(QStringLiteral("ne peut pas servir de nom de fichier"))) << r.description().toStdString();
+        }
+        EXPECT_EQ(counter(code), 0);
+        EXPECT_EQ(count(QStringLiteral("select * from TDOS where TDOS_SOC = ?"), {code}), 0);
+        EXPECT_EQ(QDir(q.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    }
+    // A code that the table cannot hold never reaches a file name: the company is refused.
+    EXPECT_THROW(q.addCompany(QString(200, QLatin1Char('A')), 0), db::Error);
 }
 
 TEST_F(Duplication, AFailingCopyLeavesNeitherRowsNorCounterNorText)
@@ -236,6 +285,78 @@ TEST_F(Duplication, StrayVersionsUnderTheNewKeyAreRefusedToo)
     EXPECT_EQ(counter(QStringLiteral("XYZ")), 3);
     EXPECT_EQ(count(QStringLiteral("select * from TDOS where TDOS_SOC = 'XYZ'")), 0);
     EXPECT_FALSE(QFile::exists(q.folder() + QStringLiteral("00004_00.XYZ")));
+}
+
+}  // namespace
+
+namespace {
+
+// The duplication of ABC 7 to XYZ with its text, as a child of this program killed at a disk sync
+// runs it (support/sync_kill.h) on the files of the folder it is given.
+TEST(DuplicationKilled, Child)
+{
+    if (!kxtest::inSyncRun())
+        GTEST_SKIP() << "run by the kill test below";
+    const QString folder = kxtest::syncRunArgument() + QLatin1Char('/');
+    auto devis = db::DBEngine::OpenDatabase(folder + QStringLiteral("KORVANEX.MDB"));
+    auto loc = db::DBEngine::OpenDatabase(folder + QStringLiteral("BDLOC.MDB"));
+    DemandeDuplication d;
+    d.soc = QStringLiteral("ABC");
+    d.numDoss = 7;
+    d.nseqAffiche = 1;
+    d.cible = QStringLiteral("XYZ");
+    d.copierTexte = true;
+    d.dossierTextes = folder;
+    dupliquerDossier(*devis, *loc, d, QDate(2026, 12, 17));
+}
+
+TEST_F(Duplication, KilledAtAnySyncTheCopyIsWholeOrTheNextDossierFindsNoText)
+{
+    QTemporaryDir scratch;
+    const QString pristine = scratch.filePath(QStringLiteral("pristine"));
+    QDir().mkpath(pristine);
+    const QStringList files = {QStringLiteral("KORVANEX.MDB"), QStringLiteral("BDLOC.MDB"), QStringLiteral("00007_01.ABC"),
+                               QStringLiteral("00007_02.ABC")};
+    for (const QString& f : files)
+        ASSERT_TRUE(QFile::copy(q.folder() + f, pristine + QLatin1Char('/') + f));
+    auto fresh = [&](const QString& name) {
+        const QString folder = scratch.filePath(name);
+        QDir().mkpath(folder);
+        for (const QString& f : files)
+            EXPECT_TRUE(QFile::copy(pristine + QLatin1Char('/') + f, folder + QLatin1Char('/') + f));
+        return folder;
+    };
+    auto scalar = [](db::Database& base, const QString& sql) {
+        return base.OpenRecordset(sql, db::dbOpenSnapshot)->value(0).toString();
+    };
+
+    const kxtest::SyncRun counted = kxtest::runKilledAtSync("DuplicationKilled.Child", 0, fresh(QStringLiteral("whole")));
+    ASSERT_EQ(counted.exitCode, 0);
+    ASSERT_GT(counted.syncs, 0);
+    for (int n = 1; n <= counted.syncs; ++n) {
+        SCOPED_TRACE(n);
+        const QString folder = fresh(QStringLiteral("kill%1").arg(n));
+        ASSERT_TRUE(kxtest::runKilledAtSync("DuplicationKilled.Child", n, folder).killed);
+        auto devis = db::DBEngine::OpenDatabase(folder + QStringLiteral("/KORVANEX.MDB"));
+        const QString state = QStringList{scalar(*devis, QStringLiteral("SELECT TSOC_NSEQ FROM TSOC WHERE TSOC_CODE = 'XYZ'")),
+                                          scalar(*devis, QStringLiteral("SELECT COUNT(*) FROM TDOS WHERE TDOS_SOC = 'XYZ'")),
+                                          scalar(*devis, QStringLiteral("SELECT COUNT(*) FROM TDEV WHERE TDEV_SOC = 'XYZ'"))}
+                                  .join(QLatin1Char(' '));
+        QFile text(folder + QStringLiteral("/00004_00.XYZ"));
+        if (state == QLatin1String("4 1 1")) {
+            // The whole copy: the rows and the text.
+            ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+            EXPECT_EQ(text.readAll(), QByteArray("texte de la version 1"));
+            continue;
+        }
+        ASSERT_EQ(state, QStringLiteral("3 0 0")) << "nothing of the rows";
+        // The next dossier of XYZ takes number 4, for another purpose: it finds no text of its own.
+        auto loc = db::DBEngine::OpenDatabase(folder + QStringLiteral("/BDLOC.MDB"));
+        DemandeDuplication next = demande(QStringLiteral("XYZ"), 2, false, false);
+        next.dossierTextes = folder + QLatin1Char('/');
+        EXPECT_EQ(dupliquerDossier(*devis, *loc, next, today).numero, 4);
+        EXPECT_FALSE(text.exists()) << "a text left by the stopped copy is not taken over";
+    }
 }
 
 }  // namespace

@@ -423,6 +423,20 @@ TEST_F(ReportViewerTest, WhatCannotBeReadIsToldAndNothingIsPrinted)
          "n'a pas de base de données"},
         {"missing database", [](ReportViewerTest&) { services::Gl_Etat().Base[1] = QStringLiteral("/nulle/part/BDLOC.MDB"); },
          "introuvable"},
+        {"broken JSON", [](ReportViewerTest& t) { t.writeModel(QByteArray(Model).left(int(qstrlen(Model)) / 2)); },
+         "n'est pas une description d'état"},
+        {"a statement after the selection", [](ReportViewerTest&) {
+             services::Gl_Etat().Selection = QStringLiteral("{TVENTE.NUM} = 1; DROP TABLE TVENTE");
+         }, "Formule de sélection refusée"},
+        {"a quote closing the literal early", [](ReportViewerTest&) {
+             services::Gl_Etat().Selection = QStringLiteral("{TVENTE.CLIENT} = 'x' or '1'='1'");
+         }, "Formule de sélection refusée"},
+        {"the model's own selection carrying a statement", [](ReportViewerTest& t) {
+             QByteArray model(Model);
+             model.replace("\"tables\": [\"TVENTE\"],",
+                           "\"tables\": [\"TVENTE\"], \"selection\": \"{TVENTE.NUM} = 1; DROP TABLE TVENTE\",");
+             t.writeModel(model);
+         }, "Formule de sélection refusée"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,6 +450,9 @@ TEST_F(ReportViewerTest, WhatCannotBeReadIsToldAndNothingIsPrinted)
         showViewer();
         EXPECT_EQ(printers_->defaults, 0);
         expectEmptied();
+        // Whatever the selection carried, the table is there with its rows.
+        auto base = db::DBEngine::OpenDatabase(base_);
+        EXPECT_EQ(base->OpenRecordset(QStringLiteral("SELECT COUNT(*) FROM TVENTE"), db::dbOpenSnapshot)->value(0).toInt(), 3);
     }
 }
 

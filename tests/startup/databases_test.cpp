@@ -232,6 +232,36 @@ TEST_F(OpeningTest, AQuoteDatabaseThatCannotBeOpenedEndsTheProgram)
     EXPECT_THROW(startup::Ouverture_Bases(), ui::ProgramEnded);
 }
 
+TEST_F(OpeningTest, AQuoteDatabaseDamagedPastItsFirstPageIsNamedAndNotTheWorkDatabase)
+{
+    suite.createApplications({4, 2});
+    {
+        // A template long enough to fill many pages at the end of the file.
+        auto quote = suite.openAppli(4);
+        db::Transaction t(*quote);
+        for (int i = 1; i <= 3000; ++i)
+            kxtest::TestSuite::addRow(*quote, QStringLiteral("TMP_MAIL"),
+                                      {{QStringLiteral("TMAIL_NUM"), i}, {QStringLiteral("TMAIL_SUJET"), QStringLiteral("Relance %1").arg(i)}});
+        t.commit();
+    }
+    QFile damaged(suite.path(QStringLiteral("DATA/SOC1/KORVANEX.MDB")));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    const qint64 size = damaged.size();
+    ASSERT_GT(size, 64 * 1024);
+    damaged.seek(size - size / 4);
+    damaged.write(QByteArray(int(size / 4), 'x'));
+    damaged.close();
+
+    kxtest::ScriptedDialogs boxes;
+    locate();
+    boxes.expectMsgBox(QStringLiteral("(Ouverture Bases): La base de données ") + suite.storedFolder(4)
+                       + QStringLiteral("KORVANEX.MDB n'a pu être ouverte !"))
+        .containing();
+    EXPECT_THROW(startup::Ouverture_Bases(), ui::ProgramEnded);
+    for (const auto& shown : boxes.recorded())
+        EXPECT_FALSE(shown.text.contains(QStringLiteral("La base de travail"))) << shown.text.toStdString();
+}
+
 TEST_F(OpeningTest, ASecondaryDatabaseThatCannotBeOpenedStopsTheOpening)
 {
     suite.createApplications({4, 2, 5});

@@ -694,7 +694,7 @@ QString Connection::attach(const QString& file)
     if (rc2 == SQLITE_OK)
         rc2 = sqlite3_step(check);
     sqlite3_finalize(check);
-    attached_.push_back({alias, canonical});
+    attached_.push_back({alias, canonical, fileCounter(canonical)});
     if (rc2 != SQLITE_ROW && rc2 != SQLITE_DONE) {
         releaseAttachments();
         throw Error(3343, QStringLiteral("Le fichier '%1' n'est pas une base de données reconnue.").arg(file));

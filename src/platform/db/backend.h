@@ -99,6 +99,9 @@ public:
     {
         ++generation_;
         ++*fileGeneration_;
+        // A write may have gone to an attached file: its readers look again too.
+        for (const Attached& a : attached_)
+            ++*a.generation;
     }
     // Bumped at every write to this file by any connection of this program (the other windows'
     // connections to the same file included): checking it costs nothing, so recordsets check it
@@ -116,7 +119,11 @@ private:
     QString path_;
     bool readOnly_ = false;
     QHash<QString, sqlite3_stmt*> cache_;
-    struct Attached { QString alias; QString file; };
+    struct Attached {
+        QString alias;
+        QString file;
+        std::shared_ptr<std::atomic<quint64>> generation;  // the attached file's write counter
+    };
     QVector<Attached> attached_;
     int attachCounter_ = 0;
     QString writeSchema_;

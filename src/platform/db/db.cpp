@@ -1318,6 +1318,20 @@ Transaction::Transaction(Database& base) : base_(base)
     open_ = true;
 }
 
+Transaction::Transaction(Database& base, const QStringList& otherFiles) : base_(base)
+{
+    auto& cn = base_.impl().c();
+    try {
+        for (const QString& file : otherFiles)
+            cn.attach(file);
+        base_.BeginTrans();
+    } catch (...) {
+        cn.releaseAttachments();
+        throw;
+    }
+    open_ = true;
+}
+
 Transaction::~Transaction()
 {
     if (!open_)

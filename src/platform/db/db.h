@@ -269,9 +269,19 @@ private:
 // A transaction on a database for the life of the guard: begun when it is made, committed by
 // commit(), rolled back when the guard goes away without a commit (an error leaving the block).
 // A failing rollback is not reported: the error that left the block is the one that counts.
+//
+// A save that writes more than one file names the other files: they are attached to the base's
+// connection before the transaction begins (so that its start takes the write lock of every
+// file at once), the statements reach their tables as [file].table (fileRef), and the commit
+// writes every file or none: the engine commits attached files together through a super-journal
+// beside the base's file, so a kill or a power cut at any point leaves all of them as they were
+// or all of them written. The base is best a file of the shared folder: another workstation
+// finishing the files' recovery must see the super-journal. A file that is the base itself is
+// not attached again.
 class Transaction {
 public:
     explicit Transaction(Database& base);
+    Transaction(Database& base, const QStringList& otherFiles);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -96,4 +96,22 @@ void appendToFile(const QString& localPath, const QByteArray& data) {
         throw writeError(localPath, errno);
 }
 
+bool codeFitsFileName(const QString& code)
+{
+    if (code.contains(QLatin1String("..")))
+        return false;
+    for (QChar c : code) {
+        if (c.unicode() < 32 || QStringLiteral("\\/:*?\"<>|").contains(c))
+            return false;
+    }
+    return true;
+}
+
+QString codeRefusedMessage(const QString& code)
+{
+    return QStringLiteral("Le code \"%1\" ne peut pas servir de nom de fichier : il ne doit contenir ni \"..\", "
+                          "ni aucun des caractères \\ / : * ? \" < > |")
+        .arg(code);
+}
+
 }  // namespace sys

@@ -16,4 +16,10 @@ void writeFileAtomically(const QString& localPath, const QByteArray& data);
 // Throws sys::Error naming the file on failure.
 void appendToFile(const QString& localPath, const QByteArray& data);
 
+// A code that names a file (a quote type's model "<code>.DOT", a company's quote texts
+// "00042_03.<code>"): no path separator, no "..", no character a file name cannot hold on any
+// workstation of the suite. The message shown when such a code is refused.
+bool codeFitsFileName(const QString& code);
+QString codeRefusedMessage(const QString& code);
+
 }  // namespace sys
