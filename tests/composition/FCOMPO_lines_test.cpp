@@ -138,6 +138,7 @@ TEST_F(LinesTest, F5WritesEachKindOfLine)
     word::Table t1 = tableDe(QStringLiteral("TRF1"), &r1);
     word::Table t4 = tableDe(QStringLiteral("OPT1"), &r4);
     EXPECT_TRUE(t1 == t4);
+    EXPECT_EQ(r1, 1) << "the first line goes right under the model row, no empty row above it";
     EXPECT_EQ(r4, r1 + 3);
     EXPECT_EQ(r4, t4.Rows().Count());
 }
