@@ -596,6 +596,8 @@ private:
     void liraClient();
     void chercheCommercial();
     void ouvreDocument();
+    void placeTexte();
+    void prepareTexte();
     void Remplit_Entete();
     void Lit_Colonnes();
     void remplitSignet(const QString& nom, const QString& valeur);
