@@ -111,6 +111,7 @@ TEST(ModelMaker, AQuoteFromTheModelPrintsLikeARealOne)
     for (const char* whole : {"Désignation", "Montant HT", "P.U. brut", "THERMO-M2", "12 345,67", "NUM-PAGE-UN"})
         EXPECT_TRUE(first.contains(QString::fromUtf8(whole))) << whole << " is not whole on page 1:\n" << first.toStdString();
     EXPECT_FALSE(first.contains("NUM-PAGES-SUIVANTES")) << "the following pages' header prints on page 1";
+    EXPECT_EQ(first.count(QString::fromUtf8("Devis n°")), 1) << "page 1 shows the quote number once:\n" << first.toStdString();
     EXPECT_TRUE(second.contains("NUM-PAGES-SUIVANTES")) << second.toStdString();
     doc.Close(wdDoNotSaveChanges);
     app.Quit();

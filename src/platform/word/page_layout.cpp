@@ -141,7 +141,25 @@ void PageSetup::setDifferentFirstPageHeaderFooter(bool different) const
 {
     guarded([&] {
         need(doc_);
-        firstPageStyle(*doc_)->setPropertyValue("FirstIsShared", Any(!different));
+        const auto style = firstPageStyle(*doc_);
+        bool shared = true;
+        style->getPropertyValue("FirstIsShared") >>= shared;
+        if (shared == !different)
+            return;
+        style->setPropertyValue("FirstIsShared", Any(!different));
+        if (!different)
+            return;
+        // The office starts the first page's header and footer as copies of the others; they
+        // start empty, as the word processor's own first page.
+        for (const char* text : {"HeaderTextFirst", "FooterTextFirst"}) {
+            Reference<css::text::XText> first;
+            try {
+                style->getPropertyValue(OUString::createFromAscii(text)) >>= first;
+            } catch (const css::uno::Exception&) {
+            }
+            if (first.is())
+                first->setString(OUString());
+        }
     });
 }
 
