@@ -306,6 +306,12 @@ TEST_F(LinesTest, DescriptiveTextsOutsideTheTablesAndBack)
     ouvre([](word::Application& app, word::Document& doc) {
         auto sel = app.Selection();
         sel.EndKey(word::wdStory);
+        // A text of two pages already: the lines written here do not make it grow a page (the
+        // page count's update is looked at by the continuation header's test).
+        for (int i = 0; i < 40; ++i) {
+            sel.TypeParagraph();
+            sel.TypeText(QStringLiteral("Clause %1").arg(i + 1));
+        }
         sel.TypeParagraph();
         sel.TypeText(QStringLiteral("Descriptifs :"));
         sel.TypeParagraph();
