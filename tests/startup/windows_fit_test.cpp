@@ -966,6 +966,8 @@ TEST(WindowsOverEachOther, TheTextWindowFillsTheBandAboveTheComposition)
 {
     if (!framed())
         GTEST_SKIP() << "run by the framed entries, under a window manager";
+    if (screenRect().width() < 1280)
+        GTEST_SKIP() << "the composition is made for screens from 1280 pixels wide";
     program();
     kxtest::ScriptedDialogs boxes;
     // The demo's models and texts, made through the office.
