@@ -33,6 +33,7 @@
 #include <QKeyEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -505,6 +506,12 @@ void MENUDEV::moveEvent(QMoveEvent* event)
 void MENUDEV::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
+    mesureHautMenu();
+}
+
+void MENUDEV::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
     mesureHautMenu();
 }
 

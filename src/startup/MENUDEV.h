@@ -87,6 +87,7 @@ protected:
     // The window manager frames the window after it shows: the work area starts under the frame.
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Haut_Menu from the window's height, title bar included; the splash window follows.
