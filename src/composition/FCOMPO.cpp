@@ -38,6 +38,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace composition {
 
 using services::TRAD;
@@ -298,7 +300,8 @@ void FCOMPO::placeWindow()
     const auto& a = app::applidev();
     ui::setHeightTwips(this, kHauteurTwips);
     const int largeur = ui::screenWidthTwips() - Marge_Droite;
-    const int haut = a.Haut_Menu + a.Haut_Zone - ui::heightTwips(this);
+    // The bottom of the whole window, title bar included, on the bottom of the work area.
+    const int haut = a.Haut_Menu + a.Haut_Zone - (ui::heightTwips(this) + ui::frameHeightTwips(this));
     ui::moveTwips(this, 0, haut, largeur, kHauteurTwips);
 }
 
@@ -504,7 +507,6 @@ void FCOMPO::EditerDevis()
         return;
     }
     auto& w = G_WORD::Gl_Word();
-    const auto& a = app::applidev();
     try {
         w.W_CreationObjet(Obj_Word);
         if (Obj_Word.isNothing()) {
@@ -529,18 +531,7 @@ void FCOMPO::EditerDevis()
         if (Doc_Compo.isNull())
             return;
         prendTouchesTexte();
-        // The office's window exists once it shows a document: it is laid out in the band between
-        // the main window and the composition, as wide as the composition.
-        w.W_FenAppAfficher(Obj_Word);
-        w.W_FenAppRestauration(Obj_Word);
-        w.W_FenAppDeplacement(Obj_Word, QStringLiteral("Microsoft Word"), 0, a.Haut_Menu / 20.0);
-        w.W_FenAppDimension(Obj_Word, QStringLiteral("Microsoft Word"), ui::widthTwips(this) / 20.0,
-                            int((ui::topTwips(this) - a.Haut_Menu - 1) / 20));
-        Obj_Word.Activate();
-        G_WORD::Word_Rapide();
-        if (modeVersion())
-            Remplit_Entete();
-        Lit_Colonnes();
+        prepareTexte();
     } catch (...) {
         erreurComposition(descriptionCourante());
     }
@@ -560,6 +551,37 @@ bool FCOMPO::documentLisible(const QString& chemin, bool modele)
                    + TRAD(QStringLiteral(" n'est pas un document Word lisible.")),
                ui::vbOKOnly | ui::vbExclamation);
     return false;
+}
+
+void FCOMPO::placeTexte()
+{
+    // The office's window exists once it shows a document: it is laid out in the band between
+    // the main window and the composition, as wide as the composition, frames included (the
+    // office places its own frame from the sizes in points it is given).
+    auto& w = G_WORD::Gl_Word();
+    const auto& a = app::applidev();
+    // Before the composition shows, its side borders are those the desktop gave the main window.
+    const QWidget* cadre = isVisible() ? this : ui::mainWindow();
+    const int bords = cadre != nullptr && cadre->isVisible() ? cadre->frameGeometry().width() - cadre->width() : 0;
+    const int largeur = ui::pixelsToTwips(width() + std::max(0, bords));
+    w.W_FenAppAfficher(Obj_Word);
+    w.W_FenAppRestauration(Obj_Word);
+    w.W_FenAppDeplacement(Obj_Word, QStringLiteral("Microsoft Word"), 0, a.Haut_Menu / 20.0);
+    w.W_FenAppDimension(Obj_Word, QStringLiteral("Microsoft Word"), largeur / 20.0,
+                        int((ui::topTwips(this) - a.Haut_Menu - 1) / 20));
+}
+
+void FCOMPO::prepareTexte()
+{
+    // What every text shown by the composition goes through, the first opening and a reopening
+    // after the office went away alike: the window in its band, the header filled from the
+    // dossier, the column map read with the caret in the article table.
+    placeTexte();
+    Obj_Word.Activate();
+    G_WORD::Word_Rapide();
+    if (modeVersion())
+        Remplit_Entete();
+    Lit_Colonnes();
 }
 
 bool FCOMPO::ouvreDocument()
@@ -1093,7 +1115,6 @@ void FCOMPO::documentPerdu()
 void FCOMPO::rouvreTexte(const QString& chemin)
 {
     auto& w = G_WORD::Gl_Word();
-    const auto& a = app::applidev();
     try {
         // The word processor may have gone with the document: a new one is started.
         bool vivant = false;
@@ -1112,12 +1133,10 @@ void FCOMPO::rouvreTexte(const QString& chemin)
         Nom_Document = Doc_Compo.Name();
         // The text saved is now the one composed, under its own name.
         ctx.Dev_Nouveau = false;
-        w.W_FenAppAfficher(Obj_Word);
-        w.W_FenAppDeplacement(Obj_Word, QStringLiteral("Microsoft Word"), 0, a.Haut_Menu / 20.0);
-        w.W_FenAppDimension(Obj_Word, QStringLiteral("Microsoft Word"), ui::widthTwips(this) / 20.0,
-                            int((ui::topTwips(this) - a.Haut_Menu - 1) / 20));
         perteSignalee_ = false;
         veille_->start();
+        Signet_Encours.clear();
+        prepareTexte();
         Cmd_Word_Click();
     } catch (...) {
         erreurComposition(descriptionCourante());

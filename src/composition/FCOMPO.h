@@ -615,6 +615,8 @@ private:
     bool ouvreDocument();
     // False, after naming the file, when Chemin is no document the word processor reads as one.
     bool documentLisible(const QString& chemin, bool modele);
+    void placeTexte();
+    void prepareTexte();
     void Remplit_Entete();
     void Lit_Colonnes();
     void remplitSignet(const QString& nom, const QString& valeur);

@@ -600,7 +600,8 @@ void FCOMPO::placeExcel()
     Gl_Excel.setLeft(0);
     Gl_Excel.setTop(plein ? 0 : a.Haut_Menu / 20.0);
     Gl_Excel.setWidth(largeur / 20.0);
-    Gl_Excel.setHeight(std::max(0, a.Haut_Zone - ui::heightTwips(this)) / 20.0);
+    // Down to the composition's title bar: both heights are whole windows, frames included.
+    Gl_Excel.setHeight(std::max(0, a.Haut_Zone - (ui::heightTwips(this) + ui::frameHeightTwips(this))) / 20.0);
 }
 
 void FCOMPO::BXL_SHEETS_DblClick()

@@ -313,7 +313,9 @@ qint16 Calibre_Ecran(QWidget* Feuille, int Mode)
 
     QWidget* main = ui::mainWindow();
     const int w0 = main != nullptr ? ui::widthTwips(main) : screenWidth;
-    const int h0 = main != nullptr ? ui::heightTwips(main) : 0;
+    // The main window's height as it stands on the screen, title bar included: the windows go
+    // under it, never over its task buttons.
+    const int h0 = main != nullptr ? ui::heightTwips(main) + ui::frameHeightTwips(main) : 0;
 
     double r = 1;
     if (Mode == -1) {

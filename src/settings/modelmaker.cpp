@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 using namespace word;
 
@@ -36,6 +37,34 @@ QStringList modelTotalBookmarks()
 
 namespace {
 
+// The article columns of a quote on an A4 page of 2 cm margins (482 points of text), in 9 points:
+// each figure column holds its title and its longest value (a price of 1 234,56, an amount of
+// 12 345,67), the code column an article code such as THERMO-M2, and the designation the rest.
+constexpr double TableFontPoints = 9;
+
+double columnWidth(const QString& code)
+{
+    static const QMap<QString, double> widths{{"CODART", 70}, {"LIBART", 154}, {"QTE", 36}, {"UNITE", 32},
+                                              {"PUBRUT", 46}, {"PCREM", 38},  {"PUNET", 46}, {"MTNET", 60}};
+    return widths.value(code, 40);
+}
+
+// The widths of the columns (the last one takes what is left) and the tables' size of characters.
+void layOutColumns(const Table& table, const QList<QPair<QString, QString>>& columns)
+{
+    // The columns that narrow first: the last column gives the room the others take.
+    for (const bool narrowing : {true, false})
+        for (int c = 1; c < columns.size(); ++c) {
+            const Column column = table.Columns().Item(c);
+            const double wanted = columnWidth(columns[c - 1].first);
+            if ((wanted < column.Width()) == narrowing)
+                column.setWidth(wanted);
+        }
+    for (int r = 1; r <= table.Rows().Count(); ++r)
+        for (int c = 1; c <= columns.size(); ++c)
+            table.Cell(r, c).Range().Font().setSize(TableFontPoints);
+}
+
 // A label typed, then a collapsed bookmark where the value goes.
 void field(Application& app, const QString& label, const QString& name, const QString& after = QString())
 {
@@ -52,11 +81,13 @@ void build(Application& app, Document& doc, const QString& title)
     auto sel = app.Selection();
     auto view = app.ActiveWindow().ActivePane().View();
 
-    // The header of the pages: the quote number and date, for the pages after the first.
+    // The header of the pages after the first: the quote number and date. The first page then
+    // gets a header of its own, left empty: the quote's own heading shows them there.
     view.setSeekView(wdSeekCurrentPageHeader);
     field(app, QStringLiteral("Devis n° "), QStringLiteral("NUMDEV_P2"), QStringLiteral(" du "));
     field(app, QString(), QStringLiteral("DATDEV_P2"));
     view.setSeekView(wdSeekMainDocument);
+    doc.PageSetup().setDifferentFirstPageHeaderFooter(true);
 
     sel.HomeKey(wdStory);
     sel.TypeText(title);
@@ -100,7 +131,8 @@ void build(Application& app, Document& doc, const QString& title)
     sel.TypeParagraph();
 
     // Column titles, then the article table: its first row carries the column bookmarks and is
-    // the model row of every line; three empty rows follow it.
+    // the model row of every line; the empty row after it receives the first line (a line goes
+    // into the last row of the table when that row is empty).
     const auto columns = modelColumns();
     auto titles = doc.Tables().Add(sel.Range(), 1, int(columns.size()));
     for (int c = 1; c <= columns.size(); ++c)
@@ -110,7 +142,7 @@ void build(Application& app, Document& doc, const QString& title)
     sel.TypeParagraph();
     sel.TypeParagraph();
     sel.MoveLeft(wdCharacter, 1);
-    auto articles = doc.Tables().Add(sel.Range(), 4, int(columns.size()));
+    auto articles = doc.Tables().Add(sel.Range(), 2, int(columns.size()));
     for (int c = 1; c <= columns.size(); ++c) {
         articles.Cell(1, c).Select();
         sel.Collapse(wdCollapseStart);
@@ -142,6 +174,12 @@ void build(Application& app, Document& doc, const QString& title)
     sel.TypeParagraph();
     sel.TypeText(QStringLiteral("Bon pour accord, date et signature :"));
     sel.HomeKey(wdStory);
+
+    // The tables laid out once everything is written.
+    layOutColumns(titles, columns);
+    layOutColumns(articles, columns);
+    for (int c = 1; c <= columns.size(); ++c)
+        titles.Cell(1, c).Range().Font().setBold(true);
 }
 
 }  // namespace

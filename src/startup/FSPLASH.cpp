@@ -105,13 +105,21 @@ void Affiche_Accueil(QWidget* main)
         }
     }
     splash->show();
-    if (main != nullptr) {
-        ui::moveTwips(splash, ui::leftTwips(main), ui::topTwips(main) + ui::heightTwips(main) + 1,
-                      ui::widthTwips(main), ui::screenHeightTwips() - ui::heightTwips(main));
-    }
+    placeAccueil(main);
     splash->lower();  // behind the working windows
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void placeAccueil(QWidget* main)
+{
+    FAcceuil* splash = theSplash().data();
+    if (splash == nullptr || main == nullptr)
+        return;
+    // Under the main window's frame, title bar included.
+    const int haut = ui::heightTwips(main) + ui::frameHeightTwips(main);
+    ui::moveTwips(splash, ui::leftTwips(main), ui::topTwips(main) + haut + 1, ui::widthTwips(main),
+                  ui::screenHeightTwips() - haut);
 }
 
 void Montre_Accueil()

@@ -36,10 +36,14 @@ private:
 FAcceuil* splashWindow();
 
 // Start-up step: shows the splash window modeless (its load handler runs first) and places it
-// under the main window: top at the main window's top plus its height plus 1, left at its left,
-// as wide as it, as high as the screen less the main window's height. A failure of the load
-// handler is raised after the window is shown and placed.
+// under the main window (placeAccueil). A failure of the load handler is raised after the window
+// is shown and placed.
 void Affiche_Accueil(QWidget* main);
+
+// Places the splash window, when loaded, under the main window: top at the main window's top plus
+// its height (title bar included) plus 1, left at its left, as wide as it, as high as the screen
+// less the main window's height.
+void placeAccueil(QWidget* main);
 
 // Shows the splash window again (the composition does it when it closes): brings it forward when
 // it is loaded, otherwise loads, shows and places it as at start-up.

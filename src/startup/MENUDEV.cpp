@@ -31,6 +31,9 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -213,7 +216,7 @@ void MENUDEV::Form_Load()
     });
 
     // 4. Top of the work area under the main window.
-    step([&] { g.Haut_Menu = ui::screenHeightTwips() == 9000 ? 0 : ui::heightTwips(this) + 1; });
+    step([&] { g.Haut_Menu = ui::screenHeightTwips() == 9000 ? 0 : ui::heightTwips(this) + ui::frameHeightTwips(this) + 1; });
     // Windows that centre themselves read the work area from here.
     services::setWorkAreaSource([] { return services::WorkArea{app::applidev().Haut_Menu, app::applidev().Haut_Zone}; });
 
@@ -493,6 +496,38 @@ void MENUDEV::changeEvent(QEvent* event)
         const auto& base = app::applidev().DB_Devis;
         services::Trace_Form(this, base ? base->Name() : QString());
     }
+}
+
+void MENUDEV::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    mesureHautMenu();
+}
+
+void MENUDEV::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    mesureHautMenu();
+}
+
+void MENUDEV::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    mesureHautMenu();
+}
+
+void MENUDEV::mesureHautMenu()
+{
+    // Until the start-up has measured it, and on the 800 x 600 screen, the work area stays as is.
+    auto& g = app::applidev();
+    if (g.Haut_Menu == 0 || ui::screenHeightTwips() == 9000 || services::windowState(this) != 0)
+        return;
+    const int haut = ui::heightTwips(this) + ui::frameHeightTwips(this) + 1;
+    if (haut == g.Haut_Menu)
+        return;
+    g.Haut_Menu = haut;
+    if (FAcceuil* splash = splashWindow(); splash != nullptr && splash->isVisible())
+        placeAccueil(this);
 }
 
 void MENUDEV::Form_Resize()

@@ -84,8 +84,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The window manager frames the window after it shows: the work area starts under the frame.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Haut_Menu from the window's height, title bar included; the splash window follows.
+    void mesureHautMenu();
     // Releases the Word command object and ends the program, unless a running composition keeps
     // the user working (false).
     bool Form_Unload();

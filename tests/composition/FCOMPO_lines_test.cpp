@@ -138,6 +138,7 @@ TEST_F(LinesTest, F5WritesEachKindOfLine)
     word::Table t1 = tableDe(QStringLiteral("TRF1"), &r1);
     word::Table t4 = tableDe(QStringLiteral("OPT1"), &r4);
     EXPECT_TRUE(t1 == t4);
+    EXPECT_EQ(r1, 1) << "the first line goes right under the model row, no empty row above it";
     EXPECT_EQ(r4, r1 + 3);
     EXPECT_EQ(r4, t4.Rows().Count());
 }
@@ -305,6 +306,12 @@ TEST_F(LinesTest, DescriptiveTextsOutsideTheTablesAndBack)
     ouvre([](word::Application& app, word::Document& doc) {
         auto sel = app.Selection();
         sel.EndKey(word::wdStory);
+        // A text of two pages already: the lines written here do not make it grow a page (the
+        // page count's update is looked at by the continuation header's test).
+        for (int i = 0; i < 40; ++i) {
+            sel.TypeParagraph();
+            sel.TypeText(QStringLiteral("Clause %1").arg(i + 1));
+        }
         sel.TypeParagraph();
         sel.TypeText(QStringLiteral("Descriptifs :"));
         sel.TypeParagraph();

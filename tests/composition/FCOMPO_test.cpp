@@ -49,6 +49,9 @@ const QString kSave = QStringLiteral("Enregistrer le document?");
 TEST_F(CompoTest, EditerOpensTheExistingTextAndFillsTheHeader)
 {
     kxtest::ScreenSizeGuard screen(19200, 15360);
+    // The main window shown: the desktop's frame is known before the composition shows.
+    menu->show();
+    kxtest::processEvents();
     const QString path = q.folder() + QStringLiteral("00007_01.ABC");
     makeText(path, QStringLiteral("TEXTE EXISTANT"));
     dossiers::FDEV& f = dossierWindow();
@@ -69,10 +72,12 @@ TEST_F(CompoTest, EditerOpensTheExistingTextAndFillsTheHeader)
     EXPECT_EQ(c->Nom_Document, QStringLiteral("00007_01.ABC"));
     EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("TEXTE EXISTANT")));
 
-    // Placement: the bottom on the bottom of the screen area, the width of the screen less 2445.
+    // Placement: the bottom, title bar included, on the bottom of the screen area, the width of
+    // the screen less 2445.
     EXPECT_EQ(c->Marge_Droite, 2445);
     EXPECT_EQ(ui::leftTwips(c), 0);
-    EXPECT_NEAR(ui::topTwips(c) + ui::heightTwips(c), 1200 + 14000, 30);
+    EXPECT_NEAR(ui::topTwips(c) + ui::heightTwips(c) + ui::frameHeightTwips(c), 1200 + 14000, 30);
+    EXPECT_EQ(ui::frameHeightTwips(c), ui::frameHeightTwips(menu));
     EXPECT_NEAR(ui::widthTwips(c), 19200 - 2445, 30);
     EXPECT_TRUE(btnDossiers->isHidden());
     EXPECT_FALSE(btnCompo->isHidden());
@@ -745,7 +750,10 @@ TEST_F(CompoTest, ACodeThatCannotNameAFileOpensNothing)
 }
 
 // The office stops during a composition: one message, the last saved text reopened, nothing
-// written to the lost document. Kept last: it ends the test program's office.
+// written to the lost document; the reopened text is set up as a fresh opening sets it up: its
+// header filled again (this text was never saved since the model gave it an empty header), the
+// column map read with the caret in the article table, so that F5 writes its line and the save
+// stores the filled header. Kept last: it ends the test program's office.
 TEST_F(CompoTest, ZTheOfficeKilledDuringAComposition)
 {
     const QString path = q.folder() + QStringLiteral("00007_01.ABC");
@@ -755,20 +763,55 @@ TEST_F(CompoTest, ZTheOfficeKilledDuringAComposition)
     ASSERT_TRUE(c->documentPresent());
     c->Obj_Word.Selection().TypeText(QStringLiteral("PERDU"));
     const QByteArray before = kxtest::fileBytes(path);
-    ::kill(static_cast<pid_t>(c->Obj_Word.processId()), SIGKILL);
-    for (int i = 0; i < 100 && c->documentPresent(); ++i)
+    const qint64 killed = c->Obj_Word.processId();
+    ::kill(static_cast<pid_t>(killed), SIGKILL);
+    for (int i = 0; i < 600 && c->documentPresent(); ++i)
         QThread::msleep(50);
     ASSERT_FALSE(c->documentPresent());
     boxes.expectMsgBox(QStringLiteral("Voulez-vous rouvrir le dernier texte enregistré ?"), ui::vbYes).containing();
     c->Surveille_Document();
     ASSERT_TRUE(c->documentPresent());
+    EXPECT_NE(c->Obj_Word.processId(), killed);
     EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("DERNIER TEXTE ENREGISTRE")));
     EXPECT_FALSE(c->Doc_Compo.Range().Text().contains(QStringLiteral("PERDU")));
     EXPECT_EQ(kxtest::fileBytes(path), before);
+
+    // Set up again: header, column map, caret.
+    EXPECT_EQ(bookmark(c->Doc_Compo, QStringLiteral("NUMDEV")), QStringLiteral("ABC00007-01"));
+    EXPECT_EQ(bookmark(c->Doc_Compo, QStringLiteral("CODCLI")), QStringLiteral("C1 "));
+    EXPECT_EQ(c->Nb_Colonnes, 8);
+    EXPECT_EQ(c->col(QStringLiteral("MTNET")), 8);
+    EXPECT_EQ(c->Nom_Document, QStringLiteral("00007_01.ABC"));
+    EXPECT_TRUE(c->Obj_Word.Selection().Information(word::wdWithInTable).toBool());
+
+    // F5 writes its line into the article table (a refusal would be a box nobody expects).
+    c->Cmd_Annule_Click();
+    c->CTX_CODART->setText(QStringLiteral("TRF1"));
+    c->CTX_TPRO_LIB->setText(QStringLiteral("Tube acier"));
+    c->CTX_QTE->setText(QStringLiteral("3"));
+    c->CTX_UNITE->setText(QStringLiteral("M"));
+    c->CTX_TPRO_PU->setText(QStringLiteral("12,50"));
+    c->CTX_TYPE->setText(QStringLiteral("N"));
+    c->Cmd_Bas->click();
+    bool ecrite = false;
+    word::Tables tables = c->Doc_Compo.Tables();
+    for (int i = 1; i <= tables.Count() && !ecrite; ++i)
+        for (const QStringList& rangee : tables.Item(i).texts())
+            ecrite = ecrite || (!rangee.isEmpty() && rangee[0] == QStringLiteral("TRF1") && rangee.value(1) == QStringLiteral("Tube acier"));
+    EXPECT_TRUE(ecrite);
+    EXPECT_EQ(c->CTX_CODART->text(), QString()) << "the entry line is emptied once the line is written";
+
+    // The save stores the header filled again.
+    c->Cmd_Update_Click();
     c->Doc_Compo.setSaved(true);
     c->Cmd_Close_Click();
     kxtest::processEvents();
     EXPECT_EQ(compo(), nullptr);
+    word::Application app = word::Application::create();
+    word::Document saved = app.Documents().Open(path);
+    EXPECT_EQ(bookmark(saved, QStringLiteral("NUMDEV")), QStringLiteral("ABC00007-01"));
+    EXPECT_TRUE(saved.Range().Text().contains(QStringLiteral("Tube acier")));
+    saved.Close();
 }
 
 namespace {

@@ -71,6 +71,9 @@ protected:
             row[c->col(QStringLiteral("PUBRUT")) - 1] = l.value(2);
             textes << row;
         }
+        // The lines the table holds, as many rows as lines.
+        while (t.Rows().Count() < textes.size())
+            t.Rows().Add();
         t.setTexts(textes);
         if (signetsMajoration) {
             auto sel = c->Obj_Word.Selection();

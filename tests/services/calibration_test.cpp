@@ -122,8 +122,9 @@ TEST_F(CalibrationTest, A4To3ScreenScalesByTheWidthRatio)
     QWidget* w = makeWindow();
     const double r = 12915.0 / 9000;
     EXPECT_EQ(Calibre_Ecran(w, -1), 0);
-    // The window under the main window, as wide as it.
-    EXPECT_TWIPS(ui::topTwips(w), MainHeight + 1);
+    // The window under the main window and its title bar, as wide as it.
+    ASSERT_GT(ui::frameHeightTwips(main_), 0);
+    EXPECT_TWIPS(ui::topTwips(w), MainHeight + ui::frameHeightTwips(main_) + 1);
     EXPECT_TWIPS(ui::leftTwips(w), 0);
     EXPECT_TWIPS(ui::widthTwips(w), 12915);
     EXPECT_TWIPS(ui::heightTwips(w), 6000 * r);
@@ -364,7 +365,7 @@ TEST_F(CalibrationTest, AWindowIsScaledNoFurtherThanTheRoomUnderTheMainWindow)
     startOn(19200, 15360);  // 1280 x 1024, the main window 16755 twips wide
     QWidget* w = makeWindow();
     ui::setHeightTwips(w, 8565);
-    const double room = 15360 - (MainHeight + 1) - ui::frameHeightTwips(w);
+    const double room = 15360 - (MainHeight + ui::frameHeightTwips(main_) + 1) - ui::frameHeightTwips(w);
     const double r = room / 8565;
     ASSERT_LT(r, 16755.0 / 9000);
     ASSERT_EQ(Calibre_Ecran(w, -1), 0);

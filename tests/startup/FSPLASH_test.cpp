@@ -64,10 +64,13 @@ TEST_F(SplashTest, PlacedUnderTheMainWindowDownToTheBottom)
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(ui::loadedWindows().size(), 2);
-    EXPECT_NEAR(ui::topTwips(splash), 901, 15);
+    // Under the main window's title bar too.
+    const int frame = ui::frameHeightTwips(main);
+    ASSERT_GT(frame, 0);
+    EXPECT_NEAR(ui::topTwips(splash), 900 + frame + 1, 15);
     EXPECT_EQ(ui::leftTwips(splash), 0);
     EXPECT_EQ(ui::widthTwips(splash), 12915);
-    EXPECT_EQ(ui::heightTwips(splash), 11520 - 900);
+    EXPECT_NEAR(ui::heightTwips(splash), 11520 - 900 - frame, 15);
     // The work area is the window's height after its calibration.
     const double r = 12915.0 / 11970;
     EXPECT_NEAR(app::applidev().Haut_Zone, 9000 * r, 15);
@@ -118,7 +121,7 @@ TEST_F(SplashTest, APictureThatCannotBeReadIsReportedAndTheWorkAreaIsStillMeasur
     FAcceuil* splash = splashWindow();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible()) << "shown and placed all the same";
-    EXPECT_NEAR(ui::topTwips(splash), 901, 15);
+    EXPECT_NEAR(ui::topTwips(splash), 900 + ui::frameHeightTwips(main) + 1, 15);
     EXPECT_GT(app::applidev().Haut_Zone, 9000) << "the work area is measured all the same";
     EXPECT_EQ(splash->Img_acceuil()->pixmap().size(), FAcceuil::pictureStored().size());
 }
@@ -137,7 +140,7 @@ TEST_F(SplashTest, ShownAgainAfterAComposition)
     Montre_Accueil();
     ASSERT_NE(splashWindow(), nullptr);
     EXPECT_TRUE(splashWindow()->isVisible());
-    EXPECT_NEAR(ui::topTwips(splashWindow()), 901, 15);
+    EXPECT_NEAR(ui::topTwips(splashWindow()), 900 + ui::frameHeightTwips(main) + 1, 15);
 }
 
 }  // namespace

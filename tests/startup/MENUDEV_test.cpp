@@ -61,7 +61,9 @@ TEST_F(MainWindowTest, StartsOnAFullSuiteWithItsCaption)
     QWidget* box = w.findChild<QWidget*>(QStringLiteral("Pic_Boutons_Macro"));
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(ui::leftTwips(box) + ui::widthTwips(box), 12915 - 75);
-    EXPECT_EQ(app::applidev().Haut_Menu, ui::heightTwips(&w) + 1);
+    // The work area starts under the window's title bar.
+    EXPECT_EQ(app::applidev().Haut_Menu, ui::heightTwips(&w) + ui::frameHeightTwips(&w) + 1);
+    EXPECT_GT(ui::frameHeightTwips(&w), 0);
     ASSERT_NE(startup::splashWindow(), nullptr);  // the splash window measured the work area
     EXPECT_GT(app::applidev().Haut_Zone, 9000);
     EXPECT_EQ(services::workArea().Haut_Menu, app::applidev().Haut_Menu);

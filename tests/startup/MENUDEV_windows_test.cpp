@@ -339,7 +339,8 @@ TEST_F(MenusTest, TheSplashWindowAndTheDocumentsFolderAtStartUp)
     startup::FAcceuil* splash = startup::splashWindow();
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->isVisible());
-    EXPECT_NEAR(ui::topTwips(splash), ui::topTwips(w.get()) + ui::heightTwips(w.get()) + 1, 15);
+    // Under the main window and its title bar.
+    EXPECT_NEAR(ui::topTwips(splash), ui::topTwips(w.get()) + ui::heightTwips(w.get()) + ui::frameHeightTwips(w.get()) + 1, 15);
     EXPECT_EQ(ui::widthTwips(splash), ui::widthTwips(w.get()));
     EXPECT_GT(app::applidev().Haut_Zone, 0);
     EXPECT_EQ(startup::Rep_GestDoc(), app::applidev().Rep_Devis + QStringLiteral("DOC_KORVANEX"));

@@ -61,6 +61,10 @@
 #include "data/rows.h"
 #include "demo/demo_suite.h"
 #include "platform/sys/paths.h"
+#include "dossiers/demotexts.h"
+#include "gword/G_WORD.h"
+#include "platform/db/db.h"
+#include "settings/modelmaker.h"
 
 #include <QListWidget>
 #include <QAbstractButton>
@@ -96,9 +100,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QLineEdit>
+
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -107,6 +118,7 @@ namespace {
 struct Program {
     std::unique_ptr<kxtest::TestSuite> suite;
     QPointer<startup::MENUDEV> menu;
+    demo::SuiteLayout layout;
 };
 
 Program& programState()
@@ -123,6 +135,7 @@ Program& program()
     kxtest::application();
     p.suite = std::make_unique<kxtest::TestSuite>();
     const demo::SuiteLayout layout = demo::writeDemoSuite(p.suite->path(QStringLiteral("demo")));
+    p.layout = layout;
     QDir::setCurrent(layout.workFolder);
     qputenv("MURALDIS_DRIVE_C", layout.driveC.toLocal8Bit());
     ui::installToolkitTranslations();  // as the program does
@@ -907,6 +920,208 @@ TEST(WindowPictures, EveryWindow)
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, size)), "PNG")) << name.toStdString();
         closeAll();
     }
+}
+
+// ---- Windows over each other, under a window manager -------------------------------------------
+// Run by the framed entries of the test (on a display of their own with a window manager, the
+// office showing its windows): where the windows lie with the frames the window manager draws.
+
+bool framed() { return qEnvironmentVariableIsSet("KORVANEX_FIT_FRAMED"); }
+
+// Waits until Done holds (the window manager and the office answer in their own time).
+bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        kxtest::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// The window once the window manager has framed it.
+QRect framedRect(QWidget* w)
+{
+    waitUntil([w] { return w->frameGeometry().height() > w->geometry().height(); });
+    return w->frameGeometry();
+}
+
+// The office's text window as the display shows it, frame included: the managed window of the
+// office's process, its client area and the frame extents the window manager publishes.
+QRect officeWindowRect(qint64 pid)
+{
+    QRect found;
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (c == nullptr || xcb_connection_has_error(c))
+        return found;
+    auto atom = [c](const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : XCB_ATOM_NONE;
+        std::free(r);
+        return a;
+    };
+    auto property = [c](xcb_window_t w, xcb_atom_t name, xcb_atom_t type, QVector<uint32_t>* values) {
+        xcb_get_property_reply_t* r = xcb_get_property_reply(c, xcb_get_property(c, 0, w, name, type, 0, 4096), nullptr);
+        values->clear();
+        if (r != nullptr) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
+            for (int i = 0; i < xcb_get_property_value_length(r) / 4; ++i)
+                values->push_back(v[i]);
+        }
+        std::free(r);
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    QVector<uint32_t> clients, owner, extents, state;
+    property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, &clients);
+    const xcb_atom_t pidAtom = atom("_NET_WM_PID"), extentsAtom = atom("_NET_FRAME_EXTENTS");
+    for (uint32_t w : clients) {
+        property(w, pidAtom, XCB_ATOM_CARDINAL, &owner);
+        if (owner.isEmpty() || owner[0] != uint32_t(pid))
+            continue;
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+        xcb_translate_coordinates_reply_t* at =
+            xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+        property(w, extentsAtom, XCB_ATOM_CARDINAL, &extents);
+        if (g != nullptr && at != nullptr && extents.size() == 4 && g->width > 200)
+            found = QRect(at->dst_x - int(extents[0]), at->dst_y - int(extents[2]), g->width + int(extents[0] + extents[1]),
+                          g->height + int(extents[2] + extents[3]));
+        std::free(g);
+        std::free(at);
+        if (found.isValid())
+            break;
+    }
+    xcb_disconnect(c);
+    return found;
+}
+
+void savePicture(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("KORVANEX_WINDOW_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    const QString size = QStringLiteral("%1x%2").arg(screenRect().width()).arg(screenRect().height());
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(QStringLiteral("%1-%2.png").arg(name, size)), "PNG");
+}
+
+// Every working window that takes the width of the main window lies under it and under its task
+// buttons, title bar included.
+TEST(WindowsOverEachOther, WorkingWindowsLieUnderTheMainWindowsFrame)
+{
+    if (!framed())
+        GTEST_SKIP() << "run by the framed entries, under a window manager";
+    program();
+    kxtest::ScriptedDialogs boxes;
+    const QRect menu = framedRect(program().menu);
+    ASSERT_GT(menu.height(), program().menu->height()) << "the window manager framed the main window";
+    // The work area starts under the frame.
+    EXPECT_GE(ui::twipsToPixels(app::applidev().Haut_Menu), menu.bottom() + 1);
+    EXPECT_LE(ui::twipsToPixels(app::applidev().Haut_Menu), menu.bottom() + 3);
+    for (const QString& name : startup::registeredWorkingWindows()) {
+        QWidget* w = working(name);
+        ASSERT_NE(w, nullptr) << name.toStdString();
+        const QRect r = framedRect(w->window());
+        EXPECT_GT(r.top(), menu.bottom()) << name.toStdString() << " covers the main window's task buttons: its frame at "
+                                          << r.top() << ", the main window's bottom at " << menu.bottom();
+        EXPECT_LE(r.bottom(), screenRect().bottom()) << name.toStdString();
+        closeAll();
+    }
+}
+
+// The text window fills the band between the main window and the composition, frames included,
+// as wide as the composition; after the office is killed and the saved text reopened it goes back
+// there, and the composition writes its lines again.
+TEST(WindowsOverEachOther, TheTextWindowFillsTheBandAboveTheComposition)
+{
+    if (!framed())
+        GTEST_SKIP() << "run by the framed entries, under a window manager";
+    if (screenRect().width() < 1280)
+        GTEST_SKIP() << "the composition is made for screens from 1280 pixels wide";
+    program();
+    kxtest::ScriptedDialogs boxes;
+    // The demo's models and texts, made through the office.
+    {
+        db::Database& quote = *app::applidev().DB_Devis;
+        QList<QPair<QString, QString>> types;
+        for (auto rs = quote.OpenRecordset(QStringLiteral("SELECT TTYP_CODE, TTYP_LIB FROM TTYP"), db::dbOpenSnapshot); !rs->Eof();
+             rs->MoveNext())
+            types.append({rs->value(0).toString(), rs->value(1).toString()});
+        settings::writeQuoteModels(program().layout.dataFolder, types);
+        dossiers::writeQuoteTexts(program().layout.dataFolder, quote);
+    }
+    composition::registerFCOMPO();
+    const QRect menu = framedRect(program().menu);
+
+    auto* fdev = qobject_cast<dossiers::FDEV*>(working(QStringLiteral("FDEV")));
+    ASSERT_NE(fdev, nullptr);
+    ASSERT_TRUE(fdev->DBD_DOS->FindFirst(QStringLiteral("TDOS_SOC = 'DUR' AND TDOS_NUMDOSS = 12")));
+    kxtest::processEvents();
+    boxes.expectMsgBox(QStringLiteral("Voulez-vous conserver le texte existant ?"), ui::vbYes);
+    fdev->Cmd_DevEditer_Click();
+    auto* c = qobject_cast<composition::FCOMPO*>(ui::findWindow(QStringLiteral("FCOMPO")));
+    ASSERT_NE(c, nullptr);
+    ASSERT_TRUE(c->documentPresent());
+
+    auto inTheBand = [&](const char* when) {
+        const QRect compo = framedRect(c);
+        const qint64 pid = c->Obj_Word.processId();
+        QRect text;
+        // The office's window is placed once it is framed: wait until it lies where it was asked.
+        waitUntil([&] {
+            text = officeWindowRect(pid);
+            return text.isValid() && std::abs(text.bottom() - (compo.top() - 1)) <= 2 && std::abs(text.width() - compo.width()) <= 2;
+        });
+        SCOPED_TRACE(when);
+        ASSERT_TRUE(text.isValid()) << "no window of the office on the display";
+        EXPECT_GT(compo.top(), menu.bottom());
+        EXPECT_NEAR(text.left(), 0, 2);
+        EXPECT_GT(text.top(), menu.bottom()) << "the text window covers the main window";
+        EXPECT_LE(text.top(), menu.bottom() + 3);
+        EXPECT_NEAR(text.width(), compo.width(), 2) << "as wide as the composition";
+        EXPECT_LT(text.bottom(), compo.top()) << "the text window runs under the composition";
+        EXPECT_GE(text.bottom(), compo.top() - 3);
+        EXPECT_LE(compo.bottom(), screenRect().bottom());
+    };
+    inTheBand("opened");
+    savePicture(QStringLiteral("composition-with-text"));
+
+    // A line written: the text window stays in its band.
+    auto line = [c](const char* code) {
+        c->Cmd_Annule_Click();
+        c->CTX_CODART->setText(QString::fromLatin1(code));
+        c->CTX_TPRO_LIB->setText(QStringLiteral("Butée de sol"));
+        c->CTX_QTE->setText(QStringLiteral("4"));
+        c->CTX_UNITE->setText(QStringLiteral("U"));
+        c->CTX_TPRO_PU->setText(QStringLiteral("12,50"));
+        c->CTX_TYPE->setText(QStringLiteral("N"));
+        c->Cmd_Bas->click();
+        kxtest::processEvents();
+    };
+    line("BUTEE-SOL");
+    inTheBand("after a line");
+    savePicture(QStringLiteral("composition-after-a-line"));
+    if (const QString folder = qEnvironmentVariable("KORVANEX_WINDOW_PICTURES"); !folder.isEmpty())
+        c->Doc_Compo.ExportAsFixedFormat(QDir(folder).filePath(QStringLiteral("devis-%1x%2.pdf").arg(screenRect().width()).arg(screenRect().height())));
+
+    // The office killed, the saved text reopened.
+    const qint64 killed = c->Obj_Word.processId();
+    ::kill(pid_t(killed), SIGKILL);
+    ASSERT_TRUE(waitUntil([c] { return !c->documentPresent(); }));
+    boxes.expectMsgBox(QStringLiteral("Voulez-vous rouvrir le dernier texte enregistré ?"), ui::vbYes).containing();
+    c->Surveille_Document();
+    ASSERT_TRUE(c->documentPresent());
+    ASSERT_NE(c->Obj_Word.processId(), killed);
+    inTheBand("reopened after a kill");
+    line("BUTEE-2");
+    EXPECT_EQ(c->CTX_CODART->text(), QString()) << "the line was written";
+    savePicture(QStringLiteral("composition-after-a-kill"));
+    c->Doc_Compo.setSaved(true);
+    boxes.answerUnexpectedWith(ui::vbNo);
+    closeWindow(c);
+    closeAll();
 }
 
 // The program goes before the test program's own statics.

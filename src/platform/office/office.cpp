@@ -975,65 +975,6 @@ void showSettled(const Reference<css::awt::XWindow>& window, bool visible)
     }
 }
 
-double pixelsPerPoint(const Reference<css::awt::XWindow>& w)
-{
-    Reference<css::awt::XDevice> dev(w, UNO_QUERY);
-    if (dev.is()) {
-        const auto info = dev->getInfo();
-        if (info.PixelPerMeterX > 0)
-            return info.PixelPerMeterX * 0.0254 / 72.0;
-    }
-    return 96.0 / 72.0;
-}
-
-PointRect windowPoints(const Reference<css::awt::XWindow>& w)
-{
-    const double ppp = pixelsPerPoint(w);
-    const auto r = w->getPosSize();
-    return {r.X / ppp, r.Y / ppp, r.Width / ppp, r.Height / ppp};
-}
-
-void placeWindow(const Reference<css::awt::XWindow>& w, std::optional<double> l, std::optional<double> t,
-                 std::optional<double> wd, std::optional<double> h)
-{
-    const double ppp = pixelsPerPoint(w);
-    short flags = 0;
-    if (l || t)
-        flags |= css::awt::PosSize::POS;
-    if (wd || h)
-        flags |= css::awt::PosSize::SIZE;
-    if (!flags)
-        return;
-    const auto r = w->getPosSize();
-    const int x = l ? qRound(*l * ppp) : r.X, y = t ? qRound(*t * ppp) : r.Y;
-    const int cx = wd ? qRound(*wd * ppp) : r.Width, cy = h ? qRound(*h * ppp) : r.Height;
-    auto holds = [&] {
-        const auto n = w->getPosSize();
-        const int tol = 2;
-        return (!(flags & css::awt::PosSize::POS) || (std::abs(n.X - x) <= tol && std::abs(n.Y - y) <= tol)) &&
-               (!(flags & css::awt::PosSize::SIZE) || (std::abs(n.Width - cx) <= tol && std::abs(n.Height - cy) <= tol));
-    };
-    w->setPosSize(x, y, cx, cy, flags);
-    // The place must read back, and keep reading back a little while: a window manager still
-    // busy with an earlier request (a restore, the mapping) may put the old place back just after.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 asked = 0;
-    int held = 0;
-    while (held < 4 && clock.elapsed() < 3000) {
-        QThread::msleep(20);
-        if (holds()) {
-            ++held;
-            continue;
-        }
-        held = 0;
-        if (clock.elapsed() - asked >= 200) {
-            asked = clock.elapsed();
-            w->setPosSize(x, y, cx, cy, flags);
-        }
-    }
-}
-
 QString loadedFilter(const Reference<css::frame::XModel>& model)
 {
     for (const auto& a : model->getArgs()) {

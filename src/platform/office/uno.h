@@ -99,18 +99,22 @@ struct Process::Impl {
 // so that a placement made right after is not undone by the mapping.
 void showSettled(const Reference<css::awt::XWindow>& window, bool visible);
 
-// Points to the window's pixels (the office places windows in pixels, the program in points).
+// Points to pixels: the program's own scale (its twips are 15 a pixel, its points 20 twips), not
+// the resolution the office reads from the display, so that a window given the program's sizes in
+// points lies where the program's own windows of those sizes lie.
 double pixelsPerPoint(const Reference<css::awt::XWindow>& window);
 
-// The window's rectangle in points.
+// The window's rectangle in points, its frame included (title bar and borders that the window
+// manager draws), as the program's own windows are placed.
 struct PointRect {
     double left = 0, top = 0, width = 0, height = 0;
 };
 PointRect windowPoints(const Reference<css::awt::XWindow>& window);
 
-// Places the window, in points, keeping the sides not given. The window manager applies it in its
-// own time, so this waits (two seconds at most, asking again while it does not hold) until the
-// window reads back what was asked: the next setter then starts from the new place, not the old one.
+// Places the window, in points, frame included, keeping the sides not given. The window manager
+// applies it in its own time, so this waits (two seconds at most, asking again while it does not
+// hold) until the window reads back what was asked: the next setter then starts from the new
+// place, not the old one.
 void placeWindow(const Reference<css::awt::XWindow>& window, std::optional<double> left, std::optional<double> top,
                  std::optional<double> width, std::optional<double> height);
 

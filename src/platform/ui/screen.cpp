@@ -1,5 +1,7 @@
 #include "platform/ui/screen.h"
 
+#include "platform/ui/windows.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -82,6 +84,13 @@ int frameHeightTwips(const QWidget* window) {
     const int measured = window->frameGeometry().height() - window->height();
     if (window->isVisible() && measured > 0)
         return pixelsToTwips(measured);
+    // Not framed yet: the frame the desktop gives the main window, once it has framed it.
+    const QWidget* main = mainWindow();
+    if (main != nullptr && main != window && main->isVisible()) {
+        const int mainFrame = main->frameGeometry().height() - main->height();
+        if (mainFrame > 0)
+            return pixelsToTwips(mainFrame);
+    }
     return pixelsToTwips(UsualFramePixels);
 }
 

@@ -360,6 +360,11 @@ public:
     int Index() const;
     class Cells Cells() const;
     void Select() const;
+    // Width in points. Setting it moves the columns to its right over by the difference, which
+    // the last column gives or takes (the table keeps its width); the last column's own width
+    // moves its left edge.
+    double Width() const;
+    void setWidth(double points) const;
 
 private:
     friend class Columns;
@@ -603,6 +608,20 @@ private:
     std::shared_ptr<void> held_;
 };
 
+// How the pages of a document are laid out (Word's Document.PageSetup), for the page style of its
+// first page.
+class PageSetup {
+public:
+    // A first page with a header and footer of its own (empty until written), the others sharing
+    // the page style's header and footer.
+    bool DifferentFirstPageHeaderFooter() const;
+    void setDifferentFirstPageHeaderFooter(bool different) const;
+
+private:
+    friend class Document;
+    std::shared_ptr<detail::DocState> doc_;
+};
+
 class Document {
 public:
     Document() = default;
@@ -634,6 +653,7 @@ public:
     class Range Range() const;                   // the whole main text
     class Range Range(int start, int end) const; // main-text positions
     class Window ActiveWindow() const;
+    class PageSetup PageSetup() const;
     QString AttachedTemplate() const;            // path of the model, "" when none
     void setAttachedTemplate(const QString& path);
     // Number of pages as laid out now.
