@@ -26,7 +26,7 @@ namespace {
 // Row ids a dynaset reads when it opens.
 constexpr int kFirstKeys = rs::kWindow;
 // The largest window of a forward walk, and the rows the cache of values keeps otherwise.
-constexpr int kScanRows = 16384;
+constexpr int kScanRows = 32768;
 constexpr std::uint32_t kCacheRows = 8 * rs::kWindow;
 // Positions up to which values are read through the dynaset's own statement (in order, skipping
 // the rows before) rather than by row id, whatever the window.
@@ -90,6 +90,11 @@ struct Keyset {
 // The values of the rows read lately, by key number.
 struct ValueCache {
     std::unique_ptr<RowStore> rows;
+    // Slots by key number: a run of consecutive key numbers in consecutive slots (what a walk
+    // reads), the others one by one.
+    std::uint32_t runKey = 0;
+    std::uint32_t runSlot = 0;
+    std::uint32_t runCount = 0;
     std::unordered_map<std::uint32_t, std::uint32_t> slotOf;
     std::vector<char> gone;  // per slot: the row was deleted by someone else
     rs::Freshness fresh;
@@ -104,6 +109,7 @@ struct ValueCache {
     {
         rows = std::make_unique<RowStore>(rows->stride);
         slotOf.clear();
+        runCount = 0;
         gone.clear();
         lastStart = lastEnd = -1;
         lastRow = ~std::uint32_t(0);
@@ -120,11 +126,28 @@ struct ValueCache {
             window = w;
         }
     }
-    void put(std::uint32_t key, sqlite3_stmt* st, int columns)
+    // The slot of a key number; -1 when its row is not held.
+    std::int64_t slotOfKey(std::uint32_t key) const
     {
-        slotOf[key] = rows->addFrom(st, columns);
+        if (key - runKey < runCount)
+            return std::int64_t(runSlot + (key - runKey));
+        auto it = slotOf.find(key);
+        return it == slotOf.end() ? -1 : std::int64_t(it->second);
+    }
+    void place(std::uint32_t key, std::uint32_t slot)
+    {
+        if (runCount > 0 && key == runKey + runCount && slot == runSlot + runCount)
+            ++runCount;
+        else if (runCount == 0) {
+            runKey = key;
+            runSlot = slot;
+            runCount = 1;
+        } else {
+            slotOf[key] = slot;
+        }
         gone.push_back(0);
     }
+    void put(std::uint32_t key, sqlite3_stmt* st, int columns) { place(key, rows->addFrom(st, columns)); }
 };
 
 class KeysetRows final : public RecordsetKind {
@@ -653,15 +676,15 @@ private:
         const std::uint32_t k = keys->order[size_t(p)];
         if (k == cc.lastRow && cc.lastCells)
             return cc.lastCells;
-        auto it = cc.slotOf.find(k);
-        if (it == cc.slotOf.end()) {
+        std::int64_t slot = cc.slotOfKey(k);
+        if (slot < 0) {
             loadWindow(p);
-            it = cc.slotOf.find(k);
+            slot = cc.slotOfKey(k);
         }
-        if (it == cc.slotOf.end() || cc.gone[it->second])
+        if (slot < 0 || cc.gone[size_t(slot)])
             r->deletedByOther();
         cc.lastRow = k;
-        cc.lastCells = cc.rows->row(it->second);
+        cc.lastCells = cc.rows->row(std::uint32_t(slot));
         return cc.lastCells;
     }
 
@@ -684,7 +707,7 @@ private:
         std::unordered_map<qint64, std::uint32_t> wanted;
         for (int k = start; k < end; ++k) {
             const std::uint32_t n = keys->order[size_t(k)];
-            if (!cc.slotOf.count(n))
+            if (cc.slotOfKey(n) < 0)
                 wanted.emplace(keys->ids[n], n);
         }
         auto take = [&](sqlite3_stmt* st) {
@@ -725,11 +748,12 @@ private:
                 auto w = wanted.find(id);
                 if (w == wanted.end())
                     continue;
-                Cell* row = cc.rows->row(cc.rows->addRow());
+                const std::uint32_t slot = cc.rows->addRow();
+                Cell* row = cc.rows->row(slot);
                 row[0].kind = Cell::Integer;
                 row[0].i = id;
-                cc.slotOf[w->second] = cc.rows->rows() - 1;
-                cc.gone.push_back(1);
+                cc.place(w->second, slot);
+                cc.gone.back() = 1;
                 wanted.erase(w);
             }
         }

@@ -49,6 +49,7 @@ public:
         c->keyCols = keyCols;
         c->keyDesc = keyDesc;
         c->keyText = keyText;
+        c->keyUnique = keyUnique;
         c->serial = serial;
         c->cursor->state = Cursor::Before;
         return c;
@@ -328,6 +329,8 @@ private:
     QVector<int> keyCols;  // visible columns of the index, in key order
     QVector<bool> keyDesc;
     QVector<bool> keyText;
+    bool keyUnique = false;   // the index holds each key once
+    QString walkSql[2];       // walking on along a one-field index (see fetch)
     std::unique_ptr<Cursor> cursor;
     std::uint32_t serial = rs::nextSerial();
     mutable QString readContext_;
@@ -337,6 +340,9 @@ private:
         keyCols.clear();
         keyDesc.clear();
         keyText.clear();
+        keyUnique = false;
+        walkSql[0].clear();
+        walkSql[1].clear();
         const db::Index* idx = nullptr;
         if (!indexName_.isEmpty())
             idx = r->baseMeta.index(indexName_);
@@ -346,6 +352,7 @@ private:
                     idx = &i;
         if (!idx)
             return;
+        keyUnique = idx->Primary || idx->Unique;
         for (int k = 0; k < idx->Fields.size(); ++k) {
             const int c = r->findColumn(QString(), idx->Fields[k]);
             if (c < 0)
@@ -506,6 +513,23 @@ private:
             }
             return got;
         };
+        if (rel == Gt && withRowid && !backward && offset == 0 && keyCols.size() == 1 && !keyDesc[0] &&
+            vals[0].kind != Cell::Null) {
+            // Walking on along a one-field index: the rows of the same key after this one, then
+            // those of greater keys, each a plain range of the index.
+            if (walkSql[0].isEmpty()) {
+                const QString head = QStringLiteral("SELECT rowid, * FROM main.%1 WHERE ").arg(quoteIdent(r->baseTable));
+                const QString tail = orderBy(false) + QStringLiteral(" LIMIT ? OFFSET ?");
+                walkSql[0] = head + keyExpr(0) + QStringLiteral(" = ? AND rowid > ?") + tail;
+                walkSql[1] = head + keyExpr(0) + QStringLiteral(" > ?") + tail;
+            }
+            const int ties = keyUnique ? 0 : run(walkSql[0], {0, 1}, limit, 0);
+            if (ties < limit)
+                run(walkSql[1], {0}, limit - ties, 0);
+            if (!out.rows)
+                out.rows = std::make_unique<RowStore>(r->columnCount);
+            return out;
+        }
         const int got = run(p.select[backward ? 1 : 0], p.binds, limit, offset);
         if (backward && !p.nullSelect.isEmpty() && got < limit) {
             // The bound left out the rows whose first key part is Null, which come before every
