@@ -160,6 +160,8 @@ public:
 
     std::unique_ptr<RecordsetKind> cloneFor(Recordset::Impl& owner) const override
     {
+        // The clone shares the ids: they are read from the first ones on before it is made.
+        const_cast<KeysetRows*>(this)->ensureFirst();
         auto c = std::make_unique<KeysetRows>(*this);
         c->r = &owner;
         c->cache = std::make_unique<ValueCache>(owner.columnCount);
@@ -197,11 +199,14 @@ public:
         cache = std::make_unique<ValueCache>(r->columnCount);
         dropDetached();
         pendingModified = -1;
-        if (!readFirst())
-            return;  // the rows repeat a table row: they are held in memory instead
-        cur = size() > 0 ? 0 : -1;
+        cur = -1;
         onDeleted = false;
         r->lastModified = -1;
+        // The first rows are read when first needed: a find straight after the open does not
+        // need them. A join is read at once, as its rows may repeat a table row.
+        pendingFirst = true;
+        if ((joined || (describe && r->unsettledTypes())) && !ensureFirst())
+            return;  // the rows repeat a table row: they are held in memory instead
         if (describe && r->unsettledTypes()) {
             if (size() > 0)
                 cellsAt(0);
@@ -211,6 +216,8 @@ public:
 
     bool pastEnd(bool last) override
     {
+        if (!ensureFirst())
+            return r->kind->pastEnd(last);
         if (detached)
             return false;
         if (size() == 0 && !keys->complete && !reach(0))
@@ -225,6 +232,8 @@ public:
         r->checkOpen();
         if (detached)
             return;
+        if (!ensureFirst())
+            return r->kind->checkRow();
         if (onDeleted)
             throw Error(3167, QStringLiteral("L'enregistrement en cours de « %1 » a été supprimé.").arg(r->source));
         if (cur < 0 || cur >= size())
@@ -240,7 +249,7 @@ public:
 
     const Cell* quickRow() override
     {
-        if (detached || onDeleted || cur < 0 || cur >= size() || r->closed)
+        if (pendingFirst || detached || onDeleted || cur < 0 || cur >= size() || r->closed)
             return nullptr;
         ValueCache& cc = *cache;
         const std::uint32_t k = keys->order[size_t(cur)];
@@ -255,6 +264,8 @@ public:
 
     void moveFirst() override
     {
+        if (!ensureFirst())
+            return r->kind->moveFirst();
         dropDetached();
         if (size() == 0 && !reach(0))
             return r->kind->moveFirst();
@@ -266,6 +277,8 @@ public:
 
     void moveLast() override
     {
+        if (!ensureFirst())
+            return r->kind->moveLast();
         dropDetached();
         if (!completeKeys())
             return r->kind->moveLast();
@@ -277,6 +290,8 @@ public:
 
     void moveNext() override
     {
+        if (!ensureFirst())
+            return r->kind->moveNext();
         if (!resolveDetached())
             return r->kind->moveNext();
         if (onDeleted) {
@@ -296,6 +311,8 @@ public:
 
     void movePrevious() override
     {
+        if (!ensureFirst())
+            return r->kind->movePrevious();
         if (!resolveDetached())
             return r->kind->movePrevious();
         if (onDeleted) {
@@ -310,6 +327,8 @@ public:
 
     void move(int rows) override
     {
+        if (!ensureFirst())
+            return r->kind->move(rows);
         if (!resolveDetached())
             return r->kind->move(rows);
         const int start = onDeleted && rows > 0 ? cur - 1 : cur;
@@ -322,6 +341,8 @@ public:
 
     int recordCount() override
     {
+        if (!ensureFirst())
+            return r->kind->recordCount();
         if (!completeKeys())
             return r->kind->recordCount();
         return size();
@@ -329,6 +350,8 @@ public:
 
     int absolutePosition() override
     {
+        if (!ensureFirst())
+            return r->kind->absolutePosition();
         if (!resolveDetached())
             return r->kind->absolutePosition();
         if (onDeleted || cur < 0 || cur >= size())
@@ -338,6 +361,8 @@ public:
 
     void setAbsolutePosition(int pos) override
     {
+        if (!ensureFirst())
+            return r->kind->setAbsolutePosition(pos);
         if (pos >= size() && !reach(pos))
             return r->kind->setAbsolutePosition(pos);
         if (pos < 0 || pos >= size())
@@ -351,6 +376,8 @@ public:
 
     Bookmark bookmark() override
     {
+        if (!ensureFirst())
+            return r->kind->bookmark();
         if (!resolveDetached())
             return r->kind->bookmark();
         return rs::makeBookmark(keys->serial, keys->order[size_t(cur)]);
@@ -358,6 +385,8 @@ public:
 
     void goToBookmark(const Bookmark& b) override
     {
+        if (!ensureFirst())
+            return r->kind->goToBookmark(b);
         std::uint32_t serial = 0, row = 0;
         if (!rs::readBookmark(b, serial, row))
             throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(r->source));
@@ -374,6 +403,8 @@ public:
 
     Bookmark lastModifiedBookmark() override
     {
+        if (!ensureFirst())
+            return r->kind->lastModifiedBookmark();
         if (pendingModified >= 0) {
             if (!completeKeys())
                 return r->kind->lastModifiedBookmark();
@@ -388,6 +419,8 @@ public:
 
     void find(const QString& crit, FindHow how) override
     {
+        if (how != FindFirst && !ensureFirst())
+            return r->kind->find(crit, how);
         if (how == FindFirst || how == FindLast)
             dropDetached();
         else if (!resolveDetached())
@@ -413,7 +446,7 @@ public:
             start = cur >= size() ? size() - 1 : cur - 1;
             break;
         }
-        if (direction > 0 && start >= size() && !reach(start))
+        if (direction > 0 && start >= size() && !pendingFirst && !reach(start))
             return r->kind->find(crit, how);
         if (start < 0 || (start >= size() && keys->complete)) {
             r->compile(crit);
@@ -430,6 +463,8 @@ public:
 
     void beforeAdd() override
     {
+        if (!ensureFirst())
+            return r->kind->beforeAdd();
         // A keyset's new rows come after all of its rows: every row id is read first.
         if (!resolveDetached() || !completeKeys())
             return r->kind->beforeAdd();
@@ -439,6 +474,8 @@ public:
 
     const Cell* reloadCurrent() override
     {
+        if (!ensureFirst())
+            return r->kind->reloadCurrent();
         if (detached) {
             Cell* row = detachedRow->row(0);
             if (!r->refetchInto(detachedId, row, detachedRow->arena, false))
@@ -479,6 +516,8 @@ public:
 
     void removed() override
     {
+        if (!ensureFirst())
+            return r->kind->removed();
         if (!resolveDetached())
             return r->kind->removed();
         keys->order.erase(keys->order.begin() + cur);
@@ -506,6 +545,22 @@ private:
     bool detachedStale = false;
     qint64 pendingModified = -1;  // the row last changed, while detached
     int scanWindow = rs::kWindow;
+    bool pendingFirst = false;  // the first rows are not read yet
+
+    // Reads the first rows if they are not read yet; false when the keyset gave way.
+    bool ensureFirst()
+    {
+        if (!pendingFirst)
+            return true;
+        pendingFirst = false;
+        if (!readFirst())
+            return false;
+        if (!detached) {
+            cur = size() > 0 ? 0 : -1;
+            onDeleted = false;
+        }
+        return true;
+    }
 
     int size() const { return int(keys->order.size()); }
     backend::Connection& cn() const { return r->cn(); }
@@ -598,6 +653,11 @@ private:
         if (keys->complete)
             return resolveDetached();
         auto& c = cn();
+        const bool first = pendingFirst;
+        if (first) {
+            pendingFirst = false;
+            keys->fresh.settle(c);
+        }
         const QString context = r->context();
         std::vector<qint64> ids;
         {
@@ -608,6 +668,10 @@ private:
         }
         if (!takeKeys(std::move(ids), true))
             return false;
+        if (first && !detached) {
+            cur = size() > 0 ? 0 : -1;
+            onDeleted = false;
+        }
         return resolveDetached();
     }
 
@@ -982,6 +1046,8 @@ private:
     // A criterion the store cannot take is tested on the rows' values, in order.
     void findByWalking(const QString& crit, FindHow how, int direction, int start)
     {
+        if (!ensureFirst())
+            return r->kind->find(crit, how);
         r->compile(crit);
         const criteria::Expression& e = *r->compiled;
         for (int p = start; p >= 0; p += direction) {
