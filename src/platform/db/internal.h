@@ -44,6 +44,10 @@ struct OpenPlan {
     QString valuesSql;
     QString describeSql;
     QString orderedSql;
+    // The statement reads one table whole in row id order (no condition, order or join): a walk
+    // reads on from the last row id rather than skipping the rows before.
+    bool rowidOrder = false;
+    QString nextSql;
 };
 
 struct Database::Impl {

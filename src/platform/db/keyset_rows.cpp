@@ -25,8 +25,9 @@ namespace {
 
 // Row ids a dynaset reads when it opens.
 constexpr int kFirstKeys = rs::kWindow;
-// The largest window of a forward walk, and the rows the cache of values keeps otherwise.
-constexpr int kScanRows = 32768;
+// The largest window of a forward walk, in values (a few megabytes of cells, whatever the
+// number of columns), and the rows the cache of values keeps otherwise.
+constexpr int kScanCells = 1 << 18;
 constexpr std::uint32_t kCacheRows = 8 * rs::kWindow;
 // Positions up to which values are read through the dynaset's own statement (in order, skipping
 // the rows before) rather than by row id, whatever the window.
@@ -154,7 +155,7 @@ class KeysetRows final : public RecordsetKind {
 public:
     KeysetRows(Recordset::Impl& owner, const OpenPlan& plan)
         : RecordsetKind(owner), joined(plan.joined), keysSql(plan.keysSql), valuesSql(plan.valuesSql),
-          describeSql(plan.describeSql), orderedSql(plan.orderedSql)
+          describeSql(plan.describeSql), orderedSql(plan.orderedSql), rowidOrder(plan.rowidOrder), nextSql(plan.nextSql)
     {
     }
 
@@ -175,7 +176,7 @@ public:
 
     KeysetRows(const KeysetRows& o)
         : RecordsetKind(*o.r), joined(o.joined), keysSql(o.keysSql), valuesSql(o.valuesSql), describeSql(o.describeSql),
-          orderedSql(o.orderedSql), keys(o.keys)
+          orderedSql(o.orderedSql), rowidOrder(o.rowidOrder), nextSql(o.nextSql), keys(o.keys)
     {
     }
 
@@ -533,6 +534,8 @@ private:
     QString valuesSql;
     QString describeSql;
     QString orderedSql;
+    bool rowidOrder = false;
+    QString nextSql;
     std::shared_ptr<Keyset> keys;
     std::unique_ptr<ValueCache> cache;
     int cur = -1;
@@ -563,6 +566,7 @@ private:
     }
 
     int size() const { return int(keys->order.size()); }
+    int scanRows() const { return std::max(rs::kWindow, kScanCells / std::max(1, r->columnCount)); }
     backend::Connection& cn() const { return r->cn(); }
 
     void found(int p)
@@ -699,16 +703,24 @@ private:
         ValueCache& cc = *cache;
         if (!cc.fresh.still(c))
             cc.clear();
-        scanWindow = std::min(kScanRows, scanWindow * 4);
+        scanWindow = std::min(scanRows(), scanWindow * 8);
         const int want = scanWindow;
         const int from = size();
         cc.makeRoom(want);
         int got = 0;
         {
-            sqlite3_stmt* st = c.cached(orderedSql, context);
+            // In row id order the next rows are those after the last id read; otherwise the
+            // statement skips the rows read already.
+            const bool byId = rowidOrder && from > 0;
+            sqlite3_stmt* st = c.cached(byId ? nextSql : orderedSql, context);
             StmtGuard g{st, false};
-            sqlite3_bind_int(st, 1, want);
-            sqlite3_bind_int(st, 2, from);
+            if (byId) {
+                sqlite3_bind_int64(st, 1, keys->ids.back());
+                sqlite3_bind_int(st, 2, want);
+            } else {
+                sqlite3_bind_int(st, 1, want);
+                sqlite3_bind_int(st, 2, from);
+            }
             const int n = sqlite3_column_count(st);
             keys->ids.reserve(size_t(from + want));
             keys->order.reserve(size_t(from + want));
@@ -763,7 +775,7 @@ private:
         if (cc.lastStart >= 0 && p < cc.lastStart)
             start = std::max(0, p - rs::kWindow + 1);  // reading backwards
         else if (p == cc.lastEnd)
-            window = std::min(kScanRows, cc.window * 4);  // reading on
+            window = std::min(scanRows(), cc.window * 4);  // reading on
         const int end = std::min(size(), start + window);
         cc.makeRoom(end - start);
         auto& c = cn();

@@ -368,6 +368,8 @@ bool Recordset::Impl::keysetText(OpenPlan& p)
         marks << QStringLiteral("?");
     p.valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(p.describeSql, marks.join(QLatin1Char(',')));
     p.orderedSql = QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(rs::asSubquery(tr.sql));
+    p.rowidOrder = !parts.hasWhere && !parts.hasOrder && !p.joined;
+    p.nextSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid > ? LIMIT ?").arg(rs::asSubquery(tr.sql));
     return true;
 }
 
