@@ -361,15 +361,26 @@ bool Recordset::Impl::keysetText(OpenPlan& p)
         return false;
     for (const jetsql::Token& t : jetsql::tokenize(parts.select))
         p.joined = p.joined || t.is("JOIN");
-    p.keysSql = QStringLiteral("SELECT kx_rowid FROM (%1)").arg(rs::asSubquery(tr.sql));
+    // Every read of the keyset (its ids alone, or ids and values a window at a time) must give
+    // the rows in one order, whatever plan the store picks for each (reading the ids alone it may
+    // walk another index): the order is made total with the row id, last.
+    QString ordered = rs::asSubquery(tr.sql);
+    if (parts.hasOrder) {
+        const QVector<jetsql::Token> orderToks = jetsql::tokenize(parts.order);
+        const bool lastDown = !orderToks.isEmpty() && orderToks.last().is("DESC");
+        ordered += lastDown ? QStringLiteral(", kx_rowid DESC") : QStringLiteral(", kx_rowid");
+    } else {
+        ordered += QStringLiteral(" ORDER BY kx_rowid");
+    }
+    p.keysSql = QStringLiteral("SELECT kx_rowid FROM (%1)").arg(ordered);
     p.describeSql = rs::asSubquery(values.sql);
     QStringList marks;
     for (int k = 0; k < rs::kWindow; ++k)
         marks << QStringLiteral("?");
     p.valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(p.describeSql, marks.join(QLatin1Char(',')));
-    p.orderedSql = QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(rs::asSubquery(tr.sql));
+    p.orderedSql = QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(ordered);
     p.rowidOrder = !parts.hasWhere && !parts.hasOrder && !p.joined;
-    p.nextSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid > ? LIMIT ?").arg(rs::asSubquery(tr.sql));
+    p.nextSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid > ? LIMIT ?").arg(ordered);
     return true;
 }
 
