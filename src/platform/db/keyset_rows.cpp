@@ -253,13 +253,19 @@ public:
         if (pendingFirst || detached || onDeleted || cur < 0 || cur >= size() || r->closed)
             return nullptr;
         ValueCache& cc = *cache;
-        const std::uint32_t k = keys->order[size_t(cur)];
-        if (k != cc.lastRow || !cc.lastCells)
-            return nullptr;
         if (!cc.fresh.still(r->cn())) {
             cc.clear();
             return nullptr;
         }
+        const std::uint32_t k = keys->order[size_t(cur)];
+        if (k == cc.lastRow && cc.lastCells)
+            return cc.lastCells;
+        // The row's values are held already (a walk reads them ahead): no need to go further.
+        const std::int64_t slot = cc.slotOfKey(k);
+        if (slot < 0 || cc.gone[size_t(slot)])
+            return nullptr;
+        cc.lastRow = k;
+        cc.lastCells = cc.rows->row(std::uint32_t(slot));
         return cc.lastCells;
     }
 
@@ -587,6 +593,7 @@ private:
         const QString context = r->context();
         ValueCache& cc = *cache;
         keys->fresh.settle(c);
+        cc.fresh.begin(c);
         std::vector<qint64> ids;
         {
             sqlite3_stmt* st = c.cached(orderedSql, context);
@@ -701,6 +708,7 @@ private:
         auto& c = cn();
         const QString context = r->context();
         ValueCache& cc = *cache;
+        cc.fresh.begin(c);
         if (!cc.fresh.still(c))
             cc.clear();
         scanWindow = std::min(scanRows(), scanWindow * 8);
@@ -779,6 +787,7 @@ private:
         const int end = std::min(size(), start + window);
         cc.makeRoom(end - start);
         auto& c = cn();
+        cc.fresh.begin(c);
         const QString context = r->context();
         std::unordered_map<qint64, std::uint32_t> wanted;
         for (int k = start; k < end; ++k) {

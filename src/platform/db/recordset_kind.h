@@ -183,6 +183,14 @@ struct Freshness {
         generation = c.fileGeneration();
         checked = coarseMilliseconds();
     }
+    // Before a first read: the file's change counter asked once, so that the first recheck has
+    // something to compare with (otherwise it would find a change that never was and read the
+    // values again).
+    void begin(backend::Connection& c)
+    {
+        if (version < 0)
+            settle(c);
+    }
     // Fresh from now on, the file's change counter asked at once (what is read next is measured
     // against the file as it is now).
     void settle(backend::Connection& c)

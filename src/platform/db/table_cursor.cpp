@@ -493,6 +493,7 @@ private:
         if (rel == Lt || rel == Le)
             backward = true;
         auto& c = r->cn();
+        cursor->fresh.begin(c);
         const Plan& p = plan(rel, vals, withRowid);
         Fetched out;
         auto run = [&](const QString& text, const std::vector<int>& binds, int want, int skip) {
@@ -655,6 +656,7 @@ private:
     bool readRow(qint64 rowid)
     {
         auto& c = r->cn();
+        cursor->fresh.begin(c);
         r->prepareWrites();
         sqlite3_stmt* st = c.cached(r->refetchSql, r->writeContext);
         StmtGuard g{st, false};
