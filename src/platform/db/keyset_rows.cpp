@@ -200,6 +200,8 @@ public:
         cache = std::make_unique<ValueCache>(r->columnCount);
         dropDetached();
         pendingModified = -1;
+        // The statement is prepared now, so that one the store refuses fails at the open.
+        c.cached(orderedSql, context);
         cur = -1;
         onDeleted = false;
         r->lastModified = -1;
