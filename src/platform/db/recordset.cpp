@@ -363,12 +363,11 @@ bool Recordset::Impl::keysetText(OpenPlan& p)
         p.joined = p.joined || t.is("JOIN");
     // Every read of the keyset (its ids alone, or ids and values a window at a time) must give
     // the rows in one order, whatever plan the store picks for each (reading the ids alone it may
-    // walk another index): the order is made total with the row id, last.
+    // walk another index): the order is made total with the row id, last. Rows equal on the
+    // statement's own order come in the order they were written, whichever way that order runs.
     QString ordered = rs::asSubquery(tr.sql);
     if (parts.hasOrder) {
-        const QVector<jetsql::Token> orderToks = jetsql::tokenize(parts.order);
-        const bool lastDown = !orderToks.isEmpty() && orderToks.last().is("DESC");
-        ordered += lastDown ? QStringLiteral(", kx_rowid DESC") : QStringLiteral(", kx_rowid");
+        ordered += QStringLiteral(", kx_rowid");
     } else {
         ordered += QStringLiteral(" ORDER BY kx_rowid");
     }
