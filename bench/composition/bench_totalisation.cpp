@@ -11,10 +11,13 @@
 // price and amount); /2 the same 500 lines in one table without sub-totals, as 500 F5s leave them.
 //
 // Each iteration totals a new unsaved copy of the same saved quote (the copy is not measured):
-// the same text each run. Counters: "msgs" the office messages of the run, "msgs_per_line" the same
-// per quote line, "median_ms" the median wall time of the run to its return, "idle_ms" to the
-// moment the program and the office are both idle and "cpu_ms" the CPU of both over it
-// (common/shown.h), "rss_growth_mb" the growth of the resident size over the case.
+// the same text each run, checked against the totals worked out by hand: every line is 2 units
+// of an article sold 12.50 (the stock's sale price), so 25.00 gross; at 5 % discount 23.75 net
+// (cases /0 and /2), at 10 % 22.50 (case /1); 500 lines; VAT at 20 %. Counters: "msgs" the office
+// messages of the run, "msgs_per_line" the same per quote line, "median_ms" the median wall time of
+// the run to its return, "idle_ms" to the moment the program and the office are both idle and
+// "cpu_ms" the CPU of both over it (common/shown.h), "rss_growth_mb" the growth of the resident
+// size over the case.
 //
 // Each case runs shown (the office on the display, the text shown and placed above a composition
 // as the program places them) or headless, as its name says:
@@ -42,6 +45,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace word;
 
@@ -276,6 +280,19 @@ void BM_Totalisation(benchmark::State& state)
         idle.waitIdle();
         if (fin != composition::FinRecalcul::Complet || doc.Tables().Count() != tablesAfter(kind))
             state.SkipWithError("the totalisation did not complete on the whole quote");
+        const double gross = kLines * 2 * 12.5;
+        const double net = kLines * 2 * 12.5 * (kind == FiveTablesStale ? 0.90 : 0.95);
+        const auto& t = run.totaux;
+        auto near = [](double a, double b) { return std::abs(a - b) < 0.005; };
+        if (!near(t.brut, gross) || !near(t.net, net) || !near(t.remise, gross - net) || !near(t.tva, net * 0.2) ||
+            !near(t.ttc, net * 1.2))
+            state.SkipWithError(qPrintable(QStringLiteral("totals %1 gross, %2 net, %3 VAT: %4, %5, %6 expected")
+                                               .arg(t.brut, 0, 'f', 2)
+                                               .arg(t.net, 0, 'f', 2)
+                                               .arg(t.tva, 0, 'f', 2)
+                                               .arg(gross, 0, 'f', 2)
+                                               .arg(net, 0, 'f', 2)
+                                               .arg(net * 0.2, 0, 'f', 2)));
         doc.Close();
         state.ResumeTiming();
     }

@@ -2,7 +2,9 @@
 // dynaset to read its first rows, opening a long table to seek one key, 10,000 seeks on a primary
 // key, 10,000 AddNew/Update, 10,000 FindFirst on a 10,000-row dynaset and finds on a 100,000-row
 // one. Every case opens its recordset inside the clock, as the program opens one before it reads.
-// Each layer case sits next to its raw case so that the ratios read straight from one run.
+// Each layer case sits next to its raw case so that the ratios read straight from one run. Every
+// case checks what it read: a scan its row count and sums against the figures raw SQLite gives,
+// a seek or a find the row it landed on.
 #include "../common/memory.h"
 #include "platform/db/backend.h"
 #include "platform/db/db.h"
@@ -15,6 +17,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -31,6 +34,10 @@ struct Data {
     QString big;
     QString small;
     std::vector<int> keys;  // random article numbers, the same for the layer and raw SQLite
+    // The long table's figures as raw SQLite gives them: rows, sum of prices, sum of quantities.
+    int rows = 0;
+    double priceSum = 0;
+    qint64 quantitySum = 0;
 
     Data()
     {
@@ -41,6 +48,17 @@ struct Data {
         QRandomGenerator rng(42);
         for (int i = 0; i < kOps; ++i)
             keys.push_back(int(rng.bounded(kOps)));
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(big.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT count(*), sum(TARTI_PVU1), sum(TARTI_QTE) FROM TARTI", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) {
+            rows = sqlite3_column_int(st, 0);
+            priceSum = sqlite3_column_double(st, 1);
+            quantitySum = sqlite3_column_int64(st, 2);
+        }
+        sqlite3_finalize(st);
+        sqlite3_close(db);
     }
 
     static void make(const QString& path, int rows)
@@ -72,6 +90,20 @@ Data& data()
     return d;
 }
 
+// What a scan read against the table's figures.
+struct Tally {
+    int rows = 0;
+    double prices = 0;
+    qint64 quantities = 0;
+    qsizetype chars = 0;
+    void check(benchmark::State& state) const
+    {
+        const Data& d = data();
+        if (rows != d.rows || std::abs(prices - d.priceSum) > 1e-6 * std::max(1.0, d.priceSum) || quantities != d.quantitySum)
+            state.SkipWithError("the scan did not read the table's rows");
+    }
+};
+
 sqlite3* openRaw(const QString& path)
 {
     sqlite3* db = nullptr;
@@ -90,15 +122,16 @@ void Layer_Scan100k(benchmark::State& state)
     db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI"), db::dbOpenDynaset);
-        double sum = 0;
-        qsizetype chars = 0;
+        Tally t;
         while (!rs->Eof()) {
-            chars += rs->value(0).toString().size() + rs->value(1).toString().size();
-            sum += rs->value(2).toDouble() + rs->value(3).toInt();
+            t.chars += rs->value(0).toString().size() + rs->value(1).toString().size();
+            t.prices += rs->value(2).toDouble();
+            t.quantities += rs->value(3).toInt();
+            ++t.rows;
             rs->MoveNext();
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(t.chars);
+        t.check(state);
     }
     state.SetItemsProcessed(state.iterations() * kScanRows);
 }
@@ -109,16 +142,17 @@ void Raw_Scan100k(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM TARTI", -1, &st, nullptr);
-        double sum = 0;
-        qsizetype chars = 0;
+        Tally t;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
-            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
-            sum += sqlite3_column_double(st, 2) + sqlite3_column_int(st, 3);
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
+            t.prices += sqlite3_column_double(st, 2);
+            t.quantities += sqlite3_column_int(st, 3);
+            ++t.rows;
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(t.chars);
+        t.check(state);
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kScanRows);
@@ -130,15 +164,16 @@ void Layer_TableScan100k(benchmark::State& state)
     db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
-        double sum = 0;
-        qsizetype chars = 0;
+        Tally t;
         while (!rs->Eof()) {
-            chars += rs->value(0).toString().size() + rs->value(1).toString().size();
-            sum += rs->value(2).toDouble() + rs->value(3).toInt();
+            t.chars += rs->value(0).toString().size() + rs->value(1).toString().size();
+            t.prices += rs->value(2).toDouble();
+            t.quantities += rs->value(3).toInt();
+            ++t.rows;
             rs->MoveNext();
         }
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(t.chars);
+        t.check(state);
     }
     state.SetItemsProcessed(state.iterations() * kScanRows);
 }
@@ -149,16 +184,17 @@ void Raw_TableScan100k(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM TARTI ORDER BY TARTI_CODART", -1, &st, nullptr);
-        double sum = 0;
-        qsizetype chars = 0;
+        Tally t;
         while (sqlite3_step(st) == SQLITE_ROW) {
-            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
-            chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
-            sum += sqlite3_column_double(st, 2) + sqlite3_column_int(st, 3);
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0)).size();
+            t.chars += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)), sqlite3_column_bytes(st, 1)).size();
+            t.prices += sqlite3_column_double(st, 2);
+            t.quantities += sqlite3_column_int(st, 3);
+            ++t.rows;
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
-        benchmark::DoNotOptimize(chars);
+        benchmark::DoNotOptimize(t.chars);
+        t.check(state);
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kScanRows);
@@ -175,13 +211,14 @@ void Layer_Seek10k(benchmark::State& state)
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
         rs->setIndex(QStringLiteral("PrimaryKey"));
-        double sum = 0;
-        for (const QString& k : keys) {
-            rs->Seek(QStringLiteral("="), {k});
-            if (!rs->NoMatch())
-                sum += rs->value(2).toDouble();
+        int right = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            rs->Seek(QStringLiteral("="), {keys[i]});
+            if (!rs->NoMatch() && rs->value(2).toDouble() == 1.5 * data().keys[i] * 7)
+                ++right;
         }
-        benchmark::DoNotOptimize(sum);
+        if (right != kOps)
+            state.SkipWithError("a seek did not land on its article");
     }
     state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -195,16 +232,17 @@ void Raw_Seek10k(benchmark::State& state)
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", -1, &st, nullptr);
-        double sum = 0;
-        for (const QString& k : keys) {
-            const QByteArray u = k.toUtf8();
+        int right = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const QByteArray u = keys[i].toUtf8();
             sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                sum += sqlite3_column_double(st, 2);
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_double(st, 2) == 1.5 * data().keys[i] * 7)
+                ++right;
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        if (right != kOps)
+            state.SkipWithError("a seek did not land on its article");
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kOps);
@@ -230,6 +268,10 @@ void Layer_AddNew10k(benchmark::State& state)
             rs->Update();
         }
         d->CommitTrans();
+        state.PauseTiming();
+        if (d->OpenRecordset(QStringLiteral("TNEW"))->RecordCount() != kOps)
+            state.SkipWithError("the rows added are not all in the table");
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -272,12 +314,14 @@ void Layer_FindFirst10k(benchmark::State& state)
         criteria.push_back(QStringLiteral("TARTI_CODART = ") + db::quoteText(code(k)));
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
-        int found = 0;
-        for (const QString& c : criteria) {
-            rs->FindFirst(c);
-            found += rs->NoMatch() ? 0 : 1;
+        int right = 0;
+        for (size_t i = 0; i < criteria.size(); ++i) {
+            rs->FindFirst(criteria[i]);
+            if (!rs->NoMatch() && rs->value(3).toInt() == data().keys[i] % 100)
+                ++right;
         }
-        benchmark::DoNotOptimize(found);
+        if (right != kOps)
+            state.SkipWithError("a find did not land on its article");
     }
     state.SetItemsProcessed(state.iterations() * kOps);
 }
@@ -291,17 +335,19 @@ void Raw_FindFirst10k(benchmark::State& state)
         keys.push_back(code(k));
     for (auto _ : state) {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT rowid FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", -1, &st,
+        sqlite3_prepare_v2(db, "SELECT rowid, TARTI_QTE FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", -1, &st,
                            nullptr);
-        int found = 0;
-        for (const QString& k : keys) {
-            const QByteArray u = k.toUtf8();
+        int right = 0;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const QByteArray u = keys[i].toUtf8();
             sqlite3_bind_text(st, 1, u.constData(), int(u.size()), SQLITE_TRANSIENT);
-            found += sqlite3_step(st) == SQLITE_ROW ? 1 : 0;
+            if (sqlite3_step(st) == SQLITE_ROW && sqlite3_column_int(st, 1) == data().keys[i] % 100)
+                ++right;
             sqlite3_reset(st);
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(found);
+        if (right != kOps)
+            state.SkipWithError("a find did not land on its article");
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * kOps);
@@ -321,13 +367,26 @@ double readRows(db::Recordset& rs, int rows)
     return sum;
 }
 
+// What readRows gives over the first `rows` articles in key order, worked out from how the table
+// was made.
+double firstRowsSum(int rows)
+{
+    double sum = 0;
+    for (int i = 0; i < rows; ++i) {
+        sum += double(code(i).size() + QStringLiteral("Article de démonstration numéro %1").arg(i).size());
+        sum += 1.5 * i + i % 100;
+    }
+    return sum;
+}
+
 // A window's list over the long table: open the dynaset in key order, read the first 50 rows.
 void Layer_OpenDynasetFirst50(benchmark::State& state)
 {
     db::DatabasePtr d = db::DBEngine::OpenDatabase(data().big);
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
-        benchmark::DoNotOptimize(readRows(*rs, 50));
+        if (readRows(*rs, 50) != firstRowsSum(50))
+            state.SkipWithError("the first rows read are not the table's first rows");
     }
 }
 
@@ -345,7 +404,8 @@ void Raw_OpenDynasetFirst50(benchmark::State& state)
             sum += sqlite3_column_double(st, 2) + sqlite3_column_int(st, 3);
         }
         sqlite3_finalize(st);
-        benchmark::DoNotOptimize(sum);
+        if (sum != firstRowsSum(50))
+            state.SkipWithError("the first rows read are not the table's first rows");
     }
     sqlite3_close(db);
 }
@@ -375,11 +435,10 @@ void Layer_OpenDynasetLastRowMemory(benchmark::State& state)
         {
             db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
             rs->MoveLast();
-            double sum = readRows(*rs, 1);
+            const bool last = rs->value(0).toString() == code(kScanRows - 1);
             rs->MoveFirst();
-            sum += readRows(*rs, 50);
-            benchmark::DoNotOptimize(sum);
-            benchmark::DoNotOptimize(rs->RecordCount());
+            if (!last || readRows(*rs, 50) != firstRowsSum(50) || rs->RecordCount() != kScanRows)
+                state.SkipWithError("the last row, the first rows or the count are not the table's");
             growth = std::max(growth, kxbench::memoryGrowth(start));
         }
     }
@@ -396,8 +455,10 @@ void Layer_OpenTableSeekOne(benchmark::State& state)
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("TARTI"), db::dbOpenTable);
         rs->setIndex(QStringLiteral("PrimaryKey"));
-        rs->Seek(QStringLiteral("="), {code(data().keys[size_t(i++ % kOps)] * 7)});
-        benchmark::DoNotOptimize(rs->NoMatch() ? 0.0 : rs->value(2).toDouble());
+        const int k = data().keys[size_t(i++ % kOps)] * 7;
+        rs->Seek(QStringLiteral("="), {code(k)});
+        if (rs->NoMatch() || rs->value(2).toDouble() != 1.5 * k)
+            state.SkipWithError("the seek did not land on its article");
     }
 }
 
@@ -405,8 +466,11 @@ void Raw_OpenTableSeekOne(benchmark::State& state)
 {
     sqlite3* db = openRaw(data().big);
     int i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", code(data().keys[size_t(i++ % kOps)] * 7)));
+    for (auto _ : state) {
+        const int k = data().keys[size_t(i++ % kOps)] * 7;
+        if (rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ?", code(k)) != 1.5 * k)
+            state.SkipWithError("the seek did not land on its article");
+    }
     sqlite3_close(db);
 }
 
@@ -417,8 +481,10 @@ void Layer_OpenFindFirst100k(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         db::RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TARTI order by TARTI_CODART"), db::dbOpenDynaset);
-        rs->FindFirst(QStringLiteral("TARTI_CODART = ") + db::quoteText(code(kScanRows - 1 - (i++ % 100))));
-        benchmark::DoNotOptimize(rs->NoMatch() ? 0.0 : rs->value(2).toDouble());
+        const int k = kScanRows - 1 - (i++ % 100);
+        rs->FindFirst(QStringLiteral("TARTI_CODART = ") + db::quoteText(code(k)));
+        if (rs->NoMatch() || rs->value(2).toDouble() != 1.5 * k)
+            state.SkipWithError("the find did not land on its article");
     }
 }
 
@@ -426,9 +492,11 @@ void Raw_OpenFindFirst100k(benchmark::State& state)
 {
     sqlite3* db = openRaw(data().big);
     int i = 0;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1",
-                                          code(kScanRows - 1 - (i++ % 100))));
+    for (auto _ : state) {
+        const int k = kScanRows - 1 - (i++ % 100);
+        if (rawPrice(db, "SELECT * FROM TARTI WHERE TARTI_CODART = ? ORDER BY TARTI_CODART LIMIT 1", code(k)) != 1.5 * k)
+            state.SkipWithError("the find did not land on its article");
+    }
     sqlite3_close(db);
 }
 

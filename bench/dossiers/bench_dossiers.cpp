@@ -112,6 +112,24 @@ void closeProgram(dossiers::FDEV* w)
     app::resetApplidev();
 }
 
+// The list's row `row` shows the dossier `number` of company `company` (the list runs by company,
+// then by dossier number downwards).
+bool rowShows(ui::BoundGrid* grid, int row, const QString& company, int number)
+{
+    bool hasCompany = false, hasNumber = false;
+    QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        QString text = m->index(row, c).data().toString();
+        text.remove(QLatin1Char(' ')).remove(QChar(0x00A0)).remove(QChar(0x202F));
+        hasCompany = hasCompany || text == company;
+        hasNumber = hasNumber || text == QString::number(number);
+    }
+    return hasCompany && hasNumber;
+}
+
+// Dossiers of the list: every dossier, or a salesman's ("JD" has two dossiers in three).
+int expectedRows(const QString& salesman) { return salesman.isEmpty() ? kDossiers : kDossiers - (kDossiers + 2) / 3; }
+
 // Opens the window and waits until its list is painted; then drags the list's scroll bar to the
 // end until its last row is painted.
 void openDossierWindow(benchmark::State& state, const QString& salesman, bool jumpToEnd)
@@ -139,12 +157,19 @@ void openDossierWindow(benchmark::State& state, const QString& salesman, bool ju
             // The bar's end after the last fetch: the last row is painted.
             bar->setValue(bar->maximum());
             QApplication::processEvents();
-            if (grid->rowAt(grid->viewport()->height() - 2) != grid->model()->rowCount() - 1)
+            const int last = grid->model()->rowCount() - 1;
+            if (grid->rowAt(grid->viewport()->height() - 2) != last)
                 state.SkipWithError("the last row is not shown");
+            else if (!rowShows(grid, last, QStringLiteral("XYZ"), 1))
+                state.SkipWithError("the last row does not show the company's first dossier");
         }
         state.PauseTiming();
         growth = std::max(growth, kxbench::memoryGrowth(start));
         rows = grid->totalRows();
+        if (rows != expectedRows(salesman))
+            state.SkipWithError(qPrintable(QStringLiteral("the list holds %1 dossiers, not %2").arg(rows).arg(expectedRows(salesman))));
+        else if (!rowShows(grid, 0, QStringLiteral("ABC"), kDossiers / 2))
+            state.SkipWithError("the first row does not show the company's last dossier");
         if (!boxes.recorded().empty())
             state.SkipWithError(qPrintable(QStringLiteral("a message box came: ") + boxes.recorded().front().text));
         closeProgram(w);

@@ -199,31 +199,34 @@ struct Cell {
 int compareCells(const Cell& a, const Cell& b, bool textCollation);
 
 // Reads column `col` of the current row of `st` into a cell, its text into `arena`. Inline: it
-// runs once per value of every row a recordset reads.
+// runs once per value of every row a recordset reads. The column's value is taken once and read
+// through the value interface, which skips the per-call checks of the column interface (a
+// connection is used by one thread at a time, see Connection).
 inline void readCell(sqlite3_stmt* st, int col, Cell& out, Arena& arena)
 {
-    switch (sqlite3_column_type(st, col)) {
+    sqlite3_value* v = sqlite3_column_value(st, col);
+    switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
         out.kind = Cell::Integer;
         out.len = 0;
-        out.i = sqlite3_column_int64(st, col);
+        out.i = sqlite3_value_int64(v);
         break;
     case SQLITE_FLOAT:
         out.kind = Cell::Real;
         out.len = 0;
-        out.d = sqlite3_column_double(st, col);
+        out.d = sqlite3_value_double(v);
         break;
     case SQLITE_TEXT: {
-        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
-        const int n = sqlite3_column_bytes(st, col);
+        const char* t = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        const int n = sqlite3_value_bytes(v);
         out.kind = Cell::Text;
         out.len = std::uint32_t(n);
         out.p = arena.copy(t, size_t(n));
         break;
     }
     case SQLITE_BLOB: {
-        const char* t = static_cast<const char*>(sqlite3_column_blob(st, col));
-        const int n = sqlite3_column_bytes(st, col);
+        const char* t = static_cast<const char*>(sqlite3_value_blob(v));
+        const int n = sqlite3_value_bytes(v);
         out.kind = Cell::Blob;
         out.len = std::uint32_t(n);
         out.p = arena.copy(t, size_t(n));

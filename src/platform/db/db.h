@@ -226,13 +226,16 @@ public:
     //    current row and a few neighbours; moves, Seek, positions and finds are indexed queries,
     //    so opening a long table and seeking one key reads one row.
     //  - dbOpenDynaset written through to one table (one table, or LEFT JOINs onto it; no
-    //    grouping, DISTINCT, TOP or parameters): a keyset. Opening reads the row ids of the
-    //    result in order (the first few hundred at once, the rest when a move, a count, a find or
-    //    AddNew needs them; the membership is settled then); values are read by row id for the
-    //    rows read, a window at a time, into a small cache. A row another connection changed
-    //    shows its new values when it is read again; a row it deleted reads as error 3167.
-    //    FindFirst and its kin ask the store which rows meet the criterion (the dynaset's own
-    //    statement with the criterion added); a criterion it cannot take is tested row by row.
+    //    grouping, DISTINCT, TOP or parameters): a keyset, the row ids of the result in order
+    //    (ties in the statement's order go by row id; without ORDER BY, row id order). The first
+    //    rows are read when first needed; a forward walk reads ids and values together in
+    //    windows that grow as it goes; a move elsewhere, a count or AddNew reads the remaining
+    //    ids (the membership is settled then). Values are kept in a bounded cache. A row another
+    //    connection changed shows its new values when it is read again; a row it deleted reads
+    //    as error 3167. FindFirst and its kin are one statement (the dynaset's own with the
+    //    criterion added); a row found beyond the ids read so far is found by its id, its
+    //    position read when a move needs it; a criterion the store cannot take is tested row by
+    //    row, in order.
     //  - dbOpenSnapshot, and a dynaset that writes through to no table: every row in memory,
     //    read when opened; what others write shows after Requery.
     RecordsetPtr OpenRecordset(const QString& source, int type = 0, int options = 0,

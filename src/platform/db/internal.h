@@ -44,6 +44,10 @@ struct OpenPlan {
     QString valuesSql;
     QString describeSql;
     QString orderedSql;
+    // The statement reads one table whole in row id order (no condition, order or join): a walk
+    // reads on from the last row id rather than skipping the rows before.
+    bool rowidOrder = false;
+    QString nextSql;
 };
 
 struct Database::Impl {
@@ -67,10 +71,14 @@ struct Database::Impl {
     // The table's structure (from the hidden tables, inferred for tables made elsewhere).
     const TableDef& tableMeta(const QString& schema, const QString& table);
     QHash<QString, OpenPlan> openPlans;  // by statement text
+    // A keyset's finds as statements, by the keyset's statement and the criterion's shape (its
+    // text literals as numbered markers); a null text when the criterion does not translate.
+    QHash<QString, QString> findPlans;
     void forgetMeta()
     {
         metaCache.clear();
         openPlans.clear();
+        findPlans.clear();
     }
     QStringList primaryKey(const QString& schema, const QString& table);
 

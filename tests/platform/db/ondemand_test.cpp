@@ -338,6 +338,9 @@ TEST_F(LongTable, FindsOnALongDynasetAgreeWithTheStore)
     const char* criteria[] = {
         "TLIG_NUM = 200", "TLIG_SOC = 'b' AND TLIG_SEQ = 2 AND TLIG_NUM > 245", "TLIG_QTE Is Null AND TLIG_SOC = 'C'",
         "TLIG_LIB = 'Ligne 1499'", "Right(TLIG_LIB, 3) = '999'", "TLIG_NUM = 9999",
+        // Through another index than the dynaset's order, several rows; one row far beyond the
+        // rows read at the open, its text in another case.
+        "TLIG_QTE > 90", "TLIG_LIB >= 'LIGNE 1495'", "TLIG_LIB = 'ligne 1400'",
     };
     for (const char* c : criteria) {
         SCOPED_TRACE(c);
@@ -360,6 +363,85 @@ TEST_F(LongTable, FindsOnALongDynasetAgreeWithTheStore)
             back->FindPrevious(crit);
         }
         EXPECT_EQ(backward, expected);
+    }
+}
+
+// A row a find lands on beyond the rows read so far holds its place in the dynaset: it is
+// changed, bookmarked and deleted there, and moves go on from it.
+TEST_F(LongTable, ARowFoundBeyondTheRowsReadHoldsItsPlace)
+{
+    const QStringList all = snapshot(kInKeyOrder);
+    const int at = int(all.indexOf(QStringLiteral("C-200-1")));
+    RecordsetPtr rs = d->OpenRecordset(kInKeyOrder);
+    rs->FindFirst(QStringLiteral("TLIG_SOC = 'c' AND TLIG_NUM = 200 AND TLIG_SEQ = 1"));
+    ASSERT_FALSE(rs->NoMatch());
+    EXPECT_EQ(key(rs), QStringLiteral("C-200-1"));
+    rs->Edit();
+    rs->setValue(QStringLiteral("TLIG_LIB"), QStringLiteral("changée"));
+    rs->Update();
+    EXPECT_EQ(rs->value(QStringLiteral("TLIG_LIB")).toString(), QStringLiteral("changée"));
+    EXPECT_EQ(rs->AbsolutePosition(), at);
+    rs->MoveNext();
+    EXPECT_EQ(key(rs), all[at + 1]);
+    rs->setBookmark(rs->LastModified());
+    EXPECT_EQ(key(rs), QStringLiteral("C-200-1"));
+
+    RecordsetPtr again = d->OpenRecordset(kInKeyOrder);
+    again->FindFirst(QStringLiteral("TLIG_LIB = 'CHANGÉE'"));
+    ASSERT_FALSE(again->NoMatch());
+    EXPECT_EQ(key(again), QStringLiteral("C-200-1"));
+    const Bookmark mark = again->getBookmark();
+    again->MoveFirst();
+    again->setBookmark(mark);
+    EXPECT_EQ(again->AbsolutePosition(), at);
+    again->FindFirst(QStringLiteral("TLIG_LIB = 'changée'"));
+    again->Delete();
+    again->MoveNext();
+    EXPECT_EQ(key(again), all[at + 1]);
+    EXPECT_EQ(again->RecordCount(), kRows - 1);
+    again->FindFirst(QStringLiteral("TLIG_LIB = 'changée'"));
+    EXPECT_TRUE(again->NoMatch());
+    EXPECT_EQ(key(again), all[at + 1]);  // a failed find leaves the current row where it was
+}
+
+// A forward walk reads on in windows; rows another connection deletes or adds ahead of the walk,
+// and values it changes there, are seen when the walk gets there, in the dynaset's order.
+TEST_F(LongTable, AWalkGoesOnAcrossAnotherConnectionsChanges)
+{
+    DatabasePtr other = DBEngine::OpenDatabase(d->Name());
+    const QString statements[] = {kInKeyOrder, QStringLiteral("select * from TLIG")};
+    int added = 0;
+    for (const QString& sql : statements) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList before = snapshot(sql);
+        RecordsetPtr rs = d->OpenRecordset(sql);
+        QStringList walked;
+        for (int k = 0; k < 100; ++k) {
+            walked << key(rs);
+            rs->MoveNext();
+        }
+        auto where = [](const QString& k) {
+            const QStringList p = k.split(QLatin1Char('-'));
+            return QVariantList{p[0], p[1].toInt(), p[2].toInt()};
+        };
+        const QString cond = QStringLiteral(" WHERE TLIG_SOC = ? AND TLIG_NUM = ? AND TLIG_SEQ = ?");
+        other->Execute(QStringLiteral("DELETE FROM TLIG") + cond, 0, where(before[1100]));
+        QVariantList changed = where(before[1200]);
+        changed.prepend(QStringLiteral("vue en route"));
+        other->Execute(QStringLiteral("UPDATE TLIG SET TLIG_LIB = ?") + cond, 0, changed);
+        other->Execute(QStringLiteral("INSERT INTO TLIG (TLIG_SOC, TLIG_NUM, TLIG_SEQ, TLIG_LIB) VALUES ('C', 999, ?, 'ajoutée')"), 0,
+                       {++added});
+        QString seen;
+        while (!rs->Eof()) {
+            walked << key(rs);
+            if (walked.last() == before[1200])
+                seen = rs->value(QStringLiteral("TLIG_LIB")).toString();
+            rs->MoveNext();
+        }
+        EXPECT_EQ(walked, snapshot(sql));
+        EXPECT_FALSE(walked.contains(before[1100]));
+        EXPECT_TRUE(walked.contains(QStringLiteral("C-999-%1").arg(added)));
+        EXPECT_EQ(seen, QStringLiteral("vue en route"));
     }
 }
 

@@ -1,0 +1,294 @@
+// Rows held in memory: a snapshot, and a dynaset that writes through to no table (grouping,
+// DISTINCT, several tables, parameters...) or whose rows repeat a table row. Every row is read in
+// one pass when the recordset opens and again at Requery; what others write shows only then. Rows
+// written through the recordset are read back at once by their row id.
+#include "platform/db/recordset_kind.h"
+
+#include <numeric>
+
+namespace db {
+
+using rs::RowStore;
+using rs::StmtGuard;
+
+namespace {
+
+class MemoryRows final : public RecordsetKind {
+public:
+    explicit MemoryRows(Recordset::Impl& owner) : RecordsetKind(owner), store(std::make_shared<RowStore>(1)) {}
+
+    std::unique_ptr<RecordsetKind> cloneFor(Recordset::Impl& owner) const override
+    {
+        auto c = std::make_unique<MemoryRows>(owner);
+        c->store = store;
+        c->cur = -1;
+        return c;
+    }
+
+    // Reads every row into memory.
+    void load(bool describe) override
+    {
+        auto& c = r->cn();
+        struct Release {
+            backend::Connection& c;
+            ~Release() { c.releaseAttachments(); }
+        } release{c};
+        const OpenPlan plan = r->openPlan();
+        const jetsql::Translation& tr = plan.tr;
+        const bool injected = tr.rowidInjected;
+        const bool cachedStmt = tr.files.isEmpty();
+        const QString context = r->context();
+        sqlite3_stmt* st = cachedStmt ? c.cached(tr.sql, context) : c.prepare(tr.sql, r->sql);
+        StmtGuard g{st, !cachedStmt};
+        backend::Connection::bindAll(st, r->params);
+        if (describe)
+            r->describeQuery(st, injected);
+        const int n = sqlite3_column_count(st);
+        if (!describe && n != r->columnCount) {
+            // The table changed shape since the recordset was opened (a field added by the
+            // structure update): the columns are read again.
+            if (r->updatable)
+                r->baseMeta = r->dbi().tableMeta(QStringLiteral("main"), r->baseTable);
+            r->describeQuery(st, injected);
+        }
+        r->columnCount = n;
+        auto s = std::make_shared<RowStore>(n);
+        while (c.step(st, context)) {
+            Cell* row = s->appendRaw();
+            for (int k = 0; k < n; ++k)
+                backend::readCell(st, k, row[k], s->arena);
+        }
+        s->order.resize(s->rows());
+        std::iota(s->order.begin(), s->order.end(), 0u);
+        store = std::move(s);
+        if (describe || r->unsettledTypes())
+            r->settleExpressionTypes(*store);
+        cur = size() > 0 ? 0 : -1;
+        onDeleted = false;
+        r->lastModified = -1;
+    }
+
+    bool pastEnd(bool last) override
+    {
+        if (size() == 0)
+            return true;
+        return !onDeleted && (last ? cur >= size() : cur < 0);
+    }
+
+    void checkRow() override
+    {
+        r->checkOpen();
+        if (onDeleted)
+            throw Error(3167, QStringLiteral("L'enregistrement en cours de « %1 » a été supprimé.").arg(r->source));
+        if (cur < 0 || cur >= size())
+            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 ».").arg(r->source));
+    }
+
+    const Cell* currentRow() override { return store->row(store->order[size_t(cur)]); }
+
+    const Cell* quickRow() override
+    {
+        if (onDeleted || cur < 0 || cur >= size() || r->closed)
+            return nullptr;
+        return store->row(store->order[size_t(cur)]);
+    }
+
+    void moveFirst() override
+    {
+        if (size() == 0)
+            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
+        cur = 0;
+        onDeleted = false;
+    }
+
+    void moveLast() override
+    {
+        if (size() == 0)
+            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
+        cur = size() - 1;
+        onDeleted = false;
+    }
+
+    void moveNext() override
+    {
+        if (onDeleted) {
+            // The row that followed the deleted one now sits at the same position.
+            onDeleted = false;
+            cur = std::min(cur, size());
+            return;
+        }
+        if (cur >= size() || size() == 0)
+            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (fin atteinte).").arg(r->source));
+        ++cur;
+    }
+
+    void movePrevious() override
+    {
+        if (onDeleted) {
+            onDeleted = false;
+            cur = std::max(-1, cur - 1);
+            return;
+        }
+        if (cur < 0 || size() == 0)
+            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (début atteint).").arg(r->source));
+        --cur;
+    }
+
+    void move(int rows) override
+    {
+        const int start = onDeleted && rows > 0 ? cur - 1 : cur;
+        onDeleted = false;
+        const long target = long(start) + rows;
+        cur = target < 0 ? -1 : (target >= size() ? size() : int(target));
+    }
+
+    int recordCount() override { return size(); }
+
+    int absolutePosition() override
+    {
+        if (onDeleted || cur < 0 || cur >= size())
+            return -1;
+        return cur;
+    }
+
+    void setAbsolutePosition(int pos) override
+    {
+        if (pos < 0 || pos >= size())
+            throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).")
+                                  .arg(QString::number(pos), r->source, QString::number(size())));
+        r->cancelEdit();
+        cur = pos;
+        onDeleted = false;
+    }
+
+    Bookmark bookmark() override { return rs::makeBookmark(store->serial, store->order[size_t(cur)]); }
+
+    void goToBookmark(const Bookmark& b) override
+    {
+        std::uint32_t serial = 0, row = 0;
+        if (!rs::readBookmark(b, serial, row))
+            throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(r->source));
+        if (serial != store->serial || row >= store->rows())
+            throw Error(3159, QStringLiteral("Signet non valide pour « %1 » (liste relue depuis).").arg(r->source));
+        const int pos = store->positionOf(row);
+        if (pos < 0)
+            throw Error(3167, QStringLiteral("L'enregistrement de ce signet a été supprimé de « %1 ».").arg(r->source));
+        r->cancelEdit();
+        cur = pos;
+        onDeleted = false;
+    }
+
+    Bookmark lastModifiedBookmark() override { return rs::makeBookmark(store->serial, std::uint32_t(r->lastModified)); }
+
+    // Finds test the criterion on the rows held, in order; a criterion asking "column = value"
+    // again and again looks the value up in an index of the column built for it.
+    void find(const QString& crit, FindHow how) override
+    {
+        int direction = 1;
+        int start = 0;
+        switch (how) {
+        case FindFirst:
+            break;
+        case FindLast:
+            direction = -1;
+            start = size() - 1;
+            break;
+        case FindNext:
+            start = onDeleted ? cur : (cur < 0 ? 0 : cur + 1);
+            break;
+        case FindPrevious:
+            direction = -1;
+            start = cur >= size() ? size() - 1 : cur - 1;
+            break;
+        }
+        r->compile(crit);
+        const criteria::Expression& e = *r->compiled;
+        if (start < 0 || start >= size()) {
+            r->noMatch = true;
+            return;
+        }
+        for (const auto& eq : e.equalities()) {
+            const std::vector<int>* cand = store->candidates(eq);
+            if (!cand)
+                continue;
+            if (direction > 0) {
+                for (auto it = std::lower_bound(cand->begin(), cand->end(), start); it != cand->end(); ++it)
+                    if (e.matches(store->row(store->order[size_t(*it)]))) {
+                        found(*it);
+                        return;
+                    }
+            } else {
+                auto it = std::upper_bound(cand->begin(), cand->end(), start);
+                while (it != cand->begin()) {
+                    --it;
+                    if (e.matches(store->row(store->order[size_t(*it)]))) {
+                        found(*it);
+                        return;
+                    }
+                }
+            }
+            r->noMatch = true;
+            return;
+        }
+        for (int p = start; p >= 0 && p < size(); p += direction) {
+            if (e.matches(store->row(store->order[size_t(p)]))) {
+                found(p);
+                return;
+            }
+        }
+        r->noMatch = true;
+    }
+
+    qint64 currentRowid() override { return store->row(store->order[size_t(cur)])[0].i; }
+
+    const Cell* reloadCurrent() override
+    {
+        const std::uint32_t row = store->order[size_t(cur)];
+        store->changed();
+        if (!r->refetchInto(store->row(row)[0].i, store->row(row), store->arena, false))
+            return nullptr;
+        return store->row(row);
+    }
+
+    void added(qint64 rowid) override
+    {
+        // The row as written (counter, defaults), read back by its row id.
+        const std::uint32_t row = store->addRow();
+        store->changed();
+        r->refetchInto(rowid, store->row(row), store->arena, true);
+        const int oldSize = size();
+        store->order.push_back(row);
+        if (cur >= oldSize)
+            ++cur;
+        r->lastModified = row;
+    }
+
+    void updated() override { r->lastModified = store->order[size_t(cur)]; }
+
+    void removed() override
+    {
+        store->order.erase(store->order.begin() + cur);
+        onDeleted = true;
+    }
+
+    void rowsChanged() override { store->changed(); }
+
+private:
+    std::shared_ptr<RowStore> store;
+    int cur = -1;
+    bool onDeleted = false;
+
+    int size() const { return int(store->order.size()); }
+    void found(int p)
+    {
+        cur = p;
+        onDeleted = false;
+        r->noMatch = false;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<RecordsetKind> makeMemoryRows(Recordset::Impl& owner) { return std::make_unique<MemoryRows>(owner); }
+
+}  // namespace db
