@@ -756,6 +756,18 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
 
 namespace {
 
+void endKeptAtExit()
+{
+    endAll();
+    Registry& r = registry();
+    std::shared_ptr<Process> kept;
+    {
+        std::lock_guard<std::mutex> lock(r.mutex);
+        kept.swap(r.keptWriter);
+    }
+    kept.reset();
+}
+
 std::shared_ptr<Process> sharedStarting(App app, bool afterStop)
 {
     Registry& r = registry();
@@ -778,6 +790,12 @@ std::shared_ptr<Process> sharedStarting(App app, bool afterStop)
         // The program's text office is kept warm for the program's whole run.
         p->setPinned(true);
         r.keptWriter = p;
+        // It is ended before the program's statics go: its bridge threads still read the office
+        // types, whose tables the runtime frees at exit (a program that returns from main without
+        // ending its offices crashed there). Registered once the bridge has made those tables, so
+        // that it runs before they are freed.
+        static std::once_flag endAtExit;
+        std::call_once(endAtExit, [] { std::atexit(endKeptAtExit); });
     }
     return p;
 }
