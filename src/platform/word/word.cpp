@@ -508,7 +508,14 @@ void DocState::checkTableOrder() const
 {
     if (tableNamesSeen.isEmpty())
         return;   // nothing kept: the next read walks the text
-    if (tableOrderInOffice(*this) != tableOrder)
+    // An order the office cannot give at this moment (a table being split) is no answer: the
+    // next read walks the text, which waits for the office to settle.
+    bool same = false;
+    try {
+        same = tableOrderInOffice(*this) == tableOrder;
+    } catch (const Error&) {
+    }
+    if (!same)
         forgetTableOrder();
 }
 
