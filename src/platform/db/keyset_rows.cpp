@@ -438,23 +438,7 @@ public:
             if (!completeKeys())
                 return r->kind->find(crit, how);
         }
-        int direction = 1;
-        int start = 0;
-        switch (how) {
-        case FindFirst:
-            break;
-        case FindLast:
-            direction = -1;
-            start = size() - 1;
-            break;
-        case FindNext:
-            start = onDeleted ? cur : (cur < 0 ? 0 : cur + 1);
-            break;
-        case FindPrevious:
-            direction = -1;
-            start = cur >= size() ? size() - 1 : cur - 1;
-            break;
-        }
+        const auto [direction, start] = findWalk(how, cur, size(), onDeleted);
         if (direction > 0 && start >= size() && !pendingFirst && !reach(start))
             return r->kind->find(crit, how);
         if (start < 0 || (start >= size() && keys->complete)) {

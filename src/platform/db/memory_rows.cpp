@@ -184,23 +184,7 @@ public:
     // again and again looks the value up in an index of the column built for it.
     void find(const QString& crit, FindHow how) override
     {
-        int direction = 1;
-        int start = 0;
-        switch (how) {
-        case FindFirst:
-            break;
-        case FindLast:
-            direction = -1;
-            start = size() - 1;
-            break;
-        case FindNext:
-            start = onDeleted ? cur : (cur < 0 ? 0 : cur + 1);
-            break;
-        case FindPrevious:
-            direction = -1;
-            start = cur >= size() ? size() - 1 : cur - 1;
-            break;
-        }
+        const auto [direction, start] = findWalk(how, cur, size(), onDeleted);
         r->compile(crit);
         const criteria::Expression& e = *r->compiled;
         if (start < 0 || start >= size()) {

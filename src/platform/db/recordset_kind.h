@@ -366,6 +366,27 @@ public:
     enum FindHow { FindFirst, FindLast, FindNext, FindPrevious };
     virtual void find(const QString& crit, FindHow how) = 0;
 
+    // Where a find of the rows held in order begins and which way it walks, from the current row
+    // (past a deleted row, the next is the one that took its place).
+    struct FindWalk {
+        int direction = 1;
+        int start = 0;
+    };
+    static FindWalk findWalk(FindHow how, int cur, int size, bool onDeleted)
+    {
+        switch (how) {
+        case FindFirst:
+            return {1, 0};
+        case FindLast:
+            return {-1, size - 1};
+        case FindNext:
+            return {1, onDeleted ? cur : (cur < 0 ? 0 : cur + 1)};
+        case FindPrevious:
+            return {-1, cur >= size ? size - 1 : cur - 1};
+        }
+        return {};
+    }
+
     // Table cursors only.
     virtual void setIndex(const Index&) {}
     virtual QString indexName() const { return {}; }
