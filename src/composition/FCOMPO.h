@@ -25,6 +25,7 @@
 #include "composition/recalcul.h"
 #include "composition/feuille_nomenclature.h"
 #include "composition/textlock.h"
+#include "composition/workbook_import.h"
 #include "app/context.h"
 #include "articles/creation.h"
 #include "gword/G_WORD.h"
@@ -370,6 +371,8 @@ public:
         EnCommande& operator=(const EnCommande&) = delete;
     };
     void construitPanneaux();       // the options and profitability panels
+    void construitPanneauOptions(QObject* touches);   // touches: the panels' keys
+    void construitPanneauRenta(QObject* touches);
     // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
     // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
     bool Fl_Recalcul = false;   // a totalisation is running
@@ -552,7 +555,10 @@ public:
     // The seven price and amount columns of Table hidden (the columns the table has).
     void masqueColonnesPrix(const word::Table& table);
     // The kind of line a sheet line became in the entry line.
-    enum class GenreLigneImport { Ignoree, MainOeuvre, Article, Tarif, Libre };
+    using GenreLigneImport = composition::GenreLigneImport;
+    // The window's part in the imports' line writer (types X, M, A and B): a sheet line loaded
+    // into the entry line, the entry line written into its row, a free line's cells.
+    EcrivainImport::Fenetre fenetreImport(bool colonneFournisseur, bool qteMasquee, bool codeMOMasque);
     GenreLigneImport Charge_LigneImport(const QString& code, const QString& libelle, double quantite,
                                         const QString& codeFournisseur, bool colonneFournisseur);
     void videChampsImport();

@@ -210,6 +210,20 @@ QVector<word::CellText> FCOMPO::celluleLibres(const QString& code, const QString
     return cellules;
 }
 
+EcrivainImport::Fenetre FCOMPO::fenetreImport(bool colonneFournisseur, bool qteMasquee, bool codeMOMasque)
+{
+    EcrivainImport::Fenetre f;
+    f.charge = [this, colonneFournisseur](const LigneImport& l) {
+        videChampsImport();
+        return Charge_LigneImport(l.code, l.libelle, l.quantite, l.codeFournisseur, colonneFournisseur);
+    };
+    f.ecritEntree = [this](const LigneImport&, GenreLigneImport, const PlaceImport& p) { Creation_ligne_XL(p.rangee); };
+    f.cellulesLibres = [this, qteMasquee, codeMOMasque](const LigneImport& l) {
+        return celluleLibres(l.code, l.libelle, l.quantite, l.codeFournisseur, l.prixAchat, qteMasquee, codeMOMasque);
+    };
+    return f;
+}
+
 // ---- Types X and M ------------------------------------------------------------------------------
 
 void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
@@ -274,6 +288,7 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
         G_WORD::Word_Rapide();
     };
 
+    // Read and grouped: the lines kept, in sheet order, with their blocks.
     int pagesAvant = 0;
     QVector<LigneImport> lignes;
     try {
@@ -281,27 +296,19 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
         G_WORD::Word_Rapide();
         pagesAvant = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt();
 
-        excel::Workbook classeur = Gl_Excel.ActiveWorkbook();
-        const QString nomFeuille = Feuille_Nomenclature(classeur);
-        if (nomFeuille.isEmpty()) {
-            message(TRAD(QStringLiteral("Aucune feuille de nomenclature trouvée")));
-            return;
-        }
-        excel::Worksheet feuille = classeur.Worksheets().Item(nomFeuille);
-        feuille.Select();
+        const FeuilleImport lu = lisFeuilleImport(Gl_Excel, false);
         try {
             Gl_Excel.setVisible(false);
         } catch (...) {
         }
-        const ColonnesNomenclature colonnes = Localise_Colonnes(classeur, feuille);
-        if (!colonnes.basesPresentes()) {
-            message(messageColonnesBase());
+        if (!lu.refus.isEmpty()) {
+            message(lu.refus);
             return;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         QVector<LigneIllisible> erreurs;
-        lignes = Lignes_Import_XM(Lit_Lignes(feuille, colonnes, colonnes.ligneEntete + 1,
-                                             CasesLignes(feuille, Fl_OptionsExcel)),
+        lignes = Lignes_Import_XM(Lit_Lignes(lu.feuille, lu.colonnes, lu.colonnes.ligneEntete + 1,
+                                             CasesLignes(lu.feuille, Fl_OptionsExcel)),
                                   typeM, erreurs);
         if (!erreurs.isEmpty())
             message(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ") + lignesNonImportees(erreurs));
@@ -311,13 +318,14 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
         return;
     }
 
-    int compte = 0;
+    // Written: type X at the end of the caret's table, type M a table per block after its title.
     bool colonneFournisseur = false;
     for (const LigneImport& l : lignes)
         colonneFournisseur = colonneFournisseur || !l.codeFournisseur.isEmpty();
     try {
         if (!lignes.isEmpty()) {
-            word::Selection sel = Obj_Word.Selection();
+            EcrivainImport ecrivain(fenetreImport(colonneFournisseur, qteMasquee, false));
+            word::Table table;   // the table written into; type M: asked of the caret when a free line needs it
             int ligneTableau = 0;
             int blocCourant = -1;
             bool tableauOuvert = true;
@@ -332,35 +340,13 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                 s.Font().setHidden(false);
                 s.TypeText(QStringLiteral("\r\n") + texte + QStringLiteral("\r\n\r"));
             };
-            // Free lines go over in runs of consecutive rows of one table: their texts in one
-            // request, their visibility in one or two (a line at a time, 300 rows took seconds).
-            word::Table tableLibres;
-            int premiereLibre = 0;
-            QVector<QStringList> libres;
-            const int colQte = int(colonnesModele().indexOf(QStringLiteral("QTE"))) + 1;
-            auto ecritLibres = [&] {
-                if (libres.isEmpty())
-                    return;
-                const int derniere = premiereLibre + int(libres.size()) - 1;
-                // Written inside the office with its layout held until the last cell: set cell
-                // by cell from here, every cell made the office lay the table out again. The rows
-                // are the empty ones just opened; the others are given as they are not read (read
-                // back, the freshly grown table took seconds), and stay as they are.
-                const QVector<QStringList> avant(tableLibres.Rows().Count(), QStringList(Nb_Colonnes));
-                QVector<QStringList> apres = avant;
-                for (int i = 0; i < libres.size() && premiereLibre - 1 + i < apres.size(); ++i) {
-                    QStringList& rangee = apres[premiereLibre - 1 + i];
-                    for (int c = 0; c < rangee.size() && c < libres[i].size(); ++c)
-                        rangee[c] = libres[i][c];
-                }
-                tableLibres.writeBack(apres, avant);
-                tableLibres.setHidden({{premiereLibre, 1, derniere, Nb_Colonnes}}, false);
-                if (qteMasquee && colQte > 0)
-                    tableLibres.setHidden({{premiereLibre, colQte, derniere, colQte}}, true);
-                libres.clear();
+            auto place = [&](GenreLigneImport genre) {
+                if (genre == GenreLigneImport::Libre && table.name().isEmpty())
+                    table = Obj_Word.Selection().Tables().Item(1);
+                return PlaceImport{table, ligneTableau};
             };
             if (!typeM) {
-                word::Table table = sel.Tables().Item(1);
+                table = Obj_Word.Selection().Tables().Item(1);
                 const int lignesAvant = table.Rows().Count();
                 // The new rows at the end of the table, whatever the row the caret stood on.
                 table.Cell(lignesAvant, 1).Select();
@@ -371,7 +357,7 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                 const LigneImport& l = lignes[k];
                 if (typeM) {
                     if (l.code.isEmpty()) {
-                        ecritLibres();
+                        ecrivain.termine();
                         quitteTableau();
                         titre(l.libelle);
                         // The block's lines after its title go into a table of their own.
@@ -379,51 +365,26 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
                         continue;
                     }
                     if (l.bloc != blocCourant || nouveauTableau) {
-                        int n = 0;
-                        for (int j = k; j < lignes.size() && lignes[j].bloc == l.bloc && !lignes[j].code.isEmpty(); ++j)
-                            ++n;
+                        const int n = lignesDuTableau(lignes, k);
                         blocCourant = l.bloc;
                         nouveauTableau = false;
-                        ecritLibres();
+                        ecrivain.termine();
                         Ajout_Tableau();
                         if (n > 1)
                             Obj_Word.Selection().InsertRowsBelow(n - 1);
                         tableauOuvert = true;
+                        table = word::Table();
                         ligneTableau = 1;
                     }
                 }
-                videChampsImport();
-                switch (Charge_LigneImport(l.code, l.libelle, l.quantite, l.codeFournisseur, colonneFournisseur)) {
-                case GenreLigneImport::Ignoree:
-                    continue;
-                case GenreLigneImport::Libre: {
-                    if (libres.isEmpty() || ligneTableau != premiereLibre + int(libres.size())) {
-                        ecritLibres();
-                        tableLibres = Obj_Word.Selection().Tables().Item(1);
-                        premiereLibre = ligneTableau;
-                    }
-                    QStringList textes;
-                    for (const word::CellText& c : celluleLibres(l.code, l.libelle, l.quantite, l.codeFournisseur,
-                                                                  l.prixAchat, qteMasquee, false))
-                        textes << c.text;
-                    libres << textes;
-                    break;
-                }
-                default:
-                    ecritLibres();
-                    Creation_ligne_XL(ligneTableau);
-                    break;
-                }
-                ++ligneTableau;
-                ++compte;
+                if (ecrivain.ecrit(l, place) != GenreLigneImport::Ignoree)
+                    ++ligneTableau;
             }
-            ecritLibres();
+            ecrivain.termine();
             // Rows opened for lines that were then left out (an unknown section) go again.
-            if (!typeM) {
-                word::Table table = Obj_Word.Selection().Tables().Item(1);
+            if (!typeM)
                 for (int r = table.Rows().Count(); r >= ligneTableau; --r)
                     table.Rows().Item(r).Delete();
-            }
         }
     } catch (...) {
         erreurExcel(QString());

@@ -48,11 +48,9 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
     } fin;
     auto message = [this](const QString& texte) { messageCompo(texte); };
 
-    // The sheet, its columns and its rows, read before anything is written into the text: a sheet
-    // without nomenclature leaves the text as it was.
-    excel::Workbook classeur;
-    excel::Worksheet feuille;
-    ColonnesNomenclature colonnes;
+    // The sheet and its columns, read before anything is written into the text: a sheet without
+    // nomenclature leaves the text as it was.
+    FeuilleImport lu;
     QString titre;
     word::Table table;
     try {
@@ -60,21 +58,13 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
             Gl_Excel.setVisible(false);
         } catch (...) {
         }
-        classeur = Gl_Excel.ActiveWorkbook();
-        const QString nomFeuille = Feuille_Nomenclature(classeur);
-        if (nomFeuille.isEmpty()) {
-            message(TRAD(QStringLiteral("Aucune feuille de nomenclature trouvée")));
-            return;
-        }
-        feuille = classeur.Worksheets().Item(nomFeuille);
-        feuille.Select();
-        colonnes = Localise_Colonnes(classeur, feuille);
-        if (!colonnes.basesPresentes()) {
-            message(messageColonnesBase());
+        lu = lisFeuilleImport(Gl_Excel, false);
+        if (!lu.refus.isEmpty()) {
+            message(lu.refus);
             return;
         }
         // The title is the sheet chosen in the list, which need not be the nomenclature sheet.
-        titre = classeur.Worksheets().Item(Num_Feuille + 1).Name();
+        titre = lu.classeur.Worksheets().Item(Num_Feuille + 1).Name();
 
         // Where the table goes: the last article table before the totals.
         Obj_Word.Activate();
@@ -150,46 +140,30 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
         }
         // From the row of the CODART name itself: its heading is passed over as any row without
         // a mark or a quantity.
-        const QVector<LigneFeuille> lignes =
-            Lit_Lignes(feuille, colonnes, colonnes.ligneEntete, CasesLignes(feuille, Fl_OptionsExcel));
-        const bool colonneFournisseur = colonnes.CODFOURN != -1;
+        const LignesRetenues retenues = Lignes_Import_ABC(
+            Lit_Lignes(lu.feuille, lu.colonnes, lu.colonnes.ligneEntete, CasesLignes(lu.feuille, Fl_OptionsExcel)));
         Posit_FinTableau();
+        // A labour code whose section is not known to this base is not printed.
+        EcrivainImport ecrivain(fenetreImport(lu.colonnes.CODFOURN != -1, qteMasquee, true));
+        auto place = [&](GenreLigneImport) { return PlaceImport{table, table.Rows().Count()}; };
         int compte = 0;
-        auto rangeeSuivante = [&] {
+        for (const LigneImport& l : retenues.lignes) {
+            ligneFeuille = l.ligne;
+            const GenreLigneImport genre = ecrivain.ecrit(l, place);
+            if (genre == GenreLigneImport::Ignoree)
+                continue;
+            if (genre == GenreLigneImport::MainOeuvre || genre == GenreLigneImport::Article)
+                ++compte;
+            // The next line's row.
             table.Rows().Add();
             table.Cell(table.Rows().Count(), 1).Select();
             Obj_Word.Selection().Collapse(word::wdCollapseStart);
-        };
-        for (const LigneFeuille& l : lignes) {
-            if (!l.prise)
-                continue;
-            ligneFeuille = l.ligne;
-            videChampsImport();
-            if (!l.erreur.isEmpty())
-                throw LigneIllisible{l.ligne, l.erreur};
-            if (l.quantite == 0)
-                continue;
-            const int rangee = table.Rows().Count();
-            switch (Charge_LigneImport(l.code, l.libelle, l.quantite, l.codeFournisseur, colonneFournisseur)) {
-            case GenreLigneImport::Ignoree:
-                continue;
-            case GenreLigneImport::MainOeuvre:
-            case GenreLigneImport::Article:
-                Creation_ligne_XL(rangee);
-                ++compte;
-                break;
-            case GenreLigneImport::Tarif:
-                Creation_ligne_XL(rangee);
-                break;
-            case GenreLigneImport::Libre:
-                // A labour code whose section is not known to this base is not printed.
-                table.fillRow(rangee,
-                              celluleLibres(l.code, l.libelle, l.quantite, l.codeFournisseur, l.prixAchat, qteMasquee,
-                                            true));
-                break;
-            }
-            rangeeSuivante();
         }
+        ecrivain.termine();
+        if (retenues.videALaFin)
+            videChampsImport();
+        if (retenues.illisible)
+            throw *retenues.illisible;
         ligneFeuille = 0;
 
         for (QLineEdit* c : {CTX_CODART, CTX_TPRO_LIB, CTX_UNITE, CTX_TYPE})

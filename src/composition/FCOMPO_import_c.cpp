@@ -39,16 +39,6 @@ const QString kWMDO = QStringLiteral("WMDO");
 
 const QString kNonTrouve = QStringLiteral("The requested member of the collection does not exist.");
 
-// One of the import's two tables as the run knows it.
-struct TableImport {
-    QString signet;               // WPIE or WMDO
-    word::Table table;            // unknown until the run's first line of its kind
-    QHash<QString, int> lignes;   // the code of each row, blanks trimmed, and its first row
-    int libre = 0;                // the next empty row to fill (found empty), 0: add rows at the end
-    int derniere = 0;             // the last row written or updated by the run
-    bool connue() const { return !table.name().isEmpty(); }
-};
-
 // The number of Table among the document's tables (from 1; 0 when it is not one of them).
 int rangTable(const word::Tables& tables, const word::Table& table)
 {
@@ -145,9 +135,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         ~Fin() { QApplication::restoreOverrideCursor(); }
     } fin;
 
-    excel::Workbook classeur;
-    excel::Worksheet feuille;
-    ColonnesNomenclature colonnes;
+    FeuilleImport lu;
     // The sub-totals this import set after its two tables last time: they go and come again at
     // its end. The user's other sub-totals stay as they are.
     QStringList sousTotauxPropres;
@@ -157,25 +145,13 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
             Gl_Excel.setVisible(false);
         } catch (...) {
         }
-        classeur = Gl_Excel.ActiveWorkbook();
         // A name or a sheet that the spreadsheet cannot give is passed over: the search goes on.
-        const QString nomFeuille = Feuille_Nomenclature(classeur, true);
-        if (nomFeuille.isEmpty()) {
-            messageCompo(TRAD(QStringLiteral("Aucune feuille de nomenclature trouvée")));
+        lu = lisFeuilleImport(Gl_Excel, true);
+        if (!lu.refus.isEmpty()) {
+            messageCompo(lu.refus);
             return;
         }
-        try {
-            feuille = classeur.Worksheets().Item(nomFeuille);
-            feuille.Select();
-        } catch (const excel::Error&) {
-            feuille = Gl_Excel.ActiveSheet();
-        }
-        colonnes = Localise_Colonnes(classeur, feuille, true);
-        if (!colonnes.basesPresentes()) {
-            messageCompo(messageColonnesBase());
-            return;
-        }
-        const QString titre = classeur.Worksheets().Item(Num_Feuille + 1).Name();
+        const QString titre = lu.classeur.Worksheets().Item(Num_Feuille + 1).Name();
 
         Obj_Word.Activate();
         G_WORD::Word_Rapide();
@@ -240,7 +216,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
     }
 
     // The lines. Whatever fails from here on ends the import where it stands.
-    TableImport pieces, mainOeuvre;
+    TableCumul pieces, mainOeuvre;
     pieces.signet = kWPIE;
     mainOeuvre.signet = kWMDO;
     QStringList paragraphes;   // labels not typed into the text part yet
@@ -262,18 +238,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         return t;
     };
     // The codes of a table holding lines already (a later import cumulates into them).
-    auto litCodes = [&](TableImport& t) {
-        t.lignes.clear();
-        if (colCode <= 0)
-            return;
-        const QStringList codes = t.table.columnTexts(colCode);
-        for (int r = 0; r < codes.size(); ++r) {
-            const QString code = sansBlancs(codes[r]);
-            // An empty row is no line to add a quantity to.
-            if (!code.isEmpty() && !t.lignes.contains(code))
-                t.lignes.insert(code, r + 1);
-        }
-    };
+    auto litCodes = [&](TableCumul& t) { t.litCodes(colCode > 0 ? t.table.columnTexts(colCode) : QStringList()); };
     // An own sub-total right after Table goes now, before a table is put after it.
     auto sansSousTotal = [&](const word::Table& table) {
         const QString nom = sousTotalApres(table);
@@ -328,30 +293,24 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         mainOeuvre.table = tableImportApres(dessus);
         mainOeuvre.libre = 1;
     };
-    auto placeLigne = [&](TableImport& t, const QString& code) {
-        if (auto it = t.lignes.constFind(code); it != t.lignes.constEnd()) {
-            // The same code again: its line takes the quantity too.
-            t.table.Cell(*it, 1).Select();
+    // The loaded entry line into its table: added to the line of the same code, else into the
+    // next empty row, else into a new row at the end.
+    auto placeLigne = [&](TableCumul& t, const QString& code) {
+        const TableCumul::Place p = t.place(code, [&] { return t.table.Rows().Count(); });
+        if (p.mode == TableCumul::Place::Cumul) {
+            t.table.Cell(p.rangee, 1).Select();
             sel.Collapse(word::wdCollapseStart);
             Maj_ligne(services::Val_Num(CTX_QTE->text()));
-            t.derniere = *it;
+            t.derniere = p.rangee;
             return;
         }
         CibleLigne cible;
         cible.table = t.table;
-        if (t.libre > 0 && t.libre <= t.table.Rows().Count()) {
-            cible.row = t.libre++;
-            cible.mode = CibleLigne::Remplir;
-        } else {
-            t.libre = 0;
-            cible.mode = CibleLigne::Ajouter;
-        }
+        cible.row = p.rangee;
+        cible.mode = p.mode == TableCumul::Place::Remplir ? CibleLigne::Remplir : CibleLigne::Ajouter;
         cible_ = cible;
         Creation_ligne();
-        t.derniere = ligneEcrite_.row;
-        const QString ecrit = sansBlancs(CTX_CODART->text());
-        if (!ecrit.isEmpty() && !t.lignes.contains(ecrit))
-            t.lignes.insert(ecrit, t.derniere);
+        t.ecrite(CTX_CODART->text(), ligneEcrite_.row);
     };
     // The labels into the text part at WTXT, and the tables' bookmarks at their last line: what
     // was written stays found by the next import, also when this one stopped on a row.
@@ -365,7 +324,7 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
             w.W_EditionSignet(Obj_Word, kWTXT);
             paragraphes.clear();
         }
-        for (TableImport* t : {&pieces, &mainOeuvre}) {
+        for (TableCumul* t : {&pieces, &mainOeuvre}) {
             if (!t->connue() || t->derniere == 0)
                 continue;
             // The empty rows of a table found empty that its lines did not need: a later import
@@ -395,34 +354,54 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
     try {
         // From the row of the CODART name itself: its heading is passed over as any row without
         // a mark or a quantity.
-        const QVector<LigneFeuille> lignes =
-            Lit_Lignes(feuille, colonnes, colonnes.ligneEntete, CasesLignes(feuille, Fl_OptionsExcel));
-        bool premiere = true;
-        for (const LigneFeuille& l : lignes) {
-            if (!l.prise)
-                continue;
-            ligneFeuille = l.ligne;
-            if (premiere) {
-                premiere = false;
-                if (sel.Information(word::wdWithInTable).toBool())
-                    Posit_FinTableau();
-            }
+        const LignesRetenues retenues = Lignes_Import_ABC(
+            Lit_Lignes(lu.feuille, lu.colonnes, lu.colonnes.ligneEntete, CasesLignes(lu.feuille, Fl_OptionsExcel)));
+        if (retenues.premiere > 0) {
+            ligneFeuille = retenues.premiere;
+            if (sel.Information(word::wdWithInTable).toBool())
+                Posit_FinTableau();
+        }
+        // Labour into the labour table, everything else into the parts table; each line's label
+        // into the text part.
+        EcrivainImport::Fenetre fenetre;
+        fenetre.charge = [&](const LigneImport& l) {
             videChampsImport();
-            if (!l.erreur.isEmpty())
-                throw LigneIllisible{l.ligne, l.erreur};
-            if (l.quantite == 0)
-                continue;
-            const QString genre = Charge_LigneC(l, colonnes.CODFOURN != -1, colonnes.PRIXACH != -1);
+            LigneFeuille f;
+            f.ligne = l.ligne;
+            f.code = l.code;
+            f.libelle = l.libelle;
+            f.quantite = l.quantite;
+            f.codeFournisseur = l.codeFournisseur;
+            f.prixAchat = l.prixAchat;
+            const QString genre = Charge_LigneC(f, lu.colonnes.CODFOURN != -1, lu.colonnes.PRIXACH != -1);
             paragraphes << (genre.isEmpty() ? l.libelle : CTX_TPRO_LIB->text());
-            if (genre == QLatin1String("M")) {
-                if (!mainOeuvre.connue())
+            return genre == QLatin1String("M")   ? GenreLigneImport::MainOeuvre
+                   : genre == QLatin1String("S") ? GenreLigneImport::Article
+                                                 : GenreLigneImport::Ignoree;
+        };
+        fenetre.ecritEntree = [&](const LigneImport& l, GenreLigneImport genre, const PlaceImport&) {
+            placeLigne(genre == GenreLigneImport::MainOeuvre ? mainOeuvre : pieces, l.code);
+        };
+        auto place = [&](GenreLigneImport genre) {
+            TableCumul& t = genre == GenreLigneImport::MainOeuvre ? mainOeuvre : pieces;
+            if (!t.connue()) {
+                if (genre == GenreLigneImport::MainOeuvre)
                     etablitMainOeuvre();
-                placeLigne(mainOeuvre, l.code);
-            } else if (genre == QLatin1String("S")) {
-                if (!pieces.connue())
+                else
                     etablitPieces();
-                placeLigne(pieces, l.code);
             }
+            return PlaceImport{t.table, 0};
+        };
+        EcrivainImport ecrivain(fenetre);
+        for (const LigneImport& l : retenues.lignes) {
+            ligneFeuille = l.ligne;
+            ecrivain.ecrit(l, place);
+        }
+        if (retenues.videALaFin)
+            videChampsImport();
+        if (retenues.illisible) {
+            ligneFeuille = retenues.illisible->ligne;
+            throw *retenues.illisible;
         }
         ligneFeuille = 0;
         termineLignes();

@@ -89,14 +89,41 @@ private:
     FCOMPO* f_;
 };
 
+QCheckBox* boite(QWidget* parent, const char* nom, const char* titre)
+{
+    auto* b = new QCheckBox(QString::fromUtf8(titre), parent);
+    b->setObjectName(QLatin1String(nom));
+    return b;
+}
+
+QPushButton* bouton(QWidget* parent, const char* nom, const char* titre, const char* bulle)
+{
+    auto* b = new QPushButton(QString::fromUtf8(titre), parent);
+    b->setObjectName(QLatin1String(nom));
+    b->setToolTip(QString::fromUtf8(bulle));
+    return b;
+}
+
 }  // namespace
 
 void FCOMPO::construitPanneaux()
 {
     appliquerMasquage = [this] { masquage_sur_options(); };
     auto* touches = new TouchesPanneaux(this);
+    construitPanneauOptions(touches);
+    construitPanneauRenta(touches);
 
-    // ---- Options panel -----------------------------------------------------------------------
+    // The options panel goes when one of the lists takes the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && SST_PROD && Frm_options && Frm_options->isVisible() && SST_PROD->isAncestorOf(now)) {
+            Frm_options->hide();
+            Frm_options->lower();
+        }
+    });
+}
+
+void FCOMPO::construitPanneauOptions(QObject* touches)
+{
     Frm_options = new QGroupBox(this);
     Frm_options->setObjectName(QStringLiteral("Frm_options"));
     Frm_options->setAutoFillBackground(true);
@@ -168,59 +195,52 @@ void FCOMPO::construitPanneaux()
     setTabOrder(BXK_PRIX, CTX_MaxNivDet);
     setTabOrder(CTX_MaxNivDet, CTX_MaxNivPrix);
 
-    // Descriptive-text options (loaded from the quote type at the first activation).
+    // Descriptive-text options (loaded from the quote type at the first activation): the same
+    // eight boxes in the table and out of it, in two columns of four.
     Frm_opt_descr = new QGroupBox(QStringLiteral("Options de composition des descriptifs complémentaires"), Frm_options);
     Frm_opt_descr->setObjectName(QStringLiteral("Frm_opt_descr"));
     auto* ld = new QGridLayout(Frm_opt_descr);
     ld->setVerticalSpacing(0);
     ld->setHorizontalSpacing(4);
     ld->setContentsMargins(4, 2, 4, 2);
-    auto boite = [this](QWidget* parent, const char* nom, const QString& titre) {
-        auto* b = new QCheckBox(titre, parent);
-        b->setObjectName(QLatin1String(nom));
-        return b;
+    auto groupe = [&](const QString& titre) {
+        auto* g = new QGroupBox(titre, Frm_opt_descr);
+        auto* l = new QGridLayout(g);
+        l->setVerticalSpacing(0);
+        l->setHorizontalSpacing(4);
+        l->setContentsMargins(4, 2, 4, 2);
+        return g;
     };
-    const QString d1A = QStringLiteral("Descr. 1 des articles de type A"), d1F = QStringLiteral("Descr. 1 des articles de type F"),
-                  d2A = QStringLiteral("Descr. 2 des articles de type A"), d2F = QStringLiteral("Descr. 2 des articles de type F"),
-                  t1 = QStringLiteral("Descr. 1 du tarif achats"), t2 = QStringLiteral("Descr. 2 du tarif achats"),
-                  m1 = QStringLiteral("Masquer Descriptif 1"), m2 = QStringLiteral("Masquer Descriptif 2");
-    auto* dans = new QGroupBox(QStringLiteral("Dans le tableau"), Frm_opt_descr);
-    auto* ldans = new QGridLayout(dans);
-    ldans->setVerticalSpacing(0);
-    ldans->setHorizontalSpacing(4);
-    ldans->setContentsMargins(4, 2, 4, 2);
-    BXK_DART1A = boite(dans, "BXK_DART1A", d1A);
-    BXK_DART1F = boite(dans, "BXK_DART1F", d1F);
-    BXK_TRF1 = boite(dans, "BXK_TRF1", t1);
-    BXK_MskET1 = boite(dans, "BXK_MskET1", m1);
-    BXK_DART2A = boite(dans, "BXK_DART2A", d2A);
-    BXK_DART2F = boite(dans, "BXK_DART2F", d2F);
-    BXK_TRF2 = boite(dans, "BXK_TRF2", t2);
-    BXK_MskET2 = boite(dans, "BXK_MskET2", m2);
-    auto* hors = new QGroupBox(QStringLiteral("Hors tableau"), Frm_opt_descr);
-    auto* lhors = new QGridLayout(hors);
-    lhors->setVerticalSpacing(0);
-    lhors->setHorizontalSpacing(4);
-    lhors->setContentsMargins(4, 2, 4, 2);
-    BXK_DART1A_HT = boite(hors, "BXK_DART1A_HT", d1A);
-    BXK_DART1F_HT = boite(hors, "BXK_DART1F_HT", d1F);
-    BXK_TRF1_HT = boite(hors, "BXK_TRF1_HT", t1);
-    BXK_MskHT1 = boite(hors, "BXK_MskHT1", m1);
-    BXK_DART2A_HT = boite(hors, "BXK_DART2A_HT", d2A);
-    BXK_DART2F_HT = boite(hors, "BXK_DART2F_HT", d2F);
-    BXK_TRF2_HT = boite(hors, "BXK_TRF2_HT", t2);
-    BXK_MskHT2 = boite(hors, "BXK_MskHT2", m2);
-    const std::array<QCheckBox*, 8> colDans{BXK_DART1A, BXK_DART1F, BXK_TRF1, BXK_MskET1,
-                                            BXK_DART2A, BXK_DART2F, BXK_TRF2, BXK_MskET2};
-    const std::array<QCheckBox*, 8> colHors{BXK_DART1A_HT, BXK_DART1F_HT, BXK_TRF1_HT, BXK_MskHT1,
-                                            BXK_DART2A_HT, BXK_DART2F_HT, BXK_TRF2_HT, BXK_MskHT2};
-    for (int i = 0; i < 8; ++i) {
-        ldans->addWidget(colDans[i], i % 4, i / 4);
-        lhors->addWidget(colHors[i], i % 4, i / 4);
+    struct Descriptif {
+        QCheckBox* FCOMPO::*dans;
+        const char* nomDans;
+        QCheckBox* FCOMPO::*hors;
+        const char* nomHors;
+        const char* titre;
+    };
+    static const Descriptif descriptifs[] = {
+        {&FCOMPO::BXK_DART1A, "BXK_DART1A", &FCOMPO::BXK_DART1A_HT, "BXK_DART1A_HT", "Descr. 1 des articles de type A"},
+        {&FCOMPO::BXK_DART1F, "BXK_DART1F", &FCOMPO::BXK_DART1F_HT, "BXK_DART1F_HT", "Descr. 1 des articles de type F"},
+        {&FCOMPO::BXK_TRF1, "BXK_TRF1", &FCOMPO::BXK_TRF1_HT, "BXK_TRF1_HT", "Descr. 1 du tarif achats"},
+        {&FCOMPO::BXK_MskET1, "BXK_MskET1", &FCOMPO::BXK_MskHT1, "BXK_MskHT1", "Masquer Descriptif 1"},
+        {&FCOMPO::BXK_DART2A, "BXK_DART2A", &FCOMPO::BXK_DART2A_HT, "BXK_DART2A_HT", "Descr. 2 des articles de type A"},
+        {&FCOMPO::BXK_DART2F, "BXK_DART2F", &FCOMPO::BXK_DART2F_HT, "BXK_DART2F_HT", "Descr. 2 des articles de type F"},
+        {&FCOMPO::BXK_TRF2, "BXK_TRF2", &FCOMPO::BXK_TRF2_HT, "BXK_TRF2_HT", "Descr. 2 du tarif achats"},
+        {&FCOMPO::BXK_MskET2, "BXK_MskET2", &FCOMPO::BXK_MskHT2, "BXK_MskHT2", "Masquer Descriptif 2"},
+    };
+    auto* dans = groupe(QStringLiteral("Dans le tableau"));
+    for (const Descriptif& d : descriptifs)
+        this->*d.dans = boite(dans, d.nomDans, d.titre);
+    auto* hors = groupe(QStringLiteral("Hors tableau"));
+    for (const Descriptif& d : descriptifs)
+        this->*d.hors = boite(hors, d.nomHors, d.titre);
+    for (int i = 0; i < int(std::size(descriptifs)); ++i) {
+        static_cast<QGridLayout*>(dans->layout())->addWidget(this->*descriptifs[i].dans, i % 4, i / 4);
+        static_cast<QGridLayout*>(hors->layout())->addWidget(this->*descriptifs[i].hors, i % 4, i / 4);
     }
-    BXK_LibEnTitre = boite(Frm_opt_descr, "BXK_LibEnTitre", QStringLiteral("Libellé article en titre du descriptif"));
-    BXK_TitreEnGras = boite(Frm_opt_descr, "BXK_TitreEnGras", QStringLiteral("En gras"));
-    BXK_TitreSouligne = boite(Frm_opt_descr, "BXK_TitreSouligne", QStringLiteral("Souligné"));
+    BXK_LibEnTitre = boite(Frm_opt_descr, "BXK_LibEnTitre", "Libellé article en titre du descriptif");
+    BXK_TitreEnGras = boite(Frm_opt_descr, "BXK_TitreEnGras", "En gras");
+    BXK_TitreSouligne = boite(Frm_opt_descr, "BXK_TitreSouligne", "Souligné");
     CTX_TitreCorps = new QLineEdit(Frm_opt_descr);
     CTX_TitreCorps->setObjectName(QStringLiteral("CTX_TitreCorps"));
     CTX_TitreCorps->setMaximumWidth(40);
@@ -237,12 +257,8 @@ void FCOMPO::construitPanneaux()
     lo->addWidget(Frm_opt_descr, 1);
 
     auto* boutons = new QHBoxLayout;
-    Cmd_Fermer_Options = new QPushButton(QStringLiteral("&Fermer"), Frm_options);
-    Cmd_Fermer_Options->setObjectName(QStringLiteral("Cmd_Fermer_Options"));
-    Cmd_Fermer_Options->setToolTip(QStringLiteral("Fermer la fenêtre"));
-    CMD_Mask_Niv = new QPushButton(QStringLiteral("Appliquer"), Frm_options);
-    CMD_Mask_Niv->setObjectName(QStringLiteral("CMD_Mask_Niv"));
-    CMD_Mask_Niv->setToolTip(QStringLiteral("Effectuer l'affectation (échelonnement)"));
+    Cmd_Fermer_Options = bouton(Frm_options, "Cmd_Fermer_Options", "&Fermer", "Fermer la fenêtre");
+    CMD_Mask_Niv = bouton(Frm_options, "CMD_Mask_Niv", "Appliquer", "Effectuer l'affectation (échelonnement)");
     boutons->addWidget(Cmd_Fermer_Options);
     boutons->addWidget(CMD_Mask_Niv);
     impression->addLayout(boutons);
@@ -258,52 +274,43 @@ void FCOMPO::construitPanneaux()
                        static_cast<QWidget*>(CTX_MaxNivDet), static_cast<QWidget*>(CTX_MaxNivPrix)})
         w->installEventFilter(touches);
 
-    // ---- Profitability panel -------------------------------------------------------------------
+}
+
+void FCOMPO::construitPanneauRenta(QObject* touches)
+{
     Frm_renta->setTitle(QStringLiteral("Rentabilité (hors options après total)"));
     Frm_renta->setAutoFillBackground(true);
     auto* lr = new QGridLayout(Frm_renta);
-    lr->setVerticalSpacing(2);
-    auto champ = [this](const char* nom) {
-        auto* e = new QLineEdit(Frm_renta);
-        e->setObjectName(QLatin1String(nom));
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        return e;
-    };
-    CTX_PDRMAT = champ("CTX_PDRMAT");
-    CTX_PDRMO = champ("CTX_PDRMO");
-    CTX_PDRTOT = champ("CTX_PDRTOT");
-    CTX_MARGE = champ("CTX_MARGE");
-    CTX_PCMARGE = champ("CTX_PCMARGE");
-    CTX_TotHeu = champ("CTX_TotHeu");
     lr->setContentsMargins(4, 2, 4, 2);
     lr->setVerticalSpacing(0);
-    auto place = [&](QLineEdit* e, const QString& l, int ligne, int colonne) {
-        lr->addWidget(new QLabel(l, Frm_renta), ligne, colonne);
-        lr->addWidget(e, ligne, colonne + 1);
+    // The read-only figures, each after its caption, in two columns.
+    static const struct {
+        QLineEdit* FCOMPO::*champ;
+        const char* nom;
+        const char* titre;
+        int ligne, colonne;
+    } chiffres[] = {
+        {&FCOMPO::CTX_PDRMAT, "CTX_PDRMAT", "PDR Matière", 0, 0}, {&FCOMPO::CTX_PDRMO, "CTX_PDRMO", "PDR MO", 0, 2},
+        {&FCOMPO::CTX_PDRTOT, "CTX_PDRTOT", "PDR Total", 1, 0},   {&FCOMPO::CTX_MARGE, "CTX_MARGE", "Marge", 2, 0},
+        {&FCOMPO::CTX_PCMARGE, "CTX_PCMARGE", "%", 2, 2},          {&FCOMPO::CTX_TotHeu, "CTX_TotHeu", "H", 1, 2},
     };
-    place(CTX_PDRMAT, QStringLiteral("PDR Matière"), 0, 0);
-    place(CTX_PDRMO, QStringLiteral("PDR MO"), 0, 2);
-    place(CTX_PDRTOT, QStringLiteral("PDR Total"), 1, 0);
-    place(CTX_TotHeu, QStringLiteral("H"), 1, 2);
-    place(CTX_MARGE, QStringLiteral("Marge"), 2, 0);
-    place(CTX_PCMARGE, QStringLiteral("%"), 2, 2);
-    Cmd_FermerRenta = new QPushButton(QStringLiteral("&Fermer"), Frm_renta);
-    Cmd_FermerRenta->setObjectName(QStringLiteral("Cmd_FermerRenta"));
-    Cmd_FermerRenta->setToolTip(QStringLiteral("Fermer la fenêtre"));
+    for (const auto& c : chiffres) {
+        auto* e = new QLineEdit(Frm_renta);
+        e->setObjectName(QLatin1String(c.nom));
+        e->setReadOnly(true);
+        e->setAlignment(Qt::AlignRight);
+        this->*c.champ = e;
+    }
+    for (const auto& c : chiffres) {
+        lr->addWidget(new QLabel(QString::fromUtf8(c.titre), Frm_renta), c.ligne, c.colonne);
+        lr->addWidget(this->*c.champ, c.ligne, c.colonne + 1);
+    }
+    Cmd_FermerRenta = bouton(Frm_renta, "Cmd_FermerRenta", "&Fermer", "Fermer la fenêtre");
     lr->addWidget(Cmd_FermerRenta, 0, 4);
     lr->setColumnStretch(1, 1);
     lr->setColumnStretch(3, 1);
     connect(Cmd_FermerRenta, &QPushButton::clicked, this, &FCOMPO::Cmd_FermerRenta_Click);
     CTX_PDRMAT->installEventFilter(touches);
-
-    // The options panel goes when one of the lists takes the focus.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && SST_PROD && Frm_options && Frm_options->isVisible() && SST_PROD->isAncestorOf(now)) {
-            Frm_options->hide();
-            Frm_options->lower();
-        }
-    });
 }
 
 void FCOMPO::Affiche_Options()

@@ -69,6 +69,20 @@ protected:
 private:
     // Makes the invoice; false when it stopped on a step that failed twice.
     bool editer();
+    // Its steps, each false when the invoice stops there: what the user asked (the version and
+    // its amount, the rate, the quote text, keeping an existing invoice, the model); the quote
+    // text opened and its values and totals read; its body copied without totals or bookmarks
+    // when asked; the invoice made from the model with that body and the totals; its header
+    // groups and the last page's footer.
+    struct DemandeProforma {
+        QString texte, proforma, modele;
+        bool conserver = false;
+    };
+    bool demande(DemandeProforma& d);
+    bool litDevis(const QString& texte);
+    bool copieCorps(bool& copie);
+    bool composeFacture(const QString& modele, bool copie);
+    bool composeEntetes();
     double litTotal(const QString& signet, bool* trouve);
     void ecritSignet(const QString& signet, const QString& texte);
     bool unloading_ = false;

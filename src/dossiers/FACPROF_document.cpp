@@ -145,24 +145,60 @@ void FACPROF::compo_entete_fac(const QString& s)
     etape([&] { ecritSignet(QStringLiteral("DATFACT") + s, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))); });
 }
 
+namespace {
+
+// A step of the invoice that fails is shown and tried once more; failing again, the invoice stops
+// there with its message, instead of trying for ever.
+bool etape(const std::function<void()>& f)
+{
+    const auto signale = [](const startup::ErrorInfo& e) {
+        ui::MsgBox(QStringLiteral("PROC. Cmd_Editer Err. %1: ").arg(e.number) + e.description, ui::vbOKOnly);
+    };
+    return startup::trapped(f, signale) || startup::trapped(f, signale);
+}
+
+}  // namespace
+
 bool FACPROF::editer()
 {
-    auto& a = app::applidev();
-    // A step that fails is shown and tried once more; failing again, the invoice stops there with
-    // its message, instead of trying for ever.
-    auto etape = [](const std::function<void()>& f) {
-        const auto signale = [](const startup::ErrorInfo& e) {
-            ui::MsgBox(QStringLiteral("PROC. Cmd_Editer Err. %1: ").arg(e.number) + e.description, ui::vbOKOnly);
-        };
-        return startup::trapped(f, signale) || startup::trapped(f, signale);
-    };
-
-    // 1. The chosen row.
     if (!Obj_Word.isNothing()) {
         Obj_Word.leaveToUser();
         Obj_Word = word::Application();
     }
     valeurs = ValeursProforma{};
+    DemandeProforma d;
+    if (!demande(d))
+        return false;
+    auto& w = G_WORD::Gl_Word();
+    // Word.
+    w.W_CreationObjet(Obj_Word);
+    w.W_FenAppAfficher(Obj_Word);
+    w.W_FenAppRestauration(Obj_Word);
+    w.W_FenAppDeplacement(Obj_Word, QStringLiteral("Microsoft Word"), 0, 0);
+    w.W_FenAppDimension(Obj_Word, QStringLiteral("Microsoft Word"), 600, 450);
+    // Keeping: the invoice is opened again as it is.
+    if (d.conserver) {
+        w.W_FichierOuvrir(Obj_Word, d.proforma);
+        startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
+        return true;
+    }
+    // Making anew, from the quote text, which is closed unchanged.
+    bool copie = false;
+    if (!litDevis(d.texte) || !copieCorps(copie))
+        return false;
+    w.W_FichierFermer(Obj_Word, 2);
+    if (!composeFacture(d.modele, copie) || !composeEntetes())
+        return false;
+    // Saved as the dossier's pro-forma document and left open in front.
+    w.W_FichierEnregistrerSous(Obj_Word, d.proforma);
+    startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
+    return true;
+}
+
+bool FACPROF::demande(DemandeProforma& d)
+{
+    auto& a = app::applidev();
+    // The chosen row.
     QString q;
     const int row = DBG_ListeDOSS->ActiveRow();
     if (row >= 1) {
@@ -175,7 +211,7 @@ bool FACPROF::editer()
         DBG_ListeDOSS->setFocus();
         return false;
     }
-    // 2. The version's amount.
+    // The version's amount.
     if (!etape([&] {
             auto rs = DBD_DEV->Recordset();
             if (!rs)
@@ -185,7 +221,7 @@ bool FACPROF::editer()
                 valeurs.montant = rs->value(QLatin1String(data::TDEV::MONTANT)).toDouble();
         }))
         return false;
-    // 3. The rate.
+    // The rate.
     if (CTX_TXTVA->text().isEmpty()) {
         services::Beep();
         ui::MsgBox(services::TRAD(QStringLiteral("Saisir un taux de T.V.A.")), ui::vbOKOnly);
@@ -194,51 +230,43 @@ bool FACPROF::editer()
     }
     if (!etape([&] { valeurs.taux = services::Val_Num(CTX_TXTVA->text()); }))
         return false;
-    // 4. The quote text.
-    const QString texte = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, q));
-    if (!QFileInfo(texte).isFile()) {
+    // The quote text.
+    d.texte = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, q));
+    if (!QFileInfo(d.texte).isFile()) {
         ui::MsgBox(services::TRAD(QStringLiteral("Texte du devis introuvable.")), ui::vbOKOnly);
         return false;
     }
-    // 5. Keep or make anew an existing invoice.
-    const QString proforma = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, nomProforma(q)));
-    bool conserver = false;
-    if (QFileInfo(proforma).isFile())
-        conserver = ui::MsgBox(services::TRAD(QStringLiteral("Cette facture existe déjà. Voulez-vous conserver le texte existant ?")),
-                               ui::vbYesNo) == ui::vbYes;
-    // 6. The model.
+    // Keep or make anew an existing invoice.
+    d.proforma = sys::toLocalPath(startup::Rech_Doc(a.Rep_Devis, nomProforma(q)));
+    if (QFileInfo(d.proforma).isFile())
+        d.conserver = ui::MsgBox(services::TRAD(QStringLiteral("Cette facture existe déjà. Voulez-vous conserver le texte existant ?")),
+                                 ui::vbYesNo) == ui::vbYes;
+    // The model.
     const QString modele = services::Choix_Modele(a.Rep_Devis, QStringLiteral("FACPROF"));
     if (modele.isEmpty())
         return false;
-    const QString modeleLocal = sys::toLocalPath(modele);
+    d.modele = sys::toLocalPath(modele);
+    return true;
+}
+
+bool FACPROF::litDevis(const QString& texte)
+{
     auto& w = G_WORD::Gl_Word();
-    // 7. Word.
-    w.W_CreationObjet(Obj_Word);
-    w.W_FenAppAfficher(Obj_Word);
-    w.W_FenAppRestauration(Obj_Word);
-    w.W_FenAppDeplacement(Obj_Word, QStringLiteral("Microsoft Word"), 0, 0);
-    w.W_FenAppDimension(Obj_Word, QStringLiteral("Microsoft Word"), 600, 450);
-    // 8. Keeping: the invoice is opened again as it is.
-    if (conserver) {
-        w.W_FichierOuvrir(Obj_Word, proforma);
-        startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
-        return true;
-    }
-    // 9. Making anew, from the quote text. The word processor has a window to bring forward only
-    // once a document is open in it; the Alt key once sent to Word's window means nothing to it.
+    // The word processor has a window to bring forward only once a document is open in it; the
+    // Alt key once sent to Word's window means nothing to it.
     if (!etape([&] {
             if (Obj_Word.Documents().Count() > 0)
                 Obj_Word.Activate();
         }))
         return false;
     w.W_FichierOuvrir(Obj_Word, texte);
-    // 10. The quote values.
+    // The quote values.
     for (const char* nom : SignetsDevis) {
         const QString signet = QString::fromLatin1(nom);
         if (w.W_Existe_Signet(Obj_Word, signet))
             champ(valeurs, signet) = w.W_LitTexte(Obj_Word);
     }
-    // 11. The totals; without their bookmark, gross and net are the version's amount.
+    // The totals; without their bookmark, gross and net are the version's amount.
     bool trouve = false;
     if (!etape([&] {
             valeurs.brut = litTotal(QStringLiteral("SMTBRUT"), &trouve);
@@ -252,66 +280,74 @@ bool FACPROF::editer()
                 valeurs.net = valeurs.montant;
         }))
         return false;
-    if (!etape([&] { valeurs.remise = litTotal(QStringLiteral("SMTREM"), &trouve); }))
-        return false;
-    // 12. The copy of the quote text's body.
-    bool copie = false;
-    if (BXK_ImprDev->isChecked()) {
-        // a. The quote's totals leave the copy: their table, or the lines that hold them.
-        bool unTotal = false;
-        for (const char* nom : {"SMTBRUT", "SMTNET", "STXTVA", "SMTTVA", "STTC"})
-            if (w.W_Existe_Signet(Obj_Word, QString::fromLatin1(nom)))
-                unTotal = true;
-        if (unTotal) {
-            bool dansTableau = false;
-            if (!etape([&] { dansTableau = Obj_Word.Selection().Information(word::wdWithInTable).toBool(); }))
-                return false;
-            if (dansTableau) {
-                w.W_TableauSelectionnerTableau(Obj_Word);
-                w.W_EditionCouper(Obj_Word);
-            } else {
-                for (const char* nom : {"SMTBRUT", "SMTNET", "STXTVA", "SMTTVA", "STTC", "DEVISE"}) {
-                    if (!w.W_Existe_Signet(Obj_Word, QString::fromLatin1(nom)))
-                        continue;
-                    w.W_EditionAtteindre(Obj_Word, QString::fromLatin1(nom));
-                    if (!etape([&] {
-                            auto sel = Obj_Word.Selection();
-                            sel.HomeKey(word::wdLine);
-                            sel.EndKey(word::wdLine, word::wdExtend);
-                            sel.Delete(word::wdCharacter, 1);
-                        }))
-                        return false;
-                }
+    return etape([&] { valeurs.remise = litTotal(QStringLiteral("SMTREM"), &trouve); });
+}
+
+bool FACPROF::copieCorps(bool& copie)
+{
+    copie = false;
+    if (!BXK_ImprDev->isChecked())
+        return true;
+    auto& w = G_WORD::Gl_Word();
+    // The quote's totals leave the copy: their table, or the lines that hold them.
+    bool unTotal = false;
+    for (const char* nom : {"SMTBRUT", "SMTNET", "STXTVA", "SMTTVA", "STTC"})
+        if (w.W_Existe_Signet(Obj_Word, QString::fromLatin1(nom)))
+            unTotal = true;
+    if (unTotal) {
+        bool dansTableau = false;
+        if (!etape([&] { dansTableau = Obj_Word.Selection().Information(word::wdWithInTable).toBool(); }))
+            return false;
+        if (dansTableau) {
+            w.W_TableauSelectionnerTableau(Obj_Word);
+            w.W_EditionCouper(Obj_Word);
+        } else {
+            for (const char* nom : {"SMTBRUT", "SMTNET", "STXTVA", "SMTTVA", "STTC", "DEVISE"}) {
+                if (!w.W_Existe_Signet(Obj_Word, QString::fromLatin1(nom)))
+                    continue;
+                w.W_EditionAtteindre(Obj_Word, QString::fromLatin1(nom));
+                if (!etape([&] {
+                        auto sel = Obj_Word.Selection();
+                        sel.HomeKey(word::wdLine);
+                        sel.EndKey(word::wdLine, word::wdExtend);
+                        sel.Delete(word::wdCharacter, 1);
+                    }))
+                    return false;
             }
         }
-        // b. FINTEXTE and what follows it leave the quote text.
-        w.W_DebutDocument(Obj_Word);
-        if (w.W_Existe_Signet(Obj_Word, QStringLiteral("FINTEXTE"))) {
-            w.W_EditionAtteindre(Obj_Word, QStringLiteral("FINTEXTE"));
-            w.W_FinDocument(Obj_Word, 1);
-            w.W_EditionCouper(Obj_Word);
-        }
-        // c. The copy starts after DEBTEXTE, else after the quote number.
-        w.W_EditionAtteindre(Obj_Word, w.W_Existe_Signet(Obj_Word, QStringLiteral("DEBTEXTE")) ? QStringLiteral("DEBTEXTE")
-                                                                                              : QStringLiteral("NUMDEV"));
-        // d. No bookmark of the quote text goes into the invoice.
-        if (!etape([&] {
-                auto marques = Obj_Word.ActiveDocument().Bookmarks();
-                const int n = marques.Count();
-                for (int i = 0; i < n; ++i)
-                    marques.Item(1).Delete();
-            }))
-            return false;
-        // e. The body, to the end of the text.
-        w.W_CarDroite(Obj_Word, 2, 0);
-        w.W_ParaVersBas(Obj_Word, 1, 0);
-        w.W_FinDocument(Obj_Word, 1);
-        copie = w.W_EditionCopier(Obj_Word);
     }
-    // 13. The quote text is closed unchanged.
-    w.W_FichierFermer(Obj_Word, 2);
-    // 14. The invoice from the model, the caret at its start.
-    w.W_FichierNouveau(Obj_Word, modeleLocal);
+    // FINTEXTE and what follows it leave the quote text.
+    w.W_DebutDocument(Obj_Word);
+    if (w.W_Existe_Signet(Obj_Word, QStringLiteral("FINTEXTE"))) {
+        w.W_EditionAtteindre(Obj_Word, QStringLiteral("FINTEXTE"));
+        w.W_FinDocument(Obj_Word, 1);
+        w.W_EditionCouper(Obj_Word);
+    }
+    // The copy starts after DEBTEXTE, else after the quote number.
+    w.W_EditionAtteindre(Obj_Word, w.W_Existe_Signet(Obj_Word, QStringLiteral("DEBTEXTE")) ? QStringLiteral("DEBTEXTE")
+                                                                                          : QStringLiteral("NUMDEV"));
+    // No bookmark of the quote text goes into the invoice.
+    if (!etape([&] {
+            auto marques = Obj_Word.ActiveDocument().Bookmarks();
+            const int n = marques.Count();
+            for (int i = 0; i < n; ++i)
+                marques.Item(1).Delete();
+        }))
+        return false;
+    // The body, to the end of the text.
+    w.W_CarDroite(Obj_Word, 2, 0);
+    w.W_ParaVersBas(Obj_Word, 1, 0);
+    w.W_FinDocument(Obj_Word, 1);
+    copie = w.W_EditionCopier(Obj_Word);
+    return true;
+}
+
+bool FACPROF::composeFacture(const QString& modele, bool copie)
+{
+    auto& a = app::applidev();
+    auto& w = G_WORD::Gl_Word();
+    // The invoice from the model, the caret at its start.
+    w.W_FichierNouveau(Obj_Word, modele);
     w.W_AffichagePage(Obj_Word);
     if (w.W_AffichageEntete(Obj_Word))
         w.W_AffichageEntete(Obj_Word, 0);
@@ -319,30 +355,34 @@ bool FACPROF::editer()
     w.W_CarGauche(Obj_Word, 1, 0);
     if (!etape([&] { w.W_DebutLigne(Obj_Word); }))
         return false;
-    // 15. The quote's body first, only what this run copied.
+    // The quote's body first, only what this run copied.
     if (copie)
         w.W_EditionColler(Obj_Word);
-    // 16. VAT and total.
+    // VAT and total.
     if (!etape([&] { valeurs.calcule(); }))
         return false;
     w.W_AffichageNotesBasPg(Obj_Word);
-    // 17. The totals group.
+    // The totals group.
     const auto f = [](double v, const char* masque) { return services::formatNumber(v, QString::fromLatin1(masque)); };
-    if (!etape([&] {
-            if (valeurs.brut != 0)
-                ecritSignet(QStringLiteral("SHTBRUT"), f(valeurs.brut, "## ### ##0.00"));
-            if (valeurs.brut != 0 && valeurs.remise != 0)
-                ecritSignet(QStringLiteral("SREM"), f(valeurs.remise, "# ### ##0.00"));
-            ecritSignet(QStringLiteral("SHTNET"), f(valeurs.net, "## ### ##0.00"));
-            ecritSignet(QStringLiteral("SMTREM"), f(valeurs.remise, "## ### ##0.00"));
-            ecritSignet(QStringLiteral("STXTVA"), f(valeurs.taux, "#0.00") + QStringLiteral("%"));
-            ecritSignet(QStringLiteral("SMTTVA"), f(valeurs.tva, "# ### ##0.00"));
-            ecritSignet(QStringLiteral("STTC"), f(valeurs.ttc, "## ### ##0.00") + QLatin1Char(' ') + a.Gl_LibDev1);
-            ecritSignet(QStringLiteral("DEVISEHT"), f(valeurs.netDevise, "## ### ##0.00"));
-            ecritSignet(QStringLiteral("DEVISE"), f(valeurs.ttcDevise, "## ### ##0.00") + QLatin1Char(' ') + a.Gl_LibDev2);
-        }))
-        return false;
-    // 18. The header of the first page, and the number of pages.
+    return etape([&] {
+        if (valeurs.brut != 0)
+            ecritSignet(QStringLiteral("SHTBRUT"), f(valeurs.brut, "## ### ##0.00"));
+        if (valeurs.brut != 0 && valeurs.remise != 0)
+            ecritSignet(QStringLiteral("SREM"), f(valeurs.remise, "# ### ##0.00"));
+        ecritSignet(QStringLiteral("SHTNET"), f(valeurs.net, "## ### ##0.00"));
+        ecritSignet(QStringLiteral("SMTREM"), f(valeurs.remise, "## ### ##0.00"));
+        ecritSignet(QStringLiteral("STXTVA"), f(valeurs.taux, "#0.00") + QStringLiteral("%"));
+        ecritSignet(QStringLiteral("SMTTVA"), f(valeurs.tva, "# ### ##0.00"));
+        ecritSignet(QStringLiteral("STTC"), f(valeurs.ttc, "## ### ##0.00") + QLatin1Char(' ') + a.Gl_LibDev1);
+        ecritSignet(QStringLiteral("DEVISEHT"), f(valeurs.netDevise, "## ### ##0.00"));
+        ecritSignet(QStringLiteral("DEVISE"), f(valeurs.ttcDevise, "## ### ##0.00") + QLatin1Char(' ') + a.Gl_LibDev2);
+    });
+}
+
+bool FACPROF::composeEntetes()
+{
+    auto& w = G_WORD::Gl_Word();
+    // The header of the first page, and the number of pages.
     int pages = 1;
     w.W_DebutDocument(Obj_Word);
     if (!w.W_AffichageEntete(Obj_Word))
@@ -350,17 +390,17 @@ bool FACPROF::editer()
     w.W_DebutDocument(Obj_Word);
     if (!etape([&] { pages = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt(); }))
         return false;
-    // 19. The header groups.
+    // The header groups.
     compo_entete_fac(QStringLiteral("_P1"));
     if (pages > 1) {
         w.W_AffichageEntetePiedPgSuiv(Obj_Word);
         compo_entete_fac(QString());
     }
-    // 20. Back to the text; the first 20 characters of the last page's footer go. A one-page
-    // invoice whose first page has a header of its own (the "_P1" group) ends on that first page,
-    // whose own footer the model leaves empty: there is nothing to cut, and going into it would
-    // make the word processor store the invoice without the following pages' header and footer
-    // and their bookmarks.
+    // Back to the text; the first 20 characters of the last page's footer go. A one-page invoice
+    // whose first page has a header of its own (the "_P1" group) ends on that first page, whose
+    // own footer the model leaves empty: there is nothing to cut, and going into it would make the
+    // word processor store the invoice without the following pages' header and footer and their
+    // bookmarks.
     w.W_AffichageEntete(Obj_Word, 0);
     w.W_FinDocument(Obj_Word);
     w.W_AffichagePage(Obj_Word);
@@ -376,9 +416,6 @@ bool FACPROF::editer()
             return false;
     }
     w.W_DebutDocument(Obj_Word);
-    // 21. Saved as the dossier's pro-forma document and left open in front.
-    w.W_FichierEnregistrerSous(Obj_Word, proforma);
-    startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
     return true;
 }
 

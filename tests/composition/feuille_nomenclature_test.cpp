@@ -1,6 +1,7 @@
 // Reading the nomenclature sheet of a calculation workbook: the sheet found by its CODART names,
 // the named columns (one past Z), the rows taken by "#" or by their boxes, the sheet lines.
 #include "composition/feuille_nomenclature.h"
+#include "composition/workbook_import.h"
 #include "platform/office/office_env.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +240,145 @@ TEST(LignesImportXM, TheMessageNamesTheRowsLeftOut)
     erreurs.push_back({9, prix});
     EXPECT_EQ(lignesNonImportees(erreurs), QStringLiteral("lignes 5, 9 non importées\r") + deux + QLatin1Char('\r') + prix);
     EXPECT_EQ(lignesNonImportees({}), QString());
+}
+
+// Types A, B and C: the taken rows with a quantity, in order, up to the first row that cannot be
+// read; whether the entry fields end cleared by a row left out after the last line.
+TEST(LignesImportABC, TakenRowsWithAQuantityUpToTheFirstUnreadableRow)
+{
+    const QString illisible = QStringLiteral("la cellule QTE de la ligne 7 (\"deux\") n'est pas un nombre");
+    const struct {
+        const char* nom;
+        QVector<LigneFeuille> lignes;
+        const char* attendu;
+        int premiere;
+        int illisible;   // its row, 0 for none
+        bool videALaFin;
+    } cas[] = {
+        {"no taken row", {sautee(5), sautee(6)}, "", 0, 0, false},
+        {"rows not taken and quantity 0 are passed over",
+         {sautee(4), prise(5, "A", 1), prise(6, "B", 0), sautee(7), prise(8, "C", 2)}, "0:A 0:C", 5, 0, false},
+        {"titles and blocks mean nothing here", {prise(5, "", 1), sautee(6), prise(7, "B", 1)}, "0:T 0:B", 5, 0, false},
+        {"a taken row of quantity 0 after the last line clears the fields",
+         {prise(5, "A", 1), prise(6, "B", 0), sautee(7)}, "0:A", 5, 0, true},
+        {"the first taken row counts even with quantity 0", {sautee(4), prise(5, "A", 0), prise(6, "B", 3)}, "0:B", 5, 0,
+         false},
+        {"an unreadable row ends the lines, those after it are not read",
+         {prise(5, "A", 1), sautee(6), prise(7, "B", 0, illisible), prise(8, "C", 1)}, "0:A", 5, 7, true},
+        {"an unreadable first row", {prise(7, "B", 0, illisible), prise(8, "C", 1)}, "", 7, 7, true},
+    };
+    for (const auto& c : cas) {
+        const LignesRetenues r = Lignes_Import_ABC(c.lignes);
+        EXPECT_EQ(resume(r.lignes), QString::fromLatin1(c.attendu)) << c.nom;
+        EXPECT_EQ(r.premiere, c.premiere) << c.nom;
+        EXPECT_EQ(r.illisible ? r.illisible->ligne : 0, c.illisible) << c.nom;
+        if (r.illisible)
+            EXPECT_EQ(r.illisible->cause, illisible) << c.nom;
+        EXPECT_EQ(r.videALaFin, c.videALaFin) << c.nom;
+    }
+    // The line keeps the sheet's code whole, its label, supplier and price.
+    LigneFeuille l = prise(5, QString(60, QLatin1Char('X')) + QLatin1Char(' '), 2.5);
+    l.codeFournisseur = QStringLiteral("F01");
+    l.prixAchat = 12.5;
+    const LignesRetenues r = Lignes_Import_ABC({l});
+    ASSERT_EQ(r.lignes.size(), 1);
+    EXPECT_EQ(r.lignes[0].code, l.code);
+    EXPECT_EQ(r.lignes[0].ligne, 5);
+    EXPECT_EQ(r.lignes[0].libelle, l.libelle);
+    EXPECT_EQ(r.lignes[0].codeFournisseur, QStringLiteral("F01"));
+    EXPECT_EQ(r.lignes[0].quantite, 2.5);
+    EXPECT_EQ(r.lignes[0].prixAchat, 12.5);
+}
+
+// Type M: a table holds the coded lines that follow in the same block, up to a title.
+TEST(LignesImportXM, TheRowsOfEachBlocksTable)
+{
+    QVector<LigneFeuille> feuille{prise(5, "", 0), prise(6, "A", 1), prise(7, "B", 1), prise(8, "", 0),
+                                  prise(9, "C", 1), sautee(10), prise(11, "D", 1), prise(12, "E", 1), prise(13, "F", 1)};
+    QVector<LigneIllisible> erreurs;
+    const QVector<LigneImport> lignes = Lignes_Import_XM(feuille, true, erreurs);
+    ASSERT_EQ(resume(lignes), QStringLiteral("0:T 0:A 0:B 0:T 0:C 1:D 1:E 1:F"));
+    const int attendu[] = {0, 2, 1, 0, 1, 3, 2, 1};
+    for (int k = 0; k < lignes.size(); ++k)
+        EXPECT_EQ(lignesDuTableau(lignes, k), attendu[k]) << k;
+}
+
+// Type C: a code already in its table takes the quantity there; else the next empty row of a
+// table found empty, else a new row at the end.
+TEST(TableCumulC, WhereEachCodeGoes)
+{
+    TableCumul t;
+    t.litCodes({QStringLiteral(" VIS8 "), QString(), QStringLiteral("ECROU"), QStringLiteral("VIS8"), QStringLiteral("  ")});
+    EXPECT_EQ(t.lignes.value(QStringLiteral("VIS8")), 1);
+    EXPECT_EQ(t.lignes.value(QStringLiteral("ECROU")), 3);
+    EXPECT_EQ(t.lignes.size(), 2);
+
+    int demandes = 0;
+    auto rangees = [&] {
+        ++demandes;
+        return 3;
+    };
+    using P = TableCumul::Place;
+    auto vaut = [](P p, P::Mode mode, int rangee) { return p.mode == mode && p.rangee == rangee; };
+    // A table with lines: no empty row to fill, its rows not even counted.
+    EXPECT_TRUE(vaut(t.place(QStringLiteral("ECROU"), rangees), P::Cumul, 3));
+    EXPECT_TRUE(vaut(t.place(QStringLiteral("RONDELLE"), rangees), P::Ajouter, 0));
+    EXPECT_EQ(demandes, 0);
+    t.ecrite(QStringLiteral("RONDELLE "), 6);
+    EXPECT_EQ(t.derniere, 6);
+    EXPECT_TRUE(vaut(t.place(QStringLiteral("RONDELLE"), rangees), P::Cumul, 6));
+    // The code as written is looked for: blanks around it are not taken away.
+    EXPECT_TRUE(vaut(t.place(QStringLiteral("VIS8 "), rangees), P::Ajouter, 0));
+
+    // A table found empty fills its three rows, then grows; a code seen again goes to its row.
+    TableCumul vide;
+    vide.libre = 1;
+    EXPECT_TRUE(vaut(vide.place(QStringLiteral("A"), rangees), P::Remplir, 1));
+    vide.ecrite(QStringLiteral("A"), 1);
+    EXPECT_TRUE(vaut(vide.place(QStringLiteral("A"), rangees), P::Cumul, 1));
+    EXPECT_TRUE(vaut(vide.place(QStringLiteral("B"), rangees), P::Remplir, 2));
+    EXPECT_TRUE(vaut(vide.place(QStringLiteral("C"), rangees), P::Remplir, 3));
+    EXPECT_TRUE(vaut(vide.place(QStringLiteral("D"), rangees), P::Ajouter, 0));
+    EXPECT_EQ(vide.libre, 0);
+    EXPECT_TRUE(vaut(vide.place(QStringLiteral("E"), rangees), P::Ajouter, 0));
+    // An empty code is never one to add to.
+    vide.ecrite(QStringLiteral("   "), 4);
+    EXPECT_FALSE(vide.lignes.contains(QString()));
+    EXPECT_EQ(vide.derniere, 4);
+}
+
+// A run of free lines: its texts written over the rows it holds, the others given empty as they
+// are not read; its rows shown, then the hidden cells hidden by runs of rows in each column.
+TEST(EcritureLibres, TextsAndHiddenCellsOfARun)
+{
+    auto cellule = [](const char* texte, bool masquee) {
+        word::CellText c;
+        c.text = QString::fromUtf8(texte);
+        c.hidden = masquee;
+        return c;
+    };
+    const QVector<QVector<word::CellText>> cellules{
+        {cellule("MO*01", true), cellule("Pose", false), cellule("2", true)},
+        {cellule("VIS8", false), cellule("Vis", false), cellule("4", true)},
+        {cellule("MO*02", true), cellule("Reprise", false), cellule("1", true)},
+    };
+    const EcritureLibres e = ecritureLibres(cellules, 3, 6);
+    ASSERT_EQ(e.avant.size(), 6);
+    EXPECT_EQ(e.avant[0], QStringList({QString(), QString(), QString()}));
+    EXPECT_EQ(e.apres[1], e.avant[1]);
+    EXPECT_EQ(e.apres[2], QStringList({"MO*01", "Pose", "2"}));
+    EXPECT_EQ(e.apres[3], QStringList({"VIS8", "Vis", "4"}));
+    EXPECT_EQ(e.apres[4], QStringList({"MO*02", "Reprise", "1"}));
+    EXPECT_EQ(e.apres[5], e.avant[5]);
+    using B = word::Table::CellBlock;
+    EXPECT_EQ(e.visibles, QVector<B>({{3, 1, 5, 3}}));
+    EXPECT_EQ(e.masquees, QVector<B>({{3, 1, 3, 1}, {5, 1, 5, 1}, {3, 3, 5, 3}}));
+
+    // Nothing hidden: the rows are only shown.
+    const EcritureLibres visibles = ecritureLibres({{cellule("A", false), cellule("B", false)}}, 1, 1);
+    EXPECT_EQ(visibles.apres, QVector<QStringList>({{"A", "B"}}));
+    EXPECT_EQ(visibles.visibles, QVector<B>({{1, 1, 1, 2}}));
+    EXPECT_TRUE(visibles.masquees.isEmpty());
 }
 
 }  // namespace
