@@ -5,6 +5,7 @@
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/word/word.h"
+#include "shown.h"
 
 #include <QElapsedTimer>
 #include <QVector>
@@ -51,5 +52,49 @@ struct Laps {
         state.counters["median_ms"] = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
     }
 };
+
+// The measured part of each iteration timed twice: to its return ("median_ms", as Laps) and until
+// the program and the office are both idle ("idle_ms" and "cpu_ms", shown.h). The wait for
+// idleness is out of the benchmark's time, and the messages sent meanwhile out of Count.
+class Lap {
+public:
+    Lap(qint64 officePid, MessageCount& count) : idle_(officePid), count_(count) {}
+
+    void start()
+    {
+        idle_.start();
+        laps_.start();
+    }
+    // UntilIdle false: back to back, the next iteration starts at once (no "idle_ms" of it).
+    void stop(benchmark::State& state, bool untilIdle = true)
+    {
+        laps_.stop();
+        if (!untilIdle)
+            return;
+        state.PauseTiming();
+        const quint64 before = office::messagesSent();
+        idle_.waitIdle();
+        count_.start += office::messagesSent() - before;
+        state.ResumeTiming();
+    }
+    void report(benchmark::State& state) const
+    {
+        laps_.report(state);
+        idle_.report(state);
+    }
+
+private:
+    Laps laps_;
+    UntilIdle idle_;
+    MessageCount& count_;
+};
+
+// Waits until the office has done what came before a case (a text opened and laid out).
+inline void waitOfficeIdle(qint64 officePid)
+{
+    UntilIdle idle(officePid);
+    idle.start();
+    idle.waitIdle();
+}
 
 }  // namespace kxbench

@@ -58,6 +58,14 @@ inline std::string modeName(const char* base)
     return std::string(base) + (shownOffice() ? "/shown" : "/headless");
 }
 
+// Cases whose iterations Google Benchmark counts itself (a call of a millisecond, thousands of
+// times) run a fixed number of them when shown, each timed until idle.
+inline void fixedWhenShown(benchmark::internal::Benchmark* b)
+{
+    if (shownOffice())
+        b->Iterations(20);
+}
+
 // A process and every process under it, as they are now.
 inline QVector<qint64> processTree(qint64 pid)
 {
@@ -163,9 +171,11 @@ public:
         cpu_ << cpuAtLastBusy - cpu0_;
     }
 
-    // "idle_ms" and "cpu_ms": the medians over the case's commands.
+    // "idle_ms" and "cpu_ms": the medians over the case's commands (none when none was waited for).
     void report(benchmark::State& state) const
     {
+        if (busy_.isEmpty())
+            return;
         state.counters["idle_ms"] = median(busy_);
         state.counters["cpu_ms"] = median(cpu_);
     }

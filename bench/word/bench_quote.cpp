@@ -5,7 +5,14 @@
 // the connection of the office started here, and counts every message the bridge writes to it
 // (calls, and the releases of the office's objects the layer lets go). The counter "msgs" of each
 // case is the number of messages per iteration; "median_ms" the median time of the measured part
-// of an iteration, where a budget is given in time.
+// of an iteration, where a budget is given in time; "idle_ms" the median time of that part until
+// the program and the office are both idle, and "cpu_ms" the CPU of both over it (common/shown.h).
+//
+// Each case runs shown (the office on the display, the text shown and placed where the program
+// places it) or headless, as its name says:
+//
+//   KORVANEX_BENCH_SHOWN=1 DISPLAY=:17 build/bench/word/bench_word_quote     (Xvfb + openbox)
+//   build/bench/word/bench_word_quote                                        (headless)
 //
 // Build of the quote (not measured): 20 line tables of 25 lines, the code column hidden, every
 // tenth designation with a hidden reference after its text; after each of the first 19 a one-row
@@ -36,6 +43,7 @@
 //                    the Positions cases, which is not counted)
 #include "../common/main.h"
 #include "../common/office.h"
+#include "../common/shown_word.h"
 #include "platform/office/counter.h"
 #include "platform/office/office.h"
 #include "platform/word/word.h"
@@ -161,10 +169,20 @@ const QString& quotePath()
     return path;
 }
 
-// A new unsaved copy of the 500-line quote, active in the application.
+// A new unsaved copy of the 500-line quote, active in the application, shown and placed in a shown
+// run; its opening laid out before anything is measured.
 Document freshQuote()
 {
-    return kxbench::writer().Documents().Add(quotePath());
+    Document doc = kxbench::writer().Documents().Add(quotePath());
+    kxbench::showTextAsProgram(kxbench::writer());
+    kxbench::waitOfficeIdle(kxbench::writer().processId());
+    return doc;
+}
+
+// Times of each iteration's measured part, to the return and until idle.
+kxbench::Lap lap(kxbench::MessageCount& c)
+{
+    return kxbench::Lap(kxbench::writer().processId(), c);
 }
 
 // The table that holds quote line `line` (1..500), and that line's row in it.
@@ -273,13 +291,13 @@ void BM_CellByCell(benchmark::State& state, bool checked)
     const bool append = line >= kBlocks * kLinesPerBlock;
     int n = 0;
     kxbench::MessageCount c;
-    kxbench::Laps laps;
+    auto laps = lap(c);
     for (auto _ : state) {
         laps.start();
         if (checked)
             benchmark::DoNotOptimize(checksWithMembers(doc));
         typeLineWithMembers(append, lineTexts(1000 + ++n));
-        laps.stop();
+        laps.stop(state);
         if (!append) {
             // Back to the line above which the next one goes.
             state.PauseTiming();
@@ -296,8 +314,8 @@ void BM_CellByCell(benchmark::State& state, bool checked)
 }
 void BM_CellByCellLine(benchmark::State& state) { BM_CellByCell(state, false); }
 void BM_CellByCellCheckedLine(benchmark::State& state) { BM_CellByCell(state, true); }
-BENCHMARK(BM_CellByCellLine)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_CellByCellCheckedLine)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CellByCellLine)->Name(kxbench::modeName("BM_CellByCellLine"))->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_CellByCellCheckedLine)->Name(kxbench::modeName("BM_CellByCellCheckedLine"))->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---------------------------------------------------------------------------------------------
 // Per-call floor.
@@ -308,14 +326,18 @@ void BM_SelectionRead(benchmark::State& state)
     placeForLine(doc, 250);
     auto sel = kxbench::writer().Selection();
     kxbench::MessageCount c;
+    auto laps = lap(c);
     for (auto _ : state) {
+        laps.start();
         benchmark::DoNotOptimize(sel.Information(wdWithInTable));
         benchmark::DoNotOptimize(sel.isCollapsed());
+        laps.stop(state);
     }
     state.counters["msgs"] = benchmark::Counter(double(c.elapsed()) / 2, benchmark::Counter::kAvgIterations);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_SelectionRead)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_SelectionRead)->Name(kxbench::modeName("BM_SelectionRead"))->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_TypeTextInCell(benchmark::State& state)
 {
@@ -323,12 +345,17 @@ void BM_TypeTextInCell(benchmark::State& state)
     placeForLine(doc, 250);
     auto sel = kxbench::writer().Selection();
     kxbench::MessageCount c;
-    for (auto _ : state)
+    auto laps = lap(c);
+    for (auto _ : state) {
+        laps.start();
         sel.TypeText(QStringLiteral("abc"));
+        laps.stop(state);
+    }
     report(state, c);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_TypeTextInCell)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_TypeTextInCell)->Name(kxbench::modeName("BM_TypeTextInCell"))->Unit(benchmark::kMillisecond)->Iterations(50);
 
 void BM_MoveRightCell(benchmark::State& state)
 {
@@ -339,8 +366,11 @@ void BM_MoveRightCell(benchmark::State& state)
     auto sel = kxbench::writer().Selection();
     int column = 2;
     kxbench::MessageCount c;
+    auto laps = lap(c);
     for (auto _ : state) {
+        laps.start();
         sel.MoveRight(wdCell);   // along the row, as a line is typed
+        laps.stop(state);
         if (++column == kColumns) {
             state.PauseTiming();
             const quint64 before = office::messagesSent();
@@ -351,9 +381,10 @@ void BM_MoveRightCell(benchmark::State& state)
         }
     }
     report(state, c);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_MoveRightCell)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_MoveRightCell)->Name(kxbench::modeName("BM_MoveRightCell"))->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_BookmarksAdd(benchmark::State& state)
 {
@@ -361,23 +392,33 @@ void BM_BookmarksAdd(benchmark::State& state)
     placeForLine(doc, 250);
     int n = 0;
     kxbench::MessageCount c;
-    for (auto _ : state)
+    auto laps = lap(c);
+    for (auto _ : state) {
+        laps.start();
         doc.Bookmarks().Add(QStringLiteral("MARK%1").arg(++n));
+        laps.stop(state);
+    }
     report(state, c);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_BookmarksAdd)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BookmarksAdd)->Name(kxbench::modeName("BM_BookmarksAdd"))->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_BookmarksExists(benchmark::State& state)
 {
     auto doc = freshQuote();
     kxbench::MessageCount c;
-    for (auto _ : state)
+    auto laps = lap(c);
+    for (auto _ : state) {
+        laps.start();
         benchmark::DoNotOptimize(doc.Bookmarks().Exists(QStringLiteral("stot12")));
+        laps.stop(state);
+    }
     report(state, c);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_BookmarksExists)->Unit(benchmark::kMillisecond)->Iterations(50);
+BENCHMARK(BM_BookmarksExists)->Name(kxbench::modeName("BM_BookmarksExists"))->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // ---------------------------------------------------------------------------------------------
 // Positions.
@@ -388,16 +429,21 @@ void positions(benchmark::State& state, const Place& place)
 {
     benchmark::DoNotOptimize(place().Start());   // the first call walks the text once
     quint64 starts = 0, ends = 0;
+    kxbench::MessageCount unused;
+    auto laps = lap(unused);
     for (auto _ : state) {
+        laps.start();
         quint64 before = office::messagesSent();
         benchmark::DoNotOptimize(place().Start());
         starts += office::messagesSent() - before;
         before = office::messagesSent();
         benchmark::DoNotOptimize(place().End());
         ends += office::messagesSent() - before;
+        laps.stop(state);
     }
     state.counters["msgs"] = benchmark::Counter(double(starts), benchmark::Counter::kAvgIterations);
     state.counters["msgs_end"] = benchmark::Counter(double(ends), benchmark::Counter::kAvgIterations);
+    laps.report(state);
 }
 
 void BM_TablePosition(benchmark::State& state)
@@ -408,7 +454,7 @@ void BM_TablePosition(benchmark::State& state)
     positions(state, [&] { return last.Range(); });
     doc.Close();
 }
-BENCHMARK(BM_TablePosition)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_TablePosition)->Name(kxbench::modeName("BM_TablePosition"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_BookmarkPosition(benchmark::State& state)
 {
@@ -416,7 +462,7 @@ void BM_BookmarkPosition(benchmark::State& state)
     positions(state, [&] { return doc.Bookmarks().Item(QStringLiteral("STOT19")); });
     doc.Close();
 }
-BENCHMARK(BM_BookmarkPosition)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BookmarkPosition)->Name(kxbench::modeName("BM_BookmarkPosition"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_SelectionPosition(benchmark::State& state)
 {
@@ -425,7 +471,7 @@ void BM_SelectionPosition(benchmark::State& state)
     positions(state, [&] { return kxbench::writer().Selection(); });
     doc.Close();
 }
-BENCHMARK(BM_SelectionPosition)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SelectionPosition)->Name(kxbench::modeName("BM_SelectionPosition"))->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ---------------------------------------------------------------------------------------------
 // The whole text in bulk, with today's members: every table's texts, and written back.
@@ -434,15 +480,19 @@ void BM_TextsOfEveryTable(benchmark::State& state)
 {
     auto doc = freshQuote();
     kxbench::MessageCount c;
+    auto laps = lap(c);
     for (auto _ : state) {
+        laps.start();
         const int n = doc.Tables().Count();
         for (int i = 1; i <= n; ++i)
             benchmark::DoNotOptimize(doc.Tables().Item(i).texts());
+        laps.stop(state);
     }
     report(state, c);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_TextsOfEveryTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextsOfEveryTable)->Name(kxbench::modeName("BM_TextsOfEveryTable"))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The recalculation's change: every line's net price and amount.
 QVector<QStringList> recalculated(QVector<QStringList> texts, int round)
@@ -461,18 +511,22 @@ void BM_TextsAndSetTextsOfEveryTable(benchmark::State& state)
     auto doc = freshQuote();
     int round = 0;
     kxbench::MessageCount c;
+    auto laps = lap(c);
     for (auto _ : state) {
         ++round;
+        laps.start();
         const int n = doc.Tables().Count();
         for (int i = 1; i <= n; ++i) {
             Table t = doc.Tables().Item(i);
             t.setTexts(recalculated(t.texts(), round));
         }
+        laps.stop(state);
     }
     report(state, c);
+    laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_TextsAndSetTextsOfEveryTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TextsAndSetTextsOfEveryTable)->Name(kxbench::modeName("BM_TextsAndSetTextsOfEveryTable"))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---------------------------------------------------------------------------------------------
 // The same through the row writer, the structural sub-total test and the snapshot.
@@ -511,18 +565,19 @@ void BM_RowWriter(benchmark::State& state, bool checked)
     int row = 0;
     Table t = lineTable(doc, line, &row);
     int n = 0;
+    const bool backToBack = qEnvironmentVariableIsSet("KORVANEX_BENCH_BACK_TO_BACK");
     kxbench::MessageCount c;
-    kxbench::Laps laps;
+    auto laps = lap(c);
     for (auto _ : state) {
         laps.start();
         if (checked)
             benchmark::DoNotOptimize(checksByStructure());
         const int written = t.writeRow(lineCells(1000 + ++n), append ? 0 : row);
-        laps.stop();
+        laps.stop(state, !backToBack);
         if (!append)
             row = written + 1;   // the next line goes above the same line again
         state.PauseTiming();
-        if (!qEnvironmentVariableIsSet("KORVANEX_BENCH_BACK_TO_BACK"))
+        if (!backToBack)
             settle(c);
         state.ResumeTiming();
     }
@@ -532,25 +587,25 @@ void BM_RowWriter(benchmark::State& state, bool checked)
 }
 void BM_RowWriterLine(benchmark::State& state) { BM_RowWriter(state, false); }
 void BM_RowWriterCheckedLine(benchmark::State& state) { BM_RowWriter(state, true); }
-BENCHMARK(BM_RowWriterLine)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
-BENCHMARK(BM_RowWriterCheckedLine)->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RowWriterLine)->Name(kxbench::modeName("BM_RowWriterLine"))->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_RowWriterCheckedLine)->Name(kxbench::modeName("BM_RowWriterCheckedLine"))->Arg(10)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_Snapshot(benchmark::State& state)
 {
     auto doc = freshQuote();
     const QStringList marks{QStringLiteral("SMTBRUT"), QStringLiteral("STOT10")};
     kxbench::MessageCount c;
-    kxbench::Laps laps;
+    auto laps = lap(c);
     for (auto _ : state) {
         laps.start();
         benchmark::DoNotOptimize(doc.snapshot(marks));
-        laps.stop();
+        laps.stop(state);
     }
     report(state, c);
     laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_Snapshot)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Snapshot)->Name(kxbench::modeName("BM_Snapshot"))->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SnapshotWriteBack(benchmark::State& state)
 {
@@ -558,26 +613,26 @@ void BM_SnapshotWriteBack(benchmark::State& state)
     const QStringList marks{QStringLiteral("SMTBRUT")};
     int round = 0;
     kxbench::MessageCount c;
-    kxbench::Laps laps;
+    auto laps = lap(c);
     for (auto _ : state) {
         ++round;
         laps.start();
         const auto snap = doc.snapshot(marks);
         for (const auto& t : snap.tables)
             t.table.writeBack(recalculated(t.texts, round), t.texts);
-        laps.stop();
+        laps.stop(state);
     }
     report(state, c);
     laps.report(state);
     doc.Close();
 }
-BENCHMARK(BM_SnapshotWriteBack)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SnapshotWriteBack)->Name(kxbench::modeName("BM_SnapshotWriteBack"))->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }   // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("KORVANEX_OFFICE_HEADLESS", "1");
+    kxbench::chooseOfficeMode();
     if (const int status = kxbench::runBenchmarks(argc, argv))
         return status;
     // The office ends with the program.

@@ -117,8 +117,8 @@ struct BookState : office::OpenDocument {
     ~BookState()
     {
         if (officeGone()) {
-            keepUnreleased(doc.get());
-            keepUnreleased(formatter.get());
+            keepUnreleased(doc);
+            keepUnreleased(formatter);
         }
     }
 

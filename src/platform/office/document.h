@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
+#include <new>
 #include <vector>
 
 namespace office {
@@ -70,19 +72,32 @@ struct OpenDocument {
     ~OpenDocument()
     {
         if (officeGone()) {
-            keepUnreleased(component.get());
-            keepUnreleased(model.get());
+            keepUnreleased(component);
+            keepUnreleased(model);
         }
     }
     // Whether the office it was open in has gone (stopped by itself, or ended by the program).
     bool officeGone() const { return !process || !process->isAlive(); }
-    // Once its office has gone, an office object a handle keeps is never released: the release
-    // would reach a bridge being torn down (at the program's end above all, after the program
-    // ended its offices) and crash the program. Its few bytes go with the program.
-    static void keepUnreleased(css::uno::XInterface* object)
+    // Once its office has gone, an office object a handle keeps is never released, nor reached at
+    // all: any call (a release, an acquire, a copy of the handle) would go through a bridge being
+    // torn down, at the program's end above all, after the program ended its offices, when what
+    // the office's proxies call through may be gone already, and crash the program. The handle is
+    // emptied without a call, its object kept in a list that is never freed; its few bytes go with
+    // the program.
+    template <class T>
+    static void keepUnreleased(Reference<T>& object)
     {
-        if (object)
-            object->acquire();
+        T* const raw = object.get();
+        if (raw == nullptr)
+            return;
+        static auto* lock = new std::mutex;
+        static auto* kept = new std::vector<css::uno::XInterface*>;
+        {
+            std::lock_guard<std::mutex> guard(*lock);
+            kept->push_back(raw);
+        }
+        // A new empty handle over the old one: the old one's release never runs.
+        new (&object) Reference<T>();
     }
 
     bool isOpen() const { return watch && !watch->closed.load() && process && process->isAlive(); }

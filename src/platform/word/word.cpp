@@ -205,36 +205,36 @@ DocState::~DocState()
 {
     if (!officeGone())
         return;
-    const auto keep = [](css::uno::XInterface* o) { keepUnreleased(o); };
-    keep(text.get());
-    keep(bodyReturn.get());
-    keep(pending.at.get());
-    keep(keyTaker.get());
+    const auto keep = [](auto& o) { keepUnreleased(o); };
+    keep(text);
+    keep(bodyReturn);
+    keep(pending.at);
+    keep(keyTaker);
     if (held) {
-        keep(held->controller.get());
-        keep(held->vc.get());
-        keep(held->vcProps.get());
-        keep(held->selection.get());
-        keep(held->viewSettings.get());
-        keep(held->viewSettingsMulti.get());
-        keep(held->factory.get());
-        keep(held->body.get());
-        keep(held->bodyCompare.get());
-        keep(held->tables.get());
-        keep(held->bookmarks.get());
-        keep(held->dispatcher.get());
-        keep(held->commands.get());
+        keep(held->controller);
+        keep(held->vc);
+        keep(held->vcProps);
+        keep(held->selection);
+        keep(held->viewSettings);
+        keep(held->viewSettingsMulti);
+        keep(held->factory);
+        keep(held->body);
+        keep(held->bodyCompare);
+        keep(held->tables);
+        keep(held->bookmarks);
+        keep(held->dispatcher);
+        keep(held->commands);
     }
-    for (const auto& [name, f] : tableFollower)
-        keep(f.paragraph.get());
-    for (const auto& [t, name] : tablesWalked)
-        keep(t.get());
-    for (const auto& [name, data] : tableData)
-        keep(data.get());
+    for (auto& [name, f] : tableFollower)
+        keep(f.paragraph);
+    for (auto& [t, name] : tablesWalked)
+        keep(t);
+    for (auto& [name, data] : tableData)
+        keep(data);
     if (caretCell) {
-        keep(caretCell->table.get());
-        keep(caretCell->text.get());
-        keep(caretCell->compare.get());
+        keep(caretCell->table);
+        keep(caretCell->text);
+        keep(caretCell->compare);
     }
 }
 
