@@ -11,6 +11,8 @@ endfunction()
 # korvanex_test(NAME name SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=VALUE...] [LABELS l...])
 # One executable per test program, registered as one CTest test: test programs that need an office
 # share one office process across all their cases, so cases are not split into separate processes.
+# A program that starts an office (through the office, text or spreadsheet layers) is labelled
+# `office`, so that `ctest -L office` / `-LE office` choose them.
 function(korvanex_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})

@@ -166,8 +166,7 @@ TEST_P(SumWithDecimals, RoundedToTheQuantityDecimals)
     app::applidev().Gl_NbrDec = 3;
     issue(2, {5, 5});
     Shown w{QString()};
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     take(w.w.get(), 1, QString::fromLatin1(GetParam().typed));
     take(w.w.get(), 2, QStringLiteral("1"));
     if (!GetParam().accepted)

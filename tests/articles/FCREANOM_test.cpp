@@ -277,8 +277,7 @@ TEST_F(Nomenclature, WithoutProductionOnlyTheBillOfMaterials)
 TEST_F(Nomenclature, OpenedForAMadeArticleWithAnEmptiedWorkTable)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     ASSERT_TRUE(A::Ouvre_Stock());
     fillWork(*suite.work(), {{1, "VIS", "A", 1, true}});
     bool shown = false;
@@ -347,8 +346,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Nomenclature, RefusedLevelGoesBackToOneAndKeepsTheCell)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     int beeps = 0;
     auto previous = services::setBeeper([&] { ++beeps; });
     Opened w;
@@ -371,8 +369,7 @@ TEST_F(Nomenclature, RefusedLevelGoesBackToOneAndKeepsTheCell)
 TEST_F(Nomenclature, ExistingBoughtArticleFillsTheLineAndOpensTheNext)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "PLAQUE");
     ASSERT_EQ(w->lines().size(), 2u);
@@ -401,8 +398,7 @@ class UnknownCode : public Nomenclature, public ::testing::WithParamInterface<Cr
 TEST_P(UnknownCode, AsksBeforeCreatingTheArticle)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     boxes.expectMsgBox(QString::fromUtf8("Cet article n'existe pas.\n\rConfirmez-vous sa création ?"), GetParam().answer)
         .withStyle(ui::vbYesNo);
     QStringList sent;
@@ -422,8 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, UnknownCode,
 TEST_F(Nomenclature, InvalidTypeIsReportedOnceThenLetThrough)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     boxes.expectMsgBox(QString::fromUtf8("Le type doit être M (main d'oeuvre) ou A/F (article)"));
     Opened w;
     typeIn(w.w.get(), 3, 1, "X");
@@ -442,8 +437,7 @@ TEST_F(Nomenclature, InvalidTypeIsReportedOnceThenLetThrough)
 TEST_F(Nomenclature, OperationTakesItsSectionOrShowsTheList)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     w->DBG_NOMENC->SetActiveCell(2, 1);
     key(w->DBG_NOMENC, Qt::Key_F6);
@@ -461,8 +455,7 @@ TEST_F(Nomenclature, OperationTakesItsSectionOrShowsTheList)
 TEST_F(Nomenclature, UnknownSectionShowsTheListOnTheNearestAndEscapeKeepsTheCode)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     w->DBG_NOMENC->SetActiveCell(2, 1);
     key(w->DBG_NOMENC, Qt::Key_F6);
@@ -492,8 +485,7 @@ TEST_F(Nomenclature, UnknownSectionShowsTheListOnTheNearestAndEscapeKeepsTheCode
 TEST_F(Nomenclature, TwoLevelSubAssemblyComesWithItsOperationsAndNullFields)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "SA");
     EXPECT_EQ(shape(w.w.get()), QStringList({"1 SA F 0,00", "2 S1 M", "2 S2 M", "2 SB F 2,00", "3 S1 M",
@@ -533,8 +525,7 @@ TEST_P(ExplosionEnds, WithItsMessage)
 {
     const ExplosionCase& c = GetParam();
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     if (*c.message)
         boxes.expectMsgBox(QString::fromUtf8(c.message));
     Opened w;
@@ -558,8 +549,7 @@ TEST_F(Nomenclature, ZeroQuantityLinkHidesTheSubAssemblyButNotItsComponents)
 {
     NomenSuite suite;
     suite.stock()->Execute("UPDATE TLIEN SET TLIEN_QTEUNI = 0 WHERE TLIEN_FILS = 'SB'");
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "SA");
     EXPECT_EQ(shape(w.w.get()), QStringList({"1 SA F 0,00", "2 S1 M", "2 S2 M", "3 ECROU A 3,00", "2 VIS A 4,00", ""}));
@@ -568,8 +558,7 @@ TEST_F(Nomenclature, ZeroQuantityLinkHidesTheSubAssemblyButNotItsComponents)
 TEST_F(Nomenclature, DeepLevelUnderAnExplodedArticleIsRefused)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     int beeps = 0;
     auto previous = services::setBeeper([&] { ++beeps; });
     Opened w;
@@ -591,8 +580,7 @@ TEST_F(Nomenclature, SubAssemblyReachedByTheLastLinkOfTheTableClimbsBackWithoutF
     data::addRow(*suite.stock(), "TLIEN", NomenSuite::link("Z1", "3M", 1));
     data::addRow(*suite.stock(), "TLIEN", NomenSuite::link("Z1", "AA", 1));
     data::addRow(*suite.stock(), "TLIEN", NomenSuite::link("AA", "VIS", 2));
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "Z1");
     EXPECT_EQ(shape(w.w.get()), QStringList({"1 Z1 F 0,00", "2 3M A 1,00", "2 AA F 1,00", "3 VIS A 2,00", ""}));
@@ -611,8 +599,7 @@ TEST_F(Nomenclature, BillDeeperThanTheWalkKeepsIsReportedAndKeepsItsLines)
             data::addRow(*suite.stock(), "TLIEN", NomenSuite::link(parent.constData(), code.constData(), 1));
         }
     }
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     boxes.expectMsgBox(QString::fromUtf8(
         "La nomenclature de l'article C00 a plus de 32 niveaux : la décomposition s'arrête sous le composant C32."));
     Opened w;
@@ -626,8 +613,7 @@ TEST_F(Nomenclature, BillDeeperThanTheWalkKeepsIsReportedAndKeepsItsLines)
 TEST_F(Nomenclature, ChangedHeadQuantityLeavesTheOperationModeForTheNextLine)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "PLAQUE");
     typeIn(w.w.get(), 4, 1, "3");
@@ -644,8 +630,7 @@ TEST_F(Nomenclature, ChangedHeadQuantityLeavesTheOperationModeForTheNextLine)
 TEST_F(Nomenclature, ArticleWithNullFieldsCanBeTakenFromTheList)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     w->DBG_NOMENC->SetActiveCell(2, 1);
     key(w->DBG_NOMENC, Qt::Key_F4);
@@ -662,8 +647,7 @@ TEST_F(Nomenclature, ArticleWithNullFieldsCanBeTakenFromTheList)
 TEST_F(Nomenclature, ArticleListFindsByFirstCharacterAndTakesAnArticle)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     w->DBG_NOMENC->SetActiveCell(2, 1);
     key(w->DBG_NOMENC, Qt::Key_F4);
@@ -687,8 +671,7 @@ TEST_F(Nomenclature, ArticleListFindsByFirstCharacterAndTakesAnArticle)
 TEST_F(Nomenclature, ArticleListOpensAtTheTypedCodeAndFermerClosesItAsEscape)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     // A code typed but not confirmed as new stays in the cell: the list opens at it.
     boxes.expectMsgBox(QString::fromUtf8("Cet article n'existe pas.\n\rConfirmez-vous sa création ?"), ui::vbYes);
@@ -709,8 +692,7 @@ TEST_F(Nomenclature, ArticleListOpensAtTheTypedCodeAndFermerClosesItAsEscape)
 TEST_F(Nomenclature, DeletingAMadeArticleTakesItsDeeperLines)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     auto* raw = w.w.get();
     // New made article X with a component Y under it, then PLAQUE at level 1.
@@ -741,8 +723,7 @@ TEST_F(Nomenclature, DeletingAMadeArticleTakesItsDeeperLines)
 TEST_F(Nomenclature, ExplodedLinesCannotBeDeletedButTheirHeadTakesThemAll)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "SA");
     w->DBG_NOMENC->SetActiveCell(2, 4);
@@ -758,8 +739,7 @@ TEST_F(Nomenclature, ExplodedLinesCannotBeDeletedButTheirHeadTakesThemAll)
 TEST_F(Nomenclature, ShiftInsertOpensALineAbove)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     typeIn(w.w.get(), 2, 1, "PLAQUE");
     w->DBG_NOMENC->SetActiveCell(4, 1);
@@ -890,8 +870,7 @@ TEST_F(Nomenclature, ABillThatWouldContainItsOwnArticleIsRefusedWithNothingWritt
 TEST_F(Nomenclature, TheWindowRefusesALoopAndKeepsItsLines)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     boxes.expectMsgBox(QString::fromUtf8("H sans décomposition!"));
     typeIn(w.w.get(), 2, 1, "H");   // the head article under itself
@@ -974,8 +953,7 @@ TEST_F(Nomenclature, SaveKilledAtAnySyncLeavesTheThreeFilesAllBeforeOrAllAfter)
 TEST_F(Nomenclature, FailureInTheProductionDatabaseLeavesNothingWritten)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     auto* raw = w.w.get();
     boxes.expectMsgBox(QString::fromUtf8("Cet article n'existe pas.\n\rConfirmez-vous sa création ?"), ui::vbYes);
@@ -1005,8 +983,7 @@ TEST_F(Nomenclature, FailureInTheProductionDatabaseLeavesNothingWritten)
 TEST_F(Nomenclature, SaveFromTheWindowWritesTheGridAndCloses)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     Opened w;
     auto* raw = w.w.get();
     boxes.expectMsgBox(QString::fromUtf8("Cet article n'existe pas.\n\rConfirmez-vous sa création ?"), ui::vbYes);
@@ -1046,8 +1023,7 @@ TEST_F(Nomenclature, SaveFromTheWindowWritesTheGridAndCloses)
 TEST_F(Nomenclature, CancelAsksAndQuitDoesNotAndNeitherWrites)
 {
     NomenSuite suite;
-    ScriptedDialogs boxes;
-    boxes.answerUnexpectedWith(ui::vbOK);
+    ScriptedDialogs boxes(ui::vbOK);
     const int articles = suite.count(suite.stock(), "TARTI");
     {
         Opened w;

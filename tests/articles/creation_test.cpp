@@ -9,6 +9,7 @@
 #include "support/french_locale.h"
 #include "support/modal.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -25,15 +26,7 @@ using kxtest::ArticleSuite;
 using kxtest::ScriptedDialogs;
 using kxtest::Window;
 
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    else
-        QTest::keyClicks(box, text);
-}
+using kxtest::type;
 
 double shown(const QLineEdit* box) { return services::Val_Num(box->text()); }
 

@@ -7,6 +7,7 @@
 #include "data/databases.h"
 #include "data/rows.h"
 #include "app/APPLIDEV.h"
+#include "support/databases.h"
 #include "support/qt_app.h"
 
 #include <QApplication>
@@ -27,11 +28,11 @@ public:
         auto& a = app::applidev();
         a.Lib_Donnees = QStringLiteral("DEMO");
         if (withStock) {
-            stock_ = data::createStockDatabase(dir_.path() + QStringLiteral("/BRELANCO.MDB"));
+            stock_ = madeOnce(data::createStockDatabase, dir_.path() + QStringLiteral("/BRELANCO.MDB"));
             a.Rep_Stock = dir_.path() + QLatin1Char('/');
             a.Mdb_Stock = QStringLiteral("BRELANCO.MDB");
         }
-        purchasing_ = data::createPurchasingDatabase(dir_.path() + QStringLiteral("/ACHAT.MDB"));
+        purchasing_ = madeOnce(data::createPurchasingDatabase, dir_.path() + QStringLiteral("/ACHAT.MDB"));
         a.Rep_Achat = dir_.path() + QLatin1Char('/');
         a.Mdb_Achat = QStringLiteral("ACHAT.MDB");
         a.DB_Achat = purchasing_;

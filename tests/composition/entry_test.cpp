@@ -45,7 +45,7 @@ protected:
         suite.emplace(withStock());
         auto& a = app::applidev();
         a.Gl_NbrDec = 3;
-        commercial = data::createCommercialDatabase(dir.path() + "/COM.MDB");
+        commercial = kxtest::madeOnce(data::createCommercialDatabase, dir.path() + "/COM.MDB");
         a.DB_Com = commercial;
         a.Rep_Com = dir.path() + "/";
         data::addRow(*suite->purchasing(), "TFOU", {{"TFOU_CodFourn", "F01"}, {"TFOU_RSfourn", "Aciers du Nord"}});

@@ -11,8 +11,10 @@
 #include "app/APPLIDEV.h"
 #include "platform/ui/windows.h"
 #include "services/G_SERV.h"
+#include "support/databases.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/main_window.h"
 
 #include <QApplication>
 #include <QDate>
@@ -67,12 +69,12 @@ protected:
         a.Rep_Devis = dir.path() + "/";
         a.Mdb_Devis = "KORVANEX.MDB";
         a.Lib_Donnees = "DONNEES";
-        a.DB_Devis = data::createQuoteDatabase(a.Rep_Devis + a.Mdb_Devis);
+        a.DB_Devis = kxtest::madeOnce(data::createQuoteDatabase, a.Rep_Devis + a.Mdb_Devis);
         base = a.DB_Devis;
         if (commercial()) {
             a.Rep_Com = dir.path() + "/";
             a.Mdb_Com = "COMMERC.MDB";
-            a.DB_Com = data::createCommercialDatabase(a.Rep_Com + a.Mdb_Com);
+            a.DB_Com = kxtest::madeOnce(data::createCommercialDatabase, a.Rep_Com + a.Mdb_Com);
             base = a.DB_Com;
             data::addRow(*base, "TPAYS", {{"TPAYS_CODE", "B"}, {"TPAYS_LIBELLE", "Belgique"}});
             data::addRow(*base, "TPAYS", {{"TPAYS_CODE", "F"}, {"TPAYS_LIBELLE", "France"}});
@@ -92,12 +94,7 @@ protected:
         a.RS_Cli->setIndex("PrimaryKey");
 
         // The main window with the task button, loaded first as the program does.
-        main = new QWidget;
-        main->setObjectName("MENUDEV");
-        auto* button = new QPushButton(main);
-        button->setObjectName("CMD_M_CLIDEV");
-        button->setVisible(false);
-        ui::load(main);
+        main = kxtest::loadMainWindow({"CMD_M_CLIDEV"});
     }
 
     void TearDown() override

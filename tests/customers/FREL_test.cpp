@@ -13,6 +13,7 @@
 #include "startup/mail.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/main_window.h"
 
 #include <QDate>
 #include <QPointer>
@@ -51,12 +52,7 @@ protected:
         a.Rep_Com = dir.path() + "/";
         a.Mdb_Com = "COMMERC.MDB";
         a.DB_Com = data::createCommercialDatabase(a.Rep_Com + a.Mdb_Com);
-        main = new QWidget;
-        main->setObjectName("MENUDEV");
-        auto* button = new QPushButton(main);
-        button->setObjectName("CMD_M_RELA");
-        button->setVisible(false);
-        ui::load(main);
+        main = kxtest::loadMainWindow({"CMD_M_RELA"});
     }
 
     void TearDown() override

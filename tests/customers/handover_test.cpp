@@ -5,6 +5,7 @@
 
 #include "dossiers/fdev_fixture.h"
 #include "startup/working_windows.h"
+#include "support/main_window.h"
 
 #include <QPushButton>
 
@@ -20,14 +21,7 @@ protected:
         data::addRow(*com, "TCAT", {{"TCAT_CODE", "PRO"}, {"TCAT_LIBELLE", "Professionnel"}});
         customers::registerFCLIDEV();
         // The main window with the two windows' task buttons, loaded first as the program does.
-        main = new QWidget;
-        main->setObjectName("MENUDEV");
-        for (const char* name : {"CMD_M_DEVI_DEVIS", "CMD_M_CLIDEV"}) {
-            auto* button = new QPushButton(main);
-            button->setObjectName(name);
-            button->setVisible(false);
-        }
-        ui::load(main);
+        main = kxtest::loadMainWindow({"CMD_M_DEVI_DEVIS", "CMD_M_CLIDEV"});
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "fdev_fixture.h"
 
 #include "startup/working_windows.h"
+#include "support/main_window.h"
 
 #include <QPushButton>
 
@@ -22,14 +23,7 @@ protected:
     void SetUp() override
     {
         FdevTest::SetUp();
-        main = new QWidget;
-        main->setObjectName("MENUDEV");
-        for (const char* name : {"CMD_M_RELA", "CMD_M_DEVI_DEVIS"}) {
-            auto* b = new QPushButton(main);
-            b->setObjectName(name);
-            b->setVisible(false);
-        }
-        ui::load(main);
+        main = kxtest::loadMainWindow({"CMD_M_RELA", "CMD_M_DEVI_DEVIS"});
         registerFDEV();
         customers::registerFollowUpWindows();
     }

@@ -38,7 +38,7 @@ protected:
         app::resetApplidev();
         app::resetContexteDevis();
         services::setBeeper([] {});
-        com = data::createCommercialDatabase(q.folder() + QStringLiteral("COMMERC.MDB"));
+        com = kxtest::madeOnce(data::createCommercialDatabase, q.folder() + QStringLiteral("COMMERC.MDB"));
         q.addCompany(QStringLiteral("ABC"), 8);
         q.addCompany(QStringLiteral("XYZ"), 3);
         data::addRow(*q.base, QStringLiteral("TTYP"), {{QStringLiteral("TTYP_CODE"), QStringLiteral("STD")}, {QStringLiteral("TTYP_LIB"), QStringLiteral("Standard")},

@@ -5,6 +5,7 @@
 #include "data/names.h"
 #include "data/rows.h"
 #include "platform/db/db.h"
+#include "support/databases.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ struct QuoteFixture {
     QuoteFixture()
     {
         path = dir.path() + QStringLiteral("/KORVANEX.MDB");
-        base = data::createQuoteDatabase(path);
+        base = kxtest::madeOnce(data::createQuoteDatabase, path);
     }
     QString folder() const { return dir.path() + QLatin1Char('/'); }
     void addCompany(const QString& code, QVariant nseq, bool inactive = false)

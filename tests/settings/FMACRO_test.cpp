@@ -10,6 +10,7 @@
 #include "platform/ui/keys.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QTest>
@@ -29,13 +30,7 @@ void addMacro(db::Database& base, const QString& name, const QString& form, cons
                   {QStringLiteral("TMACRO_Detail"), detail}});
 }
 
-void type(QWidget* box, const QString& text)
-{
-    box->setFocus();
-    if (auto* line = qobject_cast<QLineEdit*>(box))
-        line->selectAll();
-    QTest::keyClicks(box, text);
-}
+using kxtest::type;
 
 class MacroEditor : public ::testing::Test {
 protected:

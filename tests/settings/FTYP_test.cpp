@@ -17,6 +17,8 @@
 #include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
+#include "support/main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,12 +44,7 @@ const QString KeepQuestion = QStringLiteral(
     "Le modèle Word correspondant à ce type existe déjà \r\nsouhaitez-vous le conserver ?");
 const QString OverwriteQuestion = QStringLiteral("Confirmez-vous l'écrasement du modèle existant ?");
 
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
+using kxtest::type;
 
 class QuoteTypes : public ::testing::Test {
 protected:
@@ -56,12 +53,7 @@ protected:
         kxtest::application();
         suite = std::make_unique<SettingsSuite>();
         // The main window with its task button, loaded first as the program does.
-        main = new QWidget;
-        main->setObjectName("MENUDEV");
-        auto* button = new QPushButton(main);
-        button->setObjectName("CMD_M_TABL_TYPE");
-        button->setVisible(false);
-        ui::load(main);
+        main = kxtest::loadMainWindow({"CMD_M_TABL_TYPE"});
         writeFile("VIDE.DOT", "vide");
         writeFile("ABC.DOT", "modele ABC");
         addType("ABC", "Atelier", "V", "V");

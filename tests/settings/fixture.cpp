@@ -2,8 +2,12 @@
 
 #include "data/databases.h"
 #include "app/APPLIDEV.h"
+#include "data/rows.h"
+#include "support/databases.h"
 
 #include <QDir>
+
+#include <iterator>
 
 namespace kxtest {
 
@@ -14,12 +18,12 @@ SettingsSuite::SettingsSuite(bool withCommercial)
     a.Rep_Devis = folder();
     a.Mdb_Devis = QStringLiteral("KORVANEX.MDB");
     a.Lib_Donnees = QStringLiteral("DONNEES");
-    quote_ = data::createQuoteDatabase(file(a.Mdb_Devis));
+    quote_ = madeOnce(data::createQuoteDatabase, file(a.Mdb_Devis));
     a.DB_Devis = quote_;
     if (withCommercial) {
         a.Rep_Com = folder();
         a.Mdb_Com = QStringLiteral("COMMERCIAL.MDB");
-        commercial_ = data::createCommercialDatabase(file(a.Mdb_Com));
+        commercial_ = madeOnce(data::createCommercialDatabase, file(a.Mdb_Com));
         a.DB_Com = commercial_;
     }
 }
@@ -27,6 +31,20 @@ SettingsSuite::SettingsSuite(bool withCommercial)
 SettingsSuite::~SettingsSuite()
 {
     app::resetApplidev();
+}
+
+void SettingsSuite::addCompanies(int count)
+{
+    const struct {
+        const char* code;
+        const char* name;
+        int counter;
+    } companies[] = {{"AAA", "Alpha", 1}, {"BBB", "Beta", 2}, {"CCC", "Gamma", 3}};
+    for (int i = 0; i < count && i < int(std::size(companies)); ++i)
+        data::addRow(*quote_, QStringLiteral("TSOC"),
+                     {{QStringLiteral("TSOC_CODE"), QString::fromLatin1(companies[i].code)},
+                      {QStringLiteral("TSOC_LIB"), QString::fromLatin1(companies[i].name)},
+                      {QStringLiteral("TSOC_NSEQ"), companies[i].counter}});
 }
 
 QString SettingsSuite::folder() const

@@ -36,6 +36,9 @@ public:
     QString file(const QString& name) const;
     db::DatabasePtr quote() const { return quote_; }
     db::DatabasePtr commercial() const { return commercial_; }
+    // The first Count (up to 3) of the companies AAA "Alpha", BBB "Beta", CCC "Gamma", their
+    // counters 1, 2, 3, in the quote database.
+    void addCompanies(int count);
     // A fresh connection's view of a table's rows: the values of Field ordered by OrderBy (by
     // the field itself when none is given).
     QStringList column(db::Database& base, const QString& table, const QString& field,

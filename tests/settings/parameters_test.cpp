@@ -10,6 +10,7 @@
 #include "app/APPLIDEV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -25,15 +26,7 @@ namespace {
 using kxtest::ScriptedDialogs;
 using kxtest::SettingsSuite;
 
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(box, Qt::Key_Delete);
-    else
-        QTest::keyClicks(box, text);
-}
+using kxtest::type;
 
 QVariant orNull(const char* text) { return text ? QVariant(QString::fromLatin1(text)) : QVariant(); }
 

@@ -9,6 +9,7 @@
 #include "services/G_SERV.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/typing.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -30,12 +31,7 @@ void addCompany(db::Database& base, const QString& code, const QString& name, in
                   {QStringLiteral("TSOC_NSEQ"), counter}});
 }
 
-void type(QLineEdit* box, const QString& text)
-{
-    box->setFocus();
-    box->selectAll();
-    QTest::keyClicks(box, text);
-}
+using kxtest::type;
 
 class RefTables : public ::testing::Test {
 protected:
@@ -76,9 +72,7 @@ TEST_F(RefTables, EmptyTableSendsTheFocusToCreateThenCreatesAndSaves)
 TEST_F(RefTables, BrowsingShowsThePositionAndAnEditIsWrittenOnLeavingTheRow)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
-    addCompany(*suite.quote(), "BBB", "Beta", 2);
-    addCompany(*suite.quote(), "CCC", "Gamma", 3);
+    suite.addCompanies(3);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -107,7 +101,7 @@ TEST_F(RefTables, BrowsingShowsThePositionAndAnEditIsWrittenOnLeavingTheRow)
 TEST_F(RefTables, DuplicateCodeIsRefusedByTheKeyAndTheCorrectedRowIsAddedNotWrittenOverAnother)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -142,8 +136,7 @@ TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
     EXPECT_TRUE(suite.column(*suite.quote(), "TSOC", "TSOC_CODE").isEmpty());
 
     // Leaving the row writes as saving does, with the same check.
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
-    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    suite.addCompanies(2);
     w->CMD_REFRESH_Click();
     type(w->FSOC_CODE, "A/A");
     boxes.expectMsgBox(settings::codeRefusedMessage("A/A"));
@@ -156,7 +149,7 @@ TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
 TEST_F(RefTables, CancelDropsTheNewRowAndTheChange)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -177,8 +170,7 @@ TEST_F(RefTables, CancelDropsTheNewRowAndTheChange)
 TEST_F(RefTables, DeleteAsksAndMovesToTheNextOrLastRow)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
-    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    suite.addCompanies(2);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -206,8 +198,7 @@ TEST_F(RefTables, DeleteAsksAndMovesToTheNextOrLastRow)
 TEST_F(RefTables, DeletingARowWhileItIsBeingEditedDropsTheEdit)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
-    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    suite.addCompanies(2);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -229,7 +220,7 @@ TEST_F(RefTables, DeletingARowWhileItIsBeingEditedDropsTheEdit)
 TEST_F(RefTables, DeletingAPendingNewRowLeavesTheStoredRowsAlone)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -263,7 +254,7 @@ TEST_F(RefTables, CounterRealignmentRaisesLaggingCountersOnly)
 TEST_F(RefTables, CounterBoxTakesWholeNumbersOnly)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     int beeps = 0;
     auto previous = services::setBeeper([&] { ++beeps; });
     kxtest::TestWindow<settings::FSOC> w;
@@ -281,7 +272,7 @@ TEST_F(RefTables, CounterBoxTakesWholeNumbersOnly)
 TEST_F(RefTables, FTenSaves)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->show();
@@ -295,9 +286,7 @@ TEST_F(RefTables, FTenSaves)
 TEST_F(RefTables, ChoosingARowInTheListWritesTheEditAndAMoveOntoATakenCodeIsReportedByTheSource)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
-    addCompany(*suite.quote(), "BBB", "Beta", 2);
-    addCompany(*suite.quote(), "CCC", "Gamma", 3);
+    suite.addCompanies(3);
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -336,7 +325,7 @@ TEST_F(RefTables, ChoosingARowInTheListWritesTheEditAndAMoveOntoATakenCodeIsRepo
 TEST_F(RefTables, ClosingWritesThePendingInputWithoutAsking)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     ScriptedDialogs boxes;   // no box expected
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
@@ -369,7 +358,7 @@ TEST_F(RefTables, RefreshReadsTheTableAgainFromItsFirstRow)
 TEST_F(RefTables, DeletingACompanyThatHasDossiersLeavesTheDossiersTheirCode)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     data::addRow(*suite.quote(), "TDOS", {{"TDOS_SOC", "AAA"}, {"TDOS_NUMDOSS", 1}});
     ScriptedDialogs boxes;
     kxtest::TestWindow<settings::FSOC> w;
@@ -383,7 +372,7 @@ TEST_F(RefTables, DeletingACompanyThatHasDossiersLeavesTheDossiersTheirCode)
 TEST_F(RefTables, EnterMovesToTheNextField)
 {
     SettingsSuite suite;
-    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    suite.addCompanies(1);
     kxtest::TestWindow<settings::FSOC> w;
     w->Form_Load();
     w->show();

@@ -7,6 +7,7 @@
 #include "startup/working_windows.h"
 #include "support/qt_app.h"
 #include "support/scripted_dialogs.h"
+#include "support/main_window.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -22,10 +23,7 @@ TEST(SettingsWindows, OpenByNameInTheirModesAndLeaveTheLoadedWindowsWhenClosed)
     kxtest::SettingsSuite suite;
     data::addRow(*suite.quote(), "TPAR", {{"TPAR_LIBDEV1", "EUR"}});
     kxtest::ScriptedDialogs boxes;
-    QPointer<QWidget> main = new QWidget;
-    main->setObjectName("MENUDEV");
-    (new QPushButton(main))->setObjectName("CMD_M_TABL_TYPE");
-    ui::load(main);
+    QPointer<QWidget> main = kxtest::loadMainWindow({"CMD_M_TABL_TYPE"});
 
     settings::registerSettingsWindows();
     for (const char* name : {"FSOC", "FPRO", "FCAT", "FPARGDEV", "FPERSO", "FTYP"})

@@ -60,6 +60,8 @@ ScriptedDialogs::ScriptedDialogs() {
     previous_ = ui::installDialogs(std::move(forwarder));
 }
 
+ScriptedDialogs::ScriptedDialogs(int unexpectedAnswer) : ScriptedDialogs() { answerUnexpectedWith(unexpectedAnswer); }
+
 ScriptedDialogs::~ScriptedDialogs() {
     verifyAllShown();
     ui::installDialogs(std::move(previous_));

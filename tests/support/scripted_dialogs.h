@@ -65,6 +65,9 @@ public:
     };
 
     ScriptedDialogs();
+    // Answering the boxes nobody expected with Answer from the start (see answerUnexpectedWith):
+    // the set-up of windows whose keys and clicks show boxes.
+    explicit ScriptedDialogs(int unexpectedAnswer);
     ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs&) = delete;
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;

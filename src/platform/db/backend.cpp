@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -318,7 +319,11 @@ std::function<void()>& busyHook()
 }
 
 // How long a statement waits for another workstation's lock before it fails.
-constexpr int kBusyWaitMs = 5000;
+std::atomic<int>& busyWaitMs()
+{
+    static std::atomic<int> ms{kDefaultLockWaitMs};
+    return ms;
+}
 
 // Waits for another workstation's lock, in short then longer pauses (as SQLite's own timeout
 // does), and tells the program once at the start of the wait, so that the user sees that the
@@ -329,14 +334,15 @@ int busyHandler(void*, int count)
     constexpr int kSteps = int(sizeof kPauses / sizeof kPauses[0]);
     if (count == 0 && busyHook())
         busyHook()();
+    const int patience = busyWaitMs().load();
     int waited = 0;
     for (int i = 0; i < count && i < kSteps; ++i)
         waited += kPauses[i];
     if (count > kSteps)
         waited += (count - kSteps) * kPauses[kSteps - 1];
-    if (waited >= kBusyWaitMs)
+    if (waited >= patience)
         return 0;
-    const int pause = std::min(count < kSteps ? kPauses[count] : kPauses[kSteps - 1], kBusyWaitMs - waited);
+    const int pause = std::min(count < kSteps ? kPauses[count] : kPauses[kSteps - 1], patience - waited);
     sqlite3_sleep(pause);
     return 1;
 }
@@ -344,6 +350,10 @@ int busyHandler(void*, int count)
 }  // namespace
 
 void setBusyHook(std::function<void()> hook) { busyHook() = std::move(hook); }
+
+void setLockWait(int ms) { busyWaitMs().store(std::max(0, ms)); }
+
+int lockWait() { return busyWaitMs().load(); }
 
 // ---------------------------------------------------------------------------------------------
 // Connection

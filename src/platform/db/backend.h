@@ -47,6 +47,12 @@ QDateTime parseUserDate(const QString& text);
 // per wait, before the first pause). Empty: nobody is told.
 void setBusyHook(std::function<void()> hook);
 
+// How long a statement waits for a lock another workstation holds before it fails with "locked"
+// (kDefaultLockWaitMs unless set; 0 fails at once).
+constexpr int kDefaultLockWaitMs = 5000;
+void setLockWait(int ms);
+int lockWait();
+
 class Connection {
 public:
     // Opens (or with `create`, creates) the file. Throws db::Error naming the file.

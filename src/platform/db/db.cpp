@@ -1273,6 +1273,10 @@ void DBEngine::setPathMapper(PathMapper mapper) { pathMapper() = std::move(mappe
 
 void DBEngine::setBusyHook(std::function<void()> hook) { backend::setBusyHook(std::move(hook)); }
 
+void DBEngine::setLockWait(int ms) { backend::setLockWait(ms); }
+
+int DBEngine::lockWait() { return backend::lockWait(); }
+
 QString DBEngine::mapPath(const QString& path)
 {
     if (pathMapper())

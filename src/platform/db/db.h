@@ -324,6 +324,10 @@ public:
     // Called when a statement starts waiting for a lock another workstation holds (a save that
     // waits): the program shows that it is waiting. Empty: nobody is told.
     static void setBusyHook(std::function<void()> hook);
+    // How long a statement waits for another workstation's lock before it fails (5 seconds
+    // unless set; 0 fails at once).
+    static void setLockWait(int ms);
+    static int lockWait();
 };
 
 // A value of the current row, with its column's description.

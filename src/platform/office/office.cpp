@@ -257,28 +257,35 @@ private:
 // otherwise its start window would stay over the program. The office tells of the closing on a
 // thread of its own, before the document has gone: the check is made a moment later, on a thread
 // of its own too.
-void endWhenUserLeftNothingOpen(const std::weak_ptr<Process>& weak)
+void endWhenUserLeftNothingOpen(const std::weak_ptr<Process>& weak, const std::shared_ptr<std::atomic<int>>& weighed)
 {
-    std::thread([weak] {
+    std::thread([weak, weighed] {
         QThread::msleep(300);
-        auto p = weak.lock();
-        if (!p || p->pinned() || !p->isAlive())
-            return;
-        if (p->documentCount() == 0)
-            p->endLeftByUser();
+        [&weak] {
+            auto p = weak.lock();
+            if (!p || p->pinned() || !p->isAlive())
+                return;
+            if (p->documentCount() == 0)
+                p->endLeftByUser();
+        }();
+        if (weighed)
+            ++*weighed;
     }).detach();
 }
 
 class CloseWatch : public cppu::WeakImplHelper1<css::util::XCloseListener> {
 public:
-    CloseWatch(std::shared_ptr<DocumentWatch> w, std::weak_ptr<Process> process, std::shared_ptr<std::atomic<int>> open)
-        : w_(std::move(w)), process_(std::move(process)), open_(std::move(open)) {}
+    CloseWatch(std::shared_ptr<DocumentWatch> w, std::weak_ptr<Process> process, std::shared_ptr<std::atomic<int>> open,
+               std::shared_ptr<std::atomic<int>> weighed)
+        : w_(std::move(w)), process_(std::move(process)), open_(std::move(open)), weighed_(std::move(weighed)) {}
     void SAL_CALL queryClosing(const css::lang::EventObject&, sal_Bool) override {}
     void SAL_CALL notifyClosing(const css::lang::EventObject&) override
     {
         gone();
         if (!w_->closing.load() && !process_.expired())
-            endWhenUserLeftNothingOpen(process_);
+            endWhenUserLeftNothingOpen(process_, weighed_);
+        else if (weighed_)
+            ++*weighed_;   // the program's own close leaves its office as it is
     }
     void SAL_CALL disposing(const css::lang::EventObject&) override { gone(); }
 
@@ -292,6 +299,7 @@ private:
     std::shared_ptr<DocumentWatch> w_;
     std::weak_ptr<Process> process_;
     std::shared_ptr<std::atomic<int>> open_;
+    std::shared_ptr<std::atomic<int>> weighed_;
     std::atomic<bool> counted_{false};
 };
 
@@ -623,12 +631,13 @@ Reference<css::lang::XComponent> Process::Impl::load(const QString& url,
 void Process::Impl::watch(const Reference<css::lang::XComponent>& doc,
                           const std::shared_ptr<DocumentWatch>& w, const std::shared_ptr<Process>& process)
 {
-    std::shared_ptr<std::atomic<int>> open;
+    std::shared_ptr<std::atomic<int>> open, weighed;
     if (process) {
         open = process->impl().openDocuments;
+        weighed = process->impl().closesWeighed;
         ++*open;
     }
-    Reference<css::util::XCloseListener> listener(new CloseWatch(w, process, open));
+    Reference<css::util::XCloseListener> listener(new CloseWatch(w, process, open, weighed));
     Reference<css::util::XCloseBroadcaster> broadcaster(doc, UNO_QUERY);
     if (broadcaster.is())
         broadcaster->addCloseListener(listener);

@@ -73,6 +73,9 @@ struct Process::Impl {
     std::atomic<bool> terminated{false};
     // Documents watched in it and not closed yet: those lost when it stops by itself.
     std::shared_ptr<std::atomic<int>> openDocuments = std::make_shared<std::atomic<int>>(0);
+    // Closes of its watched documents whose outcome is settled: the office kept, or ended because
+    // the user left nothing open in it (counted once that end is done).
+    std::shared_ptr<std::atomic<int>> closesWeighed = std::make_shared<std::atomic<int>>(0);
     qint64 startedAtMs = 0;          // since the epoch
     bool startedAfterStop = false;   // started in the background after its forerunner stopped
     Reference<css::uno::XComponentContext> remote;

@@ -4,6 +4,7 @@
 
 #include "platform/db/backend.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -457,7 +458,16 @@ TEST_F(DatabaseTest, TwoDatabaseObjectsOnOneFile)
     seenByB->Seek(QStringLiteral("="), {QStringLiteral("NEW")});
     EXPECT_FALSE(seenByB->NoMatch());
 
+    // The second waits as long as it is set to, then fails; the program's own patience stays five
+    // seconds.
+    EXPECT_EQ(DBEngine::lockWait(), 5000);
+    struct Patience {
+        explicit Patience(int ms) { DBEngine::setLockWait(ms); }
+        ~Patience() { DBEngine::setLockWait(5000); }
+    } patience(300);
     a->BeginTrans();
+    QElapsedTimer waited;
+    waited.start();
     try {
         b->BeginTrans();
         ADD_FAILURE() << "two write transactions at once";
@@ -465,6 +475,7 @@ TEST_F(DatabaseTest, TwoDatabaseObjectsOnOneFile)
     } catch (const Error& e) {
         EXPECT_EQ(e.number(), 3260);
         EXPECT_TRUE(e.description().contains(QStringLiteral("test.mdb")));
+        EXPECT_GE(waited.elapsed(), 300) << "it gave up before its patience ran out";
     }
     a->CommitTrans();
     b->BeginTrans();

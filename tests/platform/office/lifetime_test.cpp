@@ -66,6 +66,38 @@ std::string whyKept(const QString& profile)
         .toStdString();
 }
 
+// The closes whose outcome the office's lifetime watcher has settled (kept, or ended).
+int closesWeighed(const Process& p)
+{
+    return p.impl().closesWeighed->load();
+}
+
+// One office kept for the cases that only need one running (its profile, its locks, a pinned
+// office's documents), started at the first need and ended with the program's cases; the cases
+// about an office's own end start theirs.
+class KeptOffice : public ::testing::Environment {
+public:
+    static std::shared_ptr<Process> get()
+    {
+        if (!kept || !kept->isAlive()) {   // endAll ends it too
+            kept = Process::start(App::Writer, {true});
+            kept->setPinned(true);
+        }
+        return kept;
+    }
+    void TearDown() override
+    {
+        if (kept)
+            kept->terminate();
+        kept.reset();
+    }
+
+private:
+    static inline std::shared_ptr<Process> kept;
+};
+
+auto* const keptOffice = ::testing::AddGlobalTestEnvironment(new KeptOffice);
+
 void writeFile(const QString& path, const QByteArray& content)
 {
     QFile f(path);
@@ -148,10 +180,9 @@ TEST(OfficeLifetime, AStartUpRemovesTheProfilesOfEndedRunsOnly)
     QDir(other).removeRecursively();
 
     // A profile an office runs on stays, whoever started it.
-    auto p = Process::start(App::Writer, {true});
+    auto p = KeptOffice::get();
     removeDeadProfiles();
     EXPECT_TRUE(QFileInfo(p->profileDir()).isDir());
-    p->terminate();
 }
 
 TEST(OfficeLifetime, TheOfficeEndsWhenTheUserClosesItsLastDocument)
@@ -167,31 +198,32 @@ TEST(OfficeLifetime, TheOfficeEndsWhenTheUserClosesItsLastDocument)
     auto [first, firstWatch] = load();
     firstWatch->closing = true;
     Reference<css::util::XCloseable>(first, UNO_QUERY_THROW)->close(true);
-    QThread::msleep(1500);
+    EXPECT_TRUE(waitFor([&] { return closesWeighed(*p) == 1; }));
     EXPECT_TRUE(p->isAlive());
 
     // Closed by the user, one of two: the office stays; the last one: it ends.
     auto [a, aWatch] = load();
     auto [b, bWatch] = load();
     Reference<css::util::XCloseable>(a, UNO_QUERY_THROW)->close(true);
-    QThread::msleep(1500);
+    EXPECT_TRUE(waitFor([&] { return closesWeighed(*p) == 2; }));
     EXPECT_TRUE(p->isAlive());
     const qint64 pid = p->pid();
     const QString profile = p->profileDir();
     Reference<css::util::XCloseable>(b, UNO_QUERY_THROW)->close(true);
+    EXPECT_TRUE(waitFor([&] { return closesWeighed(*p) == 3; }));
     EXPECT_TRUE(waitFor([&] { return !p->isAlive() && !processRunning(pid); }, 30000));
     EXPECT_TRUE(p->wasEnded());
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(profile); }, 10000));
 
     // A pinned office (kept by a test program) stays.
-    auto q = Process::start(App::Writer, {true});
-    q->setPinned(true);
+    auto q = KeptOffice::get();
+    ASSERT_TRUE(q->pinned());
+    const int weighed = closesWeighed(*q);
     auto doc = q->impl().load(QStringLiteral("private:factory/swriter"), {prop("Hidden", true)});
     Process::Impl::watch(doc, std::make_shared<DocumentWatch>(), q);
     Reference<css::util::XCloseable>(doc, UNO_QUERY_THROW)->close(true);
-    QThread::msleep(1500);
+    EXPECT_TRUE(waitFor([&] { return closesWeighed(*q) == weighed + 1; }));
     EXPECT_TRUE(q->isAlive());
-    q->terminate();
 }
 
 TEST(OfficeLifetime, TheProgramsTextOfficeIsStartedAheadKeptAndStartedAgainWhenItStops)
@@ -301,11 +333,10 @@ TEST(OfficeLocks, ALockOfAStoppedOfficeOfTheProgramIsRemovedAndAnotherUsersIsRep
     }
 
     // The program's own running office holds it: nobody else does, and its lock stays.
-    auto p = Process::start(App::Writer, {true});
+    auto p = KeptOffice::get();
     writeFile(lock, QStringLiteral(",jean,%1,17.12.2026 10:00,%2;").arg(host, toFileUrl(p->profileDir() + "/user")).toUtf8());
     EXPECT_EQ(documentHolder(text), QString());
     EXPECT_TRUE(QFileInfo::exists(lock));
-    p->terminate();
 }
 
 TEST(OfficeErrors, TheOfficesSourceLocationsNeverReachTheUser)

@@ -75,8 +75,10 @@ public:
     }
     void TearDown() override
     {
+        // Only the offices still running: asking for the shared one would start an office to end it.
         for (auto app : {office::App::Writer, office::App::Calc})
-            office::Process::shared(app)->terminate();
+            if (auto process = office::Process::running(app))
+                process->terminate();
         wm.kill();
         wm.waitForFinished(5000);
         server.kill();
@@ -107,19 +109,21 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
+// Whether the window came to hold what was asked: a case stops at the first that never does, rather
+// than waiting the two minutes again for every later step.
 template <class App>
-void waitForGeometry(App& app, double left, double top, double width, double height)
+bool waitForGeometry(App& app, double left, double top, double width, double height)
 {
-    waitUntil([&] {
+    return waitUntil([&] {
         return std::abs(app.Left() - left) <= 2 && std::abs(app.Top() - top) <= 2 && std::abs(app.Width() - width) <= 2 &&
                std::abs(app.Height() - height) <= 2;
     });
 }
 
 template <class App>
-void waitFor(App& app, int state)
+bool waitFor(App& app, int state)
 {
-    waitUntil([&] { return app.WindowState() == state; });
+    return waitUntil([&] { return app.WindowState() == state; });
 }
 
 // A key pressed and released in the office's text window that has the keyboard, as the user types it.
@@ -175,19 +179,19 @@ TEST(OfficeWindows, TheTextWindowIsShownPlacedSizedMaximisedAndMinimised)
     // The band above the composition window: positions and sizes in points.
     app.Move(30, 45);
     app.Resize(600, 300);
-    waitForGeometry(app, 30, 45, 600, 300);
+    ASSERT_TRUE(waitForGeometry(app, 30, 45, 600, 300)) << app.Left() << ", " << app.Top() << ", " << app.Width() << ", " << app.Height();
     EXPECT_NEAR(app.Left(), 30, 2);
     EXPECT_NEAR(app.Top(), 45, 2);
     EXPECT_NEAR(app.Width(), 600, 2);
     EXPECT_NEAR(app.Height(), 300, 2);
     app.setWindowState(word::wdWindowStateMaximize);
-    waitFor(app, word::wdWindowStateMaximize);
+    ASSERT_TRUE(waitFor(app, word::wdWindowStateMaximize)) << app.WindowState();
     EXPECT_EQ(app.WindowState(), int(word::wdWindowStateMaximize));
     app.setWindowState(word::wdWindowStateMinimize);
-    waitFor(app, word::wdWindowStateMinimize);
+    ASSERT_TRUE(waitFor(app, word::wdWindowStateMinimize)) << app.WindowState();
     EXPECT_EQ(app.WindowState(), int(word::wdWindowStateMinimize));
     app.setWindowState(word::wdWindowStateNormal);
-    waitFor(app, word::wdWindowStateNormal);
+    ASSERT_TRUE(waitFor(app, word::wdWindowStateNormal)) << app.WindowState();
     EXPECT_EQ(app.WindowState(), int(word::wdWindowStateNormal));
     app.Activate();
     app.Quit();
@@ -206,15 +210,14 @@ TEST(OfficeWindows, TheSpreadsheetWindowIsShownPlacedAndItsStateSet)
     app.setTop(60);
     app.setWidth(900);
     app.setHeight(375);
-    waitForGeometry(app, 0, 60, 900, 375);
+    ASSERT_TRUE(waitForGeometry(app, 0, 60, 900, 375)) << app.Left() << ", " << app.Top() << ", " << app.Width() << ", " << app.Height();
     EXPECT_NEAR(app.Left(), 0, 2);
     EXPECT_NEAR(app.Top(), 60, 2);
     EXPECT_NEAR(app.Width(), 900, 2);
     EXPECT_NEAR(app.Height(), 375, 2);
     for (int state : {excel::xlMaximized, excel::xlMinimized, excel::xlNormal}) {
         app.setWindowState(state);
-        waitFor(app, state);
-        EXPECT_EQ(app.WindowState(), state);
+        ASSERT_TRUE(waitFor(app, state)) << state << ": " << app.WindowState();
     }
     app.setVisible(false);
     EXPECT_FALSE(app.Visible());

@@ -1,6 +1,7 @@
 // The export of a list to an Excel file: the question, the file and the message naming it, the
 // list back on its record; a refused export, a file that exists already, an export that fails.
 #include "platform/excel/excel.h"
+#include "platform/office/office_env.h"
 #include "support/customer_fixture.h"
 #include "services/grids/Outils_Grille.h"
 #include "app/APPLIDEV.h"
@@ -12,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+// One spreadsheet office for every case, kept between the exports (each lets go of it at its end).
+static auto* const officeEnv = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment(office::App::Calc));
 
 namespace {
 
