@@ -3,6 +3,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
 #include "platform/ui/keys.h"
+#include "platform/sys/log.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -82,7 +83,10 @@ void endProgram(int code) {
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         try {
             (*it)();
+        } catch (const std::exception& e) {
+            qCWarning(sys::lcTrap) << "a step of the program's end failed:" << e.what();
         } catch (...) {
+            qCWarning(sys::lcTrap) << "a step of the program's end failed";
         }
     }
     std::fflush(nullptr);
