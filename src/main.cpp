@@ -20,6 +20,7 @@
 
 #include "platform/db/db.h"
 #include "platform/office/office.h"
+#include "platform/sys/log.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
@@ -72,6 +73,8 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("KORVANEX"));
+    // The log goes in the user's state folder; a folder that cannot be written gives no log.
+    sys::startLog(sys::defaultLogFolder());
     ui::installProgramRuntime();
     // File names written inside statements are the suite's stored paths, like those of TPATH.
     db::DBEngine::setPathMapper([](const QString& path) { return sys::toLocalPath(path); });

@@ -20,6 +20,7 @@
 #include "app/composition_entry.h"
 #include "services/formats.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,7 +52,10 @@ const QString kCaption = QStringLiteral("KORVANEX: Composition des documents dev
 constexpr int kHauteurTwips = 4200;
 
 // What failed, in the words of the layer that failed; call inside a catch block.
-QString descriptionCourante() { return startup::currentError().description; }
+QString descriptionCourante(const std::source_location& where = std::source_location::current())
+{
+    return startup::currentError(where).description;
+}
 
 QString documentPerduTexte()
 {
@@ -650,11 +654,10 @@ void FCOMPO::signaleErreur(const QString& message, const QString& description, c
     ui::MsgBox(TRAD(message) + QChar(13) + QStringLiteral("(") + description + QStringLiteral(")"), ui::vbOKOnly);
     if (!signet.isEmpty())
         ui::MsgBox(TRAD(QStringLiteral("Vérifiez le signet ")) + signet, ui::vbOKOnly);
-    try {
+    services::bestEffort("give the text back the focus", [&] {
         if (documentPresent())
             Obj_Word.Activate();
-    } catch (...) {
-    }
+    });
     G_WORD::Word_Rapide();
 }
 
@@ -862,11 +865,10 @@ bool FCOMPO::documentPresent() const { return !Doc_Compo.isNull() && Doc_Compo.i
 
 void FCOMPO::Cmd_Word_Click()
 {
-    try {
+    services::bestEffort("bring the word processor forward", [&] {
         Obj_Word.Activate();
         startup::Active_Application(Obj_Word, QStringLiteral("Microsoft Word"));
-    } catch (...) {
-    }
+    });
     G_WORD::Word_Rapide();
 }
 
@@ -910,10 +912,9 @@ void FCOMPO::Cmd_Update_Click()
 
 void FCOMPO::Cmd_Close_Click()
 {
-    try {
+    services::bestEffort("release the lists' rows", [&] {
         services::Libere_RowSource(this);
-    } catch (...) {
-    }
+    });
     close();
 }
 
@@ -936,13 +937,12 @@ bool FCOMPO::closeBeforeEnd()
 
 void FCOMPO::Detache_Modele(word::Document& doc)
 {
-    try {
+    services::bestEffort("detach the text from its model", [&] {
         const QString modele = doc.AttachedTemplate();
         const QString nom = QFileInfo(modele).fileName();
         if (!modele.isEmpty() && !nom.left(6).toUpper().startsWith(QLatin1String("NORMAL")))
             doc.setAttachedTemplate(QString());
-    } catch (...) {
-    }
+    });
 }
 
 bool FCOMPO::Form_Unload()
@@ -953,18 +953,18 @@ bool FCOMPO::Form_Unload()
     enFermeture_ = true;
     veille_->stop();
     const bool present = documentPresent();
-    if (present) {
-        try {
+    // A text that went with its office before the loss was told: whether it held changes can no
+    // more be read, so the question is asked as for a text that holds some.
+    const bool perdu = !present && !perteSignalee_ && Doc_Compo.lostWithOffice();
+    if (present || perdu) {
+        services::bestEffort("bring the text forward before closing it", [&] {
             Doc_Compo.Activate();
-        } catch (...) {
-        }
+        });
         Detache_Modele(Doc_Compo);
         const QString chemin = cheminTexte();
-        bool modifie = false;
-        try {
-            modifie = !Doc_Compo.Saved();
-        } catch (...) {
-        }
+        // A text whose state cannot be read may hold changes: the question is asked.
+        bool modifie = true;
+        services::bestEffort("read whether the text holds changes", [&] { modifie = !Doc_Compo.Saved(); });
         if (modifie) {
             const int r = ui::MsgBox(TRAD(QStringLiteral("Enregistrer le document?")),
                                      ui::vbYesNoCancel | ui::vbQuestion, QStringLiteral("Enregistrement"));
@@ -976,10 +976,9 @@ bool FCOMPO::Form_Unload()
             if (r == ui::vbYes) {
                 bool ecrit = false;
                 if (verrouToujoursTenu() && documentPresent()) {
-                    try {
+                    services::bestEffort("bring the text forward before saving it", [&] {
                         Doc_Compo.Activate();
-                    } catch (...) {
-                    }
+                    });
                     if (Obj_Word.ActiveDocument() == Doc_Compo)
                         ecrit = ctx.Dev_Nouveau ? w.W_FichierEnregistrerSous(Obj_Word, chemin)
                                                 : w.W_FichierEnregistrer(Obj_Word);
@@ -992,19 +991,17 @@ bool FCOMPO::Form_Unload()
                 }
             }
         }
-        try {
+        services::bestEffort("close the text", [&] {
             Doc_Compo.Close(word::wdDoNotSaveChanges);
-        } catch (...) {
-        }
+        });
     }
     // The quote workbook goes once the question about the text is answered, with its own question
     // when it holds changes.
     fermeClasseurExcel(true);
-    try {
+    services::bestEffort("quit the word processor once no text is left", [&] {
         if (!Obj_Word.isNothing() && Obj_Word.Documents().Count() == 0)
             w.W_Quit(Obj_Word);
-    } catch (...) {
-    }
+    });
     Doc_Compo = {};
     Verrou.release();
     restaure();
@@ -1118,10 +1115,9 @@ void FCOMPO::rouvreTexte(const QString& chemin)
     try {
         // The word processor may have gone with the document: a new one is started.
         bool vivant = false;
-        try {
+        services::bestEffort("ask whether the word processor still runs", [&] {
             vivant = !Obj_Word.isNothing() && Obj_Word.Documents().Count() >= 0 && Obj_Word.processId() > 0;
-        } catch (...) {
-        }
+        });
         if (!vivant || !w.W_FichierOuvrir(Obj_Word, chemin)) {
             Obj_Word = {};
             w.W_CreationObjet(Obj_Word);

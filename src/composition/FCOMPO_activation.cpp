@@ -10,6 +10,7 @@
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/windows.h"
 #include "services/values.h"
+#include "startup/trap.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -119,10 +120,9 @@ void FCOMPO::Form_Activate()
     }
     // No step stops the others.
     auto etape = [](auto&& action) {
-        try {
+        startup::trapped([&] {
             action();
-        } catch (...) {
-        }
+        }, [](const startup::ErrorInfo&) {});
     };
     if (premiere)
         etape([&] { Lit_OptionsType(codeTypeLanceur()); });

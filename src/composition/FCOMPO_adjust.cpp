@@ -19,6 +19,7 @@
 #include "services/values.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QAction>
@@ -395,12 +396,11 @@ void FCOMPO::Traduction_Euro()
                           + sep + TRAD(QStringLiteral("Confirmez la traduction de ce devis en Euros "));
     if (ui::MsgBox(texte, ui::vbOKCancel) != ui::vbOK)
         return;
-    try {
+    services::bestEffort("bring the word processor forward", [&] {
         if (!Obj_Word.isNothing())
             Obj_Word.Activate();
         G_WORD::Word_Rapide();
-    } catch (...) {
-    }
+    });
     Coef_Conversion = services::Arrondi(1 / a.Gl_CoefDev, 6);
     // Whatever way the recalculation ends, later ones read the prices as they stand.
     struct Retour {
@@ -422,17 +422,15 @@ void FCOMPO::Ajuste_Lignes(Recalcul& run)
     bool avecOptions = false;
     if (mode == AjustPourcentages && e.Fl_TabApresTotaux) {
         word::Application w = run.entree().wordApp;
-        try {
+        services::bestEffort("hide the word processor during the question", [&] {
             w.setVisible(false);
-        } catch (...) {
-        }
+        });
         avecOptions = ui::MsgBox(TRAD(QStringLiteral("Souhaitez vous ajuster aussi les options (après totaux)?")),
                                  ui::vbYesNo) == ui::vbYes;
-        try {
+        services::bestEffort("show the word processor again", [&] {
             w.setVisible(true);
             w.Activate();
-        } catch (...) {
-        }
+        });
         G_WORD::Word_Rapide();
     }
     try {
@@ -482,10 +480,9 @@ void FCOMPO::Regle_Fabriques(Recalcul& run)
         show();
         raise();
         ui::MsgBox(m, ui::vbOKOnly);
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             w.Activate();
-        } catch (...) {
-        }
+        });
         G_WORD::Word_Rapide();
     };
     const Exploseur explose = [&](const QString& code) -> std::optional<Explosion> {
@@ -531,20 +528,18 @@ void FCOMPO::Maj_LibArti()
 
     EntreeRecalcul entree = entreeRecalcul();
     // The refresh works on the document the word processor holds active.
-    try {
+    services::bestEffort("take the word processor's active text", [&] {
         entree.doc = entree.wordApp.ActiveDocument();
-    } catch (...) {
-    }
+    });
     word::Bookmarks signets = entree.doc.Bookmarks();
     if (!signets.Exists(QStringLiteral("CODART")) && !signets.Exists(QStringLiteral("LIBART"))) {
         show();
         raise();
         ui::MsgBox(TRAD(QStringLiteral("Les signets des tableaux n'ont pu être repérés, la mise à jour ne peut pas s'effectuer")),
                    ui::vbOKOnly);
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             entree.wordApp.Activate();
-        } catch (...) {
-        }
+        });
         G_WORD::Word_Rapide();
         return;
     }
@@ -609,10 +604,9 @@ void FCOMPO::Maj_LibArti()
                     raise();
                     ui::MsgBox(TRAD(QStringLiteral("Structure en tableaux incorrecte - Le recalcul ne peut aboutir")),
                                ui::vbOKOnly);
-                    try {
+                    services::bestEffort("give the word processor back the focus", [&] {
                         entree.wordApp.Activate();
-                    } catch (...) {
-                    }
+                    });
                     return;
                 }
             }
@@ -627,10 +621,9 @@ void FCOMPO::Maj_LibArti()
         ui::MsgBox(QStringLiteral("Proc. recalcul : ") + d, ui::vbOKOnly);
     }
     if (run.etat.RS_Tab) {
-        try {
+        services::bestEffort("close the tables' list", [&] {
             run.etat.RS_Tab->Close();
-        } catch (...) {
-        }
+        });
     }
     if (CTX_QTE)
         CTX_QTE->setFocus();

@@ -19,6 +19,7 @@
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QCheckBox>
@@ -149,7 +150,7 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
         Creation_Ligne_Decomp(l.indent, l.code, l.qte, l.niveau, Insertion);
     }
     // The caret at the start of the row after the lines.
-    try {
+    services::bestEffort("put the caret back on the decomposed line", [&] {
         rendReservees(placeDecomp);
         const int lignes = placeDecomp.table.Rows().Count();
         word::Selection sel = Obj_Word.Selection();
@@ -157,8 +158,7 @@ void FCOMPO::Traiter_Decomp(bool Insertion)
             placeDecomp.table.Cell(placeDecomp.ligne, 1).Select();
             sel.Collapse(word::wdCollapseStart);
         }
-    } catch (...) {
-    }
+    });
 
     switch (parcours.fin) {
     case ParcoursDecomp::ComposantInconnu:

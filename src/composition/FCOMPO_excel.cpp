@@ -22,6 +22,7 @@
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 #include "settings/common.h"
 #include "startup/trap.h"
 
@@ -350,13 +351,12 @@ int FCOMPO::Liste_Classeurs(const QString& subFolder)
         }
         if (fou) {
             for (const QString& nom : QDir(racine).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
-                try {
+                services::bestEffort("look the folder up among the suppliers", [&] {
                     fou->Seek(QStringLiteral("="), {nom});
                     db::DBEngine::Idle(db::dbFreeLocks);
                     if (!fou->NoMatch())
                         sousDossiers << QLatin1Char('<') + nom + QLatin1Char('>');
-                } catch (...) {
-                }
+                });
             }
         }
         CTL_PathXLT->setText(a.Gl_PathExcel);
@@ -425,11 +425,10 @@ QString FCOMPO::classeurDevis(const QString& entree) const
 
 void FCOMPO::quitteExcel()
 {
-    try {
+    services::bestEffort("quit the spreadsheet", [&] {
         if (!Gl_Excel.isNothing())
             Gl_Excel.Quit();
-    } catch (...) {
-    }
+    });
     Gl_Excel = {};
 }
 
@@ -481,10 +480,9 @@ void FCOMPO::ouvreClasseur(const QString& entree)
             revientAWord();
             return;
         }
-        try {
+        services::bestEffort("close the workbooks before changing workbook", [&] {
             Gl_Excel.Workbooks().Close();
-        } catch (...) {
-        }
+        });
         Nom_Classeur.clear();
         Cmd_InsExcel->setEnabled(false);
     }
@@ -563,11 +561,10 @@ void FCOMPO::ouvreClasseur(const QString& entree)
                 nouveau.SaveAs(cible, nouveau.FileFormat());
             } catch (...) {
                 const QString d = descriptionCourante();
-                try {
+                services::bestEffort("close the workbook that could not be made", [&] {
                     if (!nouveau.isNull())
                         nouveau.Close(false);
-                } catch (...) {
-                }
+                });
                 sablier.reset();
                 echec(TRAD(QStringLiteral("Le classeur ")) + cible + TRAD(QStringLiteral(" n'a pas pu être créé : ")) + d);
                 return;
@@ -576,13 +573,12 @@ void FCOMPO::ouvreClasseur(const QString& entree)
         }
     }
 
-    try {
+    services::bestEffort("list the workbook's sheets", [&] {
         const QStringList feuilles = Gl_Excel.ActiveWorkbook().Worksheets().names();
         BXL_SHEETS->addItems(feuilles);
         if (!feuilles.isEmpty())
             BXL_SHEETS->setCurrentRow(0);
-    } catch (...) {
-    }
+    });
     sablier.reset();
     BXL_SHEETS->setEnabled(true);
     BXL_SHEETS->setFocus();
@@ -631,20 +627,17 @@ void FCOMPO::BXL_SHEETS_DblClick()
     }
     if (modeVersion() && rafraichir) {
         // The sheet repaints once, when every cell is written.
-        try {
+        services::bestEffort("stop the sheet's repaints while its cells are written", [&] {
             Gl_Excel.setScreenUpdating(false);
-        } catch (...) {
-        }
+        });
         remplitCellulesNommees();
-        try {
+        services::bestEffort("let the sheet repaint", [&] {
             Gl_Excel.setScreenUpdating(true);
-        } catch (...) {
-        }
+        });
     }
-    try {
+    services::bestEffort("put the cursor on the sheet's first cell", [&] {
         Gl_Excel.ActiveSheet().Range(QStringLiteral("A1")).Select();
-    } catch (...) {
-    }
+    });
     // Each workbook of the spreadsheet is a window of its own, already placed beside the
     // composition: there is no inner window to maximise.
     BXL_SHEETS->clearSelection();
@@ -673,10 +666,9 @@ void FCOMPO::remplitCellulesNommees()
         } catch (...) {
             return;
         }
-        try {
+        services::bestEffort("write a named cell of the sheet", [&] {
             valeur(r);
-        } catch (...) {
-        }
+        });
     };
     auto texte = [&](const QString& nom, const std::optional<QString>& v) {
         if (v)
@@ -728,10 +720,9 @@ void FCOMPO::remplitCellulesNommees()
         trouve = false;
     }
     if (!trouve) {
-        try {
+        services::bestEffort("let the sheet repaint", [&] {
             Gl_Excel.setScreenUpdating(true);
-        } catch (...) {
-        }
+        });
         raise();
         ui::MsgBox(TRAD(QStringLiteral("Client ")) + code + TRAD(QStringLiteral(" inconnu")), ui::vbOKOnly);
         return;
@@ -762,21 +753,18 @@ bool FCOMPO::fermeClasseurExcel(bool aLaFermeture)
     if (Gl_Excel.isNothing())
         return true;
     excel::Workbook classeur;
-    try {
+    services::bestEffort("find the quote's workbook by its name", [&] {
         if (!Nom_Classeur.isEmpty())
             classeur = Gl_Excel.Workbooks().Item(Nom_Classeur);
-    } catch (...) {
-    }
-    try {
+    });
+    services::bestEffort("take the spreadsheet's active workbook", [&] {
         if (classeur.isNull())
             classeur = Gl_Excel.ActiveWorkbook();
-    } catch (...) {
-    }
+    });
     bool modifie = false;
-    try {
+    services::bestEffort("read whether the workbook holds changes", [&] {
         modifie = !classeur.isNull() && classeur.isOpen() && !classeur.Saved();
-    } catch (...) {
-    }
+    });
     if (modifie) {
         raise();
         if (ui::MsgBox(TRAD(QStringLiteral("Voulez-vous enregistrer votre fichier Excel")), ui::vbYesNo) == ui::vbYes) {
@@ -786,11 +774,10 @@ bool FCOMPO::fermeClasseurExcel(bool aLaFermeture)
                 // The work stays in the spreadsheet, shown, for the user to save it there.
                 const QString d = descriptionCourante();
                 QString nom;
-                try {
+                services::bestEffort("show the workbook left unsaved", [&] {
                     nom = classeur.FullName();
                     Gl_Excel.setVisible(true);
-                } catch (...) {
-                }
+                });
                 ui::MsgBox(TRAD(QStringLiteral("Le classeur ")) + nom + TRAD(QStringLiteral(" n'a pas pu être enregistré : ")) + d
                                + QChar(13) + TRAD(QStringLiteral("Il reste ouvert dans le tableur.")),
                            ui::vbOKOnly | ui::vbExclamation);
@@ -799,10 +786,9 @@ bool FCOMPO::fermeClasseurExcel(bool aLaFermeture)
                 return false;
             }
         } else {
-            try {
+            services::bestEffort("mark the workbook as not to be saved", [&] {
                 classeur.setSaved(true);
-            } catch (...) {
-            }
+            });
         }
     }
     quitteExcel();
@@ -819,11 +805,10 @@ void FCOMPO::Cmd_FermerSheets_Click()
 
 bool FCOMPO::Affiche_Excel()
 {
-    try {
+    services::bestEffort("bring the spreadsheet forward", [&] {
         if (!Gl_Excel.isNothing())
             Gl_Excel.Activate();
-    } catch (...) {
-    }
+    });
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "services/TRAD.h"
 #include "services/formats.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QApplication>
@@ -271,20 +272,18 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
     } catch (...) {
         const QString d = startup::currentError().description;
         message(TRAD(QStringLiteral("Le curseur n'est pas positionné dans un tableau. ")) + d);
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             Obj_Word.Activate();
-        } catch (...) {
-        }
+        });
         return;
     }
 
     auto erreurExcel = [&](const QString& ou) {
         const QString d = startup::currentError().description;
         message(QStringLiteral("Proc. Insert_Excel_XM (Err_Excel) : ") + (ou.isEmpty() ? d : ou + QStringLiteral(" : ") + d));
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             Obj_Word.Activate();
-        } catch (...) {
-        }
+        });
         G_WORD::Word_Rapide();
     };
 
@@ -297,10 +296,9 @@ void FCOMPO::Insert_Excel_XM(bool& resultat, const QString& type)
         pagesAvant = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt();
 
         const FeuilleImport lu = lisFeuilleImport(Gl_Excel, false);
-        try {
+        services::bestEffort("hide the spreadsheet during the import", [&] {
             Gl_Excel.setVisible(false);
-        } catch (...) {
-        }
+        });
         if (!lu.refus.isEmpty()) {
             message(lu.refus);
             return;
@@ -460,19 +458,16 @@ void FCOMPO::Cmd_InsExcel_Click()
     auto rendAffichage = [&] {
         Frm_Message->lower();
         Frm_Message->hide();
-        try {
+        services::bestEffort("show the hidden text again as it was", [&] {
             if (vueChangee)
                 Obj_Word.ActiveWindow().View().setShowHiddenText(vueMasqueeAvant);
-        } catch (...) {
-        }
-        try {
+        });
+        services::bestEffort("give the word processor back the focus", [&] {
             Obj_Word.Activate();
-        } catch (...) {
-        }
-        try {
+        });
+        services::bestEffort("let the text repaint", [&] {
             Obj_Word.setScreenUpdating(true);
-        } catch (...) {
-        }
+        });
         QApplication::restoreOverrideCursor();
         if (!termine)
             Cmd_InsExcel->setEnabled(true);
@@ -529,11 +524,10 @@ void FCOMPO::Cmd_InsExcel_Click()
                 const int r = ui::MsgBox(TRAD(QStringLiteral("Voulez-vous conserver le calcul Excel")), ui::vbYesNo);
                 QApplication::setOverrideCursor(Qt::WaitCursor);
                 if (r == ui::vbYes) {
-                    try {
+                    services::bestEffort("show the spreadsheet kept with its calculation", [&] {
                         Gl_Excel.setVisible(true);
                         Gl_Excel.Activate();
-                    } catch (...) {
-                    }
+                    });
                     classeur.Close(true);
                 } else {
                     classeur.Close(false);

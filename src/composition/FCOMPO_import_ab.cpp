@@ -8,6 +8,7 @@
 #include "gword/G_WORD.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QApplication>
@@ -54,10 +55,9 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
     QString titre;
     word::Table table;
     try {
-        try {
+        services::bestEffort("hide the spreadsheet during the import", [&] {
             Gl_Excel.setVisible(false);
-        } catch (...) {
-        }
+        });
         lu = lisFeuilleImport(Gl_Excel, false);
         if (!lu.refus.isEmpty()) {
             message(lu.refus);
@@ -134,10 +134,9 @@ void FCOMPO::Insert_Excel_AB(bool& resultat)
     int ligneFeuille = 0;
     try {
         const int pagesAvant = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt();
-        try {
+        services::bestEffort("hide the spreadsheet during the import", [&] {
             Gl_Excel.setVisible(false);
-        } catch (...) {
-        }
+        });
         // From the row of the CODART name itself: its heading is passed over as any row without
         // a mark or a quantity.
         const LignesRetenues retenues = Lignes_Import_ABC(

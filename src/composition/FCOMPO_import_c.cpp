@@ -21,6 +21,7 @@
 #include "services/TRAD.h"
 #include "services/formats.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QApplication>
@@ -141,10 +142,9 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
     QStringList sousTotauxPropres;
     int pagesAvant = 0;
     try {
-        try {
+        services::bestEffort("hide the spreadsheet during the import", [&] {
             Gl_Excel.setVisible(false);
-        } catch (...) {
-        }
+        });
         // A name or a sheet that the spreadsheet cannot give is passed over: the search goes on.
         lu = lisFeuilleImport(Gl_Excel, true);
         if (!lu.refus.isEmpty()) {
@@ -204,10 +204,9 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         Obj_Word.Activate();
         G_WORD::Word_Rapide();
         pagesAvant = w.W_SelInfo(Obj_Word, word::wdNumberOfPagesInDocument).toInt();
-        try {
+        services::bestEffort("hide the spreadsheet during the import", [&] {
             Gl_Excel.setVisible(false);
-        } catch (...) {
-        }
+        });
     } catch (...) {
         const QString d = startup::currentError().description;
         QApplication::restoreOverrideCursor();
@@ -339,10 +338,9 @@ void FCOMPO::Insert_Excel_C(bool& resultat)
         }
     };
     auto echec = [&](const QString& cause) {
-        try {
+        services::bestEffort("end the lines written before the failure", [&] {
             termineLignes();
-        } catch (...) {
-        }
+        });
         QString texte = TRAD(QStringLiteral("Excel n'est pas accessible"));
         if (ligneFeuille > 0)
             texte += QChar(13) + TRAD(QStringLiteral("Ligne ")) + QString::number(ligneFeuille) + QStringLiteral(" : ");

@@ -16,6 +16,7 @@
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QCheckBox>
@@ -241,11 +242,10 @@ void FCOMPO::messageCompo(const QString& texte)
     show();
     raise();
     ui::MsgBox(texte, ui::vbOKOnly);
-    try {
+    services::bestEffort("give the word processor back the focus", [&] {
         if (!Obj_Word.isNothing())
             Obj_Word.Activate();
-    } catch (...) {
-    }
+    });
     G_WORD::Word_Rapide();
 }
 
@@ -452,10 +452,9 @@ void FCOMPO::AjoutFin_Arti()
         show();
         raise();
         ui::MsgBox(TRAD(QStringLiteral("Le curseur n'est pas positionné dans un tableau. ")) + d, ui::vbOKOnly);
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             Obj_Word.Activate();
-        } catch (...) {
-        }
+        });
         return;
     }
 
@@ -913,10 +912,9 @@ void FCOMPO::Ajuster_Mtligne()
         show();
         raise();
         ui::MsgBox(QStringLiteral("Proc. Ajuster_Mtligne: ") + d, ui::vbOKOnly);
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             Obj_Word.Activate();
-        } catch (...) {
-        }
+        });
     }
 }
 

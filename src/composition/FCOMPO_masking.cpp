@@ -8,6 +8,7 @@
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QCheckBox>
@@ -52,10 +53,9 @@ void FCOMPO::masquage_sur_options()
         ui::setMousePointer(ui::vbDefault);
         switch (r.refus) {
         case RefusMasquage::Aucun:
-            try {
+            services::bestEffort("give the word processor back the focus", [&] {
                 Obj_Word.Activate();
-            } catch (...) {
-            }
+            });
             G_WORD::Word_Rapide();
             break;
         case RefusMasquage::CodartHorsTableau:

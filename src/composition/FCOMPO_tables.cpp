@@ -16,6 +16,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/screen.h"
 #include "services/TRAD.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QAction>
@@ -41,10 +42,9 @@ struct AffichageGele {
     explicit AffichageGele(G_WORD::WordApp& a) : app(a) { app.setScreenUpdating(false); }
     ~AffichageGele()
     {
-        try {
+        services::bestEffort("let the text repaint", [&] {
             app.setScreenUpdating(true);
-        } catch (...) {
-        }
+        });
     }
 };
 
@@ -104,10 +104,9 @@ void FCOMPO::M_Ajout_Tab_Click()
         show();
         raise();
         ui::MsgBox(QStringLiteral("Proc. Ajout_Tableau : ") + description, ui::vbOKOnly);
-        try {
+        services::bestEffort("give the word processor back the focus", [&] {
             Obj_Word.Activate();
-        } catch (...) {
-        }
+        });
     }
 }
 
@@ -241,10 +240,9 @@ void FCOMPO::SplitTab()
         const QString description = descriptionCourante();
         ui::MsgBox(QStringLiteral("Proc. SplitTab : ") + description, ui::vbOKOnly);
     }
-    try {
+    services::bestEffort("give the word processor back the focus", [&] {
         Obj_Word.Activate();
-    } catch (...) {
-    }
+    });
 }
 
 // ---- Sub-total rows --------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
 #include "services/formats.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QAction>
@@ -120,10 +121,9 @@ void FCOMPO::recalcul()
             }
         }
     } retour;
-    try {
+    services::bestEffort("note where the caret was", [&] {
         retour.place = Obj_Word.Selection().Range();
-    } catch (...) {
-    }
+    });
 
     Recalcul run(entreeRecalcul());
     run.ajustement = ajustementRecalcul;

@@ -9,6 +9,7 @@
 #include "services/TRAD.h"
 #include "services/formats.h"
 #include "services/values.h"
+#include "services/best_effort.h"
 #include "startup/trap.h"
 
 #include <QtGlobal>
@@ -809,10 +810,9 @@ FinRecalcul Recalcul::lance()
         fin = FinRecalcul::Erreur;
     }
     if (etat.RS_Tab) {
-        try {
+        services::bestEffort("close the tables' list", [&] {
             etat.RS_Tab->Close();
-        } catch (...) {
-        }
+        });
         etat.RS_Tab.reset();
     }
     if (fin != FinRecalcul::Erreur)

@@ -17,6 +17,7 @@
 #include "services/grids/F_CALENDAR.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/data_routines.h"
+#include "services/best_effort.h"
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/macros.h"
@@ -543,15 +544,13 @@ void FDEV::Cmd_Quitter_Click()
 
 void FDEV::closeEvent(QCloseEvent* event)
 {
-    try {
+    startup::trapped([&] {
         if (hasTaskButton())
             services::Eteindre_Menu(QStringLiteral("CMD_M_DEVI_DEVIS"));
-    } catch (...) {
-    }
-    try {
+    }, [](const startup::ErrorInfo&) {});
+    services::bestEffort("release the lists' rows", [&] {
         services::Libere_RowSource(this);
-    } catch (...) {
-    }
+    });
     ui::unload(this);
     loaded_ = false;
     QWidget::closeEvent(event);

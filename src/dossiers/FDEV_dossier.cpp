@@ -11,6 +11,7 @@
 #include "platform/ui/dialogs.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
+#include "services/best_effort.h"
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/documents.h"
@@ -154,11 +155,10 @@ void FDEV::Cmd_DOSSADD_Click()
         Fl_NouvDossier = false;
         return;
     }
-    try {
+    services::bestEffort("reload the companies", [&] {
         chargeSocietes(true);
-    } catch (...) {
-    }
-    try {
+    });
+    services::bestEffort("select the dossier's company", [&] {
         DBC_SOC->setCurrentIndex(-1);
         DBC_SOC->setEditText(QString());
         DBC_SOC_Change();
@@ -174,8 +174,7 @@ void FDEV::Cmd_DOSSADD_Click()
                 }
             }
         }
-    } catch (...) {
-    }
+    });
     DBC_SOC->setFocus();
 }
 
@@ -351,15 +350,14 @@ void FDEV::FDOS_CAL_Change()
 {
     auto& ctx = contexte_;
     ctx.Dev_NomCal.clear();
-    try {
+    services::bestEffort("read the salesman's name", [&] {
         if (commercialConfigure() && RS_Cal && !(RS_Cal->Bof() && RS_Cal->Eof())) {
             RS_Cal->Seek(QStringLiteral("="), {FDOS_CAL->text()});
             db::DBEngine::Idle(db::dbFreeLocks);
             if (!RS_Cal->NoMatch())
                 ctx.Dev_NomCal = txt(RS_Cal->value(QString(data::TCAL::NOM)));
         }
-    } catch (...) {
-    }
+    });
 }
 
 bool FDEV::FDOS_CAL_LostFocus()
@@ -430,7 +428,7 @@ void FDEV::DBC_TYP_Click()
 void FDEV::DBC_SOC_Change()
 {
     // With a single company to choose for a new dossier, it is chosen and the entry moves on.
-    try {
+    startup::trapped([&] {
         auto dos = DBD_DOS->Recordset();
         auto soc = DBD_SOC->Recordset();
         if (!dos || dos->EditMode() != db::dbEditAdd || !soc || DBC_SOC->count() != 1 || DBC_SOC->currentIndex() == 0)
@@ -439,8 +437,7 @@ void FDEV::DBC_SOC_Change()
         DBC_SOC->setDataChanged(true);
         if (DBC_SOC->hasFocus())
             focusNextChild();
-    } catch (...) {
-    }
+    }, [](const startup::ErrorInfo&) {});
 }
 
 }  // namespace dossiers

@@ -9,6 +9,7 @@
 #include "dossiers/duplication.h"
 #include "platform/sys/error.h"
 #include "services/TRAD.h"
+#include "services/best_effort.h"
 
 #include <QCheckBox>
 
@@ -91,15 +92,14 @@ void FDEV::Duplication_Dossier()
     const QString question = TRAD(QStringLiteral("Confirmez la duplication (Dossier ")) + FDOS_NUMDOSS->text()
                              + TRAD(QStringLiteral("   version ")) + FDEV_NSEQ->text() + QStringLiteral(")");
     if (ui::MsgBox(question, ui::vbOKCancel) != ui::vbOK) {
-        try {
+        services::bestEffort("go back to the dossier last written", [&] {
             auto rs = DBD_DOS->Recordset();
             const db::Bookmark last = rs ? rs->LastModified() : db::Bookmark();
             if (!last.isEmpty()) {
                 rs->setBookmark(last);
                 DBD_DOS->notifyMoved();
             }
-        } catch (...) {
-        }
+        });
         CMD_AnnulDupli_Click();
         return;
     }

@@ -11,6 +11,7 @@
 #include "services/TRAD.h"
 #include "services/grids/F_CALENDAR.h"
 #include "services/grids/Outils_Grille.h"
+#include "services/best_effort.h"
 #include "app/APPLIDEV.h"
 #include "startup/M_WINDOWS.h"
 #include "startup/trap.h"
@@ -164,14 +165,13 @@ bool FDEV::CTX_USER_LostFocus(int i)
     }
     const QString v = b->text();
     if (!v.isEmpty() && Fl_Ctrl && RS_User[i] && !Defs[i].tab.toString().isEmpty()) {
-        try {
+        services::bestEffort("offer the choices of a free field", [&] {
             if (!choixExiste(*RS_User[i], v) && i >= 2) {
                 FRM_TBUSER->setVisible(true);
                 Num_User = i;
                 Affiche_ChoixUser(i);
             }
-        } catch (...) {
-        }
+        });
     }
     return true;
 }

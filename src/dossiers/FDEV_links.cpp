@@ -8,6 +8,7 @@
 #include "data/names.h"
 #include "dossiers/records.h"
 #include "startup/document_links.h"
+#include "services/best_effort.h"
 
 namespace dossiers {
 
@@ -83,11 +84,10 @@ void FDEV::Cmd_Images_Click()
 {
     auto& a = app::applidev();
     // The query is made once per installation; one already there is left as it is.
-    try {
+    services::bestEffort("make the dossiers' pictures query", [&] {
         if (a.DB_Devis && !a.DB_Devis->QueryDefExists(QString(data::RDOS::Query)))
             a.DB_Devis->CreateQueryDef(QString(data::RDOS::Query), kRDOS);
-    } catch (...) {
-    }
+    });
     const QString cle = cleDossierCourant();
     if (cle.isEmpty())
         return;

@@ -413,7 +413,7 @@ void FDEV::DBD_DEV_Reposition()
 
 void FDEV::FDEV_DATE_GotFocus()
 {
-    try {
+    startup::trapped([&] {
         auto dv = DBD_DEV->Recordset();
         if (!dossierAVersions() && !(dv && dv->EditMode() == db::dbEditAdd)) {
             Cmd_DevADD->setFocus();
@@ -422,8 +422,7 @@ void FDEV::FDEV_DATE_GotFocus()
         if (FDEV_DATE->text().isEmpty())
             setBound(FDEV_DATE, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
         FDEV_DATE->selectAll();
-    } catch (...) {
-    }
+    }, [](const startup::ErrorInfo&) {});
 }
 
 bool FDEV::Date_LostFocus(ui::BoundTextBox* field)

@@ -1,9 +1,12 @@
 #include "services/wait.h"
 
 #include "platform/ui/app.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/error.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
 #include "services/workarea.h"
+#include "platform/sys/log.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -90,7 +93,11 @@ void Affiche_Message(const QString& Texte, const QString& Infos)
         window->raise();
         window->activateWindow();
         window->repaint();
-    } catch (...) {
+    } catch (const ui::UnexpectedDialog&) {
+        throw;
+    } catch (const ui::Error& e) {
+        // The wait window only informs: the work goes on without it.
+        qCInfo(sys::lcBestEffort) << "wait window not shown:" << e.what();
     }
 }
 

@@ -150,10 +150,7 @@ void printActiveWindow()
         printer.PrintForm(QApplication::activeWindow());
     } catch (...) {
         // The printer goes back as it was whatever failed; the failure stops the macro.
-        try {
-            printer.setOrientation(kept);
-        } catch (...) {
-        }
+        trapped([&] { printer.setOrientation(kept); }, [](const ErrorInfo&) {});
         throw;
     }
     printer.setOrientation(kept);

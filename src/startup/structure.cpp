@@ -4,6 +4,7 @@
 
 #include "data/schema.h"
 #include "data/structure_update.h"
+#include "platform/sys/log.h"
 #include "platform/ui/dialogs.h"
 
 namespace startup {
@@ -28,7 +29,13 @@ bool Maj_Structure(db::Database& DB_Devis)
     bool failed = false;
     QString log;
     // Every statement is tried on its own: a failure marks the update and the next one runs.
-    const auto attempt = [&](auto&& action) { trapped(action, [&](const ErrorInfo&) { failed = true; }); };
+    // Each change is written to the log with its outcome (its failure also with its cause).
+    const auto attempt = [&](const QString& change, auto&& action) {
+        if (trapped(action, [&](const ErrorInfo&) { failed = true; }))
+            qCInfo(sys::lcStructure).noquote() << DB_Devis.Name() << "-" << change;
+        else
+            qCWarning(sys::lcStructure).noquote() << DB_Devis.Name() << "-" << change << "failed";
+    };
 
     auto& defs = DB_Devis.TableDefs();
     bool firstCopy = true;
@@ -37,7 +44,8 @@ bool Maj_Structure(db::Database& DB_Devis)
         case data::StructureItem::Kind::Table:
             if (!defs.ExistsExact(item.table)) {
                 changed = true;
-                attempt([&] { data::createTable(DB_Devis, item.tableSchema); });
+                attempt(QStringLiteral("table %1 added").arg(item.table),
+                        [&] { data::createTable(DB_Devis, item.tableSchema); });
             }
             break;
         case data::StructureItem::Kind::Field: {
@@ -46,7 +54,8 @@ bool Maj_Structure(db::Database& DB_Devis)
             trapped([&] { def = &defs[item.table]; }, [](const ErrorInfo&) {});
             if (!def || hasFieldExact(*def, item.field.name))
                 break;
-            attempt([&] { def->AppendField(data::toField(item.field)); });
+            attempt(QStringLiteral("field %1 added to table %2").arg(item.field.name, item.table),
+                    [&] { def->AppendField(data::toField(item.field)); });
             changed = true;
             log += crlf + QStringLiteral("- Ajout champ ") + item.field.name + QStringLiteral(" - Table : ") + item.table;
             break;
@@ -56,7 +65,7 @@ bool Maj_Structure(db::Database& DB_Devis)
                 trapped([&] { defs.Refresh(); }, [](const ErrorInfo&) {});
             firstCopy = false;
             if (!defs.ExistsExact(item.table)) {
-                attempt([&] { DB_Devis.Execute(item.statement); });
+                attempt(QStringLiteral("table %1 added").arg(item.table), [&] { DB_Devis.Execute(item.statement); });
                 changed = true;
                 log += crlf + QStringLiteral("- Ajout table ") + item.table;
             }

@@ -2,15 +2,20 @@
 
 #include "platform/db/db.h"
 #include "platform/sys/error.h"
+#include "platform/sys/log.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
 #include "services/G_SERV.h"
 #include "services/office_texts.h"
 #include "services/values.h"
 
+#include <exception>
+
 namespace startup {
 
-ErrorInfo currentError()
+namespace {
+
+ErrorInfo describe()
 {
     try {
         throw;
@@ -30,6 +35,21 @@ ErrorInfo currentError()
     } catch (const std::exception& e) {
         return {5, QString::fromUtf8(e.what())};
     }
+}
+
+}  // namespace
+
+ErrorInfo currentError(const std::source_location& where)
+{
+    const ErrorInfo error = describe();
+    // A procedure often describes its error more than once (its number, then its text): one line.
+    thread_local std::exception_ptr logged;
+    const std::exception_ptr current = std::current_exception();
+    if (!(current == logged)) {
+        logged = current;
+        qCWarning(sys::lcTrap).noquote() << where.function_name() << ":" << error.number << error.description;
+    }
+    return error;
 }
 
 }  // namespace startup

@@ -8,6 +8,7 @@
 #include "platform/office/uno.h"
 #include "platform/ui/bound/datasource.h"
 #include "platform/ui/screen.h"
+#include "support/log_file.h"
 
 #include <com/sun/star/awt/Key.hpp>
 #include <com/sun/star/awt/KeyEvent.hpp>
@@ -880,4 +881,47 @@ TEST_F(CompoTest, TheCompositionsKeysActFromTheCompositionAndFromTheTextWindow)
     ASSERT_TRUE(shown(3));
     EXPECT_EQ(menus.last(), c->M_TABLEAUX);
     EXPECT_TRUE(c->Doc_Compo.Range().Text().contains(QStringLiteral("TEXTE CLAVIER")));
+}
+
+// The office stops and the window is closed before the loss was noticed: whether the text held
+// changes can no more be read, so the closing asks its question (No closes, nothing written over
+// the saved text); the office's end and its restart are in the program's log, and so is the state
+// that could not be read.
+TEST_F(CompoTest, ZTheOfficeKilledBeforeTheClosingAsksTheQuestion)
+{
+    kxtest::LogFile log;
+    ASSERT_TRUE(log.started());
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    makeText(path, QStringLiteral("DERNIER TEXTE ENREGISTRE"));
+    dossiers::FDEV& f = dossierWindow();
+    FCOMPO* c = compose(&f, contexte(1, false));
+    ASSERT_TRUE(c->documentPresent());
+    c->Obj_Word.Selection().TypeText(QStringLiteral("PERDU"));
+    const QByteArray before = kxtest::fileBytes(path);
+    const qint64 killed = c->Obj_Word.processId();
+    ::kill(static_cast<pid_t>(killed), SIGKILL);
+    // No event is handled meanwhile: the window's watch does not get to notice the loss first.
+    for (int i = 0; i < 600 && c->documentPresent(); ++i)
+        QThread::msleep(50);
+    ASSERT_FALSE(c->documentPresent());
+
+    boxes.expectMsgBox(kSave, ui::vbNo);
+    c->Cmd_Close_Click();
+    kxtest::processEvents();
+    EXPECT_EQ(compo(), nullptr);
+    EXPECT_EQ(boxes.recorded().size(), 1u);
+    EXPECT_EQ(kxtest::fileBytes(path), before);
+
+    const auto logged = [&](const QString& category, const QString& text) {
+        for (int i = 0; i < 1200; ++i) {
+            for (const QString& l : log.lines(category))
+                if (l.contains(text))
+                    return true;
+            QThread::msleep(50);
+        }
+        return false;
+    };
+    EXPECT_TRUE(logged(QStringLiteral("korvanex.besteffort"), QStringLiteral("read whether the text holds changes")));
+    EXPECT_TRUE(logged(QStringLiteral("korvanex.office"), QStringLiteral("office %1 stopped by itself").arg(killed)));
+    EXPECT_TRUE(logged(QStringLiteral("korvanex.office"), QStringLiteral("office started again")));
 }

@@ -1,5 +1,7 @@
 #include "platform/db/backend.h"
 
+#include "platform/sys/log.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -325,13 +328,41 @@ std::atomic<int>& busyWaitMs()
     return ms;
 }
 
+// The wait for a lock under way on this thread: since when and on which file, for the log line
+// that tells how it ended (the statement's next result).
+struct LockWait {
+    std::chrono::steady_clock::time_point since;
+    QString file;
+    bool waiting = false;
+};
+thread_local LockWait lockWaitUnderWay;
+
+void endLockWait(int rc)
+{
+    if (!lockWaitUnderWay.waiting)
+        return;
+    lockWaitUnderWay.waiting = false;
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now()
+                                                                              - lockWaitUnderWay.since).count();
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        qCWarning(sys::lcDatabase).noquote() << "gave up waiting for the lock on" << lockWaitUnderWay.file << "after"
+                                             << waited << "ms";
+    else
+        qCInfo(sys::lcDatabase).noquote() << "lock on" << lockWaitUnderWay.file << "obtained after" << waited << "ms";
+}
+
 // Waits for another workstation's lock, in short then longer pauses (as SQLite's own timeout
 // does), and tells the program once at the start of the wait, so that the user sees that the
 // save is waiting and not that the program hangs.
-int busyHandler(void*, int count)
+int busyHandler(void* connection, int count)
 {
     static constexpr int kPauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kSteps = int(sizeof kPauses / sizeof kPauses[0]);
+    if (count == 0) {
+        lockWaitUnderWay = {std::chrono::steady_clock::now(), static_cast<const Connection*>(connection)->path(), true};
+        qCInfo(sys::lcDatabase).noquote() << "waiting for another workstation's lock on" << lockWaitUnderWay.file;
+    }
     if (count == 0 && busyHook())
         busyHook()();
     const int patience = busyWaitMs().load();
@@ -394,7 +425,7 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
     }
     sqlite3_extended_result_codes(db_, 1);
     // A second workstation writing the same file makes us wait for it rather than fail at once.
-    sqlite3_busy_handler(db_, busyHandler, nullptr);
+    sqlite3_busy_handler(db_, busyHandler, this);
     sqlite3_create_collation_v2(db_, kTextCollation, SQLITE_UTF8, nullptr, collationCallback, nullptr);
     sqlite3_create_function_v2(db_, "kx_instr", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, instrFunction,
                                nullptr, nullptr, nullptr);
@@ -467,6 +498,7 @@ void Connection::exec(const QString& sql, const QString& context)
 {
     char* err = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    endLockWait(rc);
     sqlite3_free(err);
     noteWrite();
     if (rc != SQLITE_OK)
@@ -574,6 +606,7 @@ void Connection::bindAll(sqlite3_stmt* st, const QVariantList& params)
 bool Connection::step(sqlite3_stmt* st, const QString& context)
 {
     const int rc = sqlite3_step(st);
+    endLockWait(rc);
     if (rc == SQLITE_ROW)
         return true;
     if (!sqlite3_stmt_readonly(st))

@@ -1,6 +1,7 @@
 #include "platform/db/db.h"
 
 #include "platform/db/internal.h"
+#include "platform/sys/log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -1342,7 +1343,9 @@ Transaction::~Transaction()
         return;
     try {
         base_.Rollback();
-    } catch (...) {
+    } catch (const std::exception& e) {
+        // A destructor lets nothing through; the engine drops what was not committed anyway.
+        qCWarning(sys::lcDatabase) << "a transaction left open could not be rolled back:" << e.what();
     }
 }
 

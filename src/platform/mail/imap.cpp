@@ -2,6 +2,7 @@
 // few commands needed are spoken directly. The inbox is opened read-only (EXAMINE) and messages
 // are read with BODY.PEEK, so listing or opening a mail never marks it as read.
 #include "platform/mail/mail.h"
+#include "platform/sys/log.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -72,7 +73,9 @@ public:
         if (h_) {
             try {
                 send("LOGOUT");
-            } catch (...) {
+            } catch (const std::exception& e) {
+                // The session ends whether the server heard its end or not.
+                qCInfo(sys::lcBestEffort) << "mail server not told the session's end:" << e.what();
             }
             curl_easy_cleanup(h_);
         }

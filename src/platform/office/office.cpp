@@ -1,6 +1,7 @@
 #include "platform/office/office.h"
 #include "platform/office/uno.h"
 #include "platform/office/counting.h"
+#include "platform/sys/log.h"
 
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/DeviceInfo.hpp>
@@ -95,6 +96,8 @@ QString fromFileUrl(const QString& url)
 }
 
 namespace {
+
+const char* appName(office::App app) { return app == office::App::Writer ? "text" : "spreadsheet"; }
 
 // Whether the thread whose stat file this is has ended (a zombie, or gone).
 bool threadEnded(const QString& statPath)
@@ -661,7 +664,14 @@ Process::~Process()
         // A text left open for the user outlives the program; an office with nothing open ends.
         if (!d->terminated.load() && processRunning(d->pid) && documentCount() == 0)
             terminate();
+    } catch (const std::exception& e) {
+        // An office that cannot be asked is left to the kernel, which ends it with the program.
+        qCInfo(sys::lcOffice) << "office" << d->pid << "not ended at its release:" << e.what();
+    } catch (const css::uno::Exception& e) {
+        qCInfo(sys::lcOffice) << "office" << d->pid << "not ended at its release:" << qs(e);
     } catch (...) {
+        // A destructor lets nothing through.
+        qCInfo(sys::lcOffice) << "office" << d->pid << "not ended at its release";
     }
     // The profile of an office that ended (or was killed) is of no more use.
     if (!d->profile.isEmpty() && !processRunning(d->pid))
@@ -714,15 +724,18 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
     for (;;) {
         if (!processRunning(d.pid)) {
             if (++starts > 4) {
+                qCWarning(sys::lcOffice) << appName(app) << "office stopped while starting";
                 QDir(d.profile).removeRecursively();
                 throw Error(QStringLiteral("The office stopped while starting."));
             }
             const qint64 pid = Launcher::instance().spawn(sofficeBinary(), args, env);
             if (pid <= 0) {
+                qCWarning(sys::lcOffice) << appName(app) << "office could not be started:" << sofficeBinary();
                 QDir(d.profile).removeRecursively();
                 throw Error(QStringLiteral("The office could not be started (%1).").arg(sofficeBinary()));
             }
             d.pid = pid;
+            qCDebug(sys::lcOffice) << appName(app) << "office launched, pid" << pid << "pipe" << d.pipe;
         }
         try {
             connection = connector->connect(ou(QStringLiteral("pipe,name=") + d.pipe));
@@ -731,6 +744,8 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
         } catch (const css::uno::Exception&) {
         }
         if (clock.elapsed() > options.connectTimeoutMs) {
+            qCWarning(sys::lcOffice) << appName(app) << "office" << d.pid << "did not answer within"
+                                     << options.connectTimeoutMs << "ms";
             ::kill(static_cast<pid_t>(d.pid), SIGKILL);
             QDir(d.profile).removeRecursively();
             throw Error(QStringLiteral("The office did not answer within %1 seconds.")
@@ -748,10 +763,13 @@ std::shared_ptr<Process> Process::start(App app, const StartOptions& options)
         d.factory = d.remote->getServiceManager();
         d.desktop = css::frame::Desktop::create(d.remote);
     } catch (const css::uno::Exception& e) {
+        qCWarning(sys::lcOffice) << appName(app) << "office" << d.pid << "refused the connection:" << qs(e);
         ::kill(static_cast<pid_t>(d.pid), SIGKILL);
         QDir(d.profile).removeRecursively();
         throw Error(QStringLiteral("The office did not accept the connection (%1).").arg(qs(e)));
     }
+    qCInfo(sys::lcOffice) << appName(app) << "office started, pid" << d.pid << "in" << clock.elapsed() << "ms"
+                          << (d.headless ? "(headless)" : "");
     {
         Registry& r = registry();
         std::lock_guard<std::mutex> lock(r.startedMutex);
@@ -823,8 +841,9 @@ void startInBackground(App app)
     std::thread([app] {
         try {
             Process::shared(app);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             // The next need starts it again and says why it cannot.
+            qCWarning(sys::lcOffice) << appName(app) << "office could not be started in the background:" << e.what();
         }
     }).detach();
 }
@@ -845,6 +864,8 @@ void stoppedByItself(App app, const std::weak_ptr<Process>& weak)
         auto p = weak.lock();
         if (!p || p->wasEnded())
             return;   // the program ended it
+        qCWarning(sys::lcOffice) << appName(app) << "office" << p->pid() << "stopped by itself with"
+                                 << p->impl().openDocuments->load() << "document(s) open";
         Registry& r = registry();
         std::function<void(App, bool)> notice;
         bool shared = false;
@@ -861,8 +882,11 @@ void stoppedByItself(App app, const std::weak_ptr<Process>& weak)
         const bool shortLived = QDateTime::currentMSecsSinceEpoch() - p->impl().startedAtMs < 10000;
         if (p->pinned() && !(p->impl().startedAfterStop && shortLived)) {
             try {
-                sharedStarting(app, true);
-            } catch (const std::exception&) {
+                const auto again = sharedStarting(app, true);
+                qCInfo(sys::lcOffice) << appName(app) << "office started again, pid" << again->pid();
+            } catch (const std::exception& e) {
+                // The next need starts it again and says why it cannot.
+                qCWarning(sys::lcOffice) << appName(app) << "office could not be started again:" << e.what();
             }
         }
         if (notice)

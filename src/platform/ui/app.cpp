@@ -3,8 +3,10 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/help.h"
 #include "platform/ui/keys.h"
+#include "platform/sys/log.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QCursor>
 #include <QEventLoop>
 #include <QLibraryInfo>
@@ -78,13 +80,20 @@ void endProgram(int code) {
         throw ProgramEnded(code);
     // Ending at once: no window's closing handler runs. The hooks stop what the program started
     // outside itself (office processes); a failing hook must not keep the program alive.
+    // The failures are logged once every hook has run.
     auto& hooks = endHooks();
+    QStringList failures;
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) {
         try {
             (*it)();
+        } catch (const std::exception& e) {
+            failures << QString::fromUtf8(e.what());
         } catch (...) {
+            failures << QStringLiteral("?");
         }
     }
+    for (const QString& failure : std::as_const(failures))
+        qCWarning(sys::lcTrap).noquote() << "a step of the program's end failed:" << failure;
     std::fflush(nullptr);
     std::_Exit(code);
 }

@@ -927,6 +927,7 @@ void Document::setSaved(bool saved)
 }
 
 bool Document::isOpen() const { return doc_ && doc_->isOpen(); }
+bool Document::lostWithOffice() const { return doc_ && doc_->lostWithOffice(); }
 
 void Document::Activate()
 {

@@ -636,6 +636,9 @@ public:
     // Whether the office still holds it (false once closed, by the program or the user, or when
     // the office has gone).
     bool isOpen() const;
+    // Whether it went with its office, which stopped by itself (killed, crashed): what it held
+    // then, saved or not, can no more be asked.
+    bool lostWithOffice() const;
 
     void Activate();
     void Save();

@@ -3,6 +3,7 @@
 #include "fixture.h"
 
 #include "platform/db/backend.h"
+#include "support/log_file.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -589,6 +590,8 @@ TEST_F(DatabaseTest, EveryFileKeepsTheRollbackJournalAndFullSynchronousWrites)
 
 TEST_F(DatabaseTest, ASaveWaitingForAnotherWorkstationTellsTheProgramOnce)
 {
+    kxtest::LogFile log;
+    ASSERT_TRUE(log.started());
     makeCustomers().reset();
     DatabasePtr d = DBEngine::OpenDatabase(path(QStringLiteral("test.mdb")));
 
@@ -611,12 +614,20 @@ TEST_F(DatabaseTest, ASaveWaitingForAnotherWorkstationTellsTheProgramOnce)
     EXPECT_EQ(told.load(), 1);
     RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TCLI where TCLI_CODE = 'MAR'"));
     EXPECT_EQ(rs->value(QStringLiteral("TCLI_NOM")).toString(), QStringLiteral("Marty"));
+    // The wait and how it ended are in the log, naming the file.
+    const QStringList waits = log.lines(QStringLiteral("korvanex.db"));
+    ASSERT_EQ(waits.size(), 2) << waits.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(waits[0].contains(QStringLiteral("waiting for another workstation's lock on "))
+                && waits[0].endsWith(QStringLiteral("test.mdb")))
+        << waits[0].toStdString();
+    EXPECT_TRUE(waits[1].contains(QStringLiteral("test.mdb obtained after "))) << waits[1].toStdString();
 
     // Without a wait nobody is told.
     DBEngine::setBusyHook([&] { ++told; });
     d->Execute(QStringLiteral("UPDATE TCLI SET TCLI_NOM = 'Dupont' WHERE TCLI_CODE = 'MAR'"));
     DBEngine::setBusyHook({});
     EXPECT_EQ(told.load(), 1);
+    EXPECT_EQ(log.lines(QStringLiteral("korvanex.db")).size(), 2);
 }
 
 TEST(DBEngine, TellsTheSQLiteVersionsAndLibraryForTheStartUpCheck)
