@@ -8,9 +8,10 @@
 // header of the quote and of its continuation pages, the column map of the model table, the save
 // command and the closing with its save question.
 //
-// The window is made with the window that launched it and a copy of the quote context; it reads
-// the launching window's fields by their names and, at closing, writes the changed tariff modes
-// into the version record through that window's data source DBD_DEV.
+// The window is made with the window that launched it, a copy of the quote context and the quote's
+// header that window read from its own controls (app/context.h), and the way back by which that
+// window applies what the composition gives: the amount and hours of a totalisation, and at the
+// closing the tariff modes the user changed. It reads nothing else of the launching window.
 //
 // The composition keeps its own document from the moment it opened or created it: the save and the
 // closing act on that document only, whatever document the user made active in the word
@@ -82,7 +83,8 @@ QStringList lignesAdresse(const QString& adr1, const QString& adr2, const QStrin
 class FCOMPO : public QWidget {
     Q_OBJECT
 public:
-    FCOMPO(QWidget* caller, const Contexte& ctx, QWidget* parent = nullptr);
+    FCOMPO(QWidget* caller, const Contexte& ctx, const app::EnteteDevis& entete = {}, app::AppliqueRetour retour = {},
+           QWidget* parent = nullptr);
     ~FCOMPO() override;
 
     // --- quote context (the composition's own copy) -----------------------------------------
@@ -630,9 +632,12 @@ private:
     void documentPerdu();
     void rouvreTexte(const QString& chemin);
     void restaure();
-    QString champ(const QString& nom) const;   // text of a launching window's field
+    // Hands a result back to the launching window (nothing when it gave no way back).
+    void rendAuLanceur(const app::RetourComposition& retour);
     QVariant client(const QString& field) const;
 
+    app::EnteteDevis entete_;       // the quote's header, as the launching window gave it
+    app::AppliqueRetour retour_;    // how the launching window takes back what is given to it
     QTimer* veille_ = nullptr;
     bool perteSignalee_ = false;
     bool enFermeture_ = false;

@@ -66,23 +66,7 @@ bool vrai(const QVariant& v)
 
 }  // namespace
 
-QString FCOMPO::codeTypeLanceur() const
-{
-    if (!Form_Compo)
-        return QString();
-    if (modeVersion()) {
-        // The code is the bound value of the chosen row (the list shows the label first).
-        auto* liste = qobject_cast<ui::BoundListCombo*>(ui::control(Form_Compo, QStringLiteral("DBC_TYP")));
-        return liste ? services::textOrEmpty(liste->BoundText()) : QString();
-    }
-    auto* source = Form_Compo->findChild<ui::DataSource*>(QStringLiteral("DBD_TYP"));
-    if (source == nullptr || !source->Recordset())
-        return QString();
-    auto rs = source->Recordset();
-    if (rs->Eof() || rs->Bof())
-        return QString();
-    return services::textOrEmpty(rs->value(QString(data::TTYP::CODE)));
-}
+QString FCOMPO::codeTypeLanceur() const { return entete_.CodeType; }
 
 bool FCOMPO::Lit_OptionsType(const QString& code)
 {
@@ -151,8 +135,8 @@ void FCOMPO::Form_Activate()
 
     // The version's VAT rate; the quote-type window has none and the field keeps its value.
     etape([&] {
-        if (Form_Compo && ui::control(Form_Compo, QStringLiteral("CTX_TXTVA")) != nullptr)
-            CTX_TXTVA->setText(champ(QStringLiteral("CTX_TXTVA")));
+        if (entete_.TauxTVA)
+            CTX_TXTVA->setText(*entete_.TauxTVA);
     });
 
     // The designation refresh is for a type's model only.
