@@ -1025,7 +1025,10 @@ void FCOMPO::restaure()
     const bool version = modeVersion(), modele = modeModele();
     QPointer<QWidget> lanceur = Form_Compo;
     if (version) {
-        etape([&] { lanceur->show(); });
+        etape([&] {
+            if (lanceur)
+                lanceur->show();
+        });
         // The dossier window takes back the closing: it writes the tariff modes the user changed
         // into its version and puts its focus back where the user works.
         etape([&] {
@@ -1042,7 +1045,10 @@ void FCOMPO::restaure()
         });
         etape([&] { QCoreApplication::processEvents(); });
     } else if (modele) {
-        etape([&] { lanceur->show(); });
+        etape([&] {
+            if (lanceur)
+                lanceur->show();
+        });
     }
     etape([&] {
         services::Eteindre_Menu(QStringLiteral("CMD_M_COMPO"));

@@ -155,13 +155,17 @@ protected:
     {
         app::EnteteDevis entete;
         app::AppliqueRetour retour;
+        composition::Contexte k = c;
         if (auto* fdev = qobject_cast<dossiers::FDEV*>(caller)) {
             entete = fdev->enteteComposition();
             retour = [fdev, c](const app::RetourComposition& r) { fdev->appliqueRetourComposition(r, c); };
+            // The salesman's name is the dossier window's own, as its edit command hands it.
+            if (k.Dev_NomCal.isEmpty())
+                k.Dev_NomCal = fdev->contexte().Dev_NomCal;
         } else if (caller != nullptr && caller->objectName() == QLatin1String("FTYP")) {
             entete.Origine = app::Lanceur::Modele;
         }
-        return compose(caller, c, entete, retour);
+        return compose(caller, k, entete, retour);
     }
     composition::FCOMPO* compose(QWidget* caller, const composition::Contexte& c, const app::EnteteDevis& entete,
                                  const app::AppliqueRetour& retour)
