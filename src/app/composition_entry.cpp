@@ -41,7 +41,7 @@ bool compositionRunning()
                        [](const QWidget* w) { return w->objectName() == kCompo; });
 }
 
-bool Lance_Composition(QWidget* caller, const ContexteDevis& ctx)
+bool Lance_Composition(QWidget* caller, const ContexteDevis& ctx, const EnteteDevis& entete, AppliqueRetour retour)
 {
     if (compositionRunning()) {
         ui::MsgBox(services::TRAD(QStringLiteral("Une composition est déjà en cours, veuillez la terminer d'abord")),
@@ -53,7 +53,7 @@ bool Lance_Composition(QWidget* caller, const ContexteDevis& ctx)
         return false;
     }
     Form_Compo() = caller;
-    QWidget* compo = entry().create(caller, ctx);
+    QWidget* compo = entry().create(caller, ctx, entete, std::move(retour));
     if (compo == nullptr)
         return false;
     ui::load(compo);

@@ -20,25 +20,29 @@ namespace app {
 // when that window has been destroyed since.
 QPointer<QWidget>& Form_Compo();
 
-// What the composition provides: the making of its window FCOMPO for the window that launches it
-// and the quote context that window hands over (the window is not shown yet; Form_Compo already
-// names the caller), and the question it asks before the program ends while it runs (its own
-// "save the document?" question): false when the user keeps working, so the program does not end.
-// The context is the caller's: the composition copies what it keeps.
+// What the composition provides: the making of its window FCOMPO for the window that launches it,
+// with the quote context and the quote's header that window hands over and the way that window
+// takes back what the composition gives (the window is not shown yet; Form_Compo already names
+// the caller), and the question it asks before the program ends while it runs (its own "save the
+// document?" question): false when the user keeps working, so the program does not end. The
+// context and the header are the caller's: the composition copies what it keeps.
 struct CompositionEntry {
-    std::function<QWidget*(QWidget* caller, const ContexteDevis& ctx)> create;
+    std::function<QWidget*(QWidget* caller, const ContexteDevis& ctx, const EnteteDevis& entete, AppliqueRetour retour)>
+        create;
     std::function<bool()> closeBeforeEnd;
 };
 void setCompositionEntry(CompositionEntry entry);
 const CompositionEntry& compositionEntry();
 
-// The only way into the composition, for the window Caller, with the quote context Ctx that
-// window built for it (every field of it read by the composition; nothing is taken from another
-// window). Refuses, with "Une composition est déjà en cours, veuillez la terminer d'abord", while
+// The only way into the composition, for the window Caller, with the quote context Ctx and the
+// quote's header Entete that window built for it from its own controls (every field of them read
+// by the composition; nothing is taken from another window), and Retour, by which that window
+// applies what the composition gives back (amount, hours, tariff modes; may be empty). Refuses, with "Une composition est déjà en cours, veuillez la terminer d'abord", while
 // a window named FCOMPO is loaded (Form_Compo unchanged); otherwise records the caller in
 // Form_Compo, makes FCOMPO for the caller and the context, shows it modeless and returns true.
 // While the composition is not installed it says so and returns false.
-bool Lance_Composition(QWidget* caller, const ContexteDevis& ctx);
+bool Lance_Composition(QWidget* caller, const ContexteDevis& ctx, const EnteteDevis& entete = {},
+                       AppliqueRetour retour = {});
 
 // The composition is running: a window named FCOMPO is loaded.
 bool compositionRunning();

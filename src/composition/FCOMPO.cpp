@@ -1,6 +1,7 @@
 #include "composition/FCOMPO.h"
 
 #include "data/names.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/datasource.h"
@@ -10,7 +11,6 @@
 #include "services/TRAD.h"
 #include "services/buttonbar.h"
 #include "services/grids/data_routines.h"
-#include "settings/common.h"
 #include "app/APPLIDEV.h"
 #include "startup/FSPLASH.h"
 #include "startup/M_WINDOWS.h"
@@ -101,8 +101,9 @@ QStringList lignesAdresse(const QString& adr1, const QString& adr2, const QStrin
 
 // ---------------------------------------------------------------------------------------------
 
-FCOMPO::FCOMPO(QWidget* caller, const Contexte& contexte, QWidget* parent)
-    : QWidget(parent), Form_Compo(caller), ctx(contexte)
+FCOMPO::FCOMPO(QWidget* caller, const Contexte& contexte, const app::EnteteDevis& entete, app::AppliqueRetour retour,
+               QWidget* parent)
+    : QWidget(parent), Form_Compo(caller), ctx(contexte), entete_(entete), retour_(std::move(retour))
 {
     setObjectName(QStringLiteral("FCOMPO"));
     setWindowTitle(kCaption);
@@ -119,8 +120,8 @@ FCOMPO::~FCOMPO()
     Verrou.release();
 }
 
-bool FCOMPO::modeVersion() const { return Form_Compo && Form_Compo->objectName() == QLatin1String("FDEV"); }
-bool FCOMPO::modeModele() const { return Form_Compo && Form_Compo->objectName() == QLatin1String("FTYP"); }
+bool FCOMPO::modeVersion() const { return entete_.Origine == app::Lanceur::Version; }
+bool FCOMPO::modeModele() const { return entete_.Origine == app::Lanceur::Modele; }
 
 int FCOMPO::col(const QString& code) const
 {
@@ -128,16 +129,10 @@ int FCOMPO::col(const QString& code) const
     return it == Col.end() ? 0 : it->second;
 }
 
-QString FCOMPO::champ(const QString& nom) const
+void FCOMPO::rendAuLanceur(const app::RetourComposition& retour)
 {
-    if (!Form_Compo)
-        return QString();
-    QWidget* c = ui::control(Form_Compo, nom);
-    if (auto* e = qobject_cast<QLineEdit*>(c))
-        return e->text();
-    if (auto* l = qobject_cast<QLabel*>(c))
-        return l->text();
-    return QString();
+    if (retour_)
+        retour_(retour);
 }
 
 QVariant FCOMPO::client(const QString& field) const
@@ -405,12 +400,12 @@ bool FCOMPO::prendVerrou()
     // can name a file inside the texts folder.
     const auto& a = app::applidev();
     const QString type = ctx.Dev_Modele.startsWith(a.Rep_Devis) ? ctx.Dev_Modele.mid(a.Rep_Devis.size()) : QString();
-    const bool nomsValides = !ctx.Dev_Fichier.isEmpty() && settings::codeFitsFileName(ctx.Dev_Fichier)
-                             && (modeModele() || (settings::codeFitsFileName(ctx.Dev_Soc) && !ctx.Dev_Soc.isEmpty()
-                                                  && (!ctx.Dev_Nouveau || (!type.isEmpty() && settings::codeFitsFileName(type)))));
+    const bool nomsValides = !ctx.Dev_Fichier.isEmpty() && sys::codeFitsFileName(ctx.Dev_Fichier)
+                             && (modeModele() || (sys::codeFitsFileName(ctx.Dev_Soc) && !ctx.Dev_Soc.isEmpty()
+                                                  && (!ctx.Dev_Nouveau || (!type.isEmpty() && sys::codeFitsFileName(type)))));
     if (!nomsValides) {
-        ui::MsgBox(settings::codeRefusedMessage(modeModele() ? ctx.Dev_Fichier
-                                                              : (settings::codeFitsFileName(ctx.Dev_Soc) ? type : ctx.Dev_Soc)),
+        ui::MsgBox(sys::codeRefusedMessage(modeModele() ? ctx.Dev_Fichier
+                                                              : (sys::codeFitsFileName(ctx.Dev_Soc) ? type : ctx.Dev_Soc)),
                    ui::vbOKOnly);
         return false;
     }
@@ -494,7 +489,7 @@ void FCOMPO::chercheCommercial()
         return;
     if (!RS_Cal)
         RS_Cal = a.DB_Com->OpenRecordset(QStringLiteral("TCAL"), db::dbOpenDynaset, db::dbReadOnly);
-    RS_Cal->FindFirst(QStringLiteral("TCAL_CODE = ") + db::quoteText(champ(QStringLiteral("FDOS_CAL"))));
+    RS_Cal->FindFirst(QStringLiteral("TCAL_CODE = ") + db::quoteText(entete_.Commercial));
     if (RS_Cal->NoMatch())
         return;
     nomCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_NOM")));
@@ -722,31 +717,31 @@ void FCOMPO::Remplit_Entete()
         remplitSignet(QStringLiteral("ADR%1").arg(k), lignes[k - 1]);
 
     signet(QStringLiteral("CODCLI"), cli("TCLI_CODE") + blanc);
-    signet(QStringLiteral("COMMERCIAL"), champ(QStringLiteral("FDOS_CAL")) + blanc);
+    signet(QStringLiteral("COMMERCIAL"), entete_.Commercial + blanc);
     signet(QStringLiteral("NOMCAL"), nomCommercial_ + blanc);
     signet(QStringLiteral("TELCAL"), telCommercial_ + blanc);
     signet(QStringLiteral("MAILCAL"), mailCommercial_ + blanc);
-    signet(QStringLiteral("CM"), champ(QStringLiteral("FDOS_CM")) + blanc);
-    signet(QStringLiteral("CONTACT"), champ(QStringLiteral("FCLI_Contact")) + blanc);
-    signet(QStringLiteral("TEL"), champ(QStringLiteral("FCLI_TEL1")) + blanc);
-    signet(QStringLiteral("FAX"), champ(QStringLiteral("FCLI_FAX1")) + blanc);
-    signet(QStringLiteral("PORTABLE"), champ(QStringLiteral("FCLI_Portab1")));
-    signet(QStringLiteral("EMAIL"), champ(QStringLiteral("FCLI_Mail1")));
-    signet(QStringLiteral("TYPVEH"), champ(QStringLiteral("FDOS_NatVeh")) + blanc);
-    signet(QStringLiteral("IMMAT"), champ(QStringLiteral("FDOS_IMMAT")) + blanc);
-    signet(QStringLiteral("COMPLIDENT"), champ(QStringLiteral("FDOS_COMPLIDENT")) + blanc);
-    signet(QStringLiteral("OPERATION"), champ(QStringLiteral("FDOS_RESUME")));
-    signet(QStringLiteral("DATDEV"), champ(QStringLiteral("FDEV_DATE")));
-    Dat_Devis = champ(QStringLiteral("FDEV_DATE"));
+    signet(QStringLiteral("CM"), entete_.CM + blanc);
+    signet(QStringLiteral("CONTACT"), entete_.Contact + blanc);
+    signet(QStringLiteral("TEL"), entete_.Tel + blanc);
+    signet(QStringLiteral("FAX"), entete_.Fax + blanc);
+    signet(QStringLiteral("PORTABLE"), entete_.Portable);
+    signet(QStringLiteral("EMAIL"), entete_.Mail);
+    signet(QStringLiteral("TYPVEH"), entete_.NatureVehicule + blanc);
+    signet(QStringLiteral("IMMAT"), entete_.Immatriculation + blanc);
+    signet(QStringLiteral("COMPLIDENT"), entete_.ComplementIdent + blanc);
+    signet(QStringLiteral("OPERATION"), entete_.Operation);
+    signet(QStringLiteral("DATDEV"), entete_.DateDevis);
+    Dat_Devis = entete_.DateDevis;
 
     Signet_Encours = QStringLiteral("NUMDEV");
     const bool numdev = aSignet(QStringLiteral("NUMDEV"));
     signet(QStringLiteral("NUMDEV"), Num_Devis);
     if (numdev) {
         for (int n = 1; n <= 15; ++n)
-            signet(QStringLiteral("DEVUSER%1").arg(n), champ(QStringLiteral("CTX_USER(%1)").arg(n - 1)) + blanc);
+            signet(QStringLiteral("DEVUSER%1").arg(n), entete_.champLibre(n - 1) + blanc);
     }
-    signet(QStringLiteral("STYPTRAV"), champ(QStringLiteral("CTX_STYPTRAV")) + blanc);
+    signet(QStringLiteral("STYPTRAV"), entete_.SousTypeTravaux + blanc);
 
     Signet_Encours.clear();
     if (Doc_Compo.pageCount() > 1)
@@ -1027,35 +1022,30 @@ void FCOMPO::restaure()
     const bool version = modeVersion(), modele = modeModele();
     QPointer<QWidget> lanceur = Form_Compo;
     if (version) {
-        etape([&] { lanceur->show(); });
         etape([&] {
-            if (ctx.Dev_TarMat == Tar_Mat && ctx.Dev_TarMO == Tar_MO)
-                return;
-            ctx.Dev_TarMat = Tar_Mat;
-            ctx.Dev_TarMO = Tar_MO;
-            auto* source = lanceur->findChild<ui::DataSource*>(QStringLiteral("DBD_DEV"));
-            if (source == nullptr || !source->Recordset())
-                throw std::runtime_error("DBD_DEV");
-            db::RecordsetPtr rs = source->Recordset();
-            const bool bonneVersion = !rs->Eof() && !rs->Bof()
-                                      && services::textOrEmpty(rs->value(QString(data::TDEV::SOC))) == ctx.Dev_Soc
-                                      && rs->value(QString(data::TDEV::NUMDOSS)).toLongLong() == ctx.Dev_NumDoss
-                                      && rs->value(QString(data::TDEV::NSEQ)).toInt() == ctx.Dev_NSeq.toInt();
-            if (!bonneVersion)
-                throw std::runtime_error("La version composée n'est plus celle de la fenêtre des devis");
-            rs->Edit();
-            rs->setValue(QString(data::TDEV::TARMAT), Tar_Mat);
-            rs->setValue(QString(data::TDEV::TARMO), Tar_MO);
-            rs->Update();
-            source->notifyMoved();
+            if (lanceur)
+                lanceur->show();
         });
+        // The dossier window takes back the closing: it writes the tariff modes the user changed
+        // into its version and puts its focus back where the user works.
         etape([&] {
-            if (QWidget* date = ui::control(lanceur, QStringLiteral("FDEV_DATE")))
-                date->setFocus();
-            QCoreApplication::processEvents();
+            app::RetourComposition fin;
+            fin.Fermeture = true;
+            // A composition that never opened its text has no modes of its own to give.
+            if (Fl_Init && (ctx.Dev_TarMat != Tar_Mat || ctx.Dev_TarMO != Tar_MO)) {
+                ctx.Dev_TarMat = Tar_Mat;
+                ctx.Dev_TarMO = Tar_MO;
+                fin.TarMat = Tar_Mat;
+                fin.TarMO = Tar_MO;
+            }
+            rendAuLanceur(fin);
         });
+        etape([&] { QCoreApplication::processEvents(); });
     } else if (modele) {
-        etape([&] { lanceur->show(); });
+        etape([&] {
+            if (lanceur)
+                lanceur->show();
+        });
     }
     etape([&] {
         services::Eteindre_Menu(QStringLiteral("CMD_M_COMPO"));
@@ -1143,8 +1133,9 @@ void FCOMPO::rouvreTexte(const QString& chemin)
 
 void registerFCOMPO()
 {
-    app::setCompositionEntry({[](QWidget* caller, const Contexte& ctx) -> QWidget* {
-                                  auto* w = new FCOMPO(caller, ctx);
+    app::setCompositionEntry({[](QWidget* caller, const Contexte& ctx, const app::EnteteDevis& entete,
+                                 app::AppliqueRetour retour) -> QWidget* {
+                                  auto* w = new FCOMPO(caller, ctx, entete, std::move(retour));
                                   w->Form_Load();
                                   return w;
                               },

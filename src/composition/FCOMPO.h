@@ -8,9 +8,10 @@
 // header of the quote and of its continuation pages, the column map of the model table, the save
 // command and the closing with its save question.
 //
-// The window is made with the window that launched it and a copy of the quote context; it reads
-// the launching window's fields by their names and, at closing, writes the changed tariff modes
-// into the version record through that window's data source DBD_DEV.
+// The window is made with the window that launched it, a copy of the quote context and the quote's
+// header that window read from its own controls (app/context.h), and the way back by which that
+// window applies what the composition gives: the amount and hours of a totalisation, and at the
+// closing the tariff modes the user changed. It reads nothing else of the launching window.
 //
 // The composition keeps its own document from the moment it opened or created it: the save and the
 // closing act on that document only, whatever document the user made active in the word
@@ -80,17 +81,20 @@ QString numeroDevis(const QString& soc, const QString& fichier);
 QStringList lignesAdresse(const QString& adr1, const QString& adr2, const QString& adr3, const QString& codp,
                           const QString& ville, const QString& libellePays);
 
+// Its public part is what the entry, the launching windows and the composition's tests drive: the
+// commands a user gives, the controls they act on and the state they check. Everything else is
+// the window's own.
 class FCOMPO : public QWidget {
     Q_OBJECT
 public:
-    FCOMPO(QWidget* caller, const Contexte& ctx, QWidget* parent = nullptr);
+    FCOMPO(QWidget* caller, const Contexte& ctx, const app::EnteteDevis& entete = {}, app::AppliqueRetour retour = {},
+           QWidget* parent = nullptr);
     ~FCOMPO() override;
 
     // --- quote context (the composition's own copy) -----------------------------------------
     QPointer<QWidget> Form_Compo;   // the launching window, FDEV or FTYP
     Contexte ctx;
     double Dev_TauxMOCli = 0;       // the customer's own hourly labour rate, 0 when none
-    bool modeVersion() const;
     bool modeModele() const;
 
     // --- form state ------------------------------------------------------------------------
@@ -102,30 +106,22 @@ public:
     QString Num_Devis, Dat_Devis;
     QString Nom_Classeur;
     excel::Application Gl_Excel;    // the workbook link's Excel, when it opened one
-    QStringList Codes_Colonnes;
     QStringList Tab_Colonnes{QString()};
     int Nb_Colonnes = 0;
     std::map<QString, int> Col;     // Col_CODART ... Col_TXTVA by code; 0 when absent
     int col(const QString& code) const;
-    double Ajust_Val1 = 0, Ajust_Val2 = 0, Ajust_Val3 = 0, Ajust_Val4 = 0;
+    double Ajust_Val1 = 0;
     int Mode_Ajust = 0;
     int Niv_MaxDet = 0, Niv_MaxPrix = 0;
-    int ColArti_Code = 0, ColArti_Lib = 0, ColArti_Fourn = 0, ColArti_Dispo = 0, ColArti_Res = 0, ColArti_Stock = 0,
-        ColArti_User1 = 0, ColArti_User2 = 0, ColArti_User3 = 0;
     bool Fl_PremActiv = false;
     QString Tar_Mat, Tar_MO;
     QString Type_Feuille;
-    double Coef_Prix = 1.0;
-    db::RecordsetPtr RS_Pays, RS_Cal;
     bool Fl_DescrHT = false, Fl_DescrTHT = false;
     // The hand-over with the article and tariff creation windows and the code composition window,
     // shared with them for the program's run.
     QString& Code_Arti = articles::creation().Code_Arti;
     bool& Fl_ArtiCree = articles::creation().Fl_ArtiCree;
     bool& Fl_CreaArti = articles::creation().Fl_CreaArti;
-    // Name of the bookmark being written, for the composition's error message.
-    QString Signet_Encours;
-    TextLock Verrou;
 
     // --- entry line loading (the lists, the code field, the insertions and the imports) -------
     db::RecordsetPtr RS_Arti;       // kept stock articles of the stock product, indexed on the code
@@ -139,23 +135,18 @@ public:
     // The value of field `field` (a field name of the tariff table) of row `row` of the tariff
     // list, as the list shows it; Null when the list has no such row or field.
     QVariant valeurTarif(int row, const QString& field) const;
-    // Reads the tariff list again from its table (a line was added to it).
-    void rafraichitTarifs();
 
     // --- the entry line (its fields, keys, code lookup, quantity bands, floor price) ----------
-    QGroupBox* Frm_article = nullptr;
     QLineEdit *CTX_TYPE = nullptr, *CTX_TPRO_PU_Bis = nullptr, *CTX_PDR = nullptr, *CTX_CODFOURN = nullptr,
               *CTX_POIDS = nullptr, *CTX_USER1 = nullptr, *CTX_USER2 = nullptr, *CTX_USER3 = nullptr,
               *CTX_USER4 = nullptr, *CTX_REMPL = nullptr, *CTX_CLREM = nullptr, *CTX_TPRO_DESCR = nullptr,
               *CTX_TPRO_DESCR2 = nullptr;
     QCheckBox* CHK_PasDeRemise = nullptr;
-    QLabel *CTL_Prod = nullptr, *CTL_TYPE = nullptr, *CTL_PU = nullptr, *CTL_CodFourn = nullptr,
-           *CTL_Poids = nullptr, *CTL_ChoixPrix = nullptr;
+    QLabel *CTL_ChoixPrix = nullptr;
     QPushButton* Cmd_Annule = nullptr;
     void CTX_CODART_GotFocus();
     void CTX_CODART_LostFocus();
     void CTX_QTE_LostFocus();
-    void Prix_Tranche();
     void CTX_TPRO_PU_GotFocus();
     void CTX_TPRO_PU_LostFocus();
     // F4 in the price: the unit price and the alternative price change places.
@@ -175,12 +166,10 @@ public:
 
     // --- the lists: options (tab 0), stock articles (1), labour sections (2), tariffs (3) -----
     // (FCOMPO_lists.cpp)
-    enum Onglet { OngletOptions = 0, OngletArticles = 1, OngletSections = 2, OngletTarifs = 3 };
     ui::DataSource *DBD_PRO = nullptr, *DBD_TARTI = nullptr, *DBD_TSEC = nullptr, *DBD_TTRF = nullptr;
     ui::BoundGrid *DBG_PRO = nullptr, *DBG_ARTI = nullptr, *DBG_TSEC = nullptr, *DBG_TTRF = nullptr;
-    QWidget *Pic_Boutons_ListeArti = nullptr, *xPic_Boutons_ListeArti = nullptr, *Pic_boutons_ListeTTRF = nullptr;
+    QWidget *Pic_Boutons_ListeArti = nullptr, *Pic_boutons_ListeTTRF = nullptr;
     QLineEdit *CTX_BufferArti = nullptr, *CTX_BufferTTRF = nullptr;
-    std::array<QPushButton*, 3> Cmd_ToolBarArti{};
     std::array<QPushButton*, 4> Cmd_Op_ListeArti{}, Cmd_Op_ListeNonRef{};
     QPushButton *Cmd_RazBufferArti = nullptr, *Cmd_Images = nullptr;
     QLabel* CTL_Descr = nullptr;
@@ -188,34 +177,19 @@ public:
     void Init_Listes();
     // The first activation: the article tab when the stock is there, else the first tab available.
     void Premiere_Activation_Listes();
-    void SST_PROD_Click();
-    void Recherche_Buffer(QString& Buffer);
-    void Affiche_Descr(QString& Texte);
-    void ToolBar_ListeArti(int& Index);
-    void Ajoute_Ligne_TTRF();
-    void Cmd_Op_ListeNonRef_Click(int Index);
     void Cmd_Images_Click();
     void DBG_ARTI_DblClick(int col, int row);
-    void DBG_ARTI_KeyDown(int* keyCode, int shift);
-    void DBG_ARTI_RightClick(int col, int row);
-    void DBG_TTRF_DblClick(int col, int row);
-    void DBG_TTRF_KeyDown(int* keyCode, int shift);
-    void DBG_PRO_DblClick();
-    void DBG_TSEC_DblClick();
-    QPushButton *Cmd_Update = nullptr, *Cmd_Close = nullptr, *Cmd_Word = nullptr;
     QPushButton *Cmd_Bas = nullptr, *Cmd_Tableau = nullptr, *Cmd_Calc = nullptr, *Cmd_Options = nullptr,
                 *Cmd_Renta = nullptr, *Cmd_Masque = nullptr, *Cmd_Excel = nullptr,
                 *Cmd_Haut = nullptr;
     QMenu* M_RECALC = nullptr;
     QAction *M_RECALCSIMPLE = nullptr, *M_AJUSTCOEF = nullptr, *M_MAJO = nullptr, *M_MAJLIBART = nullptr,
             *M_Insert_STOT = nullptr;
-    QGroupBox *Frm_PrixMat = nullptr, *Frm_PrixMO = nullptr;
     std::array<QRadioButton*, 3> BXO_PrixMat{};
     std::array<QRadioButton*, 2> BXO_PrixMO{};
     QLineEdit *CTX_CODART = nullptr, *CTX_TPRO_LIB = nullptr, *CTX_QTE = nullptr, *CTX_UNITE = nullptr,
               *CTX_TPRO_PU = nullptr, *CTX_TXTVA = nullptr;
     QGroupBox *Frm_Excel = nullptr, *Frm_renta = nullptr, *Frm_Message = nullptr;
-    QLabel* CTL_Etat = nullptr;
 
     // --- operations --------------------------------------------------------------------------
     void Form_Load();
@@ -224,16 +198,11 @@ public:
     bool Form_Unload();
     void Cmd_Update_Click();
     void Cmd_Close_Click();
-    void Cmd_Word_Click();
-    void Detache_Modele(word::Document& doc);
-    void EditerDevis();
     void Maj_PagesSuite();
     // Before the program ends: the closing with its save question; false when the user keeps
     // working.
     bool closeBeforeEnd();
 
-    // The text's place: Rech_Doc(texts folder, Dev_Fichier), local; empty when the name is refused.
-    QString cheminTexte() const;
     // The document composed is still open in the word processor.
     bool documentPresent() const;
     // Looks at the document now (the watch does it twice a second): when it has gone, says so once
@@ -249,42 +218,23 @@ public:
     QListWidget *BXL_FICXLS = nullptr, *BXL_SHEETS = nullptr;
     QString& Typ_Feuille = Type_Feuille;   // presentation type of the import: X, A, B, C or M
     int Num_Feuille = 0;                   // list position of the sheet chosen
-    bool Fl_OptionsExcel = false;
     bool Fl_NouveauClasseur = false;       // the workbook was just made from its template
     // Opens the panel (Cmd_Excel, F9): the templates of the Excel folder.
     void Calc_EXCEL();
-    // Lists the root of the Excel folder (SubFolder empty) or a supplier sub-folder; the count of
-    // sub-folders and templates found.
-    int Liste_Classeurs(const QString& subFolder);
-    void BXL_FICXLS_Click();
     void BXL_FICXLS_DblClick();
     void BXL_SHEETS_DblClick();
     void Cmd_FermerSheets_Click();
-    bool Affiche_Excel();
-    void Active_Feuilles();
     // The quote workbook's name for the template entry: "<entry>_<company><dossier>.xls".
     QString classeurDevis(const QString& entree) const;
 
     // --- the line engine: line writer, insertion commands, positions, cell reading, panels ---
     // (FCOMPO_lines.cpp, FCOMPO_options.cpp; the cell format itself in composition/lines.h)
-    // Writes the entry line into the current row of an article table (the caret collapsed in the
-    // row's first cell, the row empty), then the descriptive texts outside the tables.
-    void Creation_ligne();
-    // The font of the text typed next: Times New Roman 10, bold and/or underlined or plain.
-    void Police_Gras();
-    void Police_GrasSouligne();
-    void Police_Normale();
-    void Police_Soulignee();
     // F6 / Cmd_Haut: the entry line above the row that holds the caret (or into it when empty).
     void Insert_Arti();
     // F5 / Cmd_Bas: the entry line at the end of the caret's table, an option line at OPTIONS.
     void AjoutFin_Arti();
-    // The descriptive texts of the line just written (CodeArticle empty: the entry line's) at
-    // DESCRHT and DESCRTHT, then the caret back to the row just written.
-    void Descr_HorsTableau(const QString& CodeArticle);
     void Sauve_Position();      // WPOS at the start of the caret's line
     void Restaure_Position();   // back to WPOS, which goes
-    void Sauve_SAVEPOS();       // SAVEPOS over the selection
     void Retour_SAVEPOS();      // back to SAVEPOS when the text holds it
     bool Ligne_Vide();          // the second cell of the caret's row holds only blanks
     bool Tableau_Vide();        // no cell of the caret's table holds anything but blanks
@@ -295,33 +245,20 @@ public:
     int Rech_Colonne(const QString& code) const;
     bool Existe_Arti_Tableau(const QString& code);
     void Maj_ligne(double quantite);
-    void Ajuster_Mtligne();
-    // The writing of the entry article with its made article's decomposition (Insertion: rows
-    // above the current row, else at the end of the table).
-    void Traiter_Decomp(bool Insertion);
-    // The print options and descriptive-text options as the line writers read them.
-    OptionsLigne lireOptionsLigne() const;
-    // The entry line's texts as the line writers take them (each reads the numbers its own way),
-    // and the model table's column codes by position, as many as the table has columns.
-    void textesSaisie(EntreeLigne& e) const;
-    QStringList colonnesModele() const;
     // The options panel (F11) and the profitability panel (F12).
-    QGroupBox *Frm_options = nullptr, *Frm_opt_impr = nullptr, *Frm_opt_descr = nullptr;
+    QGroupBox *Frm_options = nullptr, *Frm_opt_descr = nullptr;
     QPushButton *Cmd_Fermer_Options = nullptr, *CMD_Mask_Niv = nullptr, *Cmd_FermerRenta = nullptr;
     QCheckBox *BXK_QTE = nullptr, *BXK_PRIX = nullptr;
     QLineEdit *CTX_MaxNivDet = nullptr, *CTX_MaxNivPrix = nullptr;
-    QCheckBox *BXK_DART1A = nullptr, *BXK_DART1F = nullptr, *BXK_DART2A = nullptr, *BXK_DART2F = nullptr,
-              *BXK_TRF1 = nullptr, *BXK_TRF2 = nullptr, *BXK_MskET1 = nullptr, *BXK_MskET2 = nullptr;
-    QCheckBox *BXK_DART1A_HT = nullptr, *BXK_DART1F_HT = nullptr, *BXK_DART2A_HT = nullptr, *BXK_DART2F_HT = nullptr,
-              *BXK_TRF1_HT = nullptr, *BXK_TRF2_HT = nullptr, *BXK_MskHT1 = nullptr, *BXK_MskHT2 = nullptr;
-    QCheckBox *BXK_LibEnTitre = nullptr, *BXK_TitreEnGras = nullptr, *BXK_TitreSouligne = nullptr;
+    QCheckBox *BXK_DART1A = nullptr, *BXK_TRF1 = nullptr, *BXK_MskET1 = nullptr;
+    QCheckBox *BXK_DART1A_HT = nullptr, *BXK_DART2A_HT = nullptr, *BXK_MskHT1 = nullptr;
+    QCheckBox *BXK_LibEnTitre = nullptr, *BXK_TitreEnGras = nullptr;
     QLineEdit* CTX_TitreCorps = nullptr;
-    QLineEdit *CTX_PDRMAT = nullptr, *CTX_PDRMO = nullptr, *CTX_PDRTOT = nullptr, *CTX_MARGE = nullptr,
-              *CTX_PCMARGE = nullptr, *CTX_TotHeu = nullptr;
+    QLineEdit *CTX_PDRMAT = nullptr, *CTX_PDRTOT = nullptr, *CTX_MARGE = nullptr, *CTX_PCMARGE = nullptr,
+              *CTX_TotHeu = nullptr;
     void Affiche_Options();
     void Affiche_Renta();
     void Cmd_Fermer_Options_Click();
-    void Cmd_FermerRenta_Click();
     void BXO_PrixMat_Click(int Index);
     void BXO_PrixMO_Click(int Index);
     void CTX_MaxNiv_LostFocus();
@@ -330,82 +267,26 @@ public:
     void Init_Niveaux();
     // "Appliquer": the print masking (masquage_sur_options); tests put their own in its place.
     std::function<void()> appliquerMasquage;
-    // Helpers of the insertion commands.
-    bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
     // A message over the text: the window shown first, the text's application active after it.
     void messageCompo(const QString& texte);
-    bool quantiteNulle() const;     // CTX_QTE empty or 0
-    // The discount of the entry line's kind of line (the customer's discount class for a stock
-    // article, read with the window shown first when asked), as a line is written (pourMiseAJour
-    // false) or an existing line is updated.
-    double tauxSaisie(const QString& type, bool pourMiseAJour, bool montreFenetre);
-    int questionDecomposition(const QString& question, const QString& titre);
-    void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
-    bool sansGras_ = false;         // the line written next is neither bold nor underlined
-    bool caretDebutLigne_ = false;  // the writer leaves the caret at the start of the line
-    // Where the line writer writes next, when its caller knows it: the caret's row (Remplir), a
-    // new row above Row (InsererAvant) or after the last row (Ajouter) of Table; and where it wrote.
-    struct CibleLigne {
-        enum Mode { Remplir, InsererAvant, Ajouter };
-        word::Table table;
-        int row = 0;
-        Mode mode = Remplir;
-    };
-    std::optional<CibleLigne> cible_;
-    CibleLigne ligneEcrite_;
-    // The table and row of the caret; false outside the tables.
-    bool caretLigne(word::Table& table, int& ligne);
     // The continuation header already holds what Maj_PagesSuite would write.
     bool enteteSuiteAJour();
-    QString enteteVerifie_;   // the values the header was last found to hold
     // The window at the bottom of the work area, as wide as the screen allows.
     void placeWindow();
-    // A line command (F5, F6) is writing: the window's keys are refused until it ends, so that a
-    // key pressed meanwhile never runs a command on a text half written.
-    int commandeEnCours_ = 0;
-    struct EnCommande {
-        int& n;
-        explicit EnCommande(int& compteur) : n(compteur) { ++n; }
-        ~EnCommande() { --n; }
-        EnCommande(const EnCommande&) = delete;
-        EnCommande& operator=(const EnCommande&) = delete;
-    };
-    void construitPanneaux();       // the options and profitability panels
-    void construitPanneauOptions(QObject* touches);   // touches: the panels' keys
-    void construitPanneauRenta(QObject* touches);
     // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
     // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
-    bool Fl_Recalcul = false;   // a totalisation is running
     // The price adjustments' phases of a run (the adjustment of the work lines in modes 1 and 3,
     // the roll-up of made articles); unset, a run has none.
-    std::function<void(Recalcul&)> ajustementRecalcul, fabriquesRecalcul;
-    // What a run reads of the window.
-    EntreeRecalcul entreeRecalcul() const;
+    std::function<void(Recalcul&)> fabriquesRecalcul;
     // The recalculation of the whole text in the adjustment mode Mode_Ajust; the adjustment is
     // cleared when it ends, however it ends.
     void recalcul();
-    // The end of a run (a recalculation or a refresh of designations), however it ends: commands
-    // given back, the pointer restored, the adjustment cleared.
-    void finExecution();
     void M_RECALCSIMPLE_Click();
     void M_MAJO_Click();
-    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
-    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
-    // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
-    std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
-    // The markup of the text's net total (the markup bookmarks checked, then Majoration_Total) and
-    // its result into the dossier window's amount; taux as Majoration_Total's Taux.
-    void appliqueMajoration(const std::optional<QString>& taux = {});
-    void construitTotalisation();
     // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
     // The pop-up menu TABLEAUX of Cmd_Tableau: new table, split, simple and titled sub-totals.
     QMenu* M_TABLEAUX = nullptr;
-    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr, *M_Insert_STOT_Plus = nullptr;
-    void construitMenuTableaux();   // with the window's controls; M_Insert_STOT is one of its entries
-    void M_Ajout_Tab_Click();
-    void M_SplitTab_Click();
-    void M_Insert_STOT_Click();
-    void M_Insert_STOT_Plus_Click();
+    QAction *M_Ajout_Tab = nullptr, *M_SplitTab = nullptr;
     // A new empty article table at the cursor (outside a table), or split off the end of the
     // cursor's table (inside one). Failures reach the caller.
     void Ajout_Tableau();
@@ -416,7 +297,6 @@ public:
     // Sub-totals: the simple one after the cursor's table, the titled one over the tables since
     // the previous titled one (its title asked), Cree_STOT calling InsertSTOT.
     void InsertSTOT();
-    void Cree_STOT();
     bool InsertSTOT_Plus();
     // Every sub-total row of a kind split off as a table of its own, their positions recorded
     // (the keys Information(10) and (1) of the word layer give); the number of rows.
@@ -427,19 +307,8 @@ public:
     bool Est_Ligne_STOTPLUS(const int& ligne, const int& page) const;
     // Removes every sub-total table (simple and titled) with the empty paragraph its split made.
     void Supprime_STOT();
-    // The sub-total table of bookmark Nom (or its row, still joined to others) with its separator.
-    void supprimeSousTotal(const QString& nom);
     // A sub-total table, known by its bookmark, whichever its kind.
     static bool estTableauSousTotal(const word::Table& table);
-    QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
-    int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
-    // The made article's decomposition (FCOMPO_decomp.cpp; Traiter_Decomp above): one line of
-    // it (Niv 0: the head from the entry line, else the component Code) followed by its routing's
-    // labour lines when it is made, and those labour lines alone. Insertion: each line after the
-    // head goes in a new row above the current one, else into the rows that follow.
-    void Creation_Ligne_Decomp(const QString& Indent, const QString& Code, const double& Qte, const int& Niv,
-                               const bool& Insertion);
-    void Creation_ligne_gamme(const QString& Code, const double& Qte, const int& Niv, const bool& Insertion);
     // Where the next line of a decomposition goes: the row, in its table, and whether it is the
     // prepared row of the head line.
     // Rows are made ahead in one go for the lines still to come (a row made alone costs about
@@ -452,36 +321,21 @@ public:
         int reservees = 0;    // empty rows made ahead, from `ligne` on
         int suite = 0;        // lines of the walk after the one being written
     };
-    PlaceDecomp placeDecomp;
     // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
     //     FCOMPO_masking.cpp) ----------------------------------------------------------------
-    // The quote type whose options the first activation reads: the dossier window's chosen type,
-    // or the quote-type window's current record; empty when there is none.
-    QString codeTypeLanceur() const;
-    // Ticks the descriptive-text boxes whose field is true in the type's record and sets the title
-    // size (never unticks a box); false when no record of that code exists (the boxes then stay as
-    // they are).
-    bool Lit_OptionsType(const QString& code);
     // The top strip of picture buttons (Cmd_Insert is the insertion above the cursor) and the
     // table menu, shown by Cmd_Tableau and F7; M_RECALC is shown by Cmd_Calc and F8.
     QWidget* Frm_Boutons_BarreHaut = nullptr;
-    QPushButton*& Cmd_Insert = Cmd_Haut;
     // (M_TABLEAUX and its entries are the tables' own, above.)
     QPushButton* TLB_MACRO = nullptr;
     // The window's keys, seen before the control that has the focus: F2 always; F5 to F9, F11 and
     // F12 only while their button is enabled. KeyCode becomes 0 when the key was used.
     void Form_KeyDown(int& KeyCode, int Shift);
-    // The window's function keys act as well while the keyboard is in the text window.
-    void prendTouchesTexte();
-    void Cmd_Tableau_Click();
-    void Cmd_Calc_Click();
     // Shows a pop-up menu at the pointer (tests replace it, as the menu holds its own loop).
     std::function<void(QMenu*)> montreMenu;
     // The print masking: "Appliquer" of the options panel, and Cmd_Masque.
     void masquage_sur_options();
     void Masque_Tableau();
-    // Made with the window's controls: the command strip with its keys and menus.
-    void construitCommandes();
     // The workbook imports' line writer (FCOMPO_lines_xl.cpp): the entry line into row Ligne of
     // the table holding the selection, each cell by its address; the selection stays, but for the
     // descriptive texts outside the tables, after which the caret is at the row written.
@@ -506,27 +360,19 @@ public:
     std::function<void()> Lance_Recalcul;
     // Opens the panel (M_AJUSTCOEF).
     void Ajustement();
-    void OPT_Ajuster_Click();
-    void CMD_OKAjuster_Click();
     void Cmd_AnnulAjuster_Click();
     // Converts the prices of a quote written in francs into euros, after a warning (offered by no
     // command of the window).
     void Traduction_Euro();
-    // How the last recalculation ended.
-    FinRecalcul Fin_Recalcul = FinRecalcul::Refuse;
     // The phases a recalculation runs for the adjustments: the adjustment of the work lines
     // (percentages, forced amount) and the settling of made articles (explosion or roll-up).
     void Ajuste_Lignes(Recalcul& run);
     void Regle_Fabriques(Recalcul& run);
-    // "Maj des désignations (articles stock)": the designations of the stock-article lines of a
-    // model rewritten from the article file (nothing happens for a dossier's version).
-    void M_MAJLIBART_Click();
     void Maj_LibArti();
     // The designation of a stock article as the refresh writes it, from its labels and
     // descriptive texts and the two in-table description options.
     static QString designationArticle(const QString& libart, const QString& libart2, const QString& descr,
                                       const QString& infos, bool descr1, bool descr2);
-    void construitPanneauAjuster();
 
     // --- the import of the calculation workbook into the text (FCOMPO_import.cpp) --------------
     // Cmd_InsExcel: the import of the presentation type chosen, then the workbook's display
@@ -538,14 +384,220 @@ public:
     // Type A (a titled, valued table per import) and B (the same, prices and amounts hidden);
     // resultat is true once the import ran to its end (FCOMPO_import_ab.cpp).
     void Insert_Excel_AB(bool& resultat);
-    // The caret where the text after Table starts, outside it: the place of an import's title
-    // between two tables.
-    void caretApresTableau(const word::Table& table);
     // Type C: the sheet's labels in the text part (at ZTXT, else above the model table) and its
     // lines in a parts table and a labour table that later imports continue (bookmarks WTXT,
     // WPIE, WMDO), equal codes cumulated; resultat is true once the import ran to its end
     // (FCOMPO_import_c.cpp).
     void Insert_Excel_C(bool& resultat);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // ---- what only the window itself uses, by the same areas as above ------------------------
+    // --- quote context (the composition's own copy) -----------------------------------------
+    bool modeVersion() const;
+
+    // --- form state ------------------------------------------------------------------------
+    QStringList Codes_Colonnes;
+    double Ajust_Val2 = 0, Ajust_Val3 = 0, Ajust_Val4 = 0;
+    int ColArti_Code = 0, ColArti_Lib = 0, ColArti_Fourn = 0, ColArti_Dispo = 0, ColArti_Res = 0, ColArti_Stock = 0,
+        ColArti_User1 = 0, ColArti_User2 = 0, ColArti_User3 = 0;
+    double Coef_Prix = 1.0;
+    db::RecordsetPtr RS_Pays, RS_Cal;
+    // Name of the bookmark being written, for the composition's error message.
+    QString Signet_Encours;
+    TextLock Verrou;
+
+    // --- entry line loading (the lists, the code field, the insertions and the imports) -------
+    // Reads the tariff list again from its table (a line was added to it).
+    void rafraichitTarifs();
+
+    // --- the entry line (its fields, keys, code lookup, quantity bands, floor price) ----------
+    QGroupBox* Frm_article = nullptr;
+    QLabel *CTL_Prod = nullptr, *CTL_TYPE = nullptr, *CTL_PU = nullptr, *CTL_CodFourn = nullptr, *CTL_Poids = nullptr;
+    void Prix_Tranche();
+
+    // --- the lists: options (tab 0), stock articles (1), labour sections (2), tariffs (3) -----
+    // (FCOMPO_lists.cpp)
+    enum Onglet { OngletOptions = 0, OngletArticles = 1, OngletSections = 2, OngletTarifs = 3 };
+    QWidget *xPic_Boutons_ListeArti = nullptr;
+    std::array<QPushButton*, 3> Cmd_ToolBarArti{};
+    void SST_PROD_Click();
+    void Recherche_Buffer(QString& Buffer);
+    void Affiche_Descr(QString& Texte);
+    void ToolBar_ListeArti(int& Index);
+    void Ajoute_Ligne_TTRF();
+    void Cmd_Op_ListeNonRef_Click(int Index);
+    void DBG_ARTI_KeyDown(int* keyCode, int shift);
+    void DBG_ARTI_RightClick(int col, int row);
+    void DBG_TTRF_DblClick(int col, int row);
+    void DBG_TTRF_KeyDown(int* keyCode, int shift);
+    void DBG_PRO_DblClick();
+    void DBG_TSEC_DblClick();
+    QPushButton *Cmd_Update = nullptr, *Cmd_Close = nullptr, *Cmd_Word = nullptr;
+    QGroupBox *Frm_PrixMat = nullptr, *Frm_PrixMO = nullptr;
+    QLabel* CTL_Etat = nullptr;
+
+    // --- operations --------------------------------------------------------------------------
+    void Cmd_Word_Click();
+    void Detache_Modele(word::Document& doc);
+    void EditerDevis();
+    // The text's place: Rech_Doc(texts folder, Dev_Fichier), local; empty when the name is refused.
+    QString cheminTexte() const;
+
+    // --- the workbook link: the Excel panel, the dossier's quote workbook, its sheets ----------
+    // (FCOMPO_excel.cpp) The panel Frm_Excel lies over the window's top-left corner when shown.
+    bool Fl_OptionsExcel = false;
+    // Lists the root of the Excel folder (SubFolder empty) or a supplier sub-folder; the count of
+    // sub-folders and templates found.
+    int Liste_Classeurs(const QString& subFolder);
+    void BXL_FICXLS_Click();
+    bool Affiche_Excel();
+    void Active_Feuilles();
+
+    // --- the line engine: line writer, insertion commands, positions, cell reading, panels ---
+    // (FCOMPO_lines.cpp, FCOMPO_options.cpp; the cell format itself in composition/lines.h)
+    // Writes the entry line into the current row of an article table (the caret collapsed in the
+    // row's first cell, the row empty), then the descriptive texts outside the tables.
+    void Creation_ligne();
+    // The font of the text typed next: Times New Roman 10, bold and/or underlined or plain.
+    void Police_Gras();
+    void Police_GrasSouligne();
+    void Police_Normale();
+    void Police_Soulignee();
+    // The descriptive texts of the line just written (CodeArticle empty: the entry line's) at
+    // DESCRHT and DESCRTHT, then the caret back to the row just written.
+    void Descr_HorsTableau(const QString& CodeArticle);
+    void Sauve_SAVEPOS();       // SAVEPOS over the selection
+    void Ajuster_Mtligne();
+    // The writing of the entry article with its made article's decomposition (Insertion: rows
+    // above the current row, else at the end of the table).
+    void Traiter_Decomp(bool Insertion);
+    // The print options and descriptive-text options as the line writers read them.
+    OptionsLigne lireOptionsLigne() const;
+    // The entry line's texts as the line writers take them (each reads the numbers its own way),
+    // and the model table's column codes by position, as many as the table has columns.
+    void textesSaisie(EntreeLigne& e) const;
+    QStringList colonnesModele() const;
+    QGroupBox *Frm_opt_impr = nullptr;
+    QCheckBox *BXK_DART1F = nullptr, *BXK_DART2A = nullptr, *BXK_DART2F = nullptr, *BXK_TRF2 = nullptr,
+              *BXK_MskET2 = nullptr;
+    QCheckBox *BXK_DART1F_HT = nullptr, *BXK_DART2F_HT = nullptr, *BXK_TRF1_HT = nullptr, *BXK_TRF2_HT = nullptr,
+              *BXK_MskHT2 = nullptr;
+    QCheckBox *BXK_TitreSouligne = nullptr;
+    QLineEdit *CTX_PDRMO = nullptr;
+    void Cmd_FermerRenta_Click();
+    // Helpers of the insertion commands.
+    bool champsNumeriques();        // the numeric entry fields are numbers, else refused with a message
+    bool quantiteNulle() const;     // CTX_QTE empty or 0
+    // The discount of the entry line's kind of line (the customer's discount class for a stock
+    // article, read with the window shown first when asked), as a line is written (pourMiseAJour
+    // false) or an existing line is updated.
+    double tauxSaisie(const QString& type, bool pourMiseAJour, bool montreFenetre);
+    int questionDecomposition(const QString& question, const QString& titre);
+    void ecritDescriptif(const QString& signet, const QString& texte, const QString& libelle, bool masque);
+    bool sansGras_ = false;         // the line written next is neither bold nor underlined
+    bool caretDebutLigne_ = false;  // the writer leaves the caret at the start of the line
+    // Where the line writer writes next, when its caller knows it: the caret's row (Remplir), a
+    // new row above Row (InsererAvant) or after the last row (Ajouter) of Table; and where it wrote.
+    struct CibleLigne {
+        enum Mode { Remplir, InsererAvant, Ajouter };
+        word::Table table;
+        int row = 0;
+        Mode mode = Remplir;
+    };
+    std::optional<CibleLigne> cible_;
+    CibleLigne ligneEcrite_;
+    // The table and row of the caret; false outside the tables.
+    bool caretLigne(word::Table& table, int& ligne);
+    QString enteteVerifie_;   // the values the header was last found to hold
+    // A line command (F5, F6) is writing: the window's keys are refused until it ends, so that a
+    // key pressed meanwhile never runs a command on a text half written.
+    int commandeEnCours_ = 0;
+    struct EnCommande {
+        int& n;
+        explicit EnCommande(int& compteur) : n(compteur) { ++n; }
+        ~EnCommande() { --n; }
+        EnCommande(const EnCommande&) = delete;
+        EnCommande& operator=(const EnCommande&) = delete;
+    };
+    void construitPanneaux();       // the options and profitability panels
+    void construitPanneauOptions(QObject* touches);   // touches: the panels' keys
+    void construitPanneauRenta(QObject* touches);
+
+    // --- the totalisation: "Totalisation" and the markup of the net total (FCOMPO_totals.cpp) ----
+    // (The profitability frame's fields CTX_PDRMAT... belong to the panels above.)
+    bool Fl_Recalcul = false;   // a totalisation is running
+    std::function<void(Recalcul&)> ajustementRecalcul;
+    // What a run reads of the window.
+    EntreeRecalcul entreeRecalcul() const;
+    // The end of a run (a recalculation or a refresh of designations), however it ends: commands
+    // given back, the pointer restored, the adjustment cleared.
+    void finExecution();
+    // Marks the net total up by the percentage asked for; the marked-up net total to hand to the
+    // dossier window, the net total when nothing was typed, nullopt when nothing may be written.
+    // Taux: the percentage given by the adjustment panel's markup option, instead of asking.
+    std::optional<double> Majoration_Total(const std::optional<QString>& Taux = std::nullopt);
+    // The markup of the text's net total (the markup bookmarks checked, then Majoration_Total) and
+    // its result into the dossier window's amount; taux as Majoration_Total's Taux.
+    void appliqueMajoration(const std::optional<QString>& taux = {});
+    void construitTotalisation();
+
+    // --- tables and sub-totals of the quote text (FCOMPO_tables.cpp) ---------------------------
+    QAction *M_Insert_STOT_Plus = nullptr;
+    void construitMenuTableaux();   // with the window's controls; M_Insert_STOT is one of its entries
+    void M_Ajout_Tab_Click();
+    void M_SplitTab_Click();
+    void M_Insert_STOT_Click();
+    void M_Insert_STOT_Plus_Click();
+    void Cree_STOT();
+    // The sub-total table of bookmark Nom (or its row, still joined to others) with its separator.
+    void supprimeSousTotal(const QString& nom);
+    QVector<int> STOT_Lignes, STOT_Pages, STOTPLUS_Lignes, STOTPLUS_Pages;
+    int Ligne_Curseur = 0, Page_Curseur = 0, Tableau_Curseur = 0;
+    // The made article's decomposition (FCOMPO_decomp.cpp; Traiter_Decomp above): one line of
+    // it (Niv 0: the head from the entry line, else the component Code) followed by its routing's
+    // labour lines when it is made, and those labour lines alone. Insertion: each line after the
+    // head goes in a new row above the current one, else into the rows that follow.
+    void Creation_Ligne_Decomp(const QString& Indent, const QString& Code, const double& Qte, const int& Niv,
+                               const bool& Insertion);
+    void Creation_ligne_gamme(const QString& Code, const double& Qte, const int& Niv, const bool& Insertion);
+    PlaceDecomp placeDecomp;
+
+    // --- activation, keys and menus, print masking (FCOMPO_activation.cpp, FCOMPO_keys.cpp,
+    //     FCOMPO_masking.cpp) ----------------------------------------------------------------
+    // The quote type whose options the first activation reads: the dossier window's chosen type,
+    // or the quote-type window's current record; empty when there is none.
+    QString codeTypeLanceur() const;
+    // Ticks the descriptive-text boxes whose field is true in the type's record and sets the title
+    // size (never unticks a box); false when no record of that code exists (the boxes then stay as
+    // they are).
+    bool Lit_OptionsType(const QString& code);
+    QPushButton*& Cmd_Insert = Cmd_Haut;
+    // The window's function keys act as well while the keyboard is in the text window.
+    void prendTouchesTexte();
+    void Cmd_Tableau_Click();
+    void Cmd_Calc_Click();
+    // Made with the window's controls: the command strip with its keys and menus.
+    void construitCommandes();
+
+    // --- the price adjustments: the panel FRM_Ajuster, the conversion to euros and the refresh of
+    // the designations (FCOMPO_adjust.cpp) ----------------------------------------------------
+    void OPT_Ajuster_Click();
+    void CMD_OKAjuster_Click();
+    // How the last recalculation ended.
+    FinRecalcul Fin_Recalcul = FinRecalcul::Refuse;
+    // "Maj des désignations (articles stock)": the designations of the stock-article lines of a
+    // model rewritten from the article file (nothing happens for a dossier's version).
+    void M_MAJLIBART_Click();
+    void construitPanneauAjuster();
+
+    // --- the import of the calculation workbook into the text (FCOMPO_import.cpp) --------------
+    // The caret where the text after Table starts, outside it: the place of an import's title
+    // between two tables.
+    void caretApresTableau(const word::Table& table);
     // The kind of a type C line: parts ("S"), labour ("M") or nothing to put in a table ("").
     QString Charge_LigneC(const LigneFeuille& ligne, bool colonneFournisseur, bool colonnePrixAchat);
     // A new empty article table right after Apres (after its own sub-total when one follows it).
@@ -581,11 +633,7 @@ public:
     // The work table refilled with the lines an import keeps, in their order.
     void Remplit_TMP_TABLEAU(const QVector<LigneImport>& lignes);
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
+    // ---- the window's own making and helpers -------------------------------------------------
     void buildControls();
     QGroupBox* construitLigneSaisie();
     db::RecordsetPtr articlesGardes();
@@ -636,9 +684,12 @@ private:
     void documentPerdu();
     void rouvreTexte(const QString& chemin);
     void restaure();
-    QString champ(const QString& nom) const;   // text of a launching window's field
+    // Hands a result back to the launching window (nothing when it gave no way back).
+    void rendAuLanceur(const app::RetourComposition& retour);
     QVariant client(const QString& field) const;
 
+    app::EnteteDevis entete_;       // the quote's header, as the launching window gave it
+    app::AppliqueRetour retour_;    // how the launching window takes back what is given to it
     QTimer* veille_ = nullptr;
     bool perteSignalee_ = false;
     bool enFermeture_ = false;

@@ -31,28 +31,6 @@ struct OptionType {
     QCheckBox* FCOMPO::*boite;
 };
 
-const OptionType kOptions[] = {
-    {data::TTYP::DART1A, &FCOMPO::BXK_DART1A},
-    {data::TTYP::DART1F, &FCOMPO::BXK_DART1F},
-    {data::TTYP::DART2A, &FCOMPO::BXK_DART2A},
-    {data::TTYP::DART2F, &FCOMPO::BXK_DART2F},
-    {data::TTYP::DTRF1, &FCOMPO::BXK_TRF1},
-    {data::TTYP::DTRF2, &FCOMPO::BXK_TRF2},
-    {data::TTYP::MaskET1, &FCOMPO::BXK_MskET1},
-    {data::TTYP::MaskET2, &FCOMPO::BXK_MskET2},
-    {data::TTYP::DART1A_HT, &FCOMPO::BXK_DART1A_HT},
-    {data::TTYP::DART1F_HT, &FCOMPO::BXK_DART1F_HT},
-    {data::TTYP::DART2A_HT, &FCOMPO::BXK_DART2A_HT},
-    {data::TTYP::DART2F_HT, &FCOMPO::BXK_DART2F_HT},
-    {data::TTYP::DTRF1_HT, &FCOMPO::BXK_TRF1_HT},
-    {data::TTYP::DTRF2_HT, &FCOMPO::BXK_TRF2_HT},
-    {data::TTYP::MaskHT1, &FCOMPO::BXK_MskHT1},
-    {data::TTYP::MaskHT2, &FCOMPO::BXK_MskHT2},
-    {data::TTYP::LibEnTitre, &FCOMPO::BXK_LibEnTitre},
-    {data::TTYP::TitreEnGras, &FCOMPO::BXK_TitreEnGras},
-    {data::TTYP::TitreSouligne, &FCOMPO::BXK_TitreSouligne},
-};
-
 // A Yes/No field: Null and anything that is not a number or a truth reads false.
 bool vrai(const QVariant& v)
 {
@@ -67,23 +45,7 @@ bool vrai(const QVariant& v)
 
 }  // namespace
 
-QString FCOMPO::codeTypeLanceur() const
-{
-    if (!Form_Compo)
-        return QString();
-    if (modeVersion()) {
-        // The code is the bound value of the chosen row (the list shows the label first).
-        auto* liste = qobject_cast<ui::BoundListCombo*>(ui::control(Form_Compo, QStringLiteral("DBC_TYP")));
-        return liste ? services::textOrEmpty(liste->BoundText()) : QString();
-    }
-    auto* source = Form_Compo->findChild<ui::DataSource*>(QStringLiteral("DBD_TYP"));
-    if (source == nullptr || !source->Recordset())
-        return QString();
-    auto rs = source->Recordset();
-    if (rs->Eof() || rs->Bof())
-        return QString();
-    return services::textOrEmpty(rs->value(QString(data::TTYP::CODE)));
-}
+QString FCOMPO::codeTypeLanceur() const { return entete_.CodeType; }
 
 bool FCOMPO::Lit_OptionsType(const QString& code)
 {
@@ -102,6 +64,28 @@ bool FCOMPO::Lit_OptionsType(const QString& code)
     const QVariant corps = rs->value(QString(data::TTYP::TitreCorps));
     if (!corps.isNull())
         CTX_TitreCorps->setText(services::textOrEmpty(corps).trimmed());
+    // Named here, inside the window: the boxes are its own.
+    static const OptionType kOptions[] = {
+        {data::TTYP::DART1A, &FCOMPO::BXK_DART1A},
+        {data::TTYP::DART1F, &FCOMPO::BXK_DART1F},
+        {data::TTYP::DART2A, &FCOMPO::BXK_DART2A},
+        {data::TTYP::DART2F, &FCOMPO::BXK_DART2F},
+        {data::TTYP::DTRF1, &FCOMPO::BXK_TRF1},
+        {data::TTYP::DTRF2, &FCOMPO::BXK_TRF2},
+        {data::TTYP::MaskET1, &FCOMPO::BXK_MskET1},
+        {data::TTYP::MaskET2, &FCOMPO::BXK_MskET2},
+        {data::TTYP::DART1A_HT, &FCOMPO::BXK_DART1A_HT},
+        {data::TTYP::DART1F_HT, &FCOMPO::BXK_DART1F_HT},
+        {data::TTYP::DART2A_HT, &FCOMPO::BXK_DART2A_HT},
+        {data::TTYP::DART2F_HT, &FCOMPO::BXK_DART2F_HT},
+        {data::TTYP::DTRF1_HT, &FCOMPO::BXK_TRF1_HT},
+        {data::TTYP::DTRF2_HT, &FCOMPO::BXK_TRF2_HT},
+        {data::TTYP::MaskHT1, &FCOMPO::BXK_MskHT1},
+        {data::TTYP::MaskHT2, &FCOMPO::BXK_MskHT2},
+        {data::TTYP::LibEnTitre, &FCOMPO::BXK_LibEnTitre},
+        {data::TTYP::TitreEnGras, &FCOMPO::BXK_TitreEnGras},
+        {data::TTYP::TitreSouligne, &FCOMPO::BXK_TitreSouligne},
+    };
     for (const OptionType& o : kOptions)
         if (vrai(rs->value(QLatin1String(o.champ))))
             (this->*(o.boite))->setChecked(true);
@@ -151,8 +135,8 @@ void FCOMPO::Form_Activate()
 
     // The version's VAT rate; the quote-type window has none and the field keeps its value.
     etape([&] {
-        if (Form_Compo && ui::control(Form_Compo, QStringLiteral("CTX_TXTVA")) != nullptr)
-            CTX_TXTVA->setText(champ(QStringLiteral("CTX_TXTVA")));
+        if (entete_.TauxTVA)
+            CTX_TXTVA->setText(*entete_.TauxTVA);
     });
 
     // The designation refresh is for a type's model only.

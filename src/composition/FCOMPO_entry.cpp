@@ -416,8 +416,8 @@ void FCOMPO::chargeTarif(const std::function<QVariant(const QString&)>& lire, co
         QString tva;
         if (taux != 0) {
             tva = services::numberText(taux);
-        } else if (Form_Compo && ui::control(Form_Compo, QStringLiteral("CTX_TXTVA"))) {
-            tva = champ(QStringLiteral("CTX_TXTVA"));
+        } else if (entete_.TauxTVA) {
+            tva = *entete_.TauxTVA;
         } else {
             // Composing a type's model: no dossier window, the general parameters' rate.
             tva = services::numberText(app::applidev().Gl_TvaDef);

@@ -13,9 +13,10 @@
 
 #include "app/APPLIDEV.h"
 #include "data/names.h"
-#include "dossiers/FDEV.h"
+#include "platform/sys/files.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/bound/boundcontrols.h"
+#include "platform/ui/bound/datasource.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/keys.h"
 #include "platform/ui/screen.h"
@@ -23,7 +24,6 @@
 #include "services/TRAD.h"
 #include "services/values.h"
 #include "services/best_effort.h"
-#include "settings/common.h"
 #include "startup/trap.h"
 
 #include <QApplication>
@@ -362,7 +362,7 @@ int FCOMPO::Liste_Classeurs(const QString& subFolder)
         CTL_PathXLT->setText(a.Gl_PathExcel);
     } else {
         // Only a folder of the Excel folder itself is ever listed.
-        if (!settings::codeFitsFileName(subFolder))
+        if (!sys::codeFitsFileName(subFolder))
             return 0;
         const QString sep = a.Gl_PathExcel.contains(QLatin1Char('\\')) || a.Gl_PathExcel.isEmpty() ? QStringLiteral("\\")
                                                                                                   : QStringLiteral("/");
@@ -439,8 +439,8 @@ void FCOMPO::ouvreClasseur(const QString& entree)
     // The names come from the folder and from the records: they reach a file name only when it
     // lies in the Excel folder itself.
     const QString nomClasseur = version ? classeurDevis(entree) : entree + QStringLiteral(".xls");
-    if (!settings::codeFitsFileName(entree) || !settings::codeFitsFileName(nomClasseur)) {
-        ui::MsgBox(settings::codeRefusedMessage(settings::codeFitsFileName(entree) ? nomClasseur : entree), ui::vbOKOnly);
+    if (!sys::codeFitsFileName(entree) || !sys::codeFitsFileName(nomClasseur)) {
+        ui::MsgBox(sys::codeRefusedMessage(sys::codeFitsFileName(entree) ? nomClasseur : entree), ui::vbOKOnly);
         return;
     }
     auto echec = [this](const QString& message) {
@@ -674,41 +674,33 @@ void FCOMPO::remplitCellulesNommees()
         if (v)
             ecrit(nom, [&](const excel::Range& r) { r.enter(*v); });
     };
-    auto champ = [this](const QString& nom) -> std::optional<QString> {
-        if (!Form_Compo)
-            return std::nullopt;
-        QWidget* c = ui::control(Form_Compo, nom);
-        if (auto* e = qobject_cast<QLineEdit*>(c))
-            return e->text();
-        return std::nullopt;
+    // The dossier's header goes in only for a version: a type's model has no dossier, and the
+    // template's cells keep what they hold.
+    const bool dossier = modeVersion();
+    auto entete = [dossier](const QString& v) -> std::optional<QString> {
+        return dossier ? std::optional<QString>(v) : std::nullopt;
     };
 
-    // NUMDEV: the company code of the dossier window's company list (its bound column: the list
-    // shows the company's name first), the dossier and version as numbers.
+    // NUMDEV: the company code, the dossier and version as numbers.
     std::optional<QString> numdev;
-    if (auto* soc = qobject_cast<ui::BoundListCombo*>(ui::control(Form_Compo, QStringLiteral("DBC_SOC")))) {
-        bool okD = false, okV = false;
-        const auto dossier = champ(QStringLiteral("FDOS_NUMDOSS")), version = champ(QStringLiteral("FDEV_NSEQ"));
-        const qlonglong d = dossier ? dossier->trimmed().toLongLong(&okD) : 0;
-        const qlonglong v = version ? version->trimmed().toLongLong(&okV) : 0;
-        if (okD && okV)
-            numdev = soc->BoundText().toString() + QStringLiteral("%1").arg(d, 5, 10, QLatin1Char('0'))
-                     + QLatin1Char('-') + QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-    }
+    bool okV = false;
+    const qlonglong v = ctx.Dev_NSeq.trimmed().toLongLong(&okV);
+    if (dossier && okV)
+        numdev = ctx.Dev_Soc + QStringLiteral("%1").arg(qlonglong(ctx.Dev_NumDoss), 5, 10, QLatin1Char('0'))
+                 + QLatin1Char('-') + QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
     texte(QStringLiteral("NUMDEV"), numdev);
-    texte(QStringLiteral("CODCLI"), champ(QStringLiteral("CTX_DOS_CodCli")));
-    texte(QStringLiteral("COMMERCIAL"), champ(QStringLiteral("FDOS_CAL")));
-    auto* fdev = qobject_cast<dossiers::FDEV*>(Form_Compo.data());
-    texte(QStringLiteral("NOMCAL"), fdev ? fdev->contexte().Dev_NomCal : ctx.Dev_NomCal);
-    texte(QStringLiteral("CM"), champ(QStringLiteral("FDOS_CM")));
-    texte(QStringLiteral("LIBOPE"), champ(QStringLiteral("FDOS_RESUME")));
-    texte(QStringLiteral("DATDEV"), champ(QStringLiteral("FDEV_DATE")));
-    texte(QStringLiteral("STYPTRAV"), champ(QStringLiteral("CTX_STYPTRAV")));
+    texte(QStringLiteral("CODCLI"), entete(entete_.CodeClient));
+    texte(QStringLiteral("COMMERCIAL"), entete(entete_.Commercial));
+    texte(QStringLiteral("NOMCAL"), ctx.Dev_NomCal);
+    texte(QStringLiteral("CM"), entete(entete_.CM));
+    texte(QStringLiteral("LIBOPE"), entete(entete_.Operation));
+    texte(QStringLiteral("DATDEV"), entete(entete_.DateDevis));
+    texte(QStringLiteral("STYPTRAV"), entete(entete_.SousTypeTravaux));
     for (int n = 1; n <= 15; ++n)
-        texte(QStringLiteral("AFFUSER%1").arg(n), champ(QStringLiteral("CTX_USER(%1)").arg(n - 1)));
+        texte(QStringLiteral("AFFUSER%1").arg(n), entete(entete_.champLibre(n - 1)));
 
     // The customer of the dossier, sought in the kept customer recordset.
-    const QString code = champ(QStringLiteral("CTX_DOS_CodCli")).value_or(QString());
+    const QString code = entete_.CodeClient;
     auto& rs = app::applidev().RS_Cli;
     bool trouve = false;
     try {

@@ -47,7 +47,7 @@ EntreeRecalcul FCOMPO::entreeRecalcul() const
     e.doc = Doc_Compo;
     e.col = Col;
     e.depuisDossier = modeVersion();
-    e.tauxDossier = champ(QStringLiteral("CTX_TXTVA"));
+    e.tauxDossier = entete_.TauxTVA.value_or(QString());
     e.tarMat = e.tarMO = -1;
     for (int i = 0; i < int(BXO_PrixMat.size()); ++i)
         if (BXO_PrixMat[i] && BXO_PrixMat[i]->isChecked())
@@ -155,10 +155,10 @@ void FCOMPO::recalcul()
         CTX_TotHeu->setText(services::numberText(t.heures));
         // The quote's amount and time belong to the dossier window's version: a model has none.
         if (modeVersion()) {
-            if (auto* m = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_MONTANT"))))
-                m->setText(formate(t.net));
-            if (auto* h = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_TEMPS"))))
-                h->setText(services::numberText(t.heures));
+            app::RetourComposition r;
+            r.Montant = formate(t.net);
+            r.Temps = services::numberText(t.heures);
+            rendAuLanceur(r);
         }
     }
     if (issue == FinRecalcul::Complet || issue == FinRecalcul::Vide) {
@@ -183,9 +183,11 @@ void FCOMPO::appliqueMajoration(const std::optional<QString>& taux)
         return;
     }
     const std::optional<double> montant = Majoration_Total(taux);
-    if (montant && modeVersion())
-        if (auto* m = qobject_cast<QLineEdit*>(ui::control(Form_Compo, QStringLiteral("FDEV_MONTANT"))))
-            m->setText(services::numberText(services::Arrondi(*montant, 2)));
+    if (montant && modeVersion()) {
+        app::RetourComposition r;
+        r.Montant = services::numberText(services::Arrondi(*montant, 2));
+        rendAuLanceur(r);
+    }
 }
 
 std::optional<double> FCOMPO::Majoration_Total(const std::optional<QString>& Taux)

@@ -134,8 +134,18 @@ public:
     // the shared context (app::contexteDevis()) is read here only for the reminders window's
     // request and the F12 window state.
     const app::ContexteDevis& contexte() const { return contexte_; }
+    // The quote's header the composition writes, read from the window's controls as they show
+    // the dossier and version now.
+    app::EnteteDevis enteteComposition() const;
+    // What the composition of version Composee (the context the window handed it) gives back,
+    // applied to the window: the amount and hours shown in the version's fields, and at the
+    // closing the tariff modes the user changed written into the version record (refused when the
+    // window no longer shows that version), the focus back on the version's date.
+    void appliqueRetourComposition(const app::RetourComposition& retour, const app::ContexteDevis& composee);
 
     // --- entry points -----------------------------------------------------------------------
+    // Opens the composition on the version prepared in the window's context.
+    void lanceComposition();
     void Form_Load();
     void Form_Activate();
 

@@ -27,6 +27,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace dossiers {
 
@@ -567,7 +568,7 @@ void FDEV::Cmd_DevEditer_Click()
             }
         }
         if (!ctx.Dev_Nouveau) {
-            app::Lance_Composition(this, ctx);
+            lanceComposition();
             return;
         }
         if (!QFileInfo(sys::toLocalPath(ctx.Dev_Modele + QStringLiteral(".dot"))).isFile()) {
@@ -575,10 +576,75 @@ void FDEV::Cmd_DevEditer_Click()
                        + TRAD(QStringLiteral(" est introuvable.")));
             return;
         }
-        app::Lance_Composition(this, ctx);
+        lanceComposition();
     } catch (...) {
         report(QStringLiteral("Proc Editer: "));
     }
+}
+
+void FDEV::lanceComposition()
+{
+    QPointer<FDEV> fenetre(this);
+    app::Lance_Composition(this, contexte_, enteteComposition(),
+                           [fenetre, composee = contexte_](const app::RetourComposition& r) {
+                               if (fenetre)
+                                   fenetre->appliqueRetourComposition(r, composee);
+                           });
+}
+
+app::EnteteDevis FDEV::enteteComposition() const
+{
+    app::EnteteDevis e;
+    e.Origine = app::Lanceur::Version;
+    // The type's code is the bound value of the chosen row (the list shows the label first).
+    e.CodeType = txt(DBC_TYP->BoundText());
+    e.Commercial = FDOS_CAL->text();
+    e.CM = FDOS_CM->text();
+    e.Contact = FCLI_Contact->text();
+    e.Tel = FCLI_TEL1->text();
+    e.Fax = FCLI_FAX1->text();
+    e.Portable = FCLI_Portab1->text();
+    e.Mail = FCLI_Mail1->text();
+    e.NatureVehicule = FDOS_NatVeh->text();
+    e.Immatriculation = FDOS_IMMAT->text();
+    e.ComplementIdent = FDOS_COMPLIDENT->text();
+    e.Operation = FDOS_RESUME->text();
+    e.DateDevis = FDEV_DATE->text();
+    e.SousTypeTravaux = CTX_STYPTRAV->text();
+    e.CodeClient = CTX_DOS_CodCli->text();
+    for (const ui::BoundTextBox* champ : CTX_USER)
+        e.ChampsLibres << (champ ? champ->text() : QString());
+    e.TauxTVA = CTX_TXTVA->text();
+    return e;
+}
+
+void FDEV::appliqueRetourComposition(const app::RetourComposition& r, const app::ContexteDevis& ctx)
+{
+    if (r.Montant)
+        FDEV_MONTANT->setText(*r.Montant);
+    if (r.Temps)
+        FDEV_TEMPS->setText(*r.Temps);
+    if (!r.Fermeture)
+        return;
+    if (r.TarMat || r.TarMO) {
+        // The modes go into the version composed, never into another one the window shows by now.
+        db::RecordsetPtr rs = DBD_DEV->Recordset();
+        if (!rs)
+            throw std::runtime_error("DBD_DEV");
+        const bool bonneVersion = !rs->Eof() && !rs->Bof() && txt(rs->value(QString(data::TDEV::SOC))) == ctx.Dev_Soc
+                                  && rs->value(QString(data::TDEV::NUMDOSS)).toLongLong() == ctx.Dev_NumDoss
+                                  && rs->value(QString(data::TDEV::NSEQ)).toInt() == ctx.Dev_NSeq.toInt();
+        if (!bonneVersion)
+            throw std::runtime_error("La version composée n'est plus celle de la fenêtre des devis");
+        rs->Edit();
+        if (r.TarMat)
+            rs->setValue(QString(data::TDEV::TARMAT), *r.TarMat);
+        if (r.TarMO)
+            rs->setValue(QString(data::TDEV::TARMO), *r.TarMO);
+        rs->Update();
+        DBD_DEV->notifyMoved();
+    }
+    FDEV_DATE->setFocus();
 }
 
 void FDEV::Cmd_DevVoir_Click()

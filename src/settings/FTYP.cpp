@@ -1,4 +1,5 @@
 #include "settings/FTYP.h"
+#include "platform/sys/files.h"
 #include "app/composition_entry.h"
 
 #include "app/context.h"
@@ -297,8 +298,8 @@ void FTYP::connectDataSource()
     connect(DBD_TYP, &ui::DataSource::Validate, this, [this](int* action, bool* save) {
         // Moving or closing writes the input as saving does: a typed code that cannot name the
         // model file is refused here too, and the move does not happen.
-        if (*save && (newRowPending() || FTYP_CODE->DataChanged()) && !codeFitsFileName(FTYP_CODE->text())) {
-            ui::MsgBox(services::TRAD(codeRefusedMessage(FTYP_CODE->text())));
+        if (*save && (newRowPending() || FTYP_CODE->DataChanged()) && !sys::codeFitsFileName(FTYP_CODE->text())) {
+            ui::MsgBox(services::TRAD(sys::codeRefusedMessage(FTYP_CODE->text())));
             *action = ui::vbDataActionCancel;
             return;
         }
@@ -464,8 +465,8 @@ void FTYP::Cmd_Update_Click()
     const bool creation = newRowPending();
     const QString typed = FTYP_CODE->text();
     // The code names the type's model file; a code stored before is left as it is.
-    if ((creation || FTYP_CODE->DataChanged()) && !codeFitsFileName(typed)) {
-        ui::MsgBox(services::TRAD(codeRefusedMessage(typed)));
+    if ((creation || FTYP_CODE->DataChanged()) && !sys::codeFitsFileName(typed)) {
+        ui::MsgBox(services::TRAD(sys::codeRefusedMessage(typed)));
         FTYP_CODE->setFocus();
         return;
     }
@@ -622,8 +623,8 @@ void FTYP::CMD_OKDupli_Click()
         CTX_CODEDUPLI->setFocus();
         return;
     }
-    if (!codeFitsFileName(newCode)) {
-        ui::MsgBox(services::TRAD(codeRefusedMessage(newCode)));
+    if (!sys::codeFitsFileName(newCode)) {
+        ui::MsgBox(services::TRAD(sys::codeRefusedMessage(newCode)));
         CTX_CODEDUPLI->setFocus();
         return;
     }
@@ -693,8 +694,8 @@ void FTYP::Cmd_Compo_Click()
         FTYP_CODE->setFocus();
         return;
     }
-    if (!codeFitsFileName(code)) {
-        ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
+    if (!sys::codeFitsFileName(code)) {
+        ui::MsgBox(services::TRAD(sys::codeRefusedMessage(code)));
         return;
     }
     // A model is composed on its own: no dossier, no version, no customer; the composition gets
@@ -714,7 +715,11 @@ void FTYP::Cmd_Compo_Click()
         }
         DBG_TYPE->refillRows();
     }
-    if (!app::Lance_Composition(this, ctx))
+    // The type's options are read by the composition at its first activation: it is given the code.
+    app::EnteteDevis entete;
+    entete.Origine = app::Lanceur::Modele;
+    entete.CodeType = code;
+    if (!app::Lance_Composition(this, ctx, entete))
         ui::MsgBox(services::TRAD(QStringLiteral("Le processus de composition n'a pu démarrer")));
 }
 

@@ -46,8 +46,4 @@ void setBoundText(ui::BoundTextBox* box, const QString& text)
     box->setDataChanged(true);
 }
 
-bool codeFitsFileName(const QString& code) { return sys::codeFitsFileName(code); }
-
-QString codeRefusedMessage(const QString& code) { return sys::codeRefusedMessage(code); }
-
 }  // namespace settings

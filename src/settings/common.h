@@ -1,5 +1,6 @@
 // What the settings windows share: where their databases lie, their caption rule, the program's
-// writes into bound boxes, and the check of a code that becomes part of a file name.
+// writes into bound boxes. (The check of a code that becomes part of a file name is
+// sys::codeFitsFileName, platform/sys/files.h.)
 #pragma once
 
 #include "platform/db/db.h"
@@ -33,12 +34,6 @@ void appendDataLabel(QWidget* window);
 // The program writes into a bound box: the record will receive it at the next write, so a value
 // that differs from the shown one counts as unsaved input, as if typed.
 void setBoundText(ui::BoundTextBox* box, const QString& text);
-
-// A code that names a file (a quote type's model "<code>.DOT", a company's quote texts): no path
-// separator, no "..", no character a file name cannot hold on any workstation of the suite.
-bool codeFitsFileName(const QString& code);
-// The message shown when such a code is refused.
-QString codeRefusedMessage(const QString& code);
 
 // Several lines of text bound to a memo field.
 using ui::BoundMemo;

@@ -1,4 +1,5 @@
 #include "settings/modelmaker.h"
+#include "platform/sys/files.h"
 
 #include "platform/sys/error.h"
 #include "platform/word/word.h"
@@ -216,7 +217,7 @@ QStringList writeQuoteModels(const QString& folder, const QList<QPair<QString, Q
         writeQuoteModel(app, dir.filePath(QStringLiteral("VIDE.DOT")), QStringLiteral("Devis"));
         written << dir.filePath(QStringLiteral("VIDE.DOT"));
         for (const auto& [code, label] : types) {
-            if (code.isEmpty() || !codeFitsFileName(code))
+            if (code.isEmpty() || !sys::codeFitsFileName(code))
                 continue;
             const QString path = dir.filePath(code + QStringLiteral(".DOT"));
             writeQuoteModel(app, path, QStringLiteral("Devis - ") + label);

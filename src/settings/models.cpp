@@ -17,8 +17,8 @@ namespace {
 // the codes were checked) reaches no file at all.
 QString modelName(const QString& code)
 {
-    if (code.isEmpty() || !codeFitsFileName(code))
-        throw sys::Error(codeRefusedMessage(code));
+    if (code.isEmpty() || !sys::codeFitsFileName(code))
+        throw sys::Error(sys::codeRefusedMessage(code));
     return code + QStringLiteral(".DOT");
 }
 
@@ -43,7 +43,7 @@ QString modelPath(const QString& code)
 
 bool modelExists(const QString& code)
 {
-    return !code.isEmpty() && codeFitsFileName(code) && QFileInfo(resolved(modelName(code))).isFile();
+    return !code.isEmpty() && sys::codeFitsFileName(code) && QFileInfo(resolved(modelName(code))).isFile();
 }
 
 QString emptyModelPath()

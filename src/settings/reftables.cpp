@@ -1,4 +1,5 @@
 #include "settings/reftables.h"
+#include "platform/sys/files.h"
 
 #include "platform/ui/dialogs.h"
 #include "services/G_SERV.h"
@@ -73,9 +74,9 @@ bool FSOC::acceptInput()
     // The company code is the extension of the company's quote text files.
     // A code stored before is left as it is: only a code typed now is checked.
     const QString code = FSOC_CODE->text();
-    if ((!FSOC_CODE->DataChanged() && !newRowPending()) || codeFitsFileName(code))
+    if ((!FSOC_CODE->DataChanged() && !newRowPending()) || sys::codeFitsFileName(code))
         return true;
-    ui::MsgBox(services::TRAD(codeRefusedMessage(code)));
+    ui::MsgBox(services::TRAD(sys::codeRefusedMessage(code)));
     return false;
 }
 

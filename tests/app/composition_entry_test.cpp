@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using namespace app;
@@ -50,16 +52,19 @@ protected:
         return w;
     }
 
-    // A composition window that notes the window Form_Compo names when it is made, the caller and
-    // the context it is given.
+    // A composition window that notes the window Form_Compo names when it is made, the caller,
+    // the context and header it is given and the way back to the caller.
     void installComposition()
     {
-        setCompositionEntry({[this](QWidget* caller, const ContexteDevis& ctx) {
+        setCompositionEntry({[this](QWidget* caller, const ContexteDevis& ctx, const EnteteDevis& entete,
+                                    AppliqueRetour retour) {
                                  auto* compo = new QWidget;
                                  compo->setObjectName(QStringLiteral("FCOMPO"));
                                  launchedFrom_ = Form_Compo() ? Form_Compo()->objectName() : QString();
                                  caller_ = caller;
                                  received_ = ctx;
+                                 header_ = entete;
+                                 retour_ = std::move(retour);
                                  ++made_;
                                  return compo;
                              },
@@ -73,6 +78,8 @@ protected:
     QString launchedFrom_;
     QWidget* caller_ = nullptr;
     ContexteDevis received_;
+    EnteteDevis header_;
+    AppliqueRetour retour_;
     int made_ = 0;
     int asked_ = 0;
     bool answer_ = true;
@@ -97,9 +104,14 @@ TEST_F(CompositionEntryTest, OneCompositionAtATime)
     ctx.Dev_NSeq = QStringLiteral("3");
     ctx.Dev_Fichier = QStringLiteral("00042_03.ABC");
     ctx.Dev_Nouveau = true;
+    EnteteDevis entete;
+    entete.Origine = Lanceur::Version;
+    entete.Commercial = QStringLiteral("JD");
+    entete.TauxTVA = QStringLiteral("20");
+    std::vector<RetourComposition> backs;
     // The caller is the window the launch names, even when another one is active.
     loadWindow("FREL");
-    EXPECT_TRUE(Lance_Composition(dossiers, ctx));
+    EXPECT_TRUE(Lance_Composition(dossiers, ctx, entete, [&](const RetourComposition& r) { backs.push_back(r); }));
     EXPECT_EQ(made_, 1);
     EXPECT_EQ(launchedFrom_, QStringLiteral("FDEV")) << "Form_Compo is set before the window is made";
     EXPECT_EQ(Form_Compo().data(), dossiers);
@@ -108,6 +120,16 @@ TEST_F(CompositionEntryTest, OneCompositionAtATime)
     EXPECT_EQ(received_.Dev_NSeq, QStringLiteral("3"));
     EXPECT_EQ(received_.Dev_Fichier, QStringLiteral("00042_03.ABC"));
     EXPECT_TRUE(received_.Dev_Nouveau);
+    // The header and the way back reach the composition as the caller gave them.
+    EXPECT_EQ(header_.Origine, Lanceur::Version);
+    EXPECT_EQ(header_.Commercial, QStringLiteral("JD"));
+    EXPECT_EQ(header_.TauxTVA, std::optional<QString>(QStringLiteral("20")));
+    ASSERT_TRUE(retour_);
+    RetourComposition back;
+    back.Montant = QStringLiteral("85,00");
+    retour_(back);
+    ASSERT_EQ(backs.size(), 1u);
+    EXPECT_EQ(backs[0].Montant, std::optional<QString>(QStringLiteral("85,00")));
     EXPECT_TRUE(compositionRunning());
     QWidget* compo = ui::findWindow(QStringLiteral("FCOMPO"));
     ASSERT_NE(compo, nullptr);
@@ -130,6 +152,8 @@ TEST_F(CompositionEntryTest, OneCompositionAtATime)
     EXPECT_TRUE(Lance_Composition(types, ContexteDevis{}));
     EXPECT_EQ(launchedFrom_, QStringLiteral("FTYP"));
     EXPECT_EQ(received_.Dev_NumDoss, 0) << "each launch hands its own context";
+    EXPECT_EQ(header_.Origine, Lanceur::Aucun) << "and its own header";
+    EXPECT_FALSE(retour_);
     EXPECT_EQ(made_, 2);
 }
 

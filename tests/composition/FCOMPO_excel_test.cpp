@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using composition::FCOMPO;
 
 static ::testing::Environment* const writerEnvironment =
@@ -83,11 +85,14 @@ protected:
         CompoTest::TearDown();
     }
 
-    // A composition of version 1 of dossier ABC 7 from the dossier window.
-    FCOMPO* composition()
+    // A composition of version 1 of dossier ABC 7 from the dossier window, after Prepare has set
+    // that window's fields (the composition takes the header as the window shows it then).
+    FCOMPO* composition(const std::function<void(dossiers::FDEV&)>& prepare = {})
     {
         makeText(q.folder() + QStringLiteral("00007_01.ABC"));
         dossiers::FDEV& f = dossierWindow();
+        if (prepare)
+            prepare(f);
         return compose(&f, contexte(1, false));
     }
 
@@ -344,9 +349,20 @@ TEST_F(ExcelPanelTest, AMissingTemplateOrModelWorkbookOrABadCodeIsReported)
     EXPECT_EQ(QDir(xl).entryList(QDir::Files), QStringList{"CALCUL.xlt"});
 
     // Model mode: the model workbook is opened when it exists, and said missing otherwise.
+    c->Doc_Compo = {};   // closed without its question
+    c->close();
+    delete c;
     auto* ftyp = new QWidget;
     ftyp->setObjectName(QStringLiteral("FTYP"));
-    c->Form_Compo = ftyp;
+    ui::load(ftyp);
+    ftyp->show();
+    composition::Contexte k;
+    k.Dev_Fichier = QStringLiteral("STD.dot");
+    k.Dev_TarMat = QStringLiteral("V");
+    k.Dev_TarMO = QStringLiteral("V");
+    c = compose(ftyp, k);
+    ASSERT_TRUE(c->modeModele());
+    c->Calc_EXCEL();
     boxes.expectMsgBox(QStringLiteral("Le classeur modèle ") + xl + QStringLiteral("CALCUL.xls est introuvable."));
     choose(c, QStringLiteral("CALCUL"));
     EXPECT_TRUE(c->Gl_Excel.isNothing());
@@ -361,8 +377,6 @@ TEST_F(ExcelPanelTest, AMissingTemplateOrModelWorkbookOrABadCodeIsReported)
     EXPECT_EQ(c->Gl_Excel.ActiveSheet().Range(QStringLiteral("NUMDEV")).Value(), QVariant());
     c->Gl_Excel.Workbooks().Close();
     c->Gl_Excel = {};
-    c->Form_Compo = nullptr;
-    delete ftyp;
 }
 
 // The sheet chosen: Excel shown, the sheet active, the quote's data in the named cells as typed
@@ -375,11 +389,13 @@ TEST_F(ExcelPanelTest, TheSheetChosenReceivesTheQuoteDataInItsNamedCells)
     const QStringList names{"NUMDEV", "CODCLI", "COMMERCIAL", "NOMCAL", "DATDEV", "AFFUSER1", "AFFUSER3",
                             "CLIRS", "CLIUSER1", "CLICODP", "CLINOTES1", "CLIADR2"};
     kxtest::makeCalcTemplate(xl + QStringLiteral("CALCUL.xlt"), names, {QStringLiteral("CLIVILLE")});
-    FCOMPO* c = composition();
-    auto* f = qobject_cast<dossiers::FDEV*>(c->Form_Compo.data());
+    dossiers::FDEV* f = nullptr;
+    FCOMPO* c = composition([&](dossiers::FDEV& w) {
+        f = &w;
+        w.CTX_USER[0]->setText(QStringLiteral("Chantier nord"));
+        w.CTX_USER[2]->setText(QString());
+    });
     ASSERT_NE(f, nullptr);
-    f->CTX_USER[0]->setText(QStringLiteral("Chantier nord"));
-    f->CTX_USER[2]->setText(QString());
     // The customer field of the window's dossier, whatever the kept recordset stood on.
     app::applidev().RS_Cli->MoveLast();
     c->Calc_EXCEL();
@@ -428,7 +444,8 @@ TEST_F(ExcelPanelTest, TheSheetChosenReceivesTheQuoteDataInItsNamedCells)
 TEST_F(ExcelPanelTest, AReopenedWorkbookAsksAndAnUnknownCustomerIsSaid)
 {
     kxtest::makeCalcTemplate(xl + QStringLiteral("CALCUL.xlt"), {QStringLiteral("NUMDEV"), QStringLiteral("CLIRS")});
-    FCOMPO* c = composition();
+    // The dossier's customer code names a customer gone from the customer file.
+    FCOMPO* c = composition([](dossiers::FDEV& w) { w.CTX_DOS_CodCli->setText(QStringLiteral("C9")); });
     c->Calc_EXCEL();
     choose(c, QStringLiteral("CALCUL"));
     c->Gl_Excel.Workbooks().Close();
@@ -443,8 +460,6 @@ TEST_F(ExcelPanelTest, AReopenedWorkbookAsksAndAnUnknownCustomerIsSaid)
     EXPECT_TRUE(c->Cmd_InsExcel->isEnabled());
     EXPECT_TRUE(c->Gl_Excel.Visible());
 
-    auto* f = qobject_cast<dossiers::FDEV*>(c->Form_Compo.data());
-    f->CTX_DOS_CodCli->setText(QStringLiteral("C9"));
     c->BXL_SHEETS->setCurrentRow(0);
     boxes.expectMsgBox(kRafraichir, ui::vbYes);
     boxes.expectMsgBox(QStringLiteral("Client C9 inconnu"));

@@ -474,7 +474,7 @@ TEST_F(LinesTest, KeysPressedWhileALineIsWrittenAreRefused)
     const QString path = q.folder() + QStringLiteral("00007_01.ABC");
     makeText(path);
     dossiers::FDEV& f = dossierWindow();
-    auto* w = new ToucheEnCours(&f, contexte(1, false));
+    auto* w = new ToucheEnCours(&f, contexte(1, false), f.enteteComposition());
     w->Form_Load();
     ui::load(w);
     w->show();

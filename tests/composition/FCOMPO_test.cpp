@@ -60,6 +60,9 @@ TEST_F(CompoTest, EditerOpensTheExistingTextAndFillsTheHeader)
     f.FDOS_RESUME->setText(QStringLiteral("Réfection"));
     f.CTX_USER[0]->setText(QStringLiteral("Délai 3 sem."));
     f.DBD_DOS->UpdateRecord();
+    // The header goes from the dossier window's own fields, whatever their controls are named.
+    f.FDOS_CM->setObjectName(QStringLiteral("FDOS_CM_renomme"));
+    f.CTX_USER[0]->setObjectName(QStringLiteral("CTX_USER_renomme"));
     ASSERT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
     boxes.expectMsgBox(QStringLiteral("Voulez-vous conserver le texte existant ?"), ui::vbYes);
     f.Cmd_DevEditer_Click();
@@ -564,29 +567,28 @@ TEST_F(CompoTest, TheWorkbookClosesOnlyAfterTheQuestionIsAnswered)
 }
 
 // A failure in the steps that bring the launching window back is reported once, and the window
-// still closes with the task buttons restored.
+// still closes with the task buttons restored: here the dossier window, asked to write the changed
+// tariff mode, no longer shows the version composed and refuses.
 TEST_F(CompoTest, AFailureWhileRestoringIsReportedOnceAndTheWindowCloses)
 {
     makeText(q.folder() + QStringLiteral("00007_01.ABC"));
-    dossierWindow();
-    // A launching window of the dossier window's name without its version data source.
-    auto* launcher = new QWidget;
-    launcher->setObjectName(QStringLiteral("FDEV"));
-    ui::load(launcher);
-    launcher->show();
-    FCOMPO* c = compose(launcher, contexte(1, false));
+    dossiers::FDEV& f = dossierWindow();
+    FCOMPO* c = compose(&f, contexte(1, false));
     ASSERT_TRUE(c->documentPresent());
-    c->BXO_PrixMO[1]->click();   // a changed mode must be written back: the data source is missing
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));   // the window moved on to another dossier meanwhile
+    c->BXO_PrixMO[1]->click();   // a changed mode must be written back
     c->Doc_Compo.setSaved(true);
-    boxes.expectMsgBox(QStringLiteral("Proc. FCOMPO.unload : ")).containing();
+    boxes.expectMsgBox(QStringLiteral("La version composée n'est plus celle de la fenêtre des devis")).containing();
     c->Cmd_Close_Click();
     kxtest::processEvents();
     EXPECT_EQ(compo(), nullptr);
     EXPECT_EQ(boxes.recorded().size(), 1u);
-    EXPECT_TRUE(launcher->isVisible());
+    EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(btnDossiers->isHidden());
     EXPECT_TRUE(btnCompo->isHidden());
-    delete launcher;
+    EXPECT_EQ(sql(QStringLiteral("SELECT TDEV_TARMO FROM TDEV WHERE TDEV_SOC = 'XYZ' AND TDEV_NUMDOSS = 3 AND TDEV_NSEQ = 0")).toString(),
+              QStringLiteral("V"))
+        << "the other version keeps its mode";
 }
 
 // Model mode, as "&Docu" launches it: the type's model itself is composed and saved as a template;
@@ -652,6 +654,9 @@ TEST_F(CompoTest, ALockedTextIsRefusedAndAStaleLockTakenOver)
     EXPECT_EQ(compo(), nullptr);
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(QFile::exists(composition::TextLock::lockPathFor(path)));
+    EXPECT_EQ(sql(QStringLiteral("SELECT TDEV_TARMAT FROM TDEV WHERE TDEV_SOC = 'ABC' AND TDEV_NUMDOSS = 7 AND TDEV_NSEQ = 1")).toString(),
+              QStringLiteral("P"))
+        << "a composition that never opened leaves the version's modes";
 
     other.kill();
     other.waitForFinished();

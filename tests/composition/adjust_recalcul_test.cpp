@@ -268,7 +268,9 @@ TEST_F(AdjustRecalcul, TheRefreshDoesNothingForADossiersVersion)
 {
     QWidget fdev;
     fdev.setObjectName(QStringLiteral("FDEV"));
-    composition::FCOMPO version(&fdev, composition::Contexte{});
+    app::EnteteDevis dossier;
+    dossier.Origine = app::Lanceur::Version;
+    composition::FCOMPO version(&fdev, composition::Contexte{}, dossier);
     EXPECT_FALSE(version.M_MAJLIBART->isVisible());
     EXPECT_TRUE(compo->M_MAJLIBART->isVisible()) << "offered to a model";
     texte({{ligne("A1", "1", "1,00")}});

@@ -148,10 +148,29 @@ protected:
         return c;
     }
 
-    // Opens a composition the way the entry does, from Caller, and runs its first activation.
+    // Opens a composition the way the entry does, from Caller, and runs its first activation. The
+    // dossier window hands its own header and takes back the composition's results; a window
+    // named FTYP stands for the quote-type window (a model, no header); any other caller gives none.
     composition::FCOMPO* compose(QWidget* caller, const composition::Contexte& c)
     {
-        auto* f = new composition::FCOMPO(caller, c);
+        app::EnteteDevis entete;
+        app::AppliqueRetour retour;
+        composition::Contexte k = c;
+        if (auto* fdev = qobject_cast<dossiers::FDEV*>(caller)) {
+            entete = fdev->enteteComposition();
+            retour = [fdev, c](const app::RetourComposition& r) { fdev->appliqueRetourComposition(r, c); };
+            // The salesman's name is the dossier window's own, as its edit command hands it.
+            if (k.Dev_NomCal.isEmpty())
+                k.Dev_NomCal = fdev->contexte().Dev_NomCal;
+        } else if (caller != nullptr && caller->objectName() == QLatin1String("FTYP")) {
+            entete.Origine = app::Lanceur::Modele;
+        }
+        return compose(caller, k, entete, retour);
+    }
+    composition::FCOMPO* compose(QWidget* caller, const composition::Contexte& c, const app::EnteteDevis& entete,
+                                 const app::AppliqueRetour& retour)
+    {
+        auto* f = new composition::FCOMPO(caller, c, entete, retour);
         f->Form_Load();
         ui::load(f);
         f->show();

@@ -76,8 +76,8 @@ protected:
         r.append(more);
         data::addRow(*suite->purchasing(), "TTRF", r);
     }
-    // The composition on mode Mode, its lists as tabs; Caller stands for the launching window.
-    composition::FCOMPO& open(const QString& mode, QWidget* caller = nullptr)
+    // The composition on mode Mode, its lists as tabs, with the header its caller handed over.
+    composition::FCOMPO& open(const QString& mode, const app::EnteteDevis& entete = {})
     {
         auto& a = app::applidev();
         auto rs = commercial->OpenRecordset("TPRIX", db::dbOpenTable);
@@ -87,7 +87,7 @@ protected:
         }
         composition::Contexte ctx;
         ctx.Dev_TarMat = mode;
-        compo = std::make_unique<composition::FCOMPO>(caller, ctx);
+        compo = std::make_unique<composition::FCOMPO>(nullptr, ctx, entete);
         compo->Tar_Mat = mode;
         compo->SST_PROD->setCurrentIndex(1);
         return *compo;
@@ -276,11 +276,11 @@ TEST_P(TariffPricing, LoadsTheRowOfTheList)
     tariff("F01", "REF-1", {{"TTRF_LIBART", "Joint"}, {"TTRF_UN", "PC"}, {"TTRF_PUnit", 3.2}, {"TTRF_PrixVen", 5.75},
                             {"TTRF_Memo", "Descriptif 1"}, {"TTRF_Memo2", "Descriptif 2"}, {"TTRF_TauxTVA", c.vat},
                             {"TTRF_PasDeRemise", true}});
-    QWidget dossier;
-    dossier.setObjectName("FDEV");
-    auto* vat = new QLineEdit("20", &dossier);
-    vat->setObjectName("CTX_TXTVA");
-    auto& f = open(c.mode, &dossier);
+    // The dossier window's VAT rate, when the tariff line has none.
+    app::EnteteDevis dossier;
+    dossier.Origine = app::Lanceur::Version;
+    dossier.TauxTVA = "20";
+    auto& f = open(c.mode, dossier);
     listTariffsFromTable();
     f.CTX_POIDS->setText("1");
     f.CTX_CLREM->setText("A");

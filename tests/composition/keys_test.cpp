@@ -32,9 +32,9 @@ class KeysTest : public ListsTest {
 protected:
     QList<QMenu*> menus;   // the pop-up menus shown
 
-    ListesCompo* ouvre(QWidget* lanceur = nullptr)
+    ListesCompo* ouvre(const app::EnteteDevis& entete = {})
     {
-        ListesCompo* f = open(lanceur);
+        ListesCompo* f = open(nullptr, entete);
         f->montreMenu = [this](QMenu* m) { menus << m; };
         return f;
     }
@@ -215,32 +215,23 @@ protected:
         data::RowWriter(*devis, QStringLiteral("TTYP")).add(tous);
     }
 
-    // The dossier window as the composition reads it: its chosen type and its VAT rate.
-    std::unique_ptr<QWidget> dossiers(const QString& type)
+    // The header the dossier window hands over: its chosen type and its VAT rate.
+    static app::EnteteDevis dossiers(const QString& type)
     {
-        auto w = std::make_unique<QWidget>();
-        w->setObjectName(QStringLiteral("FDEV"));
-        auto* liste = new ui::BoundListCombo(w.get(), QStringLiteral("DBC_TYP"));
-        if (!type.isEmpty()) {
-            liste->AddItem(type + QStringLiteral("\tLibellé"));
-            liste->setCurrentIndex(0);
-        }
-        auto* tva = new QLineEdit(w.get());
-        tva->setObjectName(QStringLiteral("CTX_TXTVA"));
-        tva->setText(QStringLiteral("20"));
-        return w;
+        app::EnteteDevis e;
+        e.Origine = app::Lanceur::Version;
+        e.CodeType = type;
+        e.TauxTVA = QStringLiteral("20");
+        return e;
     }
 
-    // The quote-type window on a type's record.
-    std::unique_ptr<QWidget> types(const QString& type)
+    // The header the quote-type window hands over: the type's code, no rate.
+    static app::EnteteDevis types(const QString& type)
     {
-        auto w = std::make_unique<QWidget>();
-        w->setObjectName(QStringLiteral("FTYP"));
-        auto* source = new ui::DataSource(w.get(), QStringLiteral("DBD_TYP"));
-        source->setDatabase(devis);
-        source->setRecordSource(QStringLiteral("select * from TTYP where TTYP_CODE = '%1'").arg(type));
-        source->Refresh();
-        return w;
+        app::EnteteDevis e;
+        e.Origine = app::Lanceur::Modele;
+        e.CodeType = type;
+        return e;
     }
 
     static QStringList coches(ListesCompo* f)
@@ -279,7 +270,7 @@ TEST_F(ActivationTest, TheFirstActivationTicksTheOptionsOfTheType)
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(c.type) + (c.version ? " version" : " model"));
         auto lanceur = c.version ? dossiers(QLatin1String(c.type)) : types(QLatin1String(c.type));
-        ListesCompo* f = ouvre(lanceur.get());
+        ListesCompo* f = ouvre(lanceur);
         active(f);
         EXPECT_EQ(coches(f), c.cochees);
         EXPECT_EQ(f->CTX_TitreCorps->text(), c.taille);
@@ -292,7 +283,7 @@ TEST_F(ActivationTest, TheFirstActivationTicksTheOptionsOfTheType)
 TEST_F(ActivationTest, TheTypeIsReadOnceAndTheUsersChoiceStays)
 {
     auto lanceur = dossiers(QStringLiteral("TOU"));
-    ListesCompo* f = ouvre(lanceur.get());
+    ListesCompo* f = ouvre(lanceur);
     active(f);
     EXPECT_EQ(coches(f).size(), 19);
     f->BXK_DART1A->setChecked(false);
@@ -304,19 +295,19 @@ TEST_F(ActivationTest, TheVatRateAndTheDesignationMenuFollowTheMode)
 {
     {
         auto lanceur = dossiers(QStringLiteral("STD"));
-        ListesCompo* f = ouvre(lanceur.get());
+        ListesCompo* f = ouvre(lanceur);
         f->CTX_TXTVA->setText(QStringLiteral("5.5"));
         active(f);
         EXPECT_EQ(f->CTX_TXTVA->text(), QStringLiteral("20"));
         EXPECT_FALSE(f->M_MAJLIBART->isVisible());
-        // Refreshed at every activation.
-        lanceur->findChild<QLineEdit*>(QStringLiteral("CTX_TXTVA"))->setText(QStringLiteral("10"));
+        // The version's rate comes back at every activation.
+        f->CTX_TXTVA->setText(QStringLiteral("10"));
         f->Form_Activate();
-        EXPECT_EQ(f->CTX_TXTVA->text(), QStringLiteral("10"));
+        EXPECT_EQ(f->CTX_TXTVA->text(), QStringLiteral("20"));
         delete w.data();
     }
     auto lanceur = types(QStringLiteral("STD"));
-    ListesCompo* f = ouvre(lanceur.get());
+    ListesCompo* f = ouvre(lanceur);
     f->CTX_TXTVA->setText(QStringLiteral("5.5"));
     active(f);
     EXPECT_EQ(f->CTX_TXTVA->text(), QStringLiteral("5.5"));
@@ -326,7 +317,7 @@ TEST_F(ActivationTest, TheVatRateAndTheDesignationMenuFollowTheMode)
 TEST_F(ActivationTest, AComposedCodeComesIntoTheCodeField)
 {
     auto lanceur = dossiers(QStringLiteral("STD"));
-    ListesCompo* f = ouvre(lanceur.get());
+    ListesCompo* f = ouvre(lanceur);
     active(f);
     f->Code_Arti = QStringLiteral("AB10");
     f->Form_Activate();

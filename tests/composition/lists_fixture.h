@@ -142,9 +142,9 @@ protected:
     }
 
     // The window with its lists set up as its loading does, the composition ready, shown active.
-    ListesCompo* open(QWidget* caller = nullptr)
+    ListesCompo* open(QWidget* caller = nullptr, const app::EnteteDevis& entete = {})
     {
-        w = new ListesCompo(caller, composition::Contexte{});
+        w = new ListesCompo(caller, composition::Contexte{}, entete);
         // Fields of the entry line the lists write into, when the window has not made them.
         for (const char* name : {"CTX_CODART", "CTX_TPRO_LIB", "CTX_QTE", "CTX_UNITE", "CTX_TPRO_PU", "CTX_TPRO_PU_Bis",
                                  "CTX_PDR", "CTX_USER1", "CTX_USER2", "CTX_USER3", "CTX_USER4", "CTX_REMPL", "CTX_CLREM",

@@ -473,14 +473,20 @@ TEST_F(FdevTest, EditerHandsTheCompositionTheDossiersOwnContext)
     shared.Dev_RemCli = 99;
     QWidget* caller = nullptr;
     std::optional<app::ContexteDevis> received;
-    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx) -> QWidget* {
+    app::EnteteDevis header;
+    app::AppliqueRetour back;
+    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx, const app::EnteteDevis& entete,
+                                  app::AppliqueRetour retour) -> QWidget* {
                                   caller = from;
                                   received = ctx;
+                                  header = entete;
+                                  back = std::move(retour);
                                   return nullptr;  // nothing to show
                               },
                               {}});
     FDEV& f = open();
     ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    f.CTX_USER[0]->setText(QStringLiteral("Délai 3 sem."));
     f.Cmd_DevEditer_Click();
     app::setCompositionEntry({});
     ASSERT_TRUE(received);
@@ -499,6 +505,44 @@ TEST_F(FdevTest, EditerHandsTheCompositionTheDossiersOwnContext)
     // The shared context is left as it was.
     EXPECT_EQ(shared.Dev_NumDoss, 99);
     EXPECT_EQ(shared.Dev_Fichier, QStringLiteral("OLD.DOT"));
+
+    // The quote's header, as the window shows it.
+    EXPECT_EQ(header.Origine, app::Lanceur::Version);
+    EXPECT_EQ(header.CodeType, QStringLiteral("STD"));
+    EXPECT_EQ(header.Commercial, QStringLiteral("JD"));
+    EXPECT_EQ(header.CodeClient, QStringLiteral("C1"));
+    EXPECT_EQ(header.Contact, QStringLiteral("M. O Brien"));
+    EXPECT_EQ(header.Tel, f.FCLI_TEL1->text());
+    EXPECT_EQ(header.DateDevis, f.FDEV_DATE->text());
+    EXPECT_FALSE(header.DateDevis.isEmpty());
+    ASSERT_EQ(header.ChampsLibres.size(), 15);
+    EXPECT_EQ(header.champLibre(0), QStringLiteral("Délai 3 sem."));
+    EXPECT_EQ(header.TauxTVA, std::optional<QString>(f.CTX_TXTVA->text()));
+
+    // What the composition gives back goes into the window: a totalisation's amount and hours...
+    ASSERT_TRUE(back);
+    app::RetourComposition totaux;
+    totaux.Montant = QStringLiteral("1 234,50");
+    totaux.Temps = QStringLiteral("3,5");
+    back(totaux);
+    EXPECT_EQ(f.FDEV_MONTANT->text(), QStringLiteral("1 234,50"));
+    EXPECT_EQ(f.FDEV_TEMPS->text(), QStringLiteral("3,5"));
+    // ... and at the closing the tariff modes the user changed, into the version composed.
+    app::RetourComposition fin;
+    fin.Fermeture = true;
+    fin.TarMat = QStringLiteral("R");
+    fin.TarMO = QStringLiteral("R");
+    back(fin);
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TARMAT from TDEV where TDEV_SOC = 'ABC' and TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).toString(),
+              QStringLiteral("R"));
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TARMO from TDEV where TDEV_SOC = 'ABC' and TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).toString(),
+              QStringLiteral("R"));
+    // Never into another version the window shows by then.
+    ASSERT_TRUE(go(QStringLiteral("XYZ"), 3));
+    fin.TarMat = QStringLiteral("P");
+    EXPECT_THROW(back(fin), std::runtime_error);
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TARMAT from TDEV where TDEV_SOC = 'XYZ' and TDEV_NUMDOSS = 3")).toString(),
+              QStringLiteral("R"));
 }
 
 TEST_F(FdevTest, EditerWithoutTheTypeModel)

@@ -2,6 +2,7 @@
 // few models: the rows and the model files kept in step, the options, duplication, deletion,
 // composition of a model and the refusal to leave with unsaved input.
 #include "settings/FTYP.h"
+#include "platform/sys/files.h"
 #include "app/composition_entry.h"
 #include "settings/fixture.h"
 #include "settings/common.h"
@@ -300,7 +301,7 @@ TEST_F(QuoteTypes, CodeThatCannotNameAFileIsRefused)
     for (const char* bad : {"A/B", "..", "a\\b"}) {
         w->Cmd_ADD_Click();
         type(w->FTYP_CODE, bad);
-        boxes.expectMsgBox(settings::codeRefusedMessage(bad));
+        boxes.expectMsgBox(sys::codeRefusedMessage(bad));
         w->Cmd_Update_Click();
         EXPECT_EQ(boxes.pending(), 0u);
         w->Cmd_Annul_Click();
@@ -316,11 +317,11 @@ TEST_F(QuoteTypes, CodeThatCannotNameAFileIsRefusedWhenMovingOrClosingToo)
     w->Form_Load();
     w->show();
     type(w->FTYP_CODE, "../");
-    boxes.expectMsgBox(settings::codeRefusedMessage("../"));
+    boxes.expectMsgBox(sys::codeRefusedMessage("../"));
     w->DBD_TYP->MoveNext();
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(w->FTYP_CODE->text(), "../");   // the input stays, on the same type
-    boxes.expectMsgBox(settings::codeRefusedMessage("../"));
+    boxes.expectMsgBox(sys::codeRefusedMessage("../"));
     w->close();
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_TRUE(ui::isLoaded(w.get()));
@@ -340,11 +341,11 @@ TEST_F(QuoteTypes, AStoredCodeThatCannotNameAFileReachesNoFile)
     w->Form_Load();
     ASSERT_EQ(w->FTYP_CODE->text(), "../");   // first in code order
     EXPECT_EQ(w->codeColour(1), QColor(255, 0, 0));
-    boxes.expectMsgBox(settings::codeRefusedMessage("../"));
+    boxes.expectMsgBox(sys::codeRefusedMessage("../"));
     w->Cmd_Compo_Click();
     boxes.expectMsgBox("Confirmer la suppression", ui::vbYes);
     boxes.expectMsgBox("Souhaitez vous aussi détruire le modèle Word ?", ui::vbYes);
-    boxes.expectMsgBox("Cmd_Delete : " + settings::codeRefusedMessage("../"));
+    boxes.expectMsgBox("Cmd_Delete : " + sys::codeRefusedMessage("../"));
     w->Cmd_Delete_Click();   // the row goes, no file outside the texts folder is touched
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(codes(), (QStringList{"ABC", "XYZ"}));
@@ -519,9 +520,12 @@ TEST_F(QuoteTypes, ComposingATypeHandsOnlyTheTypesOwnContext)
     shared.Etat_Fenetre = 2;
     QWidget* caller = nullptr;
     std::optional<app::ContexteDevis> received;
-    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx) {
+    app::EnteteDevis header;
+    app::setCompositionEntry({[&](QWidget* from, const app::ContexteDevis& ctx, const app::EnteteDevis& entete,
+                                  app::AppliqueRetour) {
                                   caller = from;
                                   received = ctx;
+                                  header = entete;
                                   auto* compo = new QWidget;
                                   compo->setObjectName("FCOMPO");
                                   return compo;
@@ -547,6 +551,11 @@ TEST_F(QuoteTypes, ComposingATypeHandsOnlyTheTypesOwnContext)
     EXPECT_EQ(received->Dev_NomCal, QString());
     EXPECT_FALSE(received->Fl_RelDossier);
     EXPECT_EQ(received->Etat_Fenetre, 0);
+    // The header names the model's type and nothing of a dossier.
+    EXPECT_EQ(header.Origine, app::Lanceur::Modele);
+    EXPECT_EQ(header.CodeType, "ABC");
+    EXPECT_EQ(header.Commercial, QString());
+    EXPECT_FALSE(header.TauxTVA);
     // The shared context keeps what the other windows share.
     EXPECT_TRUE(shared.Fl_RelDossier);
     EXPECT_EQ(shared.Etat_Fenetre, 2);
@@ -560,7 +569,7 @@ TEST_F(QuoteTypes, ComposingWhileACompositionRunsShowsBothRefusals)
 {
     QWidget running;
     running.setObjectName("FCOMPO");
-    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&) { return new QWidget; }, [] { return true; }});
+    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&, const app::EnteteDevis&, app::AppliqueRetour) { return new QWidget; }, [] { return true; }});
     ui::load(&running);
     ScriptedDialogs boxes;
     TestWindow<settings::FTYP> w;
@@ -637,7 +646,7 @@ TEST_F(QuoteTypes, AbandonedDuplicationWritesNothing)
     boxes.expectMsgBox("Confirmez la duplication du modèle ABC", ui::vbOK);
     w->Cmd_Dupli_Click();
     EXPECT_EQ(w->CTX_CODEDUPLI->text(), "NEW");
-    boxes.expectMsgBox(settings::codeRefusedMessage("A/B"));
+    boxes.expectMsgBox(sys::codeRefusedMessage("A/B"));
     w->CTX_CODEDUPLI->setText("A/B");
     w->CMD_OKDupli_Click();
     EXPECT_EQ(boxes.pending(), 0u);

@@ -1,6 +1,7 @@
 // The companies, options and categories windows over a small quote database (and a commercial
 // database for the categories), driven as the user drives them, boxes answered by script.
 #include "settings/fixture.h"
+#include "platform/sys/files.h"
 #include "settings/reftables.h"
 
 #include "data/rows.h"
@@ -128,7 +129,7 @@ TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
     for (const char* bad : {"A/B", "..", "A:B", "A\\B", "A*"}) {
         w->Cmd_ADD_Click();
         type(w->FSOC_CODE, bad);
-        boxes.expectMsgBox(settings::codeRefusedMessage(QString::fromLatin1(bad)));
+        boxes.expectMsgBox(sys::codeRefusedMessage(QString::fromLatin1(bad)));
         w->Cmd_Update_Click();
         EXPECT_EQ(boxes.pending(), 0u) << bad;
         w->Cmd_Annul_Click();
@@ -139,7 +140,7 @@ TEST_F(RefTables, CompanyCodeThatCannotNameAFileIsRefused)
     suite.addCompanies(2);
     w->CMD_REFRESH_Click();
     type(w->FSOC_CODE, "A/A");
-    boxes.expectMsgBox(settings::codeRefusedMessage("A/A"));
+    boxes.expectMsgBox(sys::codeRefusedMessage("A/A"));
     w->navNext->click();
     EXPECT_EQ(boxes.pending(), 0u);
     EXPECT_EQ(w->navigationText(), QStringLiteral("Enregistrement: 1 / 2"));

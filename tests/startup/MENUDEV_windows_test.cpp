@@ -243,7 +243,7 @@ TEST_F(MenusTest, TheRunningCompositionComesForwardInPlaceOfItsLaunchingWindow)
 {
     registerAll();
     int compositions = 0;
-    app::setCompositionEntry({[&](QWidget*, const app::ContexteDevis&) -> QWidget* {
+    app::setCompositionEntry({[&](QWidget*, const app::ContexteDevis&, const app::EnteteDevis&, app::AppliqueRetour) -> QWidget* {
                                       ++compositions;
                                       auto* compo = new QWidget;
                                       compo->setObjectName(QStringLiteral("FCOMPO"));
@@ -352,7 +352,7 @@ TEST_F(MenusTest, ClosingAsksTheRunningCompositionFirst)
     registerAll();
     bool keepWorking = true;
     int asked = 0;
-    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&) {
+    app::setCompositionEntry({[](QWidget*, const app::ContexteDevis&, const app::EnteteDevis&, app::AppliqueRetour) {
                                       auto* compo = new QWidget;
                                       compo->setObjectName(QStringLiteral("FCOMPO"));
                                       return compo;

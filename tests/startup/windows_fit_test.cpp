@@ -605,8 +605,8 @@ std::vector<WindowCase> everyWindow()
     // The composition's price adjustment panel, over the composition placed as it places itself
     // (without its document: the panel and the window's controls are what is looked at).
     auto composition = [] {
-        QWidget* fdev = dossierWindow();
-        auto* c = new composition::FCOMPO(fdev, composition::Contexte{});
+        auto* fdev = qobject_cast<dossiers::FDEV*>(dossierWindow());
+        auto* c = new composition::FCOMPO(fdev, composition::Contexte{}, fdev->enteteComposition());
         c->setAttribute(Qt::WA_DeleteOnClose);
         c->Marge_Droite = ui::screenWidthTwips() == 12000 ? 0 : 2445;
         const auto& a = app::applidev();
