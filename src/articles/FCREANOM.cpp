@@ -16,6 +16,7 @@
 #include "services/TRAD.h"
 #include "services/grids/Outils_Grille.h"
 #include "services/grids/data_routines.h"
+#include "services/values.h"
 #include "services/workarea.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ bool numberColumn(int col)
 QString textOf(const db::Recordset& rs, const char* field)
 {
     const QVariant v = rs.value(F(field));
-    return v.isNull() ? QString() : v.toString();
+    return services::textOrEmpty(v);
 }
 
 // A number of a kept recordset: Null reads as 0.
@@ -213,8 +214,8 @@ void FCREANOM::buildLists()
     DBD_TARTI->setReadOnly(true);
     DBG_ListArti = new ui::BoundGrid(FRM_ListArti, QStringLiteral("DBG_ListArti"));
     DBG_ListArti->setMaxCols(4);
-    const char* artCols[4][3] = {{"Code", "TARTI_CODART", "14"}, {"Libellé", "TARTI_LIBART", "30"},
-                                 {"Type", "TARTI_TYPE", "4"}, {"Unit.", "TARTI_UNST_LIB", "4"}};
+    const char* artCols[4][3] = {{"Code", data::TARTI::CODART, "14"}, {"Libellé", data::TARTI::LIBART, "30"},
+                                 {"Type", data::TARTI::Type, "4"}, {"Unit.", data::TARTI::UNST_LIB, "4"}};
     for (int c = 1; c <= 4; ++c) {
         DBG_ListArti->setDataField(c, F(artCols[c - 1][1]));
         DBG_ListArti->setColHeaderText(c, QString::fromUtf8(artCols[c - 1][0]));

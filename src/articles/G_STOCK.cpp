@@ -1,5 +1,6 @@
 #include "articles/G_STOCK.h"
 
+#include "data/names.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
@@ -55,7 +56,7 @@ void readParameters(db::Database& base)
     a.Gl_NbrDec = 3;
     s.Gl_LabImp1.clear();
     s.Gl_LabImp2.clear();
-    db::RecordsetPtr rs = openTable(base, QStringLiteral("TPARA"), db::dbReadOnly);
+    db::RecordsetPtr rs = openTable(base, QString(data::TPARA::Table), db::dbReadOnly);
     if (!rs)
         return;
     if (rs->Eof())
@@ -69,11 +70,11 @@ void readParameters(db::Database& base)
             report(e);
         }
     };
-    read("TPARA_LABIMP1", [&](const QVariant& v) { s.Gl_LabImp1 = v.toString(); });
-    read("TPARA_LABIMP2", [&](const QVariant& v) { s.Gl_LabImp2 = v.toString(); });
-    read("TPARA_NBRDEC", [&](const QVariant& v) { a.Gl_NbrDec = qint16(v.toInt()); });
-    read("TPARA_GestLots", [&](const QVariant& v) { s.Gl_GestLots = v.toInt() != 0; });
-    read("TPARA_MultiEmpl", [&](const QVariant& v) { s.Gl_MultiEmpl = v.toInt() != 0; });
+    read(data::TPARA::LABIMP1, [&](const QVariant& v) { s.Gl_LabImp1 = v.toString(); });
+    read(data::TPARA::LABIMP2, [&](const QVariant& v) { s.Gl_LabImp2 = v.toString(); });
+    read(data::TPARA::NBRDEC, [&](const QVariant& v) { a.Gl_NbrDec = qint16(v.toInt()); });
+    read(data::TPARA::GestLots, [&](const QVariant& v) { s.Gl_GestLots = v.toInt() != 0; });
+    read(data::TPARA::MultiEmpl, [&](const QVariant& v) { s.Gl_MultiEmpl = v.toInt() != 0; });
     rs->Close();
 }
 
@@ -116,10 +117,10 @@ bool Ouvre_Stock()
     };
     const QString familles = QStringLiteral("L'ouverture du fichier des familles d'articles n'a pu se faire normalement");
     const Step steps[] = {
-        {"TARTI", &s.RS_Arti, "L'ouverture du fichier ARTICLES n'a pu se faire normalement", true},
-        {"TFAM", &s.RS_Fam, nullptr, true},
-        {"TFAM_DETAIL", &s.RS_FamDet, nullptr, true},
-        {"TMVTS", &s.RS_Mvts, "L'ouverture du fichier des mouvements de stock n'a pu se faire normalement", false},
+        {data::TARTI::Table, &s.RS_Arti, "L'ouverture du fichier ARTICLES n'a pu se faire normalement", true},
+        {data::TFAM::Table, &s.RS_Fam, nullptr, true},
+        {data::TFAM_DETAIL::Table, &s.RS_FamDet, nullptr, true},
+        {data::TMVTS::Table, &s.RS_Mvts, "L'ouverture du fichier des mouvements de stock n'a pu se faire normalement", false},
     };
     for (const Step& step : steps) {
         *step.target = openTable(base, QString::fromLatin1(step.table));
@@ -133,7 +134,7 @@ bool Ouvre_Stock()
 
     s.RS_Artis.reset();
     if (s.Gl_GestLots) {
-        s.RS_Artis = openTable(base, QStringLiteral("TARTIS"));
+        s.RS_Artis = openTable(base, QString(data::TARTIS::Table));
         if (!s.RS_Artis) {
             ui::MsgBox(services::TRAD(QStringLiteral("La gestion du stock par lots est demandée,")) + QLatin1Char('\r') +
                        services::TRAD(QStringLiteral("mais la table des lots est inaccessible !")));
@@ -142,7 +143,7 @@ bool Ouvre_Stock()
         onPrimaryKey(s.RS_Artis);
     }
 
-    if (db::RecordsetPtr sites = openTable(base, QStringLiteral("TSite"))) {
+    if (db::RecordsetPtr sites = openTable(base, QString(data::TSite::Table))) {
         s.Gl_MultiSite = !(sites->Eof() && sites->Bof());
         sites->Close();
     }
@@ -157,7 +158,7 @@ db::RecordsetPtr RS_Lien()
     auto& a = app::applidev();
     if (!a.DB_Stock)
         return nullptr;
-    s.RS_Lien = openTable(*a.DB_Stock, QStringLiteral("TLIEN"));
+    s.RS_Lien = openTable(*a.DB_Stock, QString(data::TLIEN::Table));
     if (s.RS_Lien)
         onPrimaryKey(s.RS_Lien);
     return s.RS_Lien;

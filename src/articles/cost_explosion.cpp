@@ -2,8 +2,10 @@
 
 #include "articles/G_STOCK.h"
 #include "data/names.h"
+#include "platform/sys/dates.h"
 #include "platform/ui/dialogs.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 #include "app/APPLIDEV.h"
 #include "startup/trap.h"
 
@@ -20,7 +22,7 @@ QString F(const char* name) { return QString::fromLatin1(name); }
 QString texte(const db::Recordset& rs, const char* field)
 {
     const QVariant v = rs.value(F(field));
-    return v.isNull() ? QString() : v.toString();
+    return services::textOrEmpty(v);
 }
 
 double nombre(const db::Recordset& rs, const char* field)
@@ -39,11 +41,7 @@ QDate jourDe(const QVariant& v)
         return v.toDateTime().date();
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
-    const QString t = v.toString().trimmed();
-    if (t.isEmpty())
-        return {};
-    QDate d = QDate::fromString(t.left(10), Qt::ISODate);
-    return d.isValid() ? d : QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return sys::readDate(v.toString(), {.time = true, .stored = true}).value_or(QDate());
 }
 
 // One link under a parent, as read from TLIEN.

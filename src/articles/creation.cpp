@@ -7,6 +7,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/windows.h"
 #include "services/TRAD.h"
+#include "services/values.h"
 
 #include <QKeyEvent>
 
@@ -34,8 +35,8 @@ bool ouvreNomenclature(QWidget* parent, const QString& codeArticle)
             if (!arti->NoMatch()) {
                 const QVariant l = arti->value(QString::fromLatin1(data::TARTI::LIBART));
                 const QVariant u = arti->value(QString::fromLatin1(data::TARTI::UNST_LIB));
-                label = l.isNull() ? QString() : l.toString();
-                unit = u.isNull() ? QString() : u.toString();
+                label = services::textOrEmpty(l);
+                unit = services::textOrEmpty(u);
             }
         }
     } catch (const db::Error& e) {

@@ -47,7 +47,7 @@ bool textColumn(int col)
 QString textOf(const db::Recordset& rs, const char* field)
 {
     const QVariant v = rs.value(F(field));
-    return v.isNull() ? QString() : v.toString();
+    return services::textOrEmpty(v);
 }
 
 double numberOf(const db::Recordset& rs, const char* field)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/db/db.h"
+#include "services/values.h"
 
 #include <QString>
 #include <QVariant>
@@ -43,7 +44,7 @@ struct NomLine {
     std::array<QVariant, NomColCount + 1> cell;   // index 0 unused
     std::array<bool, NomColCount + 1> lock{};     // index 0 unused
 
-    QString text(int col) const { return cell[col].isNull() ? QString() : cell[col].toString(); }
+    QString text(int col) const { return services::textOrEmpty(cell[col]); }
     double number(int col) const { return cell[col].isNull() ? 0.0 : cell[col].toDouble(); }
     bool hasLevel() const { return !cell[ColNiveau].isNull() && !text(ColNiveau).trimmed().isEmpty(); }
     int level() const { return hasLevel() ? cell[ColNiveau].toInt() : 0; }

@@ -335,7 +335,7 @@ void FCOMPO::Form_Load()
     etape([&] {
         RS_Pays.reset();
         if (!a.Rep_Com.isEmpty() && a.DB_Com)
-            RS_Pays = a.DB_Com->OpenRecordset(QStringLiteral("TPAYS"), db::dbOpenDynaset, db::dbReadOnly);
+            RS_Pays = a.DB_Com->OpenRecordset(QString(data::TPAYS::Table), db::dbOpenDynaset, db::dbReadOnly);
     });
     Code_Arti.clear();
     EditerDevis();
@@ -470,12 +470,12 @@ void FCOMPO::liraClient()
     ctx.Dev_CategCli.clear();
     if (!modeVersion())
         return;
-    const QVariant rem = client(QStringLiteral("TCLI_Pcremise"));
+    const QVariant rem = client(QString(data::TCLI::PCRemise));
     if (rem.isNull() || rem.toString().isEmpty())
         return;
     ctx.Dev_RemCli = rem.toDouble();
-    ctx.Dev_CategCli = services::textOrEmpty(client(QStringLiteral("TCLI_Categ")));
-    const QVariant taux = client(QStringLiteral("TCLI_TauxMDO"));
+    ctx.Dev_CategCli = services::textOrEmpty(client(QString(data::TCLI::Categ)));
+    const QVariant taux = client(QString(data::TCLI::TauxMDO));
     Dev_TauxMOCli = taux.isNull() || taux.toString().isEmpty() ? 0 : taux.toDouble();
 }
 
@@ -488,13 +488,13 @@ void FCOMPO::chercheCommercial()
     if (a.Rep_Com.isEmpty() || !a.DB_Com)
         return;
     if (!RS_Cal)
-        RS_Cal = a.DB_Com->OpenRecordset(QStringLiteral("TCAL"), db::dbOpenDynaset, db::dbReadOnly);
+        RS_Cal = a.DB_Com->OpenRecordset(QString(data::TCAL::Table), db::dbOpenDynaset, db::dbReadOnly);
     RS_Cal->FindFirst(QStringLiteral("TCAL_CODE = ") + db::quoteText(entete_.Commercial));
     if (RS_Cal->NoMatch())
         return;
-    nomCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_NOM")));
-    telCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_TEL")));
-    mailCommercial_ = services::textOrEmpty(RS_Cal->value(QStringLiteral("TCAL_MAIL")));
+    nomCommercial_ = services::textOrEmpty(RS_Cal->value(QString(data::TCAL::NOM)));
+    telCommercial_ = services::textOrEmpty(RS_Cal->value(QString(data::TCAL::TEL)));
+    mailCommercial_ = services::textOrEmpty(RS_Cal->value(QString(data::TCAL::MAIL)));
 }
 
 void FCOMPO::EditerDevis()
@@ -701,22 +701,22 @@ void FCOMPO::Remplit_Entete()
     if (!documentPresent())
         throw word::Error(documentPerduTexte());
     lisSignets();
-    signet(QStringLiteral("RS"), cli("TCLI_RS"));
+    signet(QStringLiteral("RS"), cli(data::TCLI::RS));
 
     // The address lines, packed; the country by its label when the country table knows it.
-    QString pays = cli("TCLI_PAYS");
+    QString pays = cli(data::TCLI::Pays);
     if (!pays.trimmed().isEmpty() && RS_Pays) {
         RS_Pays->FindFirst(QStringLiteral("TPAYS_CODE = ") + db::quoteText(pays));
         if (!RS_Pays->NoMatch())
-            pays = services::textOrEmpty(RS_Pays->value(QStringLiteral("TPAYS_LIBELLE")));
+            pays = services::textOrEmpty(RS_Pays->value(QString(data::TPAYS::LIBELLE)));
     }
     const QStringList lignes =
-        lignesAdresse(cli("TCLI_ADR1"), cli("TCLI_ADR2"), cli("TCLI_ADR3"), cli("TCLI_Codp"), cli("TCLI_VILLE"), pays);
+        lignesAdresse(cli(data::TCLI::ADR1), cli(data::TCLI::ADR2), cli(data::TCLI::ADR3), cli(data::TCLI::CODP), cli(data::TCLI::VILLE), pays);
     Signet_Encours = QStringLiteral("ADR?");
     for (int k = 1; k <= lignes.size(); ++k)
         remplitSignet(QStringLiteral("ADR%1").arg(k), lignes[k - 1]);
 
-    signet(QStringLiteral("CODCLI"), cli("TCLI_CODE") + blanc);
+    signet(QStringLiteral("CODCLI"), cli(data::TCLI::CODE) + blanc);
     signet(QStringLiteral("COMMERCIAL"), entete_.Commercial + blanc);
     signet(QStringLiteral("NOMCAL"), nomCommercial_ + blanc);
     signet(QStringLiteral("TELCAL"), telCommercial_ + blanc);
@@ -747,13 +747,13 @@ void FCOMPO::Remplit_Entete()
     if (Doc_Compo.pageCount() > 1)
         Maj_PagesSuite();
 
-    const QString condition = cli("TCLI_Condpaie");
+    const QString condition = cli(data::TCLI::CondPaie);
     if (!condition.isEmpty())
-        signet(QStringLiteral("SCOND"), services::Lib_DepuisCode(cli("TCLI_Modpaie"), a.Tab_ModCode, a.Tab_ModLib) + blanc
+        signet(QStringLiteral("SCOND"), services::Lib_DepuisCode(cli(data::TCLI::ModPaie), a.Tab_ModCode, a.Tab_ModLib) + blanc
                                             + services::Lib_DepuisCode(condition, a.Tab_CdpCode, a.Tab_CdpLib));
-    signet(QStringLiteral("CLIUSER1"), cli("TCLI_USER1"));
-    signet(QStringLiteral("CLIUSER2"), cli("TCLI_USER2"));
-    signet(QStringLiteral("TVAINTRA"), cli("TCLI_TVAIntra"));
+    signet(QStringLiteral("CLIUSER1"), cli(data::TCLI::USER1));
+    signet(QStringLiteral("CLIUSER2"), cli(data::TCLI::USER2));
+    signet(QStringLiteral("TVAINTRA"), cli(data::TCLI::TVAIntra));
     Signet_Encours.clear();
 }
 

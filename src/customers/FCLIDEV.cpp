@@ -63,7 +63,7 @@ FCLIDEV::FCLIDEV(QWidget* parent) : QWidget(parent, Qt::Window)
     DBD_CLI_CONTACT = source("DBD_CLI_CONTACT");
     DBD_CLI_CONTACT->setRecordSource(contactsStatement(QString()));
     DBD_CAT = source("DBD_CAT");
-    DBD_CAT->setRecordSource(QStringLiteral("TCAT"));
+    DBD_CAT->setRecordSource(QString(data::TCAT::Table));
     DBD_CDP = source("DBD_CDP");
     DBD_CDP->setRecordSource(QStringLiteral("select * from TCDP order by TCDP_CODE"));
     DBD_CDP->setReadOnly(true);
@@ -247,7 +247,7 @@ void FCLIDEV::buildCustomerList()
     }
     Cmd_FermerCli = place(ui::commandButton(bar, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")),
                           6100, 130, 760, 300);
-    const char* cols[4][2] = {{"Code", "TCLI_Code"}, {"Raison Sociale", data::TCLI::RS}, {"C.P.", "TCLI_CodP"}, {"Ville", "TCLI_Ville"}};
+    const char* cols[4][2] = {{"Code", data::TCLI::CODE}, {"Raison Sociale", data::TCLI::RS}, {"C.P.", data::TCLI::CODP}, {"Ville", data::TCLI::VILLE}};
     const double widths[4] = {10, 22, 5, 16};
     DBG_CLI->setMaxCols(4);
     for (int c = 1; c <= 4; ++c) {

@@ -162,7 +162,7 @@ void FCLIDEV::fillVisits(int option)
             DBG_VISITES->setMaxRows(row);
             visitNumbers_.append(rs->value(QString::fromLatin1(data::TVIS::NumLig)).toInt());
             const std::pair<int, const char*> fields[] = {
-                {ColNumLig, data::TVIS::NumLig}, {ColCodCli, data::TVIS::CodCli},     {ColCodP, "TCLI_CodP"},
+                {ColNumLig, data::TVIS::NumLig}, {ColCodCli, data::TVIS::CodCli},     {ColCodP, data::TCLI::CODP},
                 {ColCateg, data::TCLI::Categ},   {ColUser1, data::TCLI::USER1},       {ColUser2, data::TCLI::USER2},
                 {ColResume, data::TVIS::Resume}, {ColCal, data::TVIS::Cal},           {ColContact, data::TVIS::Contact},
                 {ColLast, data::TVIS::CodCli}};
@@ -263,7 +263,7 @@ void FCLIDEV::visitCellChanged(int, int row)
     DBG_VISITES->setText(code);
     if (rs && !code.isEmpty()) {
         DBG_VISITES->setCol(ColCodP);
-        DBG_VISITES->setText(services::textOrEmpty(rs->value(QStringLiteral("TCLI_CodP"))));
+        DBG_VISITES->setText(services::textOrEmpty(rs->value(QString(data::TCLI::CODP))));
         DBG_VISITES->setCol(ColCateg);
         DBG_VISITES->setText(services::textOrEmpty(rs->value(QString::fromLatin1(data::TCLI::Categ))));
     }

@@ -65,7 +65,7 @@ FRENTA::FRENTA(QWidget* parent) : QDialog(parent)
     DBD_CATEG->setRecordSource(QStringLiteral("select * from TCAT order by TCAT_CODE"));
     DBD_CATEG->setReadOnly(true);
     DBD_TYPE = new ui::DataSource(this, QStringLiteral("DBD_TYPE"));
-    DBD_TYPE->setRecordSource(QStringLiteral("TTYP"));
+    DBD_TYPE->setRecordSource(QString(data::TTYP::Table));
     DBD_TYPE->setReadOnly(true);
 
     auto caption = [this](const char* name, const QString& text, int left, int top, int width) {
@@ -180,7 +180,7 @@ void FRENTA::Form_Load()
         }
     });
     step([&] {
-        auto par = a.DB_Devis->OpenRecordset(QStringLiteral("TPAR"), db::dbOpenTable);
+        auto par = a.DB_Devis->OpenRecordset(QString(data::TPAR::Table), db::dbOpenTable);
         if (par->Eof())
             return;
         const std::pair<QLabel*, QLineEdit*> fields[2] = {{CTL_USER1, CTX_USER1}, {CTL_USER2, CTX_USER2}};

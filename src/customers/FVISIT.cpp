@@ -8,6 +8,7 @@
 #include "customers/customers.h"
 #include "customers/followup.h"
 #include "data/names.h"
+#include "platform/sys/dates.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundcontrols.h"
@@ -52,8 +53,8 @@ QColor colourOf(const QString& planned, const QString& done)
 {
     if (!done.trimmed().isEmpty())
         return QColor(0, 0, 255);
-    const QDate p = QDate::fromString(planned, QStringLiteral("dd/MM/yyyy"));
-    if (p.isValid() && p <= QDate::currentDate())
+    const std::optional<QDate> p = sys::readDate(planned);
+    if (p && *p <= QDate::currentDate())
         return QColor(255, 0, 0);
     return QColor(0, 0, 0);
 }

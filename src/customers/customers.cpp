@@ -8,17 +8,17 @@ namespace customers {
 
 namespace {
 
-const QString ContactTable = QStringLiteral("TCLI_CONTACT");
+const QString ContactTable = QString(data::TCLI_CONTACT::Table);
 
 Contact readContact(db::Recordset& rs)
 {
     Contact c;
-    c.nom = services::textOrEmpty(rs.value(QStringLiteral("TCLI_Contact_Nom")));
-    c.fonct = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Fonct")));
-    c.tel = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Tel")));
-    c.fax = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Fax")));
-    c.portab = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_Portab")));
-    c.mail = services::textOrEmpty(rs.value(QStringLiteral("TCLI_CONTACT_mail")));
+    c.nom = services::textOrEmpty(rs.value(QString(data::TCLI_CONTACT::Nom)));
+    c.fonct = services::textOrEmpty(rs.value(QString(data::TCLI_CONTACT::Fonct)));
+    c.tel = services::textOrEmpty(rs.value(QString(data::TCLI_CONTACT::Tel)));
+    c.fax = services::textOrEmpty(rs.value(QString(data::TCLI_CONTACT::Fax)));
+    c.portab = services::textOrEmpty(rs.value(QString(data::TCLI_CONTACT::Portab)));
+    c.mail = services::textOrEmpty(rs.value(QString(data::TCLI_CONTACT::mail)));
     return c;
 }
 
@@ -86,7 +86,7 @@ bool deleteCustomer(db::Database& base, const QString& code)
 QString firstPaymentCondition(db::Database& base)
 {
     auto rs = base.OpenRecordset(QStringLiteral("select * from TCDP order by TCDP_CODE"), db::dbOpenSnapshot);
-    return rs->Eof() ? QString() : services::textOrEmpty(rs->value(QStringLiteral("TCDP_CODE")));
+    return rs->Eof() ? QString() : services::textOrEmpty(rs->value(QString(data::TCDP::CODE)));
 }
 
 QString customerWithTelephone(db::Recordset& list, const QString& tel, const QString& code)
@@ -95,7 +95,7 @@ QString customerWithTelephone(db::Recordset& list, const QString& tel, const QSt
     copy->FindFirst(QStringLiteral("TCLI_TEL1 = %1 AND TCLI_CODE <> %2").arg(db::quoteText(tel), db::quoteText(code)));
     if (copy->NoMatch())
         return QString();
-    return services::textOrEmpty(copy->value(QStringLiteral("TCLI_CODE")));
+    return services::textOrEmpty(copy->value(QString(data::TCLI::CODE)));
 }
 
 db::RecordsetPtr openVisits(db::Database& base, const QString& code, VisitFilter filter)
@@ -114,20 +114,20 @@ db::RecordsetPtr openVisits(db::Database& base, const QString& code, VisitFilter
 
 int addVisit(db::Database& base, const Visit& v)
 {
-    auto rs = base.OpenRecordset(QStringLiteral("TVIS"), db::dbOpenTable);
+    auto rs = base.OpenRecordset(QString(data::TVIS::Table), db::dbOpenTable);
     rs->AddNew();
-    rs->setValue(QStringLiteral("TVIS_CodCli"), v.codCli);
-    rs->setValue(QStringLiteral("TVIS_DatePrev"), v.datePrev);
-    rs->setValue(QStringLiteral("TVIS_Resume"), v.resume);
-    rs->setValue(QStringLiteral("TVIS_DateRea"), v.dateRea);
-    rs->setValue(QStringLiteral("TVIS_Cal"), v.cal);
-    rs->setValue(QStringLiteral("TVIS_Contact"), v.contact);
-    const int number = rs->value(QStringLiteral("TVIS_NumLig")).toInt();
+    rs->setValue(QString(data::TVIS::CodCli), v.codCli);
+    rs->setValue(QString(data::TVIS::DatePrev), v.datePrev);
+    rs->setValue(QString(data::TVIS::Resume), v.resume);
+    rs->setValue(QString(data::TVIS::DateRea), v.dateRea);
+    rs->setValue(QString(data::TVIS::Cal), v.cal);
+    rs->setValue(QString(data::TVIS::Contact), v.contact);
+    const int number = rs->value(QString(data::TVIS::NumLig)).toInt();
     rs->Update();
     if (number > 0)
         return number;
     rs->setBookmark(rs->LastModified());
-    return rs->value(QStringLiteral("TVIS_NumLig")).toInt();
+    return rs->value(QString(data::TVIS::NumLig)).toInt();
 }
 
 void updateVisit(db::Database& base, int number, const Visit& v)
@@ -168,14 +168,14 @@ bool firstContact(db::Database& base, const QString& code, Contact* out)
 bool copyFirstContact(db::Database& base, db::Recordset& customer)
 {
     Contact c;
-    if (!firstContact(base, services::textOrEmpty(customer.value(QStringLiteral("TCLI_CODE"))), &c))
+    if (!firstContact(base, services::textOrEmpty(customer.value(QString(data::TCLI::CODE))), &c))
         return false;
-    customer.setValue(QStringLiteral("TCLI_CONTACT1"), c.nom);
-    customer.setValue(QStringLiteral("TCLI_FONCT1"), c.fonct);
-    customer.setValue(QStringLiteral("TCLI_TEL1"), c.tel);
-    customer.setValue(QStringLiteral("TCLI_FAX1"), c.fax);
-    customer.setValue(QStringLiteral("TCLI_Portab1"), c.portab);
-    customer.setValue(QStringLiteral("TCLI_EMail1"), c.mail);
+    customer.setValue(QString(data::TCLI::CONTACT1), c.nom);
+    customer.setValue(QString(data::TCLI::FONCT1), c.fonct);
+    customer.setValue(QString(data::TCLI::TEL1), c.tel);
+    customer.setValue(QString(data::TCLI::FAX1), c.fax);
+    customer.setValue(QString(data::TCLI::Portab1), c.portab);
+    customer.setValue(QString(data::TCLI::EMail1), c.mail);
     return true;
 }
 

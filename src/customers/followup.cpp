@@ -236,7 +236,7 @@ void markJobs(db::Database& work, const JobIndex& main, const JobIndex& other, I
                 continue;
             if (job) {
                 // A job without number or date is still a job: its row shows what the job holds.
-                row[numAff] = job->number.isNull() ? QString() : job->number.toString();
+                row[numAff] = services::textOrEmpty(job->number);
                 row[datAff] = job->created;
             }
             kept.append(row);

@@ -171,6 +171,9 @@ inline constexpr char ComplIdent[] = "TDOS_ComplIdent";
 inline constexpr char NUMDOS[] = "TDOS_NUMDOS";
 inline constexpr int UserFields = 15;
 inline QString USER(int n) { return QStringLiteral("TDOS_USER%1").arg(n); }
+// Free fields 1 and 2 by themselves: they are also columns of the dossier lists.
+inline constexpr char USER1[] = "TDOS_USER1";
+inline constexpr char USER2[] = "TDOS_USER2";
 }  // namespace TDOS
 
 namespace TDEV {

@@ -56,7 +56,7 @@ const Colonne Colonnes[] = {
     // A customer's code shows whole (up to twelve capitals); the operation gives the room.
     {data::TDOS::CLIENT, "Client", 15.5}, {data::TDOS::CM, "CM", 10.87},     {data::TDOS::TYPE, "Type", 0},
     {data::TDOS::RESUME, "Opération", 15.12}, {data::TDOS::NATVEH, "Marque", 9.25}, {data::TDOS::IMMAT, "Immat.", 11.12},
-    {"TDOS_USER1", "Editée", 6.5},       {"TDOS_USER2", "", 0},               {"", "", 0},
+    {data::TDOS::USER1, "Editée", 6.5},       {data::TDOS::USER2, "", 0},               {"", "", 0},
 };
 constexpr int ColEditee = 13;
 

@@ -327,7 +327,7 @@ void FDEV::Form_Load()
         if (baseClients()) {
             DBD_CLILST->Refresh();
             // The reliability column shows only where the customer file has that field.
-            if (DBD_CLILST->Recordset() && !DBD_CLILST->Recordset()->hasField(QStringLiteral("TCLI_Fiabilite")))
+            if (DBD_CLILST->Recordset() && !DBD_CLILST->Recordset()->hasField(QString(data::TCLI::Fiabilite)))
                 DBG_ListeCli->setDataField(5, QString());
         }
         DBD_DOS->Refresh();

@@ -64,8 +64,8 @@ void FDEV::buildCustomerList()
     Cmd_FermerCli = place(ui::commandButton(FRM_ListeCli, "Cmd_FermerCli", QStringLiteral("&Fermer"), QStringLiteral("Fermer la fenêtre")), 5800, 3100, 1100, 300);
     FRM_ListeCli->setVisible(false);
 
-    const char* cliCols[5][2] = {{"Code", "TCLI_Code"}, {"Raison sociale", "TCLI_RS"}, {"Ville", "TCLI_Ville"},
-                                 {"Validé", "TCLI_Valide"}, {"Fiab.", "TCLI_Fiabilite"}};
+    const char* cliCols[5][2] = {{"Code", data::TCLI::CODE}, {"Raison sociale", data::TCLI::RS}, {"Ville", data::TCLI::VILLE},
+                                 {"Validé", data::TCLI::Valide}, {"Fiab.", data::TCLI::Fiabilite}};
     DBG_ListeCli->setMaxCols(5);
     for (int c = 1; c <= 5; ++c) {
         DBG_ListeCli->setDataField(c, QString::fromLatin1(cliCols[c - 1][1]));
@@ -81,11 +81,11 @@ void FDEV::buildCustomerList()
     DBG_ListeCli->setDataSource(DBD_CLILST);
     DBG_ListeCli->setRowFillHook([](ui::RowFill& f) {
         // Validated customers in black, the others (an empty cell included) in blue.
-        const QVariant v = f.field(QStringLiteral("TCLI_Valide"));
+        const QVariant v = f.field(QString(data::TCLI::Valide));
         f.setForeColor(-1, (!v.isNull() && v.toInt() != 0) ? QColor(0, 0, 0) : QColor(0, 0, 255));
     });
 
-    DBC_Contact->setRowSource(DBD_Contacts, {QStringLiteral("TCLI_CONTACT_Nom")}, QStringLiteral("TCLI_CONTACT_Nom"));
+    DBC_Contact->setRowSource(DBD_Contacts, {QString(data::TCLI_CONTACT::Nom)}, QString(data::TCLI_CONTACT::Nom));
 }
 
 void FDEV::connectCustomerEvents()
@@ -166,14 +166,14 @@ void FDEV::Refresh_Infos_Cli()
         chargeContacts(txt(a.RS_Cli->value(QString(data::TCLI::CODE))));
     });
     step([&] {
-        const QVariant rem = a.RS_Cli->value(QStringLiteral("TCLI_Pcremise"));
+        const QVariant rem = a.RS_Cli->value(QString(data::TCLI::PCRemise));
         if (!rem.isNull()) {
             ctx.Dev_RemCli = rem.toDouble();
-            ctx.Dev_CategCli = txt(a.RS_Cli->value(QStringLiteral("TCLI_Categ")));
+            ctx.Dev_CategCli = txt(a.RS_Cli->value(QString(data::TCLI::Categ)));
         }
     });
     step([&] {
-        const QVariant v = a.RS_Cli->value(QStringLiteral("TCLI_VALIDE"));
+        const QVariant v = a.RS_Cli->value(QString(data::TCLI::Valide));
         CTL_Valide->setVisible(!v.isNull() && v.toInt() != 0);
     });
 }
@@ -187,10 +187,10 @@ void FDEV::Recherche_Contact(const QString& nom)
     rs->FindFirst(QStringLiteral("TCLI_CONTACT_Nom = %1").arg(db::quoteText(nom)));
     if (rs->NoMatch())
         return;
-    FCLI_TEL1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_Tel"))));
-    FCLI_FAX1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_Fax"))));
-    FCLI_Portab1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_Portab"))));
-    FCLI_Mail1->setText(txt(rs->value(QStringLiteral("TCLI_CONTACT_mail"))));
+    FCLI_TEL1->setText(txt(rs->value(QString(data::TCLI_CONTACT::Tel))));
+    FCLI_FAX1->setText(txt(rs->value(QString(data::TCLI_CONTACT::Fax))));
+    FCLI_Portab1->setText(txt(rs->value(QString(data::TCLI_CONTACT::Portab))));
+    FCLI_Mail1->setText(txt(rs->value(QString(data::TCLI_CONTACT::mail))));
 }
 
 void FDEV::DBC_Contact_Click()
@@ -248,7 +248,7 @@ void FDEV::CTX_DOS_CodCli_LostFocus()
         if (found && txt(a.RS_Cli->value(QString(data::TCLI::CODE))) == code) {
             FCLI_RS->setText(txt(a.RS_Cli->value(QString(data::TCLI::RS))));
             chargeContacts(code);
-            const QVariant v = a.RS_Cli->value(QStringLiteral("TCLI_VALIDE"));
+            const QVariant v = a.RS_Cli->value(QString(data::TCLI::Valide));
             if (v.isNull() || v.toInt() == 0)
                 ui::MsgBox(TRAD(QStringLiteral("Ce client n'est pas validé")));
         } else {

@@ -402,8 +402,8 @@ void FDEV::chargeLabels(QComboBox* combo, const QString& table, QLineEdit* cover
     rs->Close();
 }
 
-void FDEV::Charge_LibOpe() { chargeLabels(BXC_LibOpe, QStringLiteral("TBUSER_LIBOPE"), FDOS_RESUME); }
-void FDEV::Charge_NatVeh() { chargeLabels(BXC_NatVeh, QStringLiteral("TBUSER_NATVEH"), FDOS_NatVeh); }
+void FDEV::Charge_LibOpe() { chargeLabels(BXC_LibOpe, QString(data::TBUSER_LIBOPE::Table), FDOS_RESUME); }
+void FDEV::Charge_NatVeh() { chargeLabels(BXC_NatVeh, QString(data::TBUSER_NATVEH::Table), FDOS_NatVeh); }
 
 void FDEV::DBC_TYP_Click()
 {

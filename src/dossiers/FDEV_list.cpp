@@ -120,7 +120,7 @@ void FDEV::rowFill(ui::RowFill& fill)
             if (!RS_CliListe->NoMatch()) {
                 fill.setValue(14, txt(RS_CliListe->value(QString(data::TCLI::RS))));
                 // The customer's discount category, read from the same record.
-                fill.setValue(4, txt(RS_CliListe->value(QStringLiteral("TCLI_Categ"))));
+                fill.setValue(4, txt(RS_CliListe->value(QString(data::TCLI::Categ))));
             }
         }
     } catch (const std::exception&) {

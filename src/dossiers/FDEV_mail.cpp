@@ -2,6 +2,7 @@
 // quote text sent as a PDF (the options frame FRM_OptPDF, the export through the office link,
 // then a new mail with the PDF attached).
 #include "dossiers/FDEV.h"
+#include "data/names.h"
 #include "dossiers/FDEV_parts.h"
 
 #include "app/APPLIDEV.h"
@@ -206,7 +207,7 @@ void FDEV::Cmd_MailPDF_Click()
     }
 
     services::Affiche_Message(QStringLiteral("Génération du fichier PDF en cours ..."));
-    const QString soc = DBD_SOC->Recordset() ? DBD_SOC->Recordset()->Fields(QStringLiteral("TSOC_CODE")).Value().toString()
+    const QString soc = DBD_SOC->Recordset() ? DBD_SOC->Recordset()->Fields(QString(data::TSOC::CODE)).Value().toString()
                                              : societeChoisie();
     ctx.Dev_Fichier = nomTexteDevis(FDOS_NUMDOSS->text(), FDEV_NSEQ->text(), soc);
     const QString stored = startup::Rech_Doc(a.Rep_Devis, ctx.Dev_Fichier);

@@ -36,8 +36,8 @@ void FDEV::buildVehicleList()
     }
     Frm_Immat->setVisible(false);
 
-    const char* vehCols[4][2] = {{"Immat.", "TVEH_IMMAT"}, {"N° de chassis", "TVEH_ComplIdent"}, {"Marque", "TVEH_MARQUE"},
-                                 {"Client", "TVEH_CODCLI"}};
+    const char* vehCols[4][2] = {{"Immat.", data::TVEH::IMMAT}, {"N° de chassis", data::TVEH::ComplIdent}, {"Marque", data::TVEH::MARQUE},
+                                 {"Client", data::TVEH::CODCLI}};
     DBG_Immat->setMaxCols(4);
     for (int c = 1; c <= 4; ++c) {
         DBG_Immat->setDataField(c, QString::fromLatin1(vehCols[c - 1][1]));

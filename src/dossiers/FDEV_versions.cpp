@@ -195,8 +195,8 @@ void FDEV::Cmd_DevADD_Click()
             CTX_TARMAT->setText(modeMatiereAffiche(ctx.Dev_TarMat, true));
             CTX_TARMO->setText(ctx.Dev_TarMO);
             QVariant pays;
-            if (a.RS_Cli && !a.RS_Cli->Eof() && !a.RS_Cli->Bof() && a.RS_Cli->hasField(QStringLiteral("TCLI_PAYS")))
-                pays = a.RS_Cli->value(QStringLiteral("TCLI_PAYS"));
+            if (a.RS_Cli && !a.RS_Cli->Eof() && !a.RS_Cli->Bof() && a.RS_Cli->hasField(QString(data::TCLI::Pays)))
+                pays = a.RS_Cli->value(QString(data::TCLI::Pays));
             setBound(CTX_TXTVA, tauxTvaNouvelleVersion(pays, a.Gl_TvaDef));
             setBound(FDEV_DATREL, datrel);
         }

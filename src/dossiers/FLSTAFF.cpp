@@ -1,9 +1,10 @@
 #include "dossiers/FLSTAFF.h"
 
+#include "data/names.h"
 #include "app/APPLIDEV.h"
 #include "dossiers/FDEV.h"
 #include "dossiers/FDEV_parts.h"
-#include "dossiers/freefields.h"
+#include "platform/sys/dates.h"
 #include "platform/sys/paths.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/makers.h"
@@ -13,6 +14,7 @@
 #include "services/TRAD.h"
 #include "services/formats.h"
 #include "services/grids/data_routines.h"
+#include "services/values.h"
 #include "startup/trap.h"
 
 #include <QApplication>
@@ -44,10 +46,10 @@ QString fileOf(const QString& folder, const QString& file)
 // computation with its description.
 QDate periodDay(const QString& text)
 {
-    const std::optional<QString> d = controleDate(text);
+    const std::optional<QDate> d = sys::readDate(text, {.yearOptional = true});
     if (!d)
         throw db::Error(3075, QStringLiteral("Date incorrecte : ") + text);
-    return QDate::fromString(*d, QStringLiteral("dd/MM/yyyy"));
+    return *d;
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ FLSTAFF::FLSTAFF(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(ui::twipsToPixels(WidthTwips), ui::twipsToPixels(HeightTwips));
 
     DBD_AFF = new ui::DataSource(this, QStringLiteral("DBD_AFF"));
-    DBD_AFF->setRecordSource(QStringLiteral("TMP_STATAFF"));
+    DBD_AFF->setRecordSource(QString(data::TMP_STATAFF::Table));
     DBD_AFF->setReadOnly(true);
 
     DBG_LstAff = place(new ui::BoundGrid(this, QStringLiteral("DBG_LstAff")), 60, 60, WidthTwips - 120, HeightTwips - 1300);
@@ -132,7 +134,7 @@ void FLSTAFF::Form_Activate()
     FDEV* fdev = dossierWindow();
     const QVariant type = fdev ? fdev->DBC_TYP->BoundText() : QVariant();
     computeFor(fdev ? fdev->CTX_DateStats[0]->text() : QString(), fdev ? fdev->CTX_DateStats[1]->text() : QString(),
-               type.isNull() ? QString() : type.toString());
+               services::textOrEmpty(type));
 }
 
 void FLSTAFF::computeFor(const QString& firstDay, const QString& lastDay, const QString& type)

@@ -1,12 +1,12 @@
 #include "dossiers/freefields.h"
 
 #include "data/names.h"
+#include "platform/sys/dates.h"
 #include "services/G_SERV.h"
 #include "services/formats.h"
 #include "services/values.h"
 
 #include <QDate>
-#include <QRegularExpression>
 
 namespace dossiers {
 
@@ -91,23 +91,11 @@ std::optional<QString> controleNombre(const QString& texte, int decimales)
 
 std::optional<QString> controleDate(const QString& texte)
 {
-    static const QRegularExpression rx(QStringLiteral("^\\s*(\\d{1,2})[/.\\-](\\d{1,2})(?:[/.\\-](\\d{1,4}))?\\s*$"));
-    const auto m = rx.match(texte);
-    if (!m.hasMatch())
+    // A free date field takes "day/month" alone as a day of this year.
+    const std::optional<QDate> d = sys::readDate(texte, {.yearOptional = true});
+    if (!d)
         return std::nullopt;
-    const int j = m.captured(1).toInt();
-    const int mo = m.captured(2).toInt();
-    int a = QDate::currentDate().year();
-    if (m.capturedLength(3) > 0) {
-        a = m.captured(3).toInt();
-        // Two-digit years as the workstations read them: 00-29 this century, 30-99 the last.
-        if (m.capturedLength(3) <= 2)
-            a += a < 30 ? 2000 : 1900;
-    }
-    const QDate d(a, mo, j);
-    if (!d.isValid())
-        return std::nullopt;
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    return d->toString(QStringLiteral("dd/MM/yyyy"));
 }
 
 }  // namespace dossiers

@@ -2,6 +2,7 @@
 
 #include "data/names.h"
 #include "data/rows.h"
+#include "services/values.h"
 
 #include <QHash>
 
@@ -12,7 +13,7 @@ namespace dossiers {
 namespace {
 
 // Job numbers compare as the databases compare texts: case ignored.
-QString jobKey(const QVariant& v) { return v.isNull() ? QString() : v.toString().toCaseFolded(); }
+QString jobKey(const QVariant& v) { return services::textOrEmpty(v).toCaseFolded(); }
 
 using Sums = QHash<QString, double>;
 

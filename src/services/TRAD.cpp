@@ -1,5 +1,6 @@
 #include "services/TRAD.h"
 
+#include "data/names.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/dialogs.h"
@@ -77,12 +78,12 @@ std::optional<QString> lookUp(const QString& texte)
     if (rs.NoMatch() || rs.Eof())
         return std::nullopt;
     for (;;) {
-        if (rs.value(QStringLiteral("T_VALEUR")).toString().toUpper() == wanted)
-            return rs.value(QStringLiteral("T_TRAD")).toString();
+        if (rs.value(QString(data::TTRAD::VALEUR)).toString().toUpper() == wanted)
+            return rs.value(QString(data::TMP_TRAD::TRAD)).toString();
         rs.MoveNext();
         if (rs.Eof())
             return std::nullopt;
-        const QString abrege = rs.value(QStringLiteral("T_ABREGE")).toString();
+        const QString abrege = rs.value(QString(data::TMP_TRAD::ABREGE)).toString();
         if (abrege.compare(key, Qt::CaseInsensitive) == 0)
             continue;
         // Past the rows that can share the key: the index is ordered without regard to case,

@@ -42,7 +42,7 @@ bool isLine(const QWidget* w)
 }
 
 bool isMenu(const QWidget* w) { return w->inherits("QMenu") || w->inherits("QMenuBar"); }
-bool isFarPointButton(const QWidget* w) { return qobject_cast<const QToolButton*>(w) != nullptr; }
+bool isToolButton(const QWidget* w) { return qobject_cast<const QToolButton*>(w) != nullptr; }
 bool isTextBox(const QWidget* w)
 {
     return qobject_cast<const QLineEdit*>(w) != nullptr || qobject_cast<const QTextEdit*>(w) != nullptr
@@ -201,7 +201,7 @@ void scaleControl(QWidget* c, double r, const NotedFonts& fonts)
     const bool picBoutons = upper == QLatin1String("PIC_BOUTONS");
     const bool frmBoutons = upper == QLatin1String("FRM_BOUTONS");
     const bool line = isLine(c) || isMenu(c);
-    const bool fpButton = isFarPointButton(c) || isBarButton(c);
+    const bool toolButton = isToolButton(c) || isBarButton(c);
     const QFont font = notedFont(fonts, c);
 
     // Every control keeps its own font unless a rule below scales it.
@@ -217,7 +217,7 @@ void scaleControl(QWidget* c, double r, const NotedFonts& fonts)
     const QRect g = c->geometry();
     const int notedWidth = ui::pixelsToTwips(g.width());
     int top = g.y(), height = g.height(), left = g.x(), width = g.width();
-    if (!fpButton) {
+    if (!toolButton) {
         if (frmBoutons) {
             // Moves as if scaled about its middle but keeps its own height.
             top = scaled(g.y() * r + g.height() * (r - 1) / 2);
@@ -228,14 +228,14 @@ void scaleControl(QWidget* c, double r, const NotedFonts& fonts)
         }
     }
     if (ui::pixelsToTwips(g.x()) > -500) {
-        if (fpButton)
+        if (toolButton)
             left = scaled(g.x() * r + g.width() * (r - 1) / 2);
         else
             std::tie(left, width) = scaledSpan(g.x(), g.width(), r);
     } else {
         // Parked out of sight: it stays parked.
         left = ui::twipsToPixels(scaled((ui::pixelsToTwips(g.x()) + 75000) * r - 75000));
-        if (!fpButton)
+        if (!toolButton)
             width = scaled(g.width() * r);
     }
     c->setGeometry(left, top, width, height);
@@ -246,7 +246,7 @@ void scaleControl(QWidget* c, double r, const NotedFonts& fonts)
     const bool frame = qobject_cast<QGroupBox*>(c) != nullptr
                        || (qobject_cast<QFrame*>(c) != nullptr && qobject_cast<QLabel*>(c) == nullptr
                            && qobject_cast<QAbstractItemView*>(c) == nullptr && !isTextBox(c));
-    if (isTextBox(c) || qobject_cast<QLabel*>(c) != nullptr || (qobject_cast<QPushButton*>(c) != nullptr && !fpButton)
+    if (isTextBox(c) || qobject_cast<QLabel*>(c) != nullptr || (qobject_cast<QPushButton*>(c) != nullptr && !toolButton)
         || frame || isComboBox(c))
         fontScaled = true;
     if (fontScaled)

@@ -3,6 +3,7 @@
 #include "app/composition_entry.h"
 
 #include "app/context.h"
+#include "data/names.h"
 #include "platform/sys/error.h"
 #include "platform/ui/app.h"
 #include "platform/ui/dialogs.h"
@@ -42,10 +43,10 @@ const QString TaskButton = QStringLiteral("CMD_M_TABL_TYPE");
 const QString CrLf = QStringLiteral("\r\n");
 
 // The description choices, in rows of the panel: first description left, second right.
-const char* const InTable[] = {"TTYP_DART1A", "TTYP_DART2A", "TTYP_DART1F", "TTYP_DART2F",
-                               "TTYP_DTRF1",  "TTYP_DTRF2",  "TTYP_MaskET1", "TTYP_MaskET2"};
-const char* const OutOfTable[] = {"TTYP_DART1A_HT", "TTYP_DART2A_HT", "TTYP_DART1F_HT", "TTYP_DART2F_HT",
-                                  "TTYP_DTRF1_HT",  "TTYP_DTRF2_HT",  "TTYP_MaskHT1",   "TTYP_MaskHT2"};
+const char* const InTable[] = {data::TTYP::DART1A, data::TTYP::DART2A, data::TTYP::DART1F, data::TTYP::DART2F,
+                               data::TTYP::DTRF1,  data::TTYP::DTRF2,  data::TTYP::MaskET1, data::TTYP::MaskET2};
+const char* const OutOfTable[] = {data::TTYP::DART1A_HT, data::TTYP::DART2A_HT, data::TTYP::DART1F_HT, data::TTYP::DART2F_HT,
+                                  data::TTYP::DTRF1_HT,  data::TTYP::DTRF2_HT,  data::TTYP::MaskHT1,   data::TTYP::MaskHT2};
 const char* const Captions[] = {"Descr. 1 des articles de type A", "Descr. 2 des articles de type A",
                                 "Descr. 1 des articles de type F", "Descr. 2 des articles de type F",
                                 "Descr. 1 du tarif achats",        "Descr. 2 du tarif achats",
@@ -100,12 +101,12 @@ QWidget* FTYP::buildFields()
 {
     auto* fields = new QWidget(this);
     auto* top = new QGridLayout(fields);
-    FTYP_CODE = ui::boundTextBox(fields, DBD_TYP, "FTYP_CODE", "TTYP_CODE", 3);
-    FTYP_LIB = ui::boundTextBox(fields, DBD_TYP, "FTYP_LIB", "TTYP_LIB", 30);
-    CHK_Desactive = ui::boundCheckBox(fields, DBD_TYP, QStringLiteral("CHK_Desactive"), QStringLiteral("TTYP_Desactive"),
+    FTYP_CODE = ui::boundTextBox(fields, DBD_TYP, "FTYP_CODE", data::TTYP::CODE, 3);
+    FTYP_LIB = ui::boundTextBox(fields, DBD_TYP, "FTYP_LIB", data::TTYP::LIB, 30);
+    CHK_Desactive = ui::boundCheckBox(fields, DBD_TYP, QStringLiteral("CHK_Desactive"), QString(data::TTYP::Desactive),
                                QStringLiteral("Modèle Désactivé"));
-    CTX_TARMAT = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMAT", "TTYP_TARMAT", 0);
-    CTX_TARMO = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMO", "TTYP_TARMO", 0);
+    CTX_TARMAT = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMAT", data::TTYP::TARMAT, 0);
+    CTX_TARMO = ui::boundTextBox(fields, DBD_TYP, "CTX_TARMO", data::TTYP::TARMO, 0);
     CTX_TARMAT->setVisible(false);
     CTX_TARMO->setVisible(false);
     top->setContentsMargins(0, 0, 0, 0);
@@ -179,13 +180,13 @@ QGroupBox* FTYP::buildDescriptionOptions()
         dl->addWidget(BXK[in], 1 + i / 2, i % 2);
         dl->addWidget(BXK[out], 1 + i / 2, 2 + i % 2);
     }
-    BXK_LibEnTitre = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("BXK_LibEnTitre"), QStringLiteral("TTYP_LibEnTitre"),
+    BXK_LibEnTitre = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("BXK_LibEnTitre"), QString(data::TTYP::LibEnTitre),
                                 QStringLiteral("Libellé article en titre du descriptif"));
-    CHK_TitreEnGras = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("CHK_TitreEnGras"), QStringLiteral("TTYP_TitreEnGras"),
+    CHK_TitreEnGras = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("CHK_TitreEnGras"), QString(data::TTYP::TitreEnGras),
                                  QStringLiteral("En gras"));
     CHK_TitreSouligne = ui::boundCheckBox(descr, DBD_TYP, QStringLiteral("CHK_TitreSouligne"),
-                                   QStringLiteral("TTYP_TitreSouligne"), QStringLiteral("Souligné"));
-    CTX_TitreCorps = ui::boundTextBox(descr, DBD_TYP, "CTX_TitreCorps", "TTYP_TitreCorps", 3);
+                                   QString(data::TTYP::TitreSouligne), QStringLiteral("Souligné"));
+    CTX_TitreCorps = ui::boundTextBox(descr, DBD_TYP, "CTX_TitreCorps", data::TTYP::TitreCorps, 3);
     dl->addWidget(BXK_LibEnTitre, 5, 0, 1, 2);
     dl->addWidget(CHK_TitreEnGras, 5, 2);
     dl->addWidget(CHK_TitreSouligne, 5, 3);
@@ -266,9 +267,9 @@ void FTYP::buildList()
 {
     // The list: code, label, deactivated; the code in red when its model is missing.
     DBG_TYPE->setMaxCols(3);
-    DBG_TYPE->setDataField(1, QStringLiteral("TTYP_Code"));
-    DBG_TYPE->setDataField(2, QStringLiteral("TTYP_Lib"));
-    DBG_TYPE->setDataField(3, QStringLiteral("TTYP_Desactive"));
+    DBG_TYPE->setDataField(1, QString(data::TTYP::CODE));
+    DBG_TYPE->setDataField(2, QString(data::TTYP::LIB));
+    DBG_TYPE->setDataField(3, QString(data::TTYP::Desactive));
     DBG_TYPE->setColHeaderText(1, QStringLiteral("Code"));
     DBG_TYPE->setColHeaderText(2, QStringLiteral("Libellé"));
     DBG_TYPE->setColHeaderText(3, QStringLiteral("Désactivé"));
@@ -280,7 +281,7 @@ void FTYP::buildList()
     for (int c = 1; c <= 3; ++c)
         DBG_TYPE->setColLocked(c, true);
     DBG_TYPE->setRowFillHook([](ui::RowFill& row) {
-        const bool found = modelExists(row.field(QStringLiteral("TTYP_CODE")).toString());
+        const bool found = modelExists(row.field(QString(data::TTYP::CODE)).toString());
         row.setForeColor(1, found ? QColor(0, 0, 0) : QColor(255, 0, 0));
         row.setBold(1, found);
     });
@@ -337,7 +338,7 @@ QString FTYP::storedCode() const
     auto rs = DBD_TYP->Recordset();
     if (!rs || rs->EditMode() == db::dbEditAdd || rs->Eof() || rs->Bof())
         return QString();
-    return services::textOrEmpty(rs->value(QStringLiteral("TTYP_CODE")));
+    return services::textOrEmpty(rs->value(QString(data::TTYP::CODE)));
 }
 
 bool FTYP::newRowPending() const
@@ -651,13 +652,13 @@ void FTYP::CMD_OKDupli_Click()
         rs->AddNew();
         try {
             for (const db::Field& f : from->FieldDefs()) {
-                if (f.Name.compare(QLatin1String("TTYP_CODE"), Qt::CaseInsensitive) == 0 ||
-                    f.Name.compare(QLatin1String("TTYP_LIB"), Qt::CaseInsensitive) == 0 || !rs->hasField(f.Name))
+                if (f.Name.compare(QLatin1String(data::TTYP::CODE), Qt::CaseInsensitive) == 0 ||
+                    f.Name.compare(QLatin1String(data::TTYP::LIB), Qt::CaseInsensitive) == 0 || !rs->hasField(f.Name))
                     continue;
                 rs->setValue(f.Name, from->value(f.Name));
             }
-            rs->setValue(QStringLiteral("TTYP_CODE"), newCode);
-            rs->setValue(QStringLiteral("TTYP_LIB"), CTX_LIBDUPLI->text());
+            rs->setValue(QString(data::TTYP::CODE), newCode);
+            rs->setValue(QString(data::TTYP::LIB), CTX_LIBDUPLI->text());
             rs->Update();
         } catch (...) {
             if (rs->EditMode() != db::dbEditNone)

@@ -284,7 +284,7 @@ int Taille_Champ_User(int n)
     try {
         auto& defs = base->TableDefs();
         defs.Refresh();
-        const db::TableDef& t = defs[QStringLiteral("TDOS")];
+        const db::TableDef& t = defs[QString(data::TDOS::Table)];
         const QString name = QStringLiteral("TDOS_USER%1").arg(n);
         if (!t.hasField(name))
             return -1;

@@ -1,6 +1,7 @@
 #include "settings/reftables.h"
 #include "platform/sys/files.h"
 
+#include "data/names.h"
 #include "platform/ui/dialogs.h"
 #include "services/G_SERV.h"
 #include "services/TRAD.h"
@@ -28,19 +29,19 @@ void column(ui::BoundGrid* grid, int col, const QString& field, const QString& h
 // ---- Companies ------------------------------------------------------------------------------
 
 FSOC::FSOC(QWidget* parent)
-    : RefTableWindow({QStringLiteral("FSOC"), QStringLiteral("KORVANEX: Gestion des sociétés"), QStringLiteral("TSOC"),
+    : RefTableWindow({QStringLiteral("FSOC"), QStringLiteral("KORVANEX: Gestion des sociétés"), QString(data::TSOC::Table),
                       QStringLiteral("DBD_SOC"), QStringLiteral("DBG_SOC"), QStringLiteral("Cmd_Delete :"), false,
                       false, QString()},
                      parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    FSOC_CODE = ui::boundTextBox(panel, nullptr, "FSOC_CODE", "TSOC_CODE", 3);
-    FSOC_LIB = ui::boundTextBox(panel, nullptr, "FSOC_LIB", "TSOC_LIB", 20);
-    FSOC_NSEQ = ui::boundTextBox(panel, nullptr, "FSOC_NSEQ", "TSOC_NSEQ", 5);
+    FSOC_CODE = ui::boundTextBox(panel, nullptr, "FSOC_CODE", data::TSOC::CODE, 3);
+    FSOC_LIB = ui::boundTextBox(panel, nullptr, "FSOC_LIB", data::TSOC::LIB, 20);
+    FSOC_NSEQ = ui::boundTextBox(panel, nullptr, "FSOC_NSEQ", data::TSOC::NSEQ, 5);
     CHK_Desactive = new ui::BoundCheckBox(panel, QStringLiteral("CHK_Desactive"));
     CHK_Desactive->setText(QStringLiteral("Société  Désactivée"));
-    CHK_Desactive->setDataField(QStringLiteral("TSOC_Desactive"));
+    CHK_Desactive->setDataField(QString(data::TSOC::Desactive));
     form->addRow(QStringLiteral("Code société"), FSOC_CODE);
     form->addRow(QStringLiteral("Nom en clair"), FSOC_LIB);
     form->addRow(QStringLiteral("Dernier N° de dossier "), FSOC_NSEQ);
@@ -58,10 +59,10 @@ FSOC::FSOC(QWidget* parent)
 
     finish(FSOC_CODE, panel, 4);
     extraButtons_->addWidget(CMD_ActuSOC);
-    column(DBG, 1, QStringLiteral("TSOC_CODE"), QStringLiteral("Code"));
-    column(DBG, 2, QStringLiteral("TSOC_LIB"), QStringLiteral("Nom"));
-    column(DBG, 3, QStringLiteral("TSOC_Desactive"), QStringLiteral("Désactivée"));
-    column(DBG, 4, QStringLiteral("TSOC_NSEQ"), QStringLiteral("N° devis"));
+    column(DBG, 1, QString(data::TSOC::CODE), QStringLiteral("Code"));
+    column(DBG, 2, QString(data::TSOC::LIB), QStringLiteral("Nom"));
+    column(DBG, 3, QString(data::TSOC::Desactive), QStringLiteral("Désactivée"));
+    column(DBG, 4, QString(data::TSOC::NSEQ), QStringLiteral("N° devis"));
     DBG->setCellTypeOf(3, ui::CellTypeCheckBox);
     // Each header and the company's name whole.
     const double widths[] = {8, 30, 10, 9};
@@ -103,17 +104,17 @@ void FSOC::Verif_Table_Vide()
 // ---- Options --------------------------------------------------------------------------------
 
 FPRO::FPRO(QWidget* parent)
-    : RefTableWindow({QStringLiteral("FPRO"), QStringLiteral("KORVANEX: Options"), QStringLiteral("TPRO"),
+    : RefTableWindow({QStringLiteral("FPRO"), QStringLiteral("KORVANEX: Options"), QString(data::TPRO::Table),
                       QStringLiteral("DBD_PRO"), QStringLiteral("DBG_PRO"), QStringLiteral("Cmd_Delete :"), false, true,
                       QString()},
                      parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    FPRO_CODE = ui::boundTextBox(panel, nullptr, "FPRO_CODE", "TPRO_CODE", 10);
+    FPRO_CODE = ui::boundTextBox(panel, nullptr, "FPRO_CODE", data::TPRO::CODE, 10);
     FPRO_LIB = new BoundMemo(panel, QStringLiteral("FPRO_LIB"));
-    FPRO_LIB->setDataField(QStringLiteral("TPRO_LIB"));
-    FPRO_PU = ui::boundTextBox(panel, nullptr, "FPRO_PU", "TPRO_PU", 10);
+    FPRO_LIB->setDataField(QString(data::TPRO::LIB));
+    FPRO_PU = ui::boundTextBox(panel, nullptr, "FPRO_PU", data::TPRO::PU, 10);
     form->addRow(QStringLiteral("Code option"), FPRO_CODE);
     form->addRow(QStringLiteral("Description"), FPRO_LIB);
     form->addRow(QStringLiteral("Prix unitaire"), FPRO_PU);
@@ -126,8 +127,8 @@ FPRO::FPRO(QWidget* parent)
     FPRO_PU->installEventFilter(this);
 
     finish(FPRO_CODE, panel, 2);
-    column(DBG, 1, QStringLiteral("TPRO_CODE"), QStringLiteral("TPRO_CODE"));
-    column(DBG, 2, QStringLiteral("TPRO_LIB"), QStringLiteral("TPRO_LIB"));
+    column(DBG, 1, QString(data::TPRO::CODE), QString(data::TPRO::CODE));
+    column(DBG, 2, QString(data::TPRO::LIB), QString(data::TPRO::LIB));
     DBG->setVisible(false);
     // The list hides again once a row is chosen: double click, or Enter.
     connect(DBG, &ui::BoundGrid::DblClick, this, [this](int, int) { DBG->setVisible(false); });
@@ -152,15 +153,15 @@ bool FPRO::eventFilter(QObject* watched, QEvent* event)
 // ---- Categories -----------------------------------------------------------------------------
 
 FCAT::FCAT(QWidget* parent)
-    : RefTableWindow({QStringLiteral("FCAT"), QStringLiteral("KORVANEX: Gestion des catégories"), QStringLiteral("TCAT"),
+    : RefTableWindow({QStringLiteral("FCAT"), QStringLiteral("KORVANEX: Gestion des catégories"), QString(data::TCAT::Table),
                       QStringLiteral("DBD_CAT"), QStringLiteral("DBG_CAT"), QStringLiteral("Cmd_Delete : "), true, true,
                       QStringLiteral("Liste des catégories")},
                      parent)
 {
     auto* panel = new QWidget(this);
     auto* form = new QFormLayout(panel);
-    CTX_CAT_CODE = ui::boundTextBox(panel, nullptr, "CTX_CAT_CODE", "TCAT_CODE", 3);
-    CTX_CAT_LIBELLE = ui::boundTextBox(panel, nullptr, "CTX_CAT_LIBELLE", "TCAT_LIBELLE", 20);
+    CTX_CAT_CODE = ui::boundTextBox(panel, nullptr, "CTX_CAT_CODE", data::TCAT::CODE, 3);
+    CTX_CAT_LIBELLE = ui::boundTextBox(panel, nullptr, "CTX_CAT_LIBELLE", data::TCAT::LIBELLE, 20);
     form->addRow(QStringLiteral("Code"), CTX_CAT_CODE);
     form->addRow(QStringLiteral("Libellé"), CTX_CAT_LIBELLE);
     CTX_CAT_CODE->setDataSource(DBD);
@@ -169,8 +170,8 @@ FCAT::FCAT(QWidget* parent)
     services::installTextInput(CTX_CAT_LIBELLE);
 
     finish(CTX_CAT_CODE, panel, 2);
-    column(DBG, 1, QStringLiteral("TCAT_CODE"), QStringLiteral("TCAT_CODE"));
-    column(DBG, 2, QStringLiteral("TCAT_LIBELLE"), QStringLiteral("TCAT_LIBELLE"));
+    column(DBG, 1, QString(data::TCAT::CODE), QString(data::TCAT::CODE));
+    column(DBG, 2, QString(data::TCAT::LIBELLE), QString(data::TCAT::LIBELLE));
     DBG->setVisible(false);
     DBG->installEventFilter(this);
 }

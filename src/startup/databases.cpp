@@ -243,7 +243,7 @@ void Cree_Base_Locale()
             defs.Refresh();
             for (int i = 0; i < defs.Count(); ++i) {
                 const QString name = defs[i].Name();
-                if (name.startsWith(QLatin1String("TMP_"), Qt::CaseSensitive))
+                if (name.startsWith(QLatin1String(data::WorkTablePrefix), Qt::CaseSensitive))
                     templates << readTemplate(*g.DB_Devis, name);
             }
         },

@@ -160,7 +160,7 @@ void printActiveWindow()
 
 void Execute_Macro(const QVariant& text)
 {
-    QString s = text.isNull() ? QString() : text.toString();
+    QString s = services::textOrEmpty(text);
     // Every piece is read first: a malformed text sends nothing.
     QStringList pieces;
     for (int p = s.indexOf(ImpEcran); p >= 0; p = s.indexOf(ImpEcran)) {

@@ -49,16 +49,16 @@ void loadTranslations(const QString& translationFile, qint16 language)
     // hold the start for many seconds. A failed copy leaves the table empty.
     {
         db::Transaction transaction(*g.DB_Loc);
-        auto target = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_TRAD"), db::dbOpenTable);
+        auto target = g.DB_Loc->OpenRecordset(QString(data::TMP_TRAD::Table), db::dbOpenTable);
         for (; !rows->Eof(); rows->MoveNext()) {
             const QVariant translation = rows->value(1);
             if (translation.isNull() || translation.toString().isEmpty())
                 continue;
             const QString french = services::textOrEmpty(rows->value(0));
             target->AddNew();
-            target->setValue(QStringLiteral("T_ABREGE"), french.left(20));
-            target->setValue(QStringLiteral("T_VALEUR"), french);
-            target->setValue(QStringLiteral("T_TRAD"), translation.toString());
+            target->setValue(QString(data::TMP_TRAD::ABREGE), french.left(20));
+            target->setValue(QString(data::TTRAD::VALEUR), french);
+            target->setValue(QString(data::TMP_TRAD::TRAD), translation.toString());
             target->Update();
         }
         target->Close();
@@ -67,7 +67,7 @@ void loadTranslations(const QString& translationFile, qint16 language)
     rows->Close();
     source->Close();
 
-    t.RS_Trad = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_TRAD"), db::dbOpenTable);
+    t.RS_Trad = g.DB_Loc->OpenRecordset(QString(data::TMP_TRAD::Table), db::dbOpenTable);
     if (t.RS_Trad->Eof()) {
         t.Gl_Langue = 0;  // no row in that language: nothing to translate
         return;
@@ -75,9 +75,9 @@ void loadTranslations(const QString& translationFile, qint16 language)
     t.RS_Trad->Close();
     t.RS_Trad.reset();
     db::Index index = db::TableDef::CreateIndex(QLatin1String(data::NTX_ABREGE));
-    index.Fields << QStringLiteral("T_ABREGE");
-    g.DB_Loc->TableDefs()[QStringLiteral("TMP_TRAD")].AppendIndex(index);
-    t.RS_Trad = g.DB_Loc->OpenRecordset(QStringLiteral("TMP_TRAD"), db::dbOpenTable);
+    index.Fields << QString(data::TMP_TRAD::ABREGE);
+    g.DB_Loc->TableDefs()[QString(data::TMP_TRAD::Table)].AppendIndex(index);
+    t.RS_Trad = g.DB_Loc->OpenRecordset(QString(data::TMP_TRAD::Table), db::dbOpenTable);
     t.RS_Trad->setIndex(QLatin1String(data::NTX_ABREGE));
     db::DBEngine::Idle(db::dbFreeLocks);
 }

@@ -3,6 +3,8 @@
 #include "fixture.h"
 #include "services/G_SERV.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 using namespace dossiers;
@@ -42,6 +44,10 @@ TEST(FreeFields, DatesRewritten)
     EXPECT_EQ(controleDate(QStringLiteral("5/6/75")).value_or(QString()), QStringLiteral("05/06/1975"));
     EXPECT_FALSE(controleDate(QStringLiteral("31/02/2024")).has_value());
     EXPECT_FALSE(controleDate(QStringLiteral("demain")).has_value());
+    // A lone day and month is this year; a year of three digits is no year of the window.
+    EXPECT_EQ(controleDate(QStringLiteral("5/6")).value_or(QString()),
+              QStringLiteral("05/06/%1").arg(QDate::currentDate().year()));
+    EXPECT_FALSE(controleDate(QStringLiteral("1/2/123")).has_value());
 }
 
 TEST(FreeFields, DefinitionsAndChoiceTables)

@@ -1,6 +1,7 @@
 #include "platform/db/backend.h"
 
 #include "platform/sys/log.h"
+#include "platform/sys/dates.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -121,6 +122,9 @@ QString dateToStorage(const QDateTime& dt)
 }
 
 namespace {
+// A date given to the engine as text: the stored form, or a date as a user types it, with its time.
+constexpr sys::DateForms StoredOrTyped{.time = true, .stored = true};
+
 int digits(const char* s, int n)
 {
     int v = 0;
@@ -154,45 +158,7 @@ QDateTime dateFromStorage(const char* s, int n)
         }
         return QDateTime(date, time);
     }
-    return parseUserDate(QString::fromUtf8(s, n));
-}
-
-QDateTime parseUserDate(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    static const QRegularExpression iso(
-        QStringLiteral("^(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    static const QRegularExpression dmy(
-        QStringLiteral("^(\\d{1,2})[/.-](\\d{1,2})[/.-](\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-    int y = 0, m = 0, d = 0;
-    QRegularExpressionMatch mt = iso.match(t);
-    if (mt.hasMatch()) {
-        y = mt.captured(1).toInt();
-        m = mt.captured(2).toInt();
-        d = mt.captured(3).toInt();
-    } else {
-        mt = dmy.match(t);
-        if (!mt.hasMatch())
-            return {};
-        // A date typed by a user is day first, as French users write it.
-        d = mt.captured(1).toInt();
-        m = mt.captured(2).toInt();
-        y = mt.captured(3).toInt();
-        if (mt.captured(3).size() == 2)
-            y += (y < 30) ? 2000 : 1900;
-    }
-    const QDate date(y, m, d);
-    if (!date.isValid())
-        return {};
-    QTime time(0, 0);
-    if (!mt.captured(4).isEmpty()) {
-        time = QTime(mt.captured(4).toInt(), mt.captured(5).toInt(), mt.captured(6).toInt());
-        if (!time.isValid())
-            return {};
-    }
-    return QDateTime(date, time);
+    return sys::readDateTime(QString::fromUtf8(s, n), StoredOrTyped).value_or(QDateTime());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1078,10 +1044,10 @@ bool variantToCell(const QVariant& v, int type, Cell& out, Arena& arena)
         else if (v.typeId() == QMetaType::QDateTime)
             s = dateToStorage(v.toDateTime());
         else {
-            const QDateTime dt = parseUserDate(v.toString());
-            if (!dt.isValid())
+            const std::optional<QDateTime> dt = sys::readDateTime(v.toString(), StoredOrTyped);
+            if (!dt)
                 return false;
-            s = dateToStorage(dt);
+            s = dateToStorage(*dt);
         }
         putText(s, out, arena);
         return true;
@@ -1174,10 +1140,10 @@ QVariant toStorage(const QVariant& v, const Field& f, const QString& table)
             return dateToStorage(v.toDate());
         if (v.typeId() == QMetaType::QDateTime)
             return v.toDateTime().isValid() ? QVariant(dateToStorage(v.toDateTime())) : QVariant();
-        const QDateTime dt = parseUserDate(v.toString());
-        if (!dt.isValid())
+        const std::optional<QDateTime> dt = sys::readDateTime(v.toString(), StoredOrTyped);
+        if (!dt)
             throw bad();
-        return dateToStorage(dt);
+        return dateToStorage(*dt);
     }
     case dbLongBinary:
         return QVariant(v.toByteArray());

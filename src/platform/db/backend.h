@@ -39,9 +39,9 @@ std::string textKey(const char* s, int n);
 // order is time order.
 QString dateToStorage(const QDateTime& dt);
 QString dateToStorage(const QDate& d);
-// Parses the storage form (and, leniently, "dd/MM/yyyy" with optional time); invalid when not a date.
+// Parses the storage form (and, leniently, any date sys::readDateTime reads, with its time);
+// invalid when not a date.
 QDateTime dateFromStorage(const char* s, int n);
-QDateTime parseUserDate(const QString& text);
 
 // Called when a statement starts waiting for a lock another workstation holds on a file (once
 // per wait, before the first pause). Empty: nobody is told.

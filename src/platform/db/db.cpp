@@ -2,6 +2,7 @@
 
 #include "platform/db/internal.h"
 #include "platform/sys/log.h"
+#include "platform/sys/dates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -310,9 +311,11 @@ QVariant defaultFor(const Field& f)
     if (isTextType(f.Type))
         return t;
     if (f.Type == dbDate) {
-        if (t.startsWith(QLatin1Char('#')) && t.endsWith(QLatin1Char('#')))
-            return backend::parseUserDate(jetsql::dateLiteralToStorage(t.mid(1, t.size() - 2)));
-        return backend::parseUserDate(t);
+        const QString text = t.startsWith(QLatin1Char('#')) && t.endsWith(QLatin1Char('#'))
+                                 ? jetsql::dateLiteralToStorage(t.mid(1, t.size() - 2))
+                                 : t;
+        const std::optional<QDateTime> dt = sys::readDateTime(text, {.time = true, .stored = true});
+        return dt ? QVariant(*dt) : QVariant(QDateTime());
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include "platform/db/backend.h"
 #include "platform/db/db.h"
+#include "platform/sys/dates.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -128,42 +129,12 @@ QVector<Token> tokenize(const QString& s)
 
 QString dateLiteralToStorage(const QString& content)
 {
-    static const QRegularExpression mdy(QStringLiteral(
-        "^\\s*(\\d{1,2})[/-](\\d{1,2})[/-](\\d{4}|\\d{2})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?)?\\s*$"));
-    static const QRegularExpression ymd(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:[T ](\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
-    int y = 0, m = 0, d = 0;
-    QRegularExpressionMatch mt = mdy.match(content);
-    if (mt.hasMatch()) {
-        m = mt.captured(1).toInt();
-        d = mt.captured(2).toInt();
-        y = mt.captured(3).toInt();
-        if (mt.captured(3).size() == 2)
-            y += (y < 30) ? 2000 : 1900;
-    } else {
-        mt = ymd.match(content);
-        if (!mt.hasMatch())
-            throw Error(3075, QStringLiteral("La date #%1# n'est pas une date valide (mois/jour/année).").arg(content));
-        y = mt.captured(1).toInt();
-        m = mt.captured(2).toInt();
-        d = mt.captured(3).toInt();
-    }
-    const QDate date(y, m, d);
-    if (!date.isValid())
+    // Statements write dates month first ("#03/15/2024#"), or in the stored form.
+    const std::optional<QDateTime> dt =
+        sys::readDateTime(content, {.time = true, .stored = true, .monthFirst = true});
+    if (!dt)
         throw Error(3075, QStringLiteral("La date #%1# n'est pas une date valide (mois/jour/année).").arg(content));
-    QTime time(0, 0);
-    if (!mt.captured(4).isEmpty()) {
-        int hh = mt.captured(4).toInt();
-        const QString ampm = mt.lastCapturedIndex() >= 7 ? mt.captured(7).toUpper() : QString();
-        if (ampm == QLatin1String("PM") && hh < 12)
-            hh += 12;
-        if (ampm == QLatin1String("AM") && hh == 12)
-            hh = 0;
-        time = QTime(hh, mt.captured(5).toInt(), mt.captured(6).toInt());
-        if (!time.isValid())
-            throw Error(3075, QStringLiteral("L'heure de la date #%1# n'est pas valide.").arg(content));
-    }
-    return backend::dateToStorage(QDateTime(date, time));
+    return backend::dateToStorage(*dt);
 }
 
 StatementParts splitStatement(const QString& sql)

@@ -1,6 +1,7 @@
 #include "platform/report/report.h"
 
 #include "platform/db/db.h"
+#include "platform/sys/dates.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -102,11 +103,12 @@ QVector<Token> tokenize(const QString& s, const QString& what)
             if (close < 0)
                 refuse(QStringLiteral("date non fermée"));
             const QString d = s.mid(i + 1, close - i - 1).trimmed();
-            const QDate date = QDate::fromString(d, QStringLiteral("M/d/yyyy"));
-            if (!date.isValid())
+            // Formulas write dates month first, as statements do.
+            const std::optional<QDate> date = sys::readDate(d, {.monthFirst = true});
+            if (!date)
                 refuse(QStringLiteral("date illisible #%1#").arg(d));
             t.kind = Token::Date;
-            t.value = date;
+            t.value = *date;
             i = close + 1;
         } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('.')) && i + 1 < n && s[i + 1].isDigit())) {
             int j = i + 1;

@@ -1,6 +1,7 @@
 #include "services/grids/FCHERCHE.h"
 
 #include "platform/db/db.h"
+#include "platform/sys/dates.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
@@ -140,7 +141,7 @@ bool FCHERCHE::CTX3_CHERCHE_LostFocus()
     if (type == ui::CellTypeDate) {
         if (v.isEmpty())
             return true;
-        const auto d = readTypedDate(v);
+        const auto d = sys::readDate(v);
         if (!d) {
             ui::MsgBox(TRAD("Saisie d'une date attendue."), ui::vbOKOnly);
             CTX3_CHERCHE->setFocus();
@@ -179,7 +180,7 @@ void FCHERCHE::Cmd_GoCherche_Click()
     const QString f = o.Champ_Outil;
     QString criterion;
     if (o.Type_Outil == ui::CellTypeDate) {
-        const auto d = readTypedDate(v);
+        const auto d = sys::readDate(v);
         if (!d) {
             ui::setMousePointer(ui::vbDefault);
             ui::MsgBox(TRAD("Saisie d'une date attendue."), ui::vbOKOnly);

@@ -1,6 +1,7 @@
 #include "services/grids/FSELECT.h"
 
 #include "platform/db/db.h"
+#include "platform/sys/dates.h"
 #include "platform/ui/app.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/bound/datasource.h"
@@ -171,7 +172,7 @@ void FSELECT::Cmd_GoSelection_Click()
             join();
             o.SQL_Where += QLatin1Char(' ') + f + (entry == 2 ? QStringLiteral(" Is Not Null ") : QStringLiteral(" Is Null "));
         } else {
-            const auto d = readTypedDate(v);
+            const auto d = sys::readDate(v);
             if (!d) {
                 conversionError(QStringLiteral(" Saisie d'une date attendue "));
                 return;

@@ -1,10 +1,10 @@
 #include "services/grids/F_CALENDAR.h"
 
+#include "platform/sys/dates.h"
 #include "platform/ui/bound/boundcontrols.h"
 #include "platform/ui/bound/boundgrid.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/windows.h"
-#include "services/grids/criteria.h"
 #include "app/APPLIDEV.h"
 
 #include <QApplication>
@@ -166,7 +166,7 @@ F_CALENDAR2::F_CALENDAR2(QWidget* parent) : DatePicker(parent, QStringLiteral("F
         else if (auto* edit = qobject_cast<QDateEdit*>(target_.data()))
             text = edit->date().toString(QStringLiteral("dd/MM/yyyy"));
         if (!text.trimmed().isEmpty()) {
-            const auto d = readTypedDate(text);
+            const auto d = sys::readDate(text);
             if (d)
                 initial_ = *d;
             else

@@ -1,11 +1,11 @@
 #include "platform/ui/bound/boundcontrols.h"
 
+#include "platform/sys/dates.h"
 #include "platform/sys/system.h"
 #include "platform/ui/bound/datasource.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTableView>
 
@@ -64,21 +64,10 @@ QVariant parseTyped(const QString& text, int fieldType, const QString& fieldName
     }
     if (fieldType == db::dbDate) {
         // A date as the controls show it, with the time of day when it has one.
-        static const QRegularExpression re(
-            QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?$"));
-        const auto m = re.match(t);
-        if (!m.hasMatch())
+        const std::optional<QDateTime> d = sys::readDateTime(t, {.time = true});
+        if (!d)
             refuse();
-        int y = m.captured(3).toInt();
-        if (m.captured(3).size() == 2)
-            y += y < 30 ? 2000 : 1900;   // the workstation's two-digit year window
-        const QDate d(y, m.captured(2).toInt(), m.captured(1).toInt());
-        QTime time(0, 0);
-        if (m.hasCaptured(4))
-            time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (!d.isValid() || !time.isValid())
-            refuse();
-        return QDateTime(d, time);
+        return *d;
     }
     if (isNumberType(fieldType)) {
         QString n = t;

@@ -603,6 +603,10 @@ TEST(BoundValues, TypedTextIsReadAsTheFieldsType)
         {"31/12/30", db::dbDate, QDateTime(QDate(1930, 12, 31), QTime(0, 0))},
         {"15/03/2024 10:30:05", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(10, 30, 5))},
         {"15/03/2024 10:30", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(10, 30))},
+        // The separators and years every date field of the program accepts.
+        {"15.03.2024", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(0, 0))},
+        {"15-3-24 08:00", db::dbDate, QDateTime(QDate(2024, 3, 15), QTime(8, 0))},
+        {"2024-03-15", db::dbDate, QVariant()},
         {"31/02/2024", db::dbDate, QVariant()},
         {"15/03/2024 25:00", db::dbDate, QVariant()},
         {"1 250,5", db::dbDouble, 1250.5},
