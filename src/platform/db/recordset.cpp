@@ -5,6 +5,13 @@
 // file are read again once the file changed: at once for a change made by this program (any of its
 // connections), and within a few hundredths of a second for one made by another program. Writes go
 // to the file at once, by row id.
+//
+// Several workstations on one file: a recordset remembers the current row as it gave it to the
+// program (a print of its fields, taken at the first value read after a move, and again after
+// each write of its own). Edit refuses with 3197 a row the file now holds otherwise, unless the
+// change was this connection's own (another recordset of the program, a statement), and the row
+// shown becomes the file's, so that a new Edit goes ahead over what the program now shows. Update
+// writes only if the row still holds, field by field, what Edit read. A row gone gives 3167.
 #include "platform/db/db.h"
 
 #include "platform/db/recordset_kind.h"
