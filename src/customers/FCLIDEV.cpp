@@ -333,6 +333,10 @@ void FCLIDEV::connectSources()
         if (!Fl_NouvFiche)
             trapped(QStringLiteral("DBD_Cli : "), [&] { reloadContacts(); });
     });
+    DBD_CLI->setConflictText([this] {
+        return TRAD(QStringLiteral("Le client ")) + FCLI_CODE->text()
+               + TRAD(QStringLiteral(" a été modifié par un autre poste depuis que vous l'avez ouvert."));
+    });
     connect(DBD_CLI, &ui::DataSource::Error, this, [](int number, const QString& description, int* response) {
         *response = 0;
         ui::MsgBox(QStringLiteral("DBD_Cli : ") + description + QStringLiteral("   Err. n° ") + QString::number(number));

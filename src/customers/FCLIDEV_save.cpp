@@ -151,8 +151,19 @@ void FCLIDEV::Cmd_Update_Click()
             trapped(prefix, [&] { DBD_CLI_CONTACT->UpdateRecord(); });
     }
 
-    // The customer's row: when it cannot be written nothing more of the save is done.
-    if (!trapped(prefix, [&] { DBD_CLI->UpdateRecord(); })) {
+    // The customer's row: when it cannot be written nothing more of the save is done. Another
+    // workstation's change since the card was read is offered to be read again instead.
+    bool refused = false;
+    const bool written = trapped(prefix, [&] {
+        try {
+            DBD_CLI->UpdateRecord();
+        } catch (const db::Error& e) {
+            if (!DBD_CLI->resolveConflict(e))
+                throw;
+            refused = true;
+        }
+    });
+    if (!written || refused) {
         ui::setMousePointer(ui::vbDefault);
         return;
     }

@@ -214,7 +214,8 @@ void FDEV::Cmd_DOSSUpdate_Click()
             DBD_DOS->UpdateRecord();
         }
     } catch (...) {
-        report(QStringLiteral("Proc. Cmd_DossUpdate: "));
+        if (!resolveConflict(DBD_DOS))
+            report(QStringLiteral("Proc. Cmd_DossUpdate: "));
         if (nouveau && rs && rs->EditMode() != db::dbEditAdd) {
             // The new dossier stays pending with what the user typed, under no number.
             FDOS_NUMDOSS->clear();

@@ -65,6 +65,10 @@ void FDEV::buildListFrame()
 void FDEV::connectListEvents()
 {
     connect(DBD_DOS, &ui::DataSource::Reposition, this, &FDEV::DBD_DOS_Reposition);
+    DBD_DOS->setConflictText([this] {
+        return TRAD(QStringLiteral("Le dossier ")) + FDOS_NUMDOSS->text()
+               + TRAD(QStringLiteral(" a été modifié par un autre poste depuis que vous l'avez ouvert."));
+    });
     // Leaving a dossier with unsaved input is refused: the list stays on the dossier being edited.
     connect(DBD_DOS, &ui::DataSource::Validate, this, [this](int* action, bool*) {
         if (internalMove_ || *action == ui::vbDataActionUpdate || *action == ui::vbDataActionAddNew)

@@ -64,6 +64,20 @@ inline bool showRefusal()
     return bool(refus);
 }
 
+// Inside a handler: a save refused because another workstation changed the record since the
+// window read it is answered by the data source's offer to read it again (the input stays on
+// screen otherwise); true when it was one.
+inline bool resolveConflict(ui::DataSource* source)
+{
+    try {
+        throw;
+    } catch (const db::Error& e) {
+        return source && source->resolveConflict(e);
+    } catch (...) {
+        return false;
+    }
+}
+
 // The procedure's box: its name, then what failed, untranslated; a refusal in its own words.
 inline void report(const QString& prefix)
 {

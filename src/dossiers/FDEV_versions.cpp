@@ -111,6 +111,10 @@ void FDEV::connectVersionEvents()
         if (dv && dv->EditMode() == db::dbEditAdd)
             *save = false;
     });
+    DBD_DEV->setConflictText([this] {
+        return TRAD(QStringLiteral("La version ")) + FDEV_NSEQ->text() + TRAD(QStringLiteral(" du dossier ")) + FDOS_NUMDOSS->text()
+               + TRAD(QStringLiteral(" a été modifiée par un autre poste depuis que vous l'avez ouverte."));
+    });
     connect(DBD_DEV, &ui::DataSource::Error, this, [](int number, const QString& description, int* response) {
         ui::MsgBox(TRAD(QStringLiteral("Le fichier des devis a été défaillant")));
         ui::MsgBox(QStringLiteral("DBD_DEV : ") + description);
@@ -279,7 +283,8 @@ void FDEV::Cmd_DevUpdate_Click()
             FDEV_DATE->setFocus();
         }
     } catch (...) {
-        report(QStringLiteral("Proc. Cmd_DevUpdate : "));
+        if (!resolveConflict(DBD_DEV))
+            report(QStringLiteral("Proc. Cmd_DevUpdate : "));
         // A refused new version stays pending with what was typed.
         if (nouveau && dv && dv->EditMode() != db::dbEditAdd)
             dv->AddNew();

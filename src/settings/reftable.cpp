@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QToolButton>
@@ -53,6 +54,11 @@ void RefTableWindow::finish(QWidget* codeField, QWidget* fieldsPanel, int listCo
 {
     code_ = codeField;
     code_->installEventFilter(this);
+    DBD->setConflictText([this] {
+        const auto* code = qobject_cast<const QLineEdit*>(code_);
+        return services::TRAD(QStringLiteral("La fiche ")) + (code ? code->text() : QString())
+               + services::TRAD(QStringLiteral(" a été modifiée par un autre poste depuis que vous l'avez ouverte."));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(fieldsPanel);
@@ -249,7 +255,8 @@ void RefTableWindow::Cmd_Update_Click()
         DBD->UpdateRecord();
         written = true;
     } catch (const db::Error& e) {
-        showError(QStringLiteral("Cmd_Update : "), e);
+        if (!DBD->resolveConflict(e))
+            showError(QStringLiteral("Cmd_Update : "), e);
     } catch (const std::exception& e) {
         showError(QStringLiteral("Cmd_Update : "), e);
     }

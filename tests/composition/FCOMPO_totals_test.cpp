@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QThread>
+
+#include <signal.h>
 
 #include <gtest/gtest.h>
 
@@ -263,4 +266,56 @@ TEST_F(TotalsTest, NothingElseRunsDuringATotalisation)
     EXPECT_EQ(c->Mode_Ajust, 0);
     EXPECT_EQ(c->Ajust_Val1, 0);
     EXPECT_TRUE(c->isEnabled());
+}
+
+// The office stops in the middle of a "Totalisation": the run ends with one message, the text on
+// disk stays as it was saved (nothing of the lost document reaches it) and the dossier's amount
+// is not touched; the next command offers the last saved text again, once. Reopened, the text
+// totals again, and the file changes only when the user saves. Kept last: it ends the test
+// program's office.
+TEST_F(TotalsTest, ZTheOfficeKilledDuringATotalisation)
+{
+    ouvre({{"XYZ", "2", "10,00"}}, QStringLiteral("20"));
+    c->Cmd_Update_Click();   // the text with its line, as the user saved it
+    boxes.verifyAllShown();
+    const QString path = q.folder() + QStringLiteral("00007_01.ABC");
+    const QByteArray before = kxtest::fileBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    const QString montant = f->FDEV_MONTANT->text();
+    const qint64 killed = c->Obj_Word.processId();
+    ASSERT_GT(killed, 0);
+    bool gone = false;
+    const auto fabriques = c->fabriquesRecalcul;
+    c->fabriquesRecalcul = [&](composition::Recalcul&) {
+        ::kill(static_cast<pid_t>(killed), SIGKILL);
+        for (int i = 0; i < 600 && c->documentPresent(); ++i)
+            QThread::msleep(50);
+        gone = !c->documentPresent();
+    };
+    boxes.expectMsgBox(QStringLiteral("Proc. recalcul : Le texte n'est plus ouvert dans le traitement de texte")).containing();
+    c->M_RECALCSIMPLE_Click();
+    ASSERT_TRUE(gone);
+    boxes.verifyAllShown();
+    EXPECT_EQ(boxes.recorded().size(), 2u);   // the question of the opening, then the run's one message
+    EXPECT_EQ(kxtest::fileBytes(path), before);
+    EXPECT_EQ(f->FDEV_MONTANT->text(), montant);
+    EXPECT_TRUE(c->isEnabled());
+
+    // The user saves: the loss is told with the offer to reopen the saved text, and nothing of
+    // the lost document is written.
+    boxes.expectMsgBox(QStringLiteral("Voulez-vous rouvrir le dernier texte enregistré ?"), ui::vbYes).containing();
+    c->Cmd_Update_Click();
+    boxes.verifyAllShown();
+    c->Surveille_Document();   // told once
+    ASSERT_TRUE(c->documentPresent());
+    EXPECT_NE(c->Obj_Word.processId(), killed);
+    EXPECT_EQ(kxtest::fileBytes(path), before);
+
+    c->fabriquesRecalcul = fabriques;
+    c->M_RECALCSIMPLE_Click();
+    EXPECT_EQ(signet("SMTNET"), QStringLiteral("20,00"));
+    EXPECT_EQ(kxtest::fileBytes(path), before);
+    c->Cmd_Update_Click();
+    EXPECT_NE(kxtest::fileBytes(path), before);
+    EXPECT_EQ(boxes.recorded().size(), 3u);
 }

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -277,6 +278,109 @@ TEST_P(CustomerWindow, ACodeInUseIsToldWhenTheCodeBoxIsLeft)
     f.Cmd_Update_Click();
     EXPECT_EQ(field("C001", "TCLI_RS").toString(), "Dupont SA");
     EXPECT_TRUE(contactNumbers("C001").isEmpty());
+}
+
+// Two workstations show customer C001; the other one saves first. This one's save is refused
+// with a message naming the customer: Non keeps the input on the card (a new save writes it,
+// knowingly), Oui reads the card again. The card's own saves in a row are no conflict.
+TEST_P(CustomerWindow, ACustomerChangedByAnotherWorkstationIsNotWrittenOver)
+{
+    const QString refused = "Le client C001 a été modifié par un autre poste depuis que vous l'avez ouvert.";
+    db::DatabasePtr other = db::DBEngine::OpenDatabase(base->Name());
+    auto& f = open();
+    ASSERT_EQ(f.FCLI_CODE->text(), "C001");
+
+    other->Execute("UPDATE TCLI SET TCLI_RS = 'Dupont (B)' WHERE TCLI_CODE = 'C001'");
+    type(f.FCLI_RS, "Dupont (A)");
+    boxes->expectMsgBox(refused, ui::vbNo).containing();
+    f.Cmd_Update_Click();
+    boxes->verifyAllShown();
+    EXPECT_EQ(field("C001", "TCLI_RS").toString(), "Dupont (B)");
+    EXPECT_EQ(f.FCLI_RS->text(), "Dupont (A)");
+    f.Cmd_Update_Click();
+    EXPECT_EQ(field("C001", "TCLI_RS").toString(), "Dupont (A)");
+
+    other->Execute("UPDATE TCLI SET TCLI_VILLE = 'Lille' WHERE TCLI_CODE = 'C001'");
+    type(f.FCLI_RS, "Dupont (A2)");
+    boxes->expectMsgBox(refused, ui::vbYes).containing();
+    f.Cmd_Update_Click();
+    boxes->verifyAllShown();
+    EXPECT_EQ(f.FCLI_RS->text(), "Dupont (A)");
+    EXPECT_EQ(f.FCLI_VILLE->text(), "Lille");
+    EXPECT_EQ(field("C001", "TCLI_RS").toString(), "Dupont (A)");
+
+    for (const char* name : {"Dupont (A3)", "Dupont (A4)"}) {
+        type(f.FCLI_RS, name);
+        f.Cmd_Update_Click();
+        EXPECT_EQ(field("C001", "TCLI_RS").toString(), name);
+    }
+    EXPECT_EQ(boxes->recorded().size(), 2u);
+    EXPECT_EQ(field("C001", "TCLI_VILLE").toString(), "Lille");
+}
+
+// Hostile codes typed key by key in the code box of a new card: the box keeps at most the
+// field's size (TCLI_CODE is a text of 12) and drops blanks and apostrophes; whatever else is
+// typed is stored and found again exactly as typed (quotes, separators, "..", the dialect's
+// wildcards and comment marks), no other customer is touched, and no file appears anywhere.
+TEST_P(CustomerWindow, HostileCodesAreTakenLiterallyWithinTheFieldsSize)
+{
+    auto files = [&] {
+        QStringList out;
+        for (QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            out << it.next();
+        out.sort();
+        return out;
+    };
+    auto rows = [&] { return base->OpenRecordset("SELECT count(*) FROM TCLI", db::dbOpenSnapshot)->value(0).toInt(); };
+    const char* typed[] = {
+        "X' OR '1'='1",
+        "A\"B\";DROP TABLE TCLI;--",
+        "../../etc/passwd",
+        "..\\..\\W",
+        "C:/TMP|a*b?<>:",
+        "%_[*]#&;--/*",
+    };
+    auto& f = open();
+    ASSERT_EQ(f.FCLI_CODE->maxLength(), 12);
+    const QStringList before = files();
+    int count = rows();
+    QStringList codes;
+    for (const char* text : typed)
+        codes << QString::fromLatin1(text);
+    codes << QString(200, 'Z');
+    for (const QString& code : codes) {
+        SCOPED_TRACE(code.toStdString());
+        QString expected = code;
+        expected.remove(' ').remove('\'');
+        expected.truncate(12);
+        f.Cmd_ADD_Click();
+        f.FCLI_CODE->setFocus();
+        QTest::keyClicks(f.FCLI_CODE, code);
+        EXPECT_EQ(f.FCLI_CODE->text(), expected);
+        type(f.FCLI_RS, "Société " + expected);
+        type(f.FCLI_ADR1, "2 rue Basse");
+        type(f.FCLI_CODP, "75001");
+        type(f.FCLI_VILLE, "Paris");
+        chooseCategory("PAR");
+        f.Cmd_Update_Click();
+        EXPECT_EQ(field(expected, "TCLI_RS").toString(), "Société " + expected);
+        EXPECT_EQ(rows(), ++count);
+        EXPECT_EQ(f.FCLI_CODE->text(), expected);   // the list found the card again by its code
+
+        // The same code typed again is known as it is.
+        f.Cmd_ADD_Click();
+        f.FCLI_CODE->setFocus();
+        QTest::keyClicks(f.FCLI_CODE, code);
+        boxes->expectMsgBox(" Le client " + expected + " existe déjà !!!");
+        f.FCLI_RS->setFocus();
+        kxtest::processEvents();
+        boxes->verifyAllShown();
+        f.Cmd_Annul_Click();
+    }
+    EXPECT_EQ(field("C001", "TCLI_RS").toString(), "Dupont SA");
+    EXPECT_EQ(field("d'Art", "TCLI_RS").toString(), "d'Artagnan");
+    EXPECT_EQ(files(), before);
 }
 
 TEST_P(CustomerWindow, ANewCustomerWithAnotherCustomersTelephoneIsWarnedAndKept)

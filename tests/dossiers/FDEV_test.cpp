@@ -953,6 +953,87 @@ TEST_F(FdevTest, AVersionTakenMeanwhileByAnotherWorkstationIsRefused)
     f.Cmd_DevAnnul_Click();
 }
 
+// Two workstations show dossier 7; the other one saves first. This one's save is refused with a
+// message naming the dossier: Non keeps what was typed on screen (a new save then writes it,
+// knowingly), Oui reads the dossier again and drops the input.
+TEST_F(FdevTest, ADossierChangedByAnotherWorkstationIsNotWrittenOver)
+{
+    const QString refused = QStringLiteral("Le dossier 7 a été modifié par un autre poste depuis que vous l'avez ouvert.");
+    db::DatabasePtr other = db::DBEngine::OpenDatabase(q.base->Name());
+    auto stored = [&] { return sql(QStringLiteral("select TDOS_CM from TDOS where TDOS_NUMDOSS = 7")).toString(); };
+    auto type = [&](const QString& cm) {
+        w->FDOS_CM->setText(cm);
+        w->FDOS_CM->setDataChanged(true);
+    };
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+
+    other->Execute(QStringLiteral("UPDATE TDOS SET TDOS_CM = 'B2' WHERE TDOS_SOC = 'ABC' AND TDOS_NUMDOSS = 7"));
+    type(QStringLiteral("A2"));
+    boxes.expectMsgBox(refused, ui::vbNo).containing();
+    f.Cmd_DOSSUpdate_Click();
+    boxes.verifyAllShown();
+    EXPECT_EQ(stored(), QStringLiteral("B2"));
+    EXPECT_EQ(f.FDOS_CM->text(), QStringLiteral("A2"));
+    EXPECT_TRUE(services::Dirty(&f));
+    // Told, the user saves again: the input is written.
+    f.Cmd_DOSSUpdate_Click();
+    EXPECT_EQ(stored(), QStringLiteral("A2"));
+
+    other->Execute(QStringLiteral("UPDATE TDOS SET TDOS_CM = 'B3' WHERE TDOS_SOC = 'ABC' AND TDOS_NUMDOSS = 7"));
+    type(QStringLiteral("A3"));
+    boxes.expectMsgBox(refused, ui::vbYes).containing();
+    f.Cmd_DOSSUpdate_Click();
+    boxes.verifyAllShown();
+    EXPECT_EQ(stored(), QStringLiteral("B3"));
+    EXPECT_EQ(f.FDOS_CM->text(), QStringLiteral("B3"));
+    EXPECT_FALSE(services::Dirty(&f));
+
+    // The window's own saves, one after the other, are no conflict.
+    for (const QString cm : {QStringLiteral("A4"), QStringLiteral("A5")}) {
+        type(cm);
+        f.Cmd_DOSSUpdate_Click();
+        EXPECT_EQ(stored(), cm);
+    }
+    EXPECT_EQ(boxes.recorded().size(), 2u);
+}
+
+// The version frame: the other workstation's change of the version shown is named; the
+// composition's own write of the version (through the window's source, as it does when it
+// closes) is no conflict for the window's next save.
+TEST_F(FdevTest, AVersionChangedByAnotherWorkstationIsNotWrittenOver)
+{
+    db::DatabasePtr other = db::DBEngine::OpenDatabase(q.base->Name());
+    auto note = [&] { return sql(QStringLiteral("select TDEV_NOTE from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).toString(); };
+    FDEV& f = open();
+    ASSERT_TRUE(go(QStringLiteral("ABC"), 7));
+    ASSERT_EQ(f.FDEV_NSEQ->text(), QStringLiteral("1"));
+
+    other->Execute(QStringLiteral("UPDATE TDEV SET TDEV_NOTE = 'Par B' WHERE TDEV_SOC = 'ABC' AND TDEV_NUMDOSS = 7 AND TDEV_NSEQ = 1"));
+    f.FDEV_NOTE->editor()->setPlainText(QStringLiteral("Par A"));
+    boxes.expectMsgBox(QStringLiteral("La version 1 du dossier 7 a été modifiée par un autre poste depuis que vous l'avez ouverte."),
+                       ui::vbYes)
+        .containing();
+    f.Cmd_DevUpdate_Click();
+    boxes.verifyAllShown();
+    EXPECT_EQ(note(), QStringLiteral("Par B"));
+    EXPECT_EQ(f.FDEV_NOTE->editor()->toPlainText(), QStringLiteral("Par B"));
+
+    // The composition writes the version's tariff modes through the window's source...
+    db::RecordsetPtr rs = f.DBD_DEV->Recordset();
+    rs->Edit();
+    rs->setValue(QStringLiteral("TDEV_TARMAT"), QStringLiteral("R"));
+    rs->Update();
+    f.DBD_DEV->notifyMoved();
+    // ... and a statement of the program changes it too: the window's save goes ahead.
+    q.base->Execute(QStringLiteral("UPDATE TDEV SET TDEV_MONTANT = 99 WHERE TDEV_SOC = 'ABC' AND TDEV_NUMDOSS = 7 AND TDEV_NSEQ = 1"));
+    f.FDEV_NOTE->editor()->setPlainText(QStringLiteral("Par A"));
+    f.Cmd_DevUpdate_Click();
+    EXPECT_EQ(note(), QStringLiteral("Par A"));
+    EXPECT_EQ(sql(QStringLiteral("select TDEV_TARMAT from TDEV where TDEV_NUMDOSS = 7 and TDEV_NSEQ = 1")).toString(), QStringLiteral("R"));
+    EXPECT_EQ(boxes.recorded().size(), 1u);
+}
+
 TEST_F(FdevTest, PickListEdgeCases)
 {
     FDEV& f = open();

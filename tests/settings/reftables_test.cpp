@@ -99,6 +99,46 @@ TEST_F(RefTables, BrowsingShowsThePositionAndAnEditIsWrittenOnLeavingTheRow)
     EXPECT_EQ(boxes.recorded().size(), 0u);
 }
 
+// Another workstation changes the row shown: neither the save nor the write on leaving the row
+// puts this window's input over it. The box names the row; Non keeps the input, Oui reads the
+// row again.
+TEST_F(RefTables, ARowChangedByAnotherWorkstationIsNotWrittenOver)
+{
+    SettingsSuite suite;
+    addCompany(*suite.quote(), "AAA", "Alpha", 1);
+    addCompany(*suite.quote(), "BBB", "Beta", 2);
+    db::DatabasePtr other = db::DBEngine::OpenDatabase(suite.quote()->Name());
+    const QString refused = QStringLiteral("La fiche AAA a été modifiée par un autre poste depuis que vous l'avez ouverte.");
+    ScriptedDialogs boxes;
+    kxtest::TestWindow<settings::FSOC> w;
+    w->Form_Load();
+    ASSERT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+
+    other->Execute(QStringLiteral("UPDATE TSOC SET TSOC_LIB = 'Alpha (B)' WHERE TSOC_CODE = 'AAA'"));
+    type(w->FSOC_LIB, "Alpha (A)");
+    boxes.expectMsgBox(refused, ui::vbNo).containing();
+    w->Cmd_Update_Click();
+    boxes.verifyAllShown();
+    EXPECT_EQ(w->FSOC_LIB->text(), QStringLiteral("Alpha (A)"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), (QStringList{"Alpha (B)", "Beta"}));
+
+    // Leaving the row writes the input: refused the same way; Oui reads the row again.
+    other->Execute(QStringLiteral("UPDATE TSOC SET TSOC_NSEQ = 5 WHERE TSOC_CODE = 'AAA'"));
+    boxes.expectMsgBox(refused, ui::vbYes).containing();
+    w->navNext->click();
+    boxes.verifyAllShown();
+    EXPECT_EQ(w->FSOC_CODE->text(), QStringLiteral("AAA"));
+    EXPECT_EQ(w->FSOC_LIB->text(), QStringLiteral("Alpha (B)"));
+    EXPECT_EQ(w->FSOC_NSEQ->text(), QStringLiteral("5"));
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), (QStringList{"Alpha (B)", "Beta"}));
+
+    // Read again, the row takes this window's input.
+    type(w->FSOC_LIB, "Alpha (A)");
+    w->Cmd_Update_Click();
+    EXPECT_EQ(suite.column(*suite.quote(), "TSOC", "TSOC_LIB"), (QStringList{"Alpha (A)", "Beta"}));
+    EXPECT_EQ(boxes.recorded().size(), 2u);
+}
+
 TEST_F(RefTables, DuplicateCodeIsRefusedByTheKeyAndTheCorrectedRowIsAddedNotWrittenOverAnother)
 {
     SettingsSuite suite;

@@ -421,6 +421,46 @@ Connection::Connection(const QString& path, bool readOnly, bool create, bool exc
         throw;
     }
     fileGeneration_ = fileCounter(path);
+    sqlite3_update_hook(db_, &Connection::rowWritten, this);
+}
+
+// Keys of the own-write table: the table's name folded to lower case (the program names its
+// tables in any case) mixed with the row id.
+quint64 Connection::rowKey(const char* table, int n, qint64 rowid)
+{
+    quint64 h = 1469598103934665603ULL;
+    for (int i = 0; i < n; ++i) {
+        unsigned char ch = static_cast<unsigned char>(table[i]);
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<unsigned char>(ch + ('a' - 'A'));
+        h = (h ^ ch) * 1099511628211ULL;
+    }
+    quint64 r = static_cast<quint64>(rowid) * 0x9E3779B97F4A7C15ULL;
+    return h ^ (r + 0x7F4A7C159E3779B9ULL + (h << 6) + (h >> 2));
+}
+
+void Connection::rowWritten(void* self, int, const char* schema, const char* table, sqlite3_int64 rowid)
+{
+    auto* c = static_cast<Connection*>(self);
+    if (!schema || std::strcmp(schema, "main") != 0 || !table)
+        return;
+    // A long import writes many rows that nobody edits afterwards: past a bound the table is
+    // emptied, and the rows it held count as written (never a false refusal of an own write).
+    constexpr size_t kKept = 1 << 16;
+    if (c->ownWrites_.size() >= kKept) {
+        c->ownWrites_.clear();
+        c->ownForgotten_ = c->ownSerial_;
+    }
+    c->ownWrites_[rowKey(table, int(std::strlen(table)), rowid)] = ++c->ownSerial_;
+}
+
+bool Connection::wroteSince(const QString& table, qint64 rowid, quint64 serial) const
+{
+    if (serial < ownForgotten_)
+        return true;
+    const QByteArray name = table.toUtf8();
+    auto it = ownWrites_.find(rowKey(name.constData(), int(name.size()), rowid));
+    return it != ownWrites_.end() && it->second > serial;
 }
 
 Connection::~Connection()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <sqlite3.h>
@@ -117,6 +118,14 @@ public:
     // included). Asking costs a visit to the file.
     qint64 dataVersion();
 
+    // Rows this connection wrote itself (added, changed or deleted, by a recordset or a
+    // statement), so that a recordset can tell its own program's change of a row from another
+    // workstation's. Each write of a row of the file's own tables takes the next serial.
+    quint64 ownWriteSerial() const { return ownSerial_; }
+    // True when this connection wrote the row after `serial` was taken. A connection that wrote
+    // more rows than it keeps track of answers true for the rows it no longer remembers.
+    bool wroteSince(const QString& table, qint64 rowid, quint64 serial) const;
+
 private:
     // Rollback journal and full synchronous writes on one of the connection's files.
     void setDurability(const QString& schema);
@@ -135,6 +144,12 @@ private:
     QString writeSchema_;
     quint64 generation_ = 0;
     std::shared_ptr<std::atomic<quint64>> fileGeneration_;
+    // Own writes: the serial of the last write of each row, by table and row id.
+    static void rowWritten(void* self, int op, const char* schema, const char* table, sqlite3_int64 rowid);
+    static quint64 rowKey(const char* table, int n, qint64 rowid);
+    std::unordered_map<quint64, quint64> ownWrites_;
+    quint64 ownSerial_ = 0;
+    quint64 ownForgotten_ = 0;  // rows written up to this serial are no longer told apart
 };
 
 // Memory for recordset rows and texts, in blocks kept for reuse when a recordset goes: reading

@@ -5,6 +5,13 @@
 // file are read again once the file changed: at once for a change made by this program (any of its
 // connections), and within a few hundredths of a second for one made by another program. Writes go
 // to the file at once, by row id.
+//
+// Several workstations on one file: a recordset remembers the current row as it gave it to the
+// program (a print of its fields, taken at the first value read after a move, and again after
+// each write of its own). Edit refuses with 3197 a row the file now holds otherwise, unless the
+// change was this connection's own (another recordset of the program, a statement), and the row
+// shown becomes the file's, so that a new Edit goes ahead over what the program now shows. Update
+// writes only if the row still holds, field by field, what Edit read. A row gone gives 3167.
 #include "platform/db/db.h"
 
 #include "platform/db/recordset_kind.h"
@@ -13,6 +20,7 @@
 #include <QVarLengthArray>
 
 #include <cstring>
+#include <string_view>
 
 namespace db {
 
@@ -467,6 +475,55 @@ void Recordset::Impl::markWritten()
     kind->rowsChanged();
 }
 
+quint64 Recordset::Impl::rowPrint(const Cell* row) const
+{
+    quint64 h = 0x84222325CBF29CE4ULL;
+    auto mix = [&h](quint64 v) { h ^= v + 0x9E3779B97F4A7C15ULL + (h << 6) + (h >> 2); };
+    auto number = [&mix](double d) {
+        d += 0.0;  // -0 as 0
+        quint64 bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        mix(1);
+        mix(bits);
+    };
+    for (const ColumnInfo& ci : cols) {
+        if (ci.base < 0)
+            continue;
+        const Cell& c = row[ci.store];
+        switch (c.kind) {
+        case Cell::Integer:
+            // A whole number a real can carry exactly prints as that real: the same value
+            // stored either way is the same value.
+            if (c.i > -(qint64(1) << 53) && c.i < (qint64(1) << 53)) {
+                number(double(c.i));
+            } else {
+                mix(2);
+                mix(quint64(c.i));
+            }
+            break;
+        case Cell::Real:
+            number(c.d);
+            break;
+        case Cell::Text:
+        case Cell::Blob:
+            mix(c.kind);
+            mix(std::hash<std::string_view>{}(std::string_view(c.p, c.len)));
+            break;
+        default:
+            mix(0);
+            break;
+        }
+    }
+    return h;
+}
+
+void Recordset::Impl::changedByOther()
+{
+    throw Error(3197, QStringLiteral("L'enregistrement de la table '%1' a été modifié par un autre poste depuis que vous l'avez "
+                                     "lu ; votre modification n'a pas été enregistrée.")
+                          .arg(baseTable));
+}
+
 void Recordset::Impl::compile(const QString& crit)
 {
     if (!compiled || crit != lastCriteria) {
@@ -732,11 +789,20 @@ void Recordset::Edit()
     auto& r = *d_;
     r.checkUpdatable();
     r.kind->checkRow();
-    r.cancelEdit();
-    // The row as it is in the file now: a counter another workstation moved is seen.
+    r.endEdit();
+    // The row as it is in the file now. When the program read it before, what it read must
+    // still be what the file holds, unless the change is this connection's own: an edit made
+    // over values another workstation has changed since would write them back unseen. Refused,
+    // the row shown becomes the file's, so that a new Edit goes ahead over what is now shown.
+    const bool seen = r.seenValid;
+    const quint64 print = r.seenHash;
+    const quint64 serial = r.seenSerial;
     const Cell* cells = r.kind->reloadCurrent();
     if (!cells)
         r.deletedByOther();
+    r.see(cells);
+    if (seen && r.seenHash != print && !r.cn().wroteSince(r.baseTable, r.kind->currentRowid(), serial))
+        r.changedByOther();
     r.editMode = dbEditInProgress;
     r.buf.resize(r.cols.size());
     r.dirty.fill(0, r.cols.size());
@@ -810,15 +876,21 @@ void Recordset::Update()
     } else {
         const qint64 rowid = r.kind->currentRowid();
         if (!written.isEmpty()) {
-            // Written only if the fields still hold what Edit read: a counter another
-            // workstation moved meanwhile is never overwritten with a stale number.
+            // Written only if the row still holds what Edit read, in every field the recordset
+            // reads (texts byte for byte): a counter another workstation moved meanwhile is
+            // never overwritten with a stale number, nor another field's change lost. One
+            // statement tests and writes, under the file's write lock.
+            QVarLengthArray<int, 64> compared;
+            for (int i = 0; i < r.cols.size(); ++i)
+                if (r.cols[i].base >= 0)
+                    compared.push_back(i);
             auto it = r.updateSql.constFind(mask);
             if (it == r.updateSql.constEnd()) {
                 QStringList sets, same;
-                for (int i : written) {
+                for (int i : written)
                     sets << nameOf(i) + QStringLiteral(" = ?");
-                    same << nameOf(i) + QStringLiteral(" IS ?");
-                }
+                for (int i : compared)
+                    same << nameOf(i) + QStringLiteral(" IS ? COLLATE BINARY");
                 it = r.updateSql.insert(mask, QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ? AND %3")
                                                   .arg(quoteIdent(table), sets.join(QStringLiteral(", ")),
                                                        same.join(QStringLiteral(" AND "))));
@@ -830,30 +902,50 @@ void Recordset::Update()
                 for (int i : written)
                     backend::Connection::bind(st, k++, r.buf[i]);
                 sqlite3_bind_int64(st, k++, rowid);
-                for (int i : written)
+                for (int i : compared)
                     backend::Connection::bind(st, k++, r.original.value(i));
                 c.step(st, r.writeContext);
             }
-            const bool changed = c.changes() > 0;
-            if (!r.kind->reloadCurrent())
+            bool changed = c.changes() > 0;
+            if (!changed && r.kind->reloadCurrent() && c.wroteSince(table, rowid, r.seenSerial)) {
+                // The row moved under the edit through this very connection (another recordset
+                // of the program): its own change, written over as the program asks.
+                QStringList sets;
+                for (int i : written)
+                    sets << nameOf(i) + QStringLiteral(" = ?");
+                sqlite3_stmt* own = c.prepare(QStringLiteral("UPDATE main.%1 SET %2 WHERE rowid = ?")
+                                                  .arg(quoteIdent(table), sets.join(QStringLiteral(", "))),
+                                              r.writeContext);
+                StmtGuard g{own, true};
+                int k = 1;
+                for (int i : written)
+                    backend::Connection::bind(own, k++, r.buf[i]);
+                sqlite3_bind_int64(own, k++, rowid);
+                c.step(own, r.writeContext);
+                changed = c.changes() > 0;
+            }
+            const Cell* now = r.kind->reloadCurrent();
+            if (!now) {
+                r.endEdit();
                 r.deletedByOther();
+            }
+            // What the recordset holds of the row from here on: the file's row, as written.
+            r.see(now);
             if (!changed) {
-                r.cancelEdit();
-                throw Error(3197, QStringLiteral("Un autre utilisateur a modifié cet enregistrement de la table '%1' depuis le "
-                                                 "début de votre modification ; elle n'a pas été enregistrée.")
-                                      .arg(table));
+                r.endEdit();
+                r.changedByOther();
             }
         }
         r.kind->updated();
     }
-    r.cancelEdit();
+    r.endEdit();
     r.markWritten();
 }
 
 void Recordset::CancelUpdate()
 {
     d_->checkOpen();
-    d_->cancelEdit();
+    d_->endEdit();
 }
 
 void Recordset::Delete()
@@ -898,10 +990,12 @@ QVariant Recordset::value(const QString& name) const { return value(d_->column(n
 
 QVariant Recordset::value(int i) const
 {
-    const auto& r = *d_;
+    auto& r = *d_;
     // The common case first: a column of a current row the kind holds at hand.
     if (r.editMode == dbEditNone && i >= 0 && i < r.cols.size()) {
         if (const Cell* row = r.kind->quickRow()) {
+            if (!r.seenValid && r.updatable)
+                r.see(row);
             const ColumnInfo& c = r.cols[i];
             return backend::cellToVariant(row[c.store], c.def.Type);
         }
@@ -911,7 +1005,10 @@ QVariant Recordset::value(int i) const
     if (r.editMode != dbEditNone)
         return r.storedToValue(r.buf[i], c.def.Type);
     r.kind->checkRow();
-    return backend::cellToVariant(r.kind->currentRow()[c.store], c.def.Type);
+    const Cell* row = r.kind->currentRow();
+    if (!r.seenValid && r.updatable)
+        r.see(row);
+    return backend::cellToVariant(row[c.store], c.def.Type);
 }
 
 void Recordset::setValue(const QString& name, const QVariant& v) { setValue(d_->column(name), v); }

@@ -244,6 +244,13 @@ struct RecordsetState {
     QVector<QVariant> buf;       // values in their stored form
     QVector<QVariant> original;  // the row as Edit read it, to tell another user's change
     QVector<char> dirty;
+    // The current row as this recordset last gave it to the program (its values read, or the
+    // row it wrote), over the base table's columns: an Edit of a row another connection changed
+    // since is refused. Taken at the first value read after a move; `seenSerial` is the
+    // connection's own-write serial at that moment (its own later writes are no conflict).
+    bool seenValid = false;
+    quint64 seenHash = 0;
+    quint64 seenSerial = 0;
     // The row last added or changed, as the kind names its rows (storage row, key number, row id).
     qint64 lastModified = -1;
 
@@ -289,13 +296,31 @@ struct Recordset::Impl : RecordsetState {
         if (i < 0 || i >= cols.size())
             throw Error(3265, QStringLiteral("Pas de champ numéro %1 dans « %2 ».").arg(i).arg(source));
     }
-    void cancelEdit()
+    // Ends an edit, the row staying the current one (what was seen of it stays).
+    void endEdit()
     {
         editMode = dbEditNone;
         buf.clear();
         original.clear();
         dirty.clear();
     }
+    // Ends an edit for a move: the row the program saw is forgotten with it.
+    void cancelEdit()
+    {
+        endEdit();
+        seenValid = false;
+    }
+    // The base table's columns of a row, as a fingerprint: equal values give equal prints (a
+    // number the same whether stored whole or as a real, -0 as 0), a Null differs from an empty
+    // text, and a text's case counts.
+    quint64 rowPrint(const Cell* row) const;
+    void see(const Cell* row)
+    {
+        seenHash = rowPrint(row);
+        seenSerial = cn().ownWriteSerial();
+        seenValid = true;
+    }
+    [[noreturn]] void changedByOther();
     [[noreturn]] void deletedByOther() const
     {
         throw Error(3167, QStringLiteral("L'enregistrement a été supprimé par un autre utilisateur (table '%1').").arg(baseTable));

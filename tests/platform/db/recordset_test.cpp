@@ -888,7 +888,10 @@ TEST_F(QuoteDb, EditReadsTheRowAsItIsInTheFile)
     EXPECT_EQ(d->OpenRecordset(QStringLiteral("TSOC"))->value(QStringLiteral("TSOC_NSEQ")).toInt(), 14);
 
     // Both read the counter, one writes first: the other is told, and its number is not written.
+    // (theirs last saw the counter at 13: its Edit is refused once and shows the file's row.)
     mine->Edit();
+    EXPECT_DB_ERROR(theirs->Edit(), 3197);
+    EXPECT_EQ(theirs->value(QStringLiteral("TSOC_NSEQ")).toInt(), 14);
     theirs->Edit();
     theirs->setValue(QStringLiteral("TSOC_NSEQ"), theirs->value(QStringLiteral("TSOC_NSEQ")).toInt() + 1);
     theirs->Update();
@@ -900,17 +903,186 @@ TEST_F(QuoteDb, EditReadsTheRowAsItIsInTheFile)
     mine->setValue(QStringLiteral("TSOC_NSEQ"), mine->value(QStringLiteral("TSOC_NSEQ")).toInt() + 1);
     mine->Update();
     EXPECT_EQ(d->OpenRecordset(QStringLiteral("TSOC"))->value(QStringLiteral("TSOC_NSEQ")).toInt(), 16);
-    // A change to another field of the row is no conflict.
+    // A change to another field of the row between Edit and Update is a change of the row too:
+    // written over, it would be lost.
+    EXPECT_DB_ERROR(theirs->Edit(), 3197);
     mine->Edit();
     theirs->Edit();
     theirs->setValue(QStringLiteral("TSOC_LIB"), QStringLiteral("Renommée"));
     theirs->Update();
     mine->setValue(QStringLiteral("TSOC_NSEQ"), 17);
-    mine->Update();
+    EXPECT_DB_ERROR(mine->Update(), 3197);
     EXPECT_EQ(mine->value(QStringLiteral("TSOC_LIB")).toString(), QStringLiteral("Renommée"));
+    EXPECT_EQ(d->OpenRecordset(QStringLiteral("TSOC"))->value(QStringLiteral("TSOC_NSEQ")).toInt(), 16);
 
     other->Execute(QStringLiteral("DELETE * FROM TSOC WHERE TSOC_CODE = 'A'"));
     EXPECT_DB_ERROR(mine->Edit(), 3167);
+}
+
+// Two workstations on one file: a row another connection changed after this recordset read it
+// is not written over. Each kind of recordset, the row first read, then changed elsewhere, then
+// edited here: the Edit is refused and the row shown becomes the file's; a new Edit goes ahead.
+TEST_F(QuoteDb, AnEditOverARowAnotherWorkstationChangedIsRefused)
+{
+    struct Case {
+        const char* what;
+        const char* source;
+        int type;
+    };
+    const Case cases[] = {
+        {"table", "TDOS", dbOpenTable},
+        {"dynaset", "select * from TDOS order by TDOS_SOC, TDOS_NUMDOSS DESC", dbOpenDynaset},
+        {"dynaset over a join", "select TDOS.*, TCLI.TCLI_NOM from TDOS left join TCLI on TDOS.TDOS_CODCLI = TCLI.TCLI_CODE",
+         dbOpenDynaset},
+    };
+    DatabasePtr other = DBEngine::OpenDatabase(d->Name());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->Execute(QStringLiteral("UPDATE TDOS SET TDOS_CAL = 'JP' WHERE TDOS_SOC = 'A' AND TDOS_NUMDOSS = 1"));
+        RecordsetPtr mine = d->OpenRecordset(QString::fromLatin1(c.source), c.type);
+        if (c.type == dbOpenTable)
+            mine->Seek(QStringLiteral("="), {QStringLiteral("A"), 1});
+        else
+            mine->FindFirst(QStringLiteral("TDOS_SOC = 'A' AND TDOS_NUMDOSS = 1"));
+        ASSERT_FALSE(mine->NoMatch());
+        EXPECT_EQ(mine->value(QStringLiteral("TDOS_CAL")).toString(), QStringLiteral("JP"));
+
+        other->Execute(QStringLiteral("UPDATE TDOS SET TDOS_CAL = 'B2' WHERE TDOS_SOC = 'A' AND TDOS_NUMDOSS = 1"));
+        EXPECT_DB_ERROR(mine->Edit(), 3197);
+        EXPECT_EQ(mine->EditMode(), dbEditNone);
+        EXPECT_EQ(mine->value(QStringLiteral("TDOS_CAL")).toString(), QStringLiteral("B2"));
+
+        // Told, the program writes knowingly over what it now shows.
+        mine->Edit();
+        mine->setValue(QStringLiteral("TDOS_CAL"), QStringLiteral("A2"));
+        mine->Update();
+        EXPECT_EQ(other->OpenRecordset(QStringLiteral("select TDOS_CAL from TDOS where TDOS_SOC = 'A' and TDOS_NUMDOSS = 1"))
+                      ->value(0)
+                      .toString(),
+                  QStringLiteral("A2"));
+    }
+}
+
+// What counts as a change of the row: Null is not an empty text, a text's case counts, a number
+// is the same number whether stored whole or as a real, and a row written again with the very
+// values it held is not changed.
+TEST_F(QuoteDb, AChangeOfTheRowIsTellingValuesApart)
+{
+    struct Case {
+        const char* what;
+        const char* before;  // statement run on this workstation before the row is read
+        const char* theirs;  // statement of the other workstation
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Null made empty", "UPDATE TCLI SET TCLI_TEL = Null WHERE TCLI_CODE = 'DUP'",
+         "UPDATE TCLI SET TCLI_TEL = '' WHERE TCLI_CODE = 'DUP'", true},
+        {"empty made Null", "UPDATE TCLI SET TCLI_TEL = '' WHERE TCLI_CODE = 'DUP'",
+         "UPDATE TCLI SET TCLI_TEL = Null WHERE TCLI_CODE = 'DUP'", true},
+        {"Null left Null", "UPDATE TCLI SET TCLI_TEL = Null WHERE TCLI_CODE = 'DUP'",
+         "UPDATE TCLI SET TCLI_TEL = Null WHERE TCLI_CODE = 'DUP'", false},
+        {"case of a text", "UPDATE TCLI SET TCLI_NOM = 'Dupont' WHERE TCLI_CODE = 'DUP'",
+         "UPDATE TCLI SET TCLI_NOM = 'DUPONT' WHERE TCLI_CODE = 'DUP'", true},
+        {"same text written again", "UPDATE TCLI SET TCLI_NOM = 'Dupont' WHERE TCLI_CODE = 'DUP'",
+         "UPDATE TCLI SET TCLI_NOM = 'Dupont' WHERE TCLI_CODE = 'DUP'", false},
+        {"real written as a whole number", "UPDATE TDEV SET TDEV_MONTANT = 150.0 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2",
+         "UPDATE TDEV SET TDEV_MONTANT = 150 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2", false},
+        {"minus zero", "UPDATE TDEV SET TDEV_MONTANT = 0.0 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2",
+         "UPDATE TDEV SET TDEV_MONTANT = -0.0 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2", false},
+        {"sum of reals written again", "UPDATE TDEV SET TDEV_MONTANT = 0.1 + 0.2 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2",
+         "UPDATE TDEV SET TDEV_MONTANT = 0.1 + 0.2 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2", false},
+        {"the last digit of a real", "UPDATE TDEV SET TDEV_MONTANT = 0.1 + 0.2 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2",
+         "UPDATE TDEV SET TDEV_MONTANT = 0.3 WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2", true},
+        {"a date", "UPDATE TDEV SET TDEV_DATREL = #2/20/2024# WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2",
+         "UPDATE TDEV SET TDEV_DATREL = #2/21/2024# WHERE TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 2", true},
+    };
+    DatabasePtr other = DBEngine::OpenDatabase(d->Name());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d->Execute(QString::fromUtf8(c.before));
+        const bool customer = QByteArray(c.before).contains("TCLI");
+        RecordsetPtr mine = customer ? d->OpenRecordset(QStringLiteral("select * from TCLI where TCLI_CODE = 'DUP'"))
+                                     : d->OpenRecordset(QStringLiteral("select * from TDEV where TDEV_NUMDOSS = 1 and TDEV_NSEQ = 2"));
+        mine->value(0);  // the row is read, as a window shows it
+        other->Execute(QString::fromUtf8(c.theirs));
+        if (c.refused) {
+            EXPECT_DB_ERROR(mine->Edit(), 3197);
+        } else {
+            mine->Edit();
+            mine->CancelUpdate();
+        }
+    }
+}
+
+// The program's own writes through the same connection are no conflict: a row saved twice in a
+// row, a row another recordset of the program wrote (the composition writing a version the
+// dossier window shows), a row a statement of the program changed, a row changed by the program
+// between Edit and Update.
+TEST_F(QuoteDb, TheProgramsOwnWritesAreNoConflict)
+{
+    DatabasePtr other = DBEngine::OpenDatabase(d->Name());
+    RecordsetPtr window = d->OpenRecordset(QStringLiteral("select * from TDEV where TDEV_SOC = 'A' and TDEV_NUMDOSS = 1 order by TDEV_NSEQ"));
+    EXPECT_EQ(window->value(QStringLiteral("TDEV_MONTANT")).toDouble(), 100.0);
+
+    // Saved twice in a row.
+    for (double amount : {110.0, 120.0}) {
+        window->Edit();
+        window->setValue(QStringLiteral("TDEV_MONTANT"), amount);
+        window->Update();
+    }
+    // Another recordset of the same connection.
+    RecordsetPtr composition = d->OpenRecordset(QStringLiteral("TDEV"));
+    composition->Seek(QStringLiteral("="), {QStringLiteral("A"), 1, 1});
+    ASSERT_FALSE(composition->NoMatch());
+    composition->Edit();
+    composition->setValue(QStringLiteral("TDEV_MONTANT"), 130.0);
+    composition->Update();
+    window->Edit();
+    EXPECT_EQ(window->value(QStringLiteral("TDEV_MONTANT")).toDouble(), 130.0);
+    window->setValue(QStringLiteral("TDEV_MONTANT"), 140.0);
+    window->Update();
+    // A statement of the program.
+    d->Execute(QStringLiteral("UPDATE TDEV SET TDEV_DATREL = #6/1/2024# WHERE TDEV_SOC = 'A' AND TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 1"));
+    window->Edit();
+    window->setValue(QStringLiteral("TDEV_MONTANT"), 150.0);
+    window->Update();
+    // Between Edit and Update, through another recordset.
+    window->Edit();
+    composition->Edit();
+    composition->setValue(QStringLiteral("TDEV_DATREL"), QVariant());
+    composition->Update();
+    window->setValue(QStringLiteral("TDEV_MONTANT"), 160.0);
+    window->Update();
+    RecordsetPtr stored = other->OpenRecordset(
+        QStringLiteral("select TDEV_MONTANT, TDEV_DATREL from TDEV where TDEV_SOC = 'A' and TDEV_NUMDOSS = 1 and TDEV_NSEQ = 1"));
+    EXPECT_EQ(stored->value(0).toDouble(), 160.0);
+    EXPECT_TRUE(stored->value(1).isNull());
+
+    // And the other workstation's write after all of them is still seen as such.
+    other->Execute(QStringLiteral("UPDATE TDEV SET TDEV_MONTANT = 1 WHERE TDEV_SOC = 'A' AND TDEV_NUMDOSS = 1 AND TDEV_NSEQ = 1"));
+    EXPECT_DB_ERROR(window->Edit(), 3197);
+}
+
+// A row the other workstation deleted after it was read: the Edit says so, nothing is written
+// and nothing comes back.
+TEST_F(QuoteDb, AnEditOfARowAnotherWorkstationDeletedIsRefused)
+{
+    DatabasePtr other = DBEngine::OpenDatabase(d->Name());
+    for (int type : {int(dbOpenTable), int(dbOpenDynaset)}) {
+        SCOPED_TRACE(type);
+        d->Execute(QStringLiteral("INSERT INTO TCLI VALUES ('GON', 'Gone', Null)"));
+        RecordsetPtr mine = type == dbOpenTable ? d->OpenRecordset(QStringLiteral("TCLI"), dbOpenTable)
+                                                : d->OpenRecordset(QStringLiteral("select * from TCLI"), dbOpenDynaset);
+        if (type == dbOpenTable)
+            mine->Seek(QStringLiteral("="), {QStringLiteral("GON")});
+        else
+            mine->FindFirst(QStringLiteral("TCLI_CODE = 'GON'"));
+        ASSERT_FALSE(mine->NoMatch());
+        EXPECT_EQ(mine->value(QStringLiteral("TCLI_NOM")).toString(), QStringLiteral("Gone"));
+        other->Execute(QStringLiteral("DELETE * FROM TCLI WHERE TCLI_CODE = 'GON'"));
+        EXPECT_DB_ERROR(mine->Edit(), 3167);
+        EXPECT_EQ(d->OpenRecordset(QStringLiteral("select * from TCLI where TCLI_CODE = 'GON'"))->RecordCount(), 0);
+    }
 }
 
 TEST_F(QuoteDb, TextComparisonIgnoresCaseButNotAccents)

@@ -158,9 +158,32 @@ bool DataSource::beforeMove(int action)
     try {
         writePending();
     } catch (const db::Error& e) {
-        reportError(e);
+        if (!resolveConflict(e))
+            reportError(e);
         return false;
     }
+    return true;
+}
+
+bool DataSource::resolveConflict(const db::Error& error)
+{
+    if (error.number() != 3197 || !recordset_)
+        return false;
+    QString text = conflictText_ ? conflictText_() : QString();
+    if (text.isEmpty())
+        text = tr("L'enregistrement a été modifié par un autre poste depuis que vous l'avez ouvert.");
+    const int answer = MsgBox(text + QStringLiteral("\r\n")
+                                  + tr("Voulez-vous relire les données enregistrées ? (Oui : votre saisie est abandonnée ; "
+                                       "Non : elle reste à l'écran.)"),
+                              vbYesNo | vbExclamation);
+    if (answer != vbYes)
+        return true;
+    // The refusal left the recordset on the record as the file holds it now.
+    if (recordset_->EditMode() != db::dbEditNone)
+        recordset_->CancelUpdate();
+    for (BoundControl* c : std::as_const(controls_))
+        c->setDataChanged(false);
+    notifyMoved();
     return true;
 }
 

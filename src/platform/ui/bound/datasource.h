@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 namespace ui {
 
 class BoundControl;
@@ -106,6 +108,16 @@ public:
     // box unless a handler answered 0).
     void reportError(const db::Error& error);
 
+    // A write refused because another workstation changed the record since this window read it
+    // (error 3197): the window names the record in the sentence `setConflictText` gives (asked
+    // when the refusal comes, e.g. "Le dossier 12 a été modifié par un autre poste depuis que
+    // vous l'avez ouvert."), and the user chooses: Oui reads the record again, the input is
+    // dropped; Non keeps the input on screen (a new save then writes it over the other
+    // workstation's change, knowingly). Returns false, showing nothing, for any other error.
+    // Implicit writes (a move) answer such a refusal the same way.
+    void setConflictText(std::function<QString()> text) { conflictText_ = std::move(text); }
+    bool resolveConflict(const db::Error& error);
+
     // Bound controls (they bind themselves through BoundControl::setDataSource).
     void attach(BoundControl* control);
     void detach(BoundControl* control);
@@ -138,6 +150,7 @@ private:
     QString caption_;
     db::RecordsetPtr recordset_;
     QList<BoundControl*> controls_;
+    std::function<QString()> conflictText_;
 };
 
 }  // namespace ui
