@@ -151,13 +151,9 @@ struct ValueCache {
     void put(std::uint32_t key, sqlite3_stmt* st, int columns) { place(key, rows->addFrom(st, columns)); }
 };
 
-class KeysetRows final : public RecordsetKind {
+class KeysetRows final : public OrderedKind {
 public:
-    KeysetRows(Recordset::Impl& owner, const OpenPlan& plan)
-        : RecordsetKind(owner), joined(plan.joined), keysSql(plan.keysSql), valuesSql(plan.valuesSql),
-          describeSql(plan.describeSql), orderedSql(plan.orderedSql), rowidOrder(plan.rowidOrder), nextSql(plan.nextSql)
-    {
-    }
+    KeysetRows(Recordset::Impl& owner, const KeysetStatements& statements) : OrderedKind(owner), stmts(statements) {}
 
     std::unique_ptr<RecordsetKind> cloneFor(Recordset::Impl& owner) const override
     {
@@ -174,18 +170,14 @@ public:
         return c;
     }
 
-    KeysetRows(const KeysetRows& o)
-        : RecordsetKind(*o.r), joined(o.joined), keysSql(o.keysSql), valuesSql(o.valuesSql), describeSql(o.describeSql),
-          orderedSql(o.orderedSql), rowidOrder(o.rowidOrder), nextSql(o.nextSql), keys(o.keys)
-    {
-    }
+    KeysetRows(const KeysetRows& o) : OrderedKind(*o.r), stmts(o.stmts), keys(o.keys) {}
 
     void load(bool describe) override
     {
         auto& c = r->cn();
         const QString context = r->context();
         {
-            sqlite3_stmt* st = c.cached(describeSql, context);
+            sqlite3_stmt* st = c.cached(stmts.describeSql, context);
             StmtGuard g{st, false};
             const int n = sqlite3_column_count(st);
             if (describe || n != r->columnCount) {
@@ -201,14 +193,14 @@ public:
         dropDetached();
         pendingModified = -1;
         // The statement is prepared now, so that one the store refuses fails at the open.
-        c.cached(orderedSql, context);
+        c.cached(stmts.orderedSql, context);
         cur = -1;
         onDeleted = false;
         r->lastModified = -1;
         // The first rows are read when first needed: a find straight after the open does not
         // need them. A join is read at once, as its rows may repeat a table row.
         pendingFirst = true;
-        if ((joined || (describe && r->unsettledTypes())) && !ensureFirst())
+        if ((stmts.joined || (describe && r->unsettledTypes())) && !ensureFirst())
             return;  // the rows repeat a table row: they are held in memory instead
         if (describe && r->unsettledTypes()) {
             if (size() > 0)
@@ -237,10 +229,7 @@ public:
             return;
         if (!ensureFirst())
             return r->kind->checkRow();
-        if (onDeleted)
-            throw Error(3167, QStringLiteral("L'enregistrement en cours de « %1 » a été supprimé.").arg(r->source));
-        if (cur < 0 || cur >= size())
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 ».").arg(r->source));
+        checkPosition(size());
     }
 
     const Cell* currentRow() override
@@ -278,10 +267,7 @@ public:
         dropDetached();
         if (size() == 0 && !reach(0))
             return r->kind->moveFirst();
-        if (size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
-        cur = 0;
-        onDeleted = false;
+        toFirst(size());
     }
 
     void moveLast() override
@@ -291,10 +277,7 @@ public:
         dropDetached();
         if (!completeKeys())
             return r->kind->moveLast();
-        if (size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
-        cur = size() - 1;
-        onDeleted = false;
+        toLast(size());
     }
 
     void moveNext() override
@@ -303,19 +286,11 @@ public:
             return r->kind->moveNext();
         if (!resolveDetached())
             return r->kind->moveNext();
-        if (onDeleted) {
-            // The row that followed the deleted one now sits at the same position.
-            onDeleted = false;
-            if (cur >= size() && !reach(cur))
-                return;
-            cur = std::min(cur, size());
-            return;
-        }
-        if (cur + 1 >= size() && !reach(cur + 1))
-            return r->kind->moveNext();
-        if (cur >= size() || size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (fin atteinte).").arg(r->source));
-        ++cur;
+        // The row that followed a deleted one now sits at its position.
+        const int next = onDeleted ? cur : cur + 1;
+        if (next >= size() && !reach(next))
+            return onDeleted ? void() : r->kind->moveNext();
+        toNext(size());
     }
 
     void movePrevious() override
@@ -324,14 +299,7 @@ public:
             return r->kind->movePrevious();
         if (!resolveDetached())
             return r->kind->movePrevious();
-        if (onDeleted) {
-            onDeleted = false;
-            cur = std::max(-1, cur - 1);
-            return;
-        }
-        if (cur < 0 || size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (début atteint).").arg(r->source));
-        --cur;
+        toPrevious(size());
     }
 
     void move(int rows) override
@@ -340,12 +308,10 @@ public:
             return r->kind->move(rows);
         if (!resolveDetached())
             return r->kind->move(rows);
-        const int start = onDeleted && rows > 0 ? cur - 1 : cur;
-        onDeleted = false;
-        const long target = long(start) + rows;
+        const long target = moveTarget(rows);
         if (target >= size() && !reach(int(std::min<long>(target, INT_MAX - 1))))
             return r->kind->move(rows);
-        cur = target < 0 ? -1 : (target >= size() ? size() : int(target));
+        settleMove(target, size());
     }
 
     int recordCount() override
@@ -363,9 +329,7 @@ public:
             return r->kind->absolutePosition();
         if (!resolveDetached())
             return r->kind->absolutePosition();
-        if (onDeleted || cur < 0 || cur >= size())
-            return -1;
-        return cur;
+        return position(size());
     }
 
     void setAbsolutePosition(int pos) override
@@ -374,13 +338,8 @@ public:
             return r->kind->setAbsolutePosition(pos);
         if (pos >= size() && !reach(pos))
             return r->kind->setAbsolutePosition(pos);
-        if (pos < 0 || pos >= size())
-            throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).")
-                                  .arg(QString::number(pos), r->source, QString::number(size())));
-        r->cancelEdit();
+        toAbsolute(pos, size());
         dropDetached();
-        cur = pos;
-        onDeleted = false;
     }
 
     Bookmark bookmark() override
@@ -396,18 +355,8 @@ public:
     {
         if (!ensureFirst())
             return r->kind->goToBookmark(b);
-        std::uint32_t serial = 0, row = 0;
-        if (!rs::readBookmark(b, serial, row))
-            throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(r->source));
-        if (serial != keys->serial || row >= keys->ids.size())
-            throw Error(3159, QStringLiteral("Signet non valide pour « %1 » (liste relue depuis).").arg(r->source));
-        const int pos = keys->positionOf(row);
-        if (pos < 0)
-            throw Error(3167, QStringLiteral("L'enregistrement de ce signet a été supprimé de « %1 ».").arg(r->source));
-        r->cancelEdit();
+        toBookmarked(keys->positionOf(bookmarkedRow(b, keys->serial, keys->ids.size())));
         dropDetached();
-        cur = pos;
-        onDeleted = false;
     }
 
     Bookmark lastModifiedBookmark() override
@@ -521,17 +470,9 @@ public:
     void rowsChanged() override { keys->changed(); }
 
 private:
-    bool joined = false;
-    QString keysSql;
-    QString valuesSql;
-    QString describeSql;
-    QString orderedSql;
-    bool rowidOrder = false;
-    QString nextSql;
+    KeysetStatements stmts;
     std::shared_ptr<Keyset> keys;
     std::unique_ptr<ValueCache> cache;
-    int cur = -1;
-    bool onDeleted = false;
     // A row found beyond the ids read so far: known by its id, its position read when needed.
     bool detached = false;
     qint64 detachedId = 0;
@@ -564,8 +505,7 @@ private:
     void found(int p)
     {
         dropDetached();
-        cur = p;
-        onDeleted = false;
+        at(p);
         r->noMatch = false;
     }
 
@@ -582,7 +522,7 @@ private:
         cc.fresh.begin(c);
         std::vector<qint64> ids;
         {
-            sqlite3_stmt* st = c.cached(orderedSql, context);
+            sqlite3_stmt* st = c.cached(stmts.orderedSql, context);
             StmtGuard g{st, false};
             sqlite3_bind_int(st, 1, kFirstKeys);
             sqlite3_bind_int(st, 2, 0);
@@ -600,7 +540,7 @@ private:
 
     bool takeKeys(std::vector<qint64>&& ids, bool all)
     {
-        if (joined) {
+        if (stmts.joined) {
             // A LEFT JOIN giving a table row twice: row ids no longer name result rows.
             std::unordered_set<qint64> seen(ids.begin(), ids.end());
             if (seen.size() != ids.size()) {
@@ -658,7 +598,7 @@ private:
         const QString context = r->context();
         std::vector<qint64> ids;
         {
-            sqlite3_stmt* st = c.cached(keysSql, context);
+            sqlite3_stmt* st = c.cached(stmts.keysSql, context);
             StmtGuard g{st, false};
             while (c.step(st, context))
                 ids.push_back(sqlite3_column_int64(st, 0));
@@ -678,7 +618,7 @@ private:
     bool reach(int p)
     {
         while (p >= size() && !keys->complete) {
-            if (joined || !keys->inOrder(cn()) || p >= size() + scanWindow) {
+            if (stmts.joined || !keys->inOrder(cn()) || p >= size() + scanWindow) {
                 if (!completeKeys())
                     return false;
                 break;
@@ -705,8 +645,8 @@ private:
         {
             // In row id order the next rows are those after the last id read; otherwise the
             // statement skips the rows read already.
-            const bool byId = rowidOrder && from > 0;
-            sqlite3_stmt* st = c.cached(byId ? nextSql : orderedSql, context);
+            const bool byId = stmts.rowidOrder && from > 0;
+            sqlite3_stmt* st = c.cached(byId ? stmts.nextSql : stmts.orderedSql, context);
             StmtGuard g{st, false};
             if (byId) {
                 sqlite3_bind_int64(st, 1, keys->ids.back());
@@ -794,14 +734,14 @@ private:
         if (keys->straight() && (start < kOrderedReach || (!keys->stale && (end - start) * 8 >= start))) {
             // The statement itself gives the rows in order at little cost: a row it no longer
             // gives (changed or deleted since) is then read by id.
-            sqlite3_stmt* st = c.cached(orderedSql, context);
+            sqlite3_stmt* st = c.cached(stmts.orderedSql, context);
             StmtGuard g{st, false};
             sqlite3_bind_int(st, 1, end - start);
             sqlite3_bind_int(st, 2, start);
             take(st);
         }
         while (!wanted.empty()) {
-            sqlite3_stmt* st = c.cached(valuesSql, context);
+            sqlite3_stmt* st = c.cached(stmts.valuesSql, context);
             StmtGuard g{st, false};
             int k = 0;
             for (auto it = wanted.begin(); it != wanted.end() && k < rs::kWindow; ++it)
@@ -858,7 +798,7 @@ private:
         if (!detachedFresh.still(cn()) || detachedStale) {
             auto& c = cn();
             const QString context = r->context();
-            sqlite3_stmt* st = c.cached(valuesSql, context);
+            sqlite3_stmt* st = c.cached(stmts.valuesSql, context);
             StmtGuard g{st, false};
             sqlite3_bind_int64(st, 1, detachedId);
             for (int k = 2; k <= rs::kWindow; ++k)
@@ -1081,9 +1021,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RecordsetKind> makeKeysetRows(Recordset::Impl& owner, const OpenPlan& plan)
+std::unique_ptr<RecordsetKind> makeKeysetRows(Recordset::Impl& owner, const KeysetStatements& statements)
 {
-    return std::make_unique<KeysetRows>(owner, plan);
+    return std::make_unique<KeysetRows>(owner, statements);
 }
 
 }  // namespace db
