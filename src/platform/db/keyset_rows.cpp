@@ -33,6 +33,14 @@ constexpr std::uint32_t kCacheRows = 8 * rs::kWindow;
 // the rows before) rather than by row id, whatever the window.
 constexpr int kOrderedReach = 1024;
 
+// Makes room for `n` items in `v`, at least doubling what it holds.
+template <class T>
+void reserveGrowing(std::vector<T>& v, size_t n)
+{
+    if (n > v.capacity())
+        v.reserve(std::max(n, 2 * v.capacity()));
+}
+
 // The keyset: row ids by key number, and the positions of the recordset as key numbers (a row
 // deleted through the recordset leaves the positions, its key number stays unused). Shared by a
 // recordset and its clones, as their bookmarks are.
@@ -148,7 +156,13 @@ struct ValueCache {
         }
         gone.push_back(0);
     }
-    void put(std::uint32_t key, sqlite3_stmt* st, int columns) { place(key, rows->addFrom(st, columns)); }
+    // Reads the statement's current row in as the row of key number `key`; its cells.
+    const Cell* put(std::uint32_t key, sqlite3_stmt* st, int columns)
+    {
+        const std::uint32_t slot = rows->addFrom(st, columns);
+        place(key, slot);
+        return rows->row(slot);
+    }
 };
 
 class KeysetRows final : public OrderedKind {
@@ -243,8 +257,11 @@ public:
     {
         if (pendingFirst || detached || onDeleted || cur < 0 || cur >= size() || r->closed)
             return nullptr;
+        backend::Connection* c = r->dbi().conn.get();
+        if (!c)
+            return nullptr;  // the database was closed: the full path says so
         ValueCache& cc = *cache;
-        if (!cc.fresh.still(r->cn())) {
+        if (!cc.fresh.still(*c)) {
             cc.clear();
             return nullptr;
         }
@@ -527,10 +544,8 @@ private:
             sqlite3_bind_int(st, 1, kFirstKeys);
             sqlite3_bind_int(st, 2, 0);
             const int n = sqlite3_column_count(st);
-            while (c.step(st, context)) {
-                cc.put(std::uint32_t(ids.size()), st, n);
-                ids.push_back(sqlite3_column_int64(st, 0));
-            }
+            while (c.step(st, context))
+                ids.push_back(cc.put(std::uint32_t(ids.size()), st, n)[0].i);
         }
         cc.lastStart = 0;
         cc.lastEnd = int(ids.size());
@@ -656,13 +671,14 @@ private:
                 sqlite3_bind_int(st, 2, from);
             }
             const int n = sqlite3_column_count(st);
-            keys->ids.reserve(size_t(from + want));
-            keys->order.reserve(size_t(from + want));
+            // Room made by doubling: a walk reads many windows, and room made to the window's
+            // measure would copy every id read so far at each one.
+            reserveGrowing(keys->ids, size_t(from + want));
+            reserveGrowing(keys->order, size_t(from + want));
             while (c.step(st, context)) {
                 const auto k = std::uint32_t(keys->ids.size());
-                keys->ids.push_back(sqlite3_column_int64(st, 0));
+                keys->ids.push_back(cc.put(k, st, n)[0].i);  // the row id comes first
                 keys->order.push_back(k);
-                cc.put(k, st, n);
                 ++got;
             }
         }
