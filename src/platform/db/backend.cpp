@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 namespace db::backend {
 
@@ -129,6 +130,23 @@ int digits(const char* s, int n)
 }
 }  // namespace
 
+namespace {
+// A local date and time as the program's value. Making one asks the system for the time zone's
+// offset, which looks at the zone's file each time; a list reads the same days again and again,
+// so the values made lately are kept (per thread, as connections are).
+QDateTime localDateTime(const QDate& date, const QTime& time)
+{
+    thread_local std::unordered_map<qint64, QDateTime> made;
+    const qint64 key = date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+    auto it = made.find(key);
+    if (it != made.end())
+        return it->second;
+    if (made.size() >= 4096)
+        made.clear();
+    return made.emplace(key, QDateTime(date, time)).first->second;
+}
+}  // namespace
+
 QDateTime dateFromStorage(const char* s, int n)
 {
     if (n >= 10 && s[4] == '-' && s[7] == '-') {
@@ -147,8 +165,10 @@ QDateTime dateFromStorage(const char* s, int n)
             if (hh < 0 || mm < 0 || ss < 0)
                 return {};
             time = QTime(hh, mm, ss);
+            if (!time.isValid())
+                return QDateTime(date, time);
         }
-        return QDateTime(date, time);
+        return localDateTime(date, time);
     }
     return parseUserDate(QString::fromUtf8(s, n));
 }

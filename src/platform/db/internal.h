@@ -81,11 +81,15 @@ struct Database::Impl {
     // A keyset's finds as statements, by the keyset's statement and the criterion's shape (its
     // text literals as numbered markers); a null text when the criterion does not translate.
     QHash<QString, QString> findPlans;
+    // Translations of statements that write rows (insert, update, delete) and name no other file,
+    // by statement text: a work table filled by many statements of one text translates once.
+    QHash<QString, jetsql::Translation> writePlans;
     void forgetMeta()
     {
         metaCache.clear();
         openPlans.clear();
         findPlans.clear();
+        writePlans.clear();
     }
     QStringList primaryKey(const QString& schema, const QString& table);
 
@@ -98,6 +102,8 @@ struct Database::Impl {
 
     // Translates a statement, attaching the files it names.
     jetsql::Translation translate(const QString& sql, bool injectRowid);
+    // The translation of a statement to execute, kept in writePlans when it may be; `kept` tells.
+    jetsql::Translation executePlan(const QString& sql, bool& kept);
     int makeTable(const jetsql::Translation& tr, const QVariantList& params);
 
     QString querySql(const QString& name);  // null when no such saved query
