@@ -104,17 +104,56 @@ std::string textKey(const char* s, int n)
 // ---------------------------------------------------------------------------------------------
 // Dates
 
+namespace {
+// Written by hand for the years of four digits: a work table of many dated rows formats one date
+// per row, and the format's interpretation costs more than the date.
+bool fourDigitYear(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+
+// Writes `v` as `n` digits at `at`.
+char* putDigits(char* at, int v, int n)
+{
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        at[i] = char('0' + v % 10);
+    return at + n;
+}
+
+// "yyyy-MM-dd", then "THH:mm:ss" when `time` is given.
+QString storedDate(const QDate& d, const QTime* time)
+{
+    char text[19];
+    char* at = putDigits(text, d.year(), 4);
+    *at++ = '-';
+    at = putDigits(at, d.month(), 2);
+    *at++ = '-';
+    at = putDigits(at, d.day(), 2);
+    if (time) {
+        *at++ = 'T';
+        at = putDigits(at, time->hour(), 2);
+        *at++ = ':';
+        at = putDigits(at, time->minute(), 2);
+        *at++ = ':';
+        at = putDigits(at, time->second(), 2);
+    }
+    return QString::fromLatin1(text, at - text);
+}
+}  // namespace
+
 QString dateToStorage(const QDate& d)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!fourDigitYear(d))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return storedDate(d, nullptr);
 }
 
 QString dateToStorage(const QDateTime& dt)
 {
+    const QDate d = dt.date();
     const QTime t = dt.time();
     if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return dateToStorage(dt.date());
-    return dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+        return dateToStorage(d);
+    if (!fourDigitYear(d) || !t.isValid())
+        return dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    return storedDate(d, &t);
 }
 
 namespace {

@@ -531,6 +531,33 @@ TEST_F(DatabaseTest, TwoDatabaseObjectsOnOneFile)
     b->CommitTrans();
 }
 
+// Dates as the file keeps them, and read back to the same local date and time (the same day at
+// two times, or one time of two days, are two values).
+TEST(StoredDates, WrittenAndReadAsTheFileKeepsThem)
+{
+    struct Case {
+        QDateTime value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 6, 1), QTime(0, 0)), "2024-06-01"},
+        {QDateTime(QDate(2024, 6, 1), QTime(10, 5, 7)), "2024-06-01T10:05:07"},
+        {QDateTime(QDate(2024, 6, 1), QTime(11, 5, 7)), "2024-06-01T11:05:07"},
+        {QDateTime(QDate(2024, 6, 2), QTime(10, 5, 7)), "2024-06-02T10:05:07"},
+        {QDateTime(QDate(987, 1, 2), QTime(23, 59, 59)), "0987-01-02T23:59:59"},
+        {QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "9999-12-31"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored);
+            EXPECT_EQ(backend::dateToStorage(c.value), QString::fromLatin1(c.stored));
+            EXPECT_EQ(backend::dateFromStorage(c.stored, int(qstrlen(c.stored))), c.value);
+        }
+    }
+    EXPECT_EQ(backend::dateToStorage(QDate(2024, 2, 29)), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(backend::dateToStorage(QDate()), QString());
+}
+
 TEST(Quoting, LiteralsStayData)
 {
     EXPECT_EQ(quoteText(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
