@@ -18,6 +18,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 namespace db::backend {
 
@@ -108,17 +109,56 @@ std::string textKey(const char* s, int n)
 // ---------------------------------------------------------------------------------------------
 // Dates
 
+namespace {
+// Written by hand for the years of four digits: a work table of many dated rows formats one date
+// per row, and the format's interpretation costs more than the date.
+bool fourDigitYear(const QDate& d) { return d.isValid() && d.year() >= 1 && d.year() <= 9999; }
+
+// Writes `v` as `n` digits at `at`.
+char* putDigits(char* at, int v, int n)
+{
+    for (int i = n - 1; i >= 0; --i, v /= 10)
+        at[i] = char('0' + v % 10);
+    return at + n;
+}
+
+// "yyyy-MM-dd", then "THH:mm:ss" when `time` is given.
+QString storedDate(const QDate& d, const QTime* time)
+{
+    char text[19];
+    char* at = putDigits(text, d.year(), 4);
+    *at++ = '-';
+    at = putDigits(at, d.month(), 2);
+    *at++ = '-';
+    at = putDigits(at, d.day(), 2);
+    if (time) {
+        *at++ = 'T';
+        at = putDigits(at, time->hour(), 2);
+        *at++ = ':';
+        at = putDigits(at, time->minute(), 2);
+        *at++ = ':';
+        at = putDigits(at, time->second(), 2);
+    }
+    return QString::fromLatin1(text, at - text);
+}
+}  // namespace
+
 QString dateToStorage(const QDate& d)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
+    if (!fourDigitYear(d))
+        return d.toString(QStringLiteral("yyyy-MM-dd"));
+    return storedDate(d, nullptr);
 }
 
 QString dateToStorage(const QDateTime& dt)
 {
+    const QDate d = dt.date();
     const QTime t = dt.time();
     if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
-        return dateToStorage(dt.date());
-    return dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+        return dateToStorage(d);
+    if (!fourDigitYear(d) || !t.isValid())
+        return dt.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    return storedDate(d, &t);
 }
 
 namespace {
@@ -134,6 +174,23 @@ int digits(const char* s, int n)
         v = v * 10 + (s[i] - '0');
     }
     return v;
+}
+}  // namespace
+
+namespace {
+// A local date and time as the program's value. Making one asks the system for the time zone's
+// offset, which looks at the zone's file each time; a list reads the same days again and again,
+// so the values made lately are kept (per thread, as connections are).
+QDateTime localDateTime(const QDate& date, const QTime& time)
+{
+    thread_local std::unordered_map<qint64, QDateTime> made;
+    const qint64 key = date.toJulianDay() * 86400 + time.msecsSinceStartOfDay() / 1000;
+    auto it = made.find(key);
+    if (it != made.end())
+        return it->second;
+    if (made.size() >= 4096)
+        made.clear();
+    return made.emplace(key, QDateTime(date, time)).first->second;
 }
 }  // namespace
 
@@ -155,8 +212,10 @@ QDateTime dateFromStorage(const char* s, int n)
             if (hh < 0 || mm < 0 || ss < 0)
                 return {};
             time = QTime(hh, mm, ss);
+            if (!time.isValid())
+                return QDateTime(date, time);
         }
-        return QDateTime(date, time);
+        return localDateTime(date, time);
     }
     return sys::readDateTime(QString::fromUtf8(s, n), StoredOrTyped).value_or(QDateTime());
 }

@@ -264,7 +264,14 @@ private:
 
 struct StmtGuard {
     sqlite3_stmt* st;
-    ~StmtGuard() { sqlite3_finalize(st); }
+    bool finalize = true;  // false: a statement the connection keeps, reset for its next run
+    ~StmtGuard()
+    {
+        if (finalize)
+            sqlite3_finalize(st);
+        else
+            sqlite3_reset(st);
+    }
 };
 
 QString columnText(sqlite3_stmt* st, int i)
@@ -961,6 +968,24 @@ jetsql::Translation Database::Impl::translate(const QString& sql, bool injectRow
     }
 }
 
+jetsql::Translation Database::Impl::executePlan(const QString& sql, bool& kept)
+{
+    auto it = writePlans.constFind(sql);
+    kept = it != writePlans.constEnd();
+    if (kept)
+        return *it;
+    jetsql::Translation tr = translate(sql, false);
+    const bool writesRows = tr.kind == jetsql::Translation::Insert || tr.kind == jetsql::Translation::Update ||
+                            tr.kind == jetsql::Translation::Delete;
+    if (writesRows && tr.files.isEmpty() && !tr.sql.isEmpty()) {
+        if (writePlans.size() > 200)
+            writePlans.clear();
+        writePlans.insert(sql, tr);
+        kept = true;
+    }
+    return tr;
+}
+
 int Database::Impl::makeTable(const jetsql::Translation& tr, const QVariantList& params)
 {
     auto& cn = c();
@@ -1095,7 +1120,8 @@ int Database::Execute(const QString& sql, int /*options*/, const QVariantList& p
             c.releaseAttachments();
         }
     } release{cn};
-    const jetsql::Translation tr = d_->translate(sql, false);
+    bool kept = false;
+    const jetsql::Translation tr = d_->executePlan(sql, kept);
     if (tr.kind == jetsql::Translation::MakeTable && tr.intoFileIndex >= 0)
         cn.setWriteSchema(tr.fileAliases[tr.intoFileIndex]);
     else if (tr.targetFileIndex >= 0)
@@ -1108,8 +1134,10 @@ int Database::Execute(const QString& sql, int /*options*/, const QVariantList& p
     if (tr.kind == jetsql::Translation::MakeTable) {
         changed = d_->makeTable(tr, params);
     } else {
-        sqlite3_stmt* st = cn.prepare(tr.sql, sql);
-        StmtGuard g{st};
+        // A statement with values to bind is one text run again and again: it stays prepared.
+        const bool reuse = kept && !params.isEmpty();
+        sqlite3_stmt* st = reuse ? cn.cached(tr.sql, sql) : cn.prepare(tr.sql, sql);
+        StmtGuard g{st, !reuse};
         backend::Connection::bindAll(st, params);
         while (cn.step(st, sql)) {
         }

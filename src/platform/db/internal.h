@@ -33,12 +33,10 @@ Field fieldFromDeclaredType(const QString& name, const QString& decl, bool autoi
 // A default value as the field's value ("" / "False" / 0 / Date()...), Null when none.
 QVariant defaultFor(const Field& f);
 
-// What opening a recordset on a statement settles from the statement's text alone, kept per
-// text so that a list opened again and again is not translated each time (statements naming
-// other files are not kept: their translation attaches the files).
-struct OpenPlan {
-    jetsql::Translation tr;
-    bool keysetText = false;   // the text lends itself to a keyset (see recordset.cpp)
+// The statements a dynaset kept as a keyset reads its rows through, made from its own statement
+// (see keysetText in recordset.cpp): its row ids alone in order, its rows by row id, a window of its
+// rows in order, and the next rows after a row id.
+struct KeysetStatements {
     bool joined = false;
     QString keysSql;
     QString valuesSql;
@@ -48,6 +46,15 @@ struct OpenPlan {
     // reads on from the last row id rather than skipping the rows before.
     bool rowidOrder = false;
     QString nextSql;
+};
+
+// What opening a recordset on a statement settles from the statement's text alone, kept per
+// text so that a list opened again and again is not translated each time (statements naming
+// other files are not kept: their translation attaches the files).
+struct OpenPlan {
+    jetsql::Translation tr;
+    bool keysetText = false;   // the text lends itself to a keyset (see recordset.cpp)
+    KeysetStatements keyset;
 };
 
 struct Database::Impl {
@@ -74,11 +81,15 @@ struct Database::Impl {
     // A keyset's finds as statements, by the keyset's statement and the criterion's shape (its
     // text literals as numbered markers); a null text when the criterion does not translate.
     QHash<QString, QString> findPlans;
+    // Translations of statements that write rows (insert, update, delete) and name no other file,
+    // by statement text: a work table filled by many statements of one text translates once.
+    QHash<QString, jetsql::Translation> writePlans;
     void forgetMeta()
     {
         metaCache.clear();
         openPlans.clear();
         findPlans.clear();
+        writePlans.clear();
     }
     QStringList primaryKey(const QString& schema, const QString& table);
 
@@ -91,6 +102,8 @@ struct Database::Impl {
 
     // Translates a statement, attaching the files it names.
     jetsql::Translation translate(const QString& sql, bool injectRowid);
+    // The translation of a statement to execute, kept in writePlans when it may be; `kept` tells.
+    jetsql::Translation executePlan(const QString& sql, bool& kept);
     int makeTable(const jetsql::Translation& tr, const QVariantList& params);
 
     QString querySql(const QString& name);  // null when no such saved query

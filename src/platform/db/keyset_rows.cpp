@@ -33,6 +33,14 @@ constexpr std::uint32_t kCacheRows = 8 * rs::kWindow;
 // the rows before) rather than by row id, whatever the window.
 constexpr int kOrderedReach = 1024;
 
+// Makes room for `n` items in `v`, at least doubling what it holds.
+template <class T>
+void reserveGrowing(std::vector<T>& v, size_t n)
+{
+    if (n > v.capacity())
+        v.reserve(std::max(n, 2 * v.capacity()));
+}
+
 // The keyset: row ids by key number, and the positions of the recordset as key numbers (a row
 // deleted through the recordset leaves the positions, its key number stays unused). Shared by a
 // recordset and its clones, as their bookmarks are.
@@ -148,16 +156,18 @@ struct ValueCache {
         }
         gone.push_back(0);
     }
-    void put(std::uint32_t key, sqlite3_stmt* st, int columns) { place(key, rows->addFrom(st, columns)); }
+    // Reads the statement's current row in as the row of key number `key`; its cells.
+    const Cell* put(std::uint32_t key, sqlite3_stmt* st, int columns)
+    {
+        const std::uint32_t slot = rows->addFrom(st, columns);
+        place(key, slot);
+        return rows->row(slot);
+    }
 };
 
-class KeysetRows final : public RecordsetKind {
+class KeysetRows final : public OrderedKind {
 public:
-    KeysetRows(Recordset::Impl& owner, const OpenPlan& plan)
-        : RecordsetKind(owner), joined(plan.joined), keysSql(plan.keysSql), valuesSql(plan.valuesSql),
-          describeSql(plan.describeSql), orderedSql(plan.orderedSql), rowidOrder(plan.rowidOrder), nextSql(plan.nextSql)
-    {
-    }
+    KeysetRows(Recordset::Impl& owner, const KeysetStatements& statements) : OrderedKind(owner), stmts(statements) {}
 
     std::unique_ptr<RecordsetKind> cloneFor(Recordset::Impl& owner) const override
     {
@@ -174,18 +184,14 @@ public:
         return c;
     }
 
-    KeysetRows(const KeysetRows& o)
-        : RecordsetKind(*o.r), joined(o.joined), keysSql(o.keysSql), valuesSql(o.valuesSql), describeSql(o.describeSql),
-          orderedSql(o.orderedSql), rowidOrder(o.rowidOrder), nextSql(o.nextSql), keys(o.keys)
-    {
-    }
+    KeysetRows(const KeysetRows& o) : OrderedKind(*o.r), stmts(o.stmts), keys(o.keys) {}
 
     void load(bool describe) override
     {
         auto& c = r->cn();
         const QString context = r->context();
         {
-            sqlite3_stmt* st = c.cached(describeSql, context);
+            sqlite3_stmt* st = c.cached(stmts.describeSql, context);
             StmtGuard g{st, false};
             const int n = sqlite3_column_count(st);
             if (describe || n != r->columnCount) {
@@ -201,14 +207,14 @@ public:
         dropDetached();
         pendingModified = -1;
         // The statement is prepared now, so that one the store refuses fails at the open.
-        c.cached(orderedSql, context);
+        c.cached(stmts.orderedSql, context);
         cur = -1;
         onDeleted = false;
         r->lastModified = -1;
         // The first rows are read when first needed: a find straight after the open does not
         // need them. A join is read at once, as its rows may repeat a table row.
         pendingFirst = true;
-        if ((joined || (describe && r->unsettledTypes())) && !ensureFirst())
+        if ((stmts.joined || (describe && r->unsettledTypes())) && !ensureFirst())
             return;  // the rows repeat a table row: they are held in memory instead
         if (describe && r->unsettledTypes()) {
             if (size() > 0)
@@ -237,10 +243,7 @@ public:
             return;
         if (!ensureFirst())
             return r->kind->checkRow();
-        if (onDeleted)
-            throw Error(3167, QStringLiteral("L'enregistrement en cours de « %1 » a été supprimé.").arg(r->source));
-        if (cur < 0 || cur >= size())
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 ».").arg(r->source));
+        checkPosition(size());
     }
 
     const Cell* currentRow() override
@@ -254,8 +257,11 @@ public:
     {
         if (pendingFirst || detached || onDeleted || cur < 0 || cur >= size() || r->closed)
             return nullptr;
+        backend::Connection* c = r->dbi().conn.get();
+        if (!c)
+            return nullptr;  // the database was closed: the full path says so
         ValueCache& cc = *cache;
-        if (!cc.fresh.still(r->cn())) {
+        if (!cc.fresh.still(*c)) {
             cc.clear();
             return nullptr;
         }
@@ -278,10 +284,7 @@ public:
         dropDetached();
         if (size() == 0 && !reach(0))
             return r->kind->moveFirst();
-        if (size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
-        cur = 0;
-        onDeleted = false;
+        toFirst(size());
     }
 
     void moveLast() override
@@ -291,10 +294,7 @@ public:
         dropDetached();
         if (!completeKeys())
             return r->kind->moveLast();
-        if (size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
-        cur = size() - 1;
-        onDeleted = false;
+        toLast(size());
     }
 
     void moveNext() override
@@ -303,19 +303,11 @@ public:
             return r->kind->moveNext();
         if (!resolveDetached())
             return r->kind->moveNext();
-        if (onDeleted) {
-            // The row that followed the deleted one now sits at the same position.
-            onDeleted = false;
-            if (cur >= size() && !reach(cur))
-                return;
-            cur = std::min(cur, size());
-            return;
-        }
-        if (cur + 1 >= size() && !reach(cur + 1))
-            return r->kind->moveNext();
-        if (cur >= size() || size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (fin atteinte).").arg(r->source));
-        ++cur;
+        // The row that followed a deleted one now sits at its position.
+        const int next = onDeleted ? cur : cur + 1;
+        if (next >= size() && !reach(next))
+            return onDeleted ? void() : r->kind->moveNext();
+        toNext(size());
     }
 
     void movePrevious() override
@@ -324,14 +316,7 @@ public:
             return r->kind->movePrevious();
         if (!resolveDetached())
             return r->kind->movePrevious();
-        if (onDeleted) {
-            onDeleted = false;
-            cur = std::max(-1, cur - 1);
-            return;
-        }
-        if (cur < 0 || size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (début atteint).").arg(r->source));
-        --cur;
+        toPrevious(size());
     }
 
     void move(int rows) override
@@ -340,12 +325,10 @@ public:
             return r->kind->move(rows);
         if (!resolveDetached())
             return r->kind->move(rows);
-        const int start = onDeleted && rows > 0 ? cur - 1 : cur;
-        onDeleted = false;
-        const long target = long(start) + rows;
+        const long target = moveTarget(rows);
         if (target >= size() && !reach(int(std::min<long>(target, INT_MAX - 1))))
             return r->kind->move(rows);
-        cur = target < 0 ? -1 : (target >= size() ? size() : int(target));
+        settleMove(target, size());
     }
 
     int recordCount() override
@@ -363,9 +346,7 @@ public:
             return r->kind->absolutePosition();
         if (!resolveDetached())
             return r->kind->absolutePosition();
-        if (onDeleted || cur < 0 || cur >= size())
-            return -1;
-        return cur;
+        return position(size());
     }
 
     void setAbsolutePosition(int pos) override
@@ -374,13 +355,8 @@ public:
             return r->kind->setAbsolutePosition(pos);
         if (pos >= size() && !reach(pos))
             return r->kind->setAbsolutePosition(pos);
-        if (pos < 0 || pos >= size())
-            throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).")
-                                  .arg(QString::number(pos), r->source, QString::number(size())));
-        r->cancelEdit();
+        toAbsolute(pos, size());
         dropDetached();
-        cur = pos;
-        onDeleted = false;
     }
 
     Bookmark bookmark() override
@@ -396,18 +372,8 @@ public:
     {
         if (!ensureFirst())
             return r->kind->goToBookmark(b);
-        std::uint32_t serial = 0, row = 0;
-        if (!rs::readBookmark(b, serial, row))
-            throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(r->source));
-        if (serial != keys->serial || row >= keys->ids.size())
-            throw Error(3159, QStringLiteral("Signet non valide pour « %1 » (liste relue depuis).").arg(r->source));
-        const int pos = keys->positionOf(row);
-        if (pos < 0)
-            throw Error(3167, QStringLiteral("L'enregistrement de ce signet a été supprimé de « %1 ».").arg(r->source));
-        r->cancelEdit();
+        toBookmarked(keys->positionOf(bookmarkedRow(b, keys->serial, keys->ids.size())));
         dropDetached();
-        cur = pos;
-        onDeleted = false;
     }
 
     Bookmark lastModifiedBookmark() override
@@ -521,17 +487,9 @@ public:
     void rowsChanged() override { keys->changed(); }
 
 private:
-    bool joined = false;
-    QString keysSql;
-    QString valuesSql;
-    QString describeSql;
-    QString orderedSql;
-    bool rowidOrder = false;
-    QString nextSql;
+    KeysetStatements stmts;
     std::shared_ptr<Keyset> keys;
     std::unique_ptr<ValueCache> cache;
-    int cur = -1;
-    bool onDeleted = false;
     // A row found beyond the ids read so far: known by its id, its position read when needed.
     bool detached = false;
     qint64 detachedId = 0;
@@ -564,8 +522,7 @@ private:
     void found(int p)
     {
         dropDetached();
-        cur = p;
-        onDeleted = false;
+        at(p);
         r->noMatch = false;
     }
 
@@ -582,15 +539,13 @@ private:
         cc.fresh.begin(c);
         std::vector<qint64> ids;
         {
-            sqlite3_stmt* st = c.cached(orderedSql, context);
+            sqlite3_stmt* st = c.cached(stmts.orderedSql, context);
             StmtGuard g{st, false};
             sqlite3_bind_int(st, 1, kFirstKeys);
             sqlite3_bind_int(st, 2, 0);
             const int n = sqlite3_column_count(st);
-            while (c.step(st, context)) {
-                cc.put(std::uint32_t(ids.size()), st, n);
-                ids.push_back(sqlite3_column_int64(st, 0));
-            }
+            while (c.step(st, context))
+                ids.push_back(cc.put(std::uint32_t(ids.size()), st, n)[0].i);
         }
         cc.lastStart = 0;
         cc.lastEnd = int(ids.size());
@@ -600,7 +555,7 @@ private:
 
     bool takeKeys(std::vector<qint64>&& ids, bool all)
     {
-        if (joined) {
+        if (stmts.joined) {
             // A LEFT JOIN giving a table row twice: row ids no longer name result rows.
             std::unordered_set<qint64> seen(ids.begin(), ids.end());
             if (seen.size() != ids.size()) {
@@ -658,7 +613,7 @@ private:
         const QString context = r->context();
         std::vector<qint64> ids;
         {
-            sqlite3_stmt* st = c.cached(keysSql, context);
+            sqlite3_stmt* st = c.cached(stmts.keysSql, context);
             StmtGuard g{st, false};
             while (c.step(st, context))
                 ids.push_back(sqlite3_column_int64(st, 0));
@@ -678,7 +633,7 @@ private:
     bool reach(int p)
     {
         while (p >= size() && !keys->complete) {
-            if (joined || !keys->inOrder(cn()) || p >= size() + scanWindow) {
+            if (stmts.joined || !keys->inOrder(cn()) || p >= size() + scanWindow) {
                 if (!completeKeys())
                     return false;
                 break;
@@ -705,8 +660,8 @@ private:
         {
             // In row id order the next rows are those after the last id read; otherwise the
             // statement skips the rows read already.
-            const bool byId = rowidOrder && from > 0;
-            sqlite3_stmt* st = c.cached(byId ? nextSql : orderedSql, context);
+            const bool byId = stmts.rowidOrder && from > 0;
+            sqlite3_stmt* st = c.cached(byId ? stmts.nextSql : stmts.orderedSql, context);
             StmtGuard g{st, false};
             if (byId) {
                 sqlite3_bind_int64(st, 1, keys->ids.back());
@@ -716,13 +671,14 @@ private:
                 sqlite3_bind_int(st, 2, from);
             }
             const int n = sqlite3_column_count(st);
-            keys->ids.reserve(size_t(from + want));
-            keys->order.reserve(size_t(from + want));
+            // Room made by doubling: a walk reads many windows, and room made to the window's
+            // measure would copy every id read so far at each one.
+            reserveGrowing(keys->ids, size_t(from + want));
+            reserveGrowing(keys->order, size_t(from + want));
             while (c.step(st, context)) {
                 const auto k = std::uint32_t(keys->ids.size());
-                keys->ids.push_back(sqlite3_column_int64(st, 0));
+                keys->ids.push_back(cc.put(k, st, n)[0].i);  // the row id comes first
                 keys->order.push_back(k);
-                cc.put(k, st, n);
                 ++got;
             }
         }
@@ -794,14 +750,14 @@ private:
         if (keys->straight() && (start < kOrderedReach || (!keys->stale && (end - start) * 8 >= start))) {
             // The statement itself gives the rows in order at little cost: a row it no longer
             // gives (changed or deleted since) is then read by id.
-            sqlite3_stmt* st = c.cached(orderedSql, context);
+            sqlite3_stmt* st = c.cached(stmts.orderedSql, context);
             StmtGuard g{st, false};
             sqlite3_bind_int(st, 1, end - start);
             sqlite3_bind_int(st, 2, start);
             take(st);
         }
         while (!wanted.empty()) {
-            sqlite3_stmt* st = c.cached(valuesSql, context);
+            sqlite3_stmt* st = c.cached(stmts.valuesSql, context);
             StmtGuard g{st, false};
             int k = 0;
             for (auto it = wanted.begin(); it != wanted.end() && k < rs::kWindow; ++it)
@@ -858,7 +814,7 @@ private:
         if (!detachedFresh.still(cn()) || detachedStale) {
             auto& c = cn();
             const QString context = r->context();
-            sqlite3_stmt* st = c.cached(valuesSql, context);
+            sqlite3_stmt* st = c.cached(stmts.valuesSql, context);
             StmtGuard g{st, false};
             sqlite3_bind_int64(st, 1, detachedId);
             for (int k = 2; k <= rs::kWindow; ++k)
@@ -1081,9 +1037,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<RecordsetKind> makeKeysetRows(Recordset::Impl& owner, const OpenPlan& plan)
+std::unique_ptr<RecordsetKind> makeKeysetRows(Recordset::Impl& owner, const KeysetStatements& statements)
 {
-    return std::make_unique<KeysetRows>(owner, plan);
+    return std::make_unique<KeysetRows>(owner, statements);
 }
 
 }  // namespace db

@@ -13,9 +13,9 @@ using rs::StmtGuard;
 
 namespace {
 
-class MemoryRows final : public RecordsetKind {
+class MemoryRows final : public OrderedKind {
 public:
-    explicit MemoryRows(Recordset::Impl& owner) : RecordsetKind(owner), store(std::make_shared<RowStore>(1)) {}
+    explicit MemoryRows(Recordset::Impl& owner) : OrderedKind(owner), store(std::make_shared<RowStore>(1)) {}
 
     std::unique_ptr<RecordsetKind> cloneFor(Recordset::Impl& owner) const override
     {
@@ -78,10 +78,7 @@ public:
     void checkRow() override
     {
         r->checkOpen();
-        if (onDeleted)
-            throw Error(3167, QStringLiteral("L'enregistrement en cours de « %1 » a été supprimé.").arg(r->source));
-        if (cur < 0 || cur >= size())
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 ».").arg(r->source));
+        checkPosition(size());
     }
 
     const Cell* currentRow() override { return store->row(store->order[size_t(cur)]); }
@@ -93,89 +90,20 @@ public:
         return store->row(store->order[size_t(cur)]);
     }
 
-    void moveFirst() override
-    {
-        if (size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
-        cur = 0;
-        onDeleted = false;
-    }
-
-    void moveLast() override
-    {
-        if (size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source));
-        cur = size() - 1;
-        onDeleted = false;
-    }
-
-    void moveNext() override
-    {
-        if (onDeleted) {
-            // The row that followed the deleted one now sits at the same position.
-            onDeleted = false;
-            cur = std::min(cur, size());
-            return;
-        }
-        if (cur >= size() || size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (fin atteinte).").arg(r->source));
-        ++cur;
-    }
-
-    void movePrevious() override
-    {
-        if (onDeleted) {
-            onDeleted = false;
-            cur = std::max(-1, cur - 1);
-            return;
-        }
-        if (cur < 0 || size() == 0)
-            throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 » (début atteint).").arg(r->source));
-        --cur;
-    }
-
-    void move(int rows) override
-    {
-        const int start = onDeleted && rows > 0 ? cur - 1 : cur;
-        onDeleted = false;
-        const long target = long(start) + rows;
-        cur = target < 0 ? -1 : (target >= size() ? size() : int(target));
-    }
-
+    void moveFirst() override { toFirst(size()); }
+    void moveLast() override { toLast(size()); }
+    void moveNext() override { toNext(size()); }
+    void movePrevious() override { toPrevious(size()); }
+    void move(int rows) override { settleMove(moveTarget(rows), size()); }
     int recordCount() override { return size(); }
-
-    int absolutePosition() override
-    {
-        if (onDeleted || cur < 0 || cur >= size())
-            return -1;
-        return cur;
-    }
-
-    void setAbsolutePosition(int pos) override
-    {
-        if (pos < 0 || pos >= size())
-            throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).")
-                                  .arg(QString::number(pos), r->source, QString::number(size())));
-        r->cancelEdit();
-        cur = pos;
-        onDeleted = false;
-    }
+    int absolutePosition() override { return position(size()); }
+    void setAbsolutePosition(int pos) override { toAbsolute(pos, size()); }
 
     Bookmark bookmark() override { return rs::makeBookmark(store->serial, store->order[size_t(cur)]); }
 
     void goToBookmark(const Bookmark& b) override
     {
-        std::uint32_t serial = 0, row = 0;
-        if (!rs::readBookmark(b, serial, row))
-            throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(r->source));
-        if (serial != store->serial || row >= store->rows())
-            throw Error(3159, QStringLiteral("Signet non valide pour « %1 » (liste relue depuis).").arg(r->source));
-        const int pos = store->positionOf(row);
-        if (pos < 0)
-            throw Error(3167, QStringLiteral("L'enregistrement de ce signet a été supprimé de « %1 ».").arg(r->source));
-        r->cancelEdit();
-        cur = pos;
-        onDeleted = false;
+        toBookmarked(store->positionOf(bookmarkedRow(b, store->serial, store->rows())));
     }
 
     Bookmark lastModifiedBookmark() override { return rs::makeBookmark(store->serial, std::uint32_t(r->lastModified)); }
@@ -259,14 +187,11 @@ public:
 
 private:
     std::shared_ptr<RowStore> store;
-    int cur = -1;
-    bool onDeleted = false;
 
     int size() const { return int(store->order.size()); }
     void found(int p)
     {
-        cur = p;
-        onDeleted = false;
+        at(p);
         r->noMatch = false;
     }
 };

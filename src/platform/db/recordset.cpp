@@ -139,6 +139,50 @@ const std::vector<int>* RowStore::candidates(const criteria::Expression::Equalit
 
 }  // namespace rs
 
+// --- positions over rows held in order -------------------------------------------------------
+
+void OrderedKind::toAbsolute(int pos, int size)
+{
+    if (pos < 0 || pos >= size)
+        throw Error(3001, QStringLiteral("Position %1 hors de « %2 » (%3 enregistrements).")
+                              .arg(QString::number(pos), r->source, QString::number(size)));
+    r->cancelEdit();
+    at(pos);
+}
+
+std::uint32_t OrderedKind::bookmarkedRow(const Bookmark& b, std::uint32_t serial, size_t rows) const
+{
+    std::uint32_t taken = 0, row = 0;
+    if (!rs::readBookmark(b, taken, row))
+        throw Error(3159, QStringLiteral("Signet non valide pour « %1 ».").arg(r->source));
+    if (taken != serial || row >= rows)
+        throw Error(3159, QStringLiteral("Signet non valide pour « %1 » (liste relue depuis).").arg(r->source));
+    return row;
+}
+
+void OrderedKind::toBookmarked(int pos)
+{
+    if (pos < 0)
+        throw Error(3167, QStringLiteral("L'enregistrement de ce signet a été supprimé de « %1 ».").arg(r->source));
+    r->cancelEdit();
+    at(pos);
+}
+
+void OrderedKind::noCurrentRow() const
+{
+    if (onDeleted)
+        throw Error(3167, QStringLiteral("L'enregistrement en cours de « %1 » a été supprimé.").arg(r->source));
+    throw Error(3021, QStringLiteral("Aucun enregistrement en cours dans « %1 ».").arg(r->source));
+}
+
+void OrderedKind::noRows() const { throw Error(3021, QStringLiteral("Aucun enregistrement dans « %1 ».").arg(r->source)); }
+
+void OrderedKind::pastTheEnd(bool forward) const
+{
+    throw Error(3021, forward ? QStringLiteral("Aucun enregistrement en cours dans « %1 » (fin atteinte).").arg(r->source)
+                              : QStringLiteral("Aucun enregistrement en cours dans « %1 » (début atteint).").arg(r->source));
+}
+
 using rs::ColumnInfo;
 using rs::RowStore;
 using rs::StmtGuard;
@@ -315,7 +359,7 @@ void Recordset::Impl::load(bool describe)
         // A dynaset is kept as a keyset when its rows are the first table's own, one result
         // row per table row, and its values can be read again by row id.
         if (plan.keysetText && type == dbOpenDynaset && updatable && params.isEmpty())
-            kind = makeKeysetRows(*this, plan);
+            kind = makeKeysetRows(*this, plan.keyset);
         else
             kind = makeMemoryRows(*this);
     }
@@ -367,8 +411,9 @@ bool Recordset::Impl::keysetText(OpenPlan& p)
     }
     if (values.kind != jetsql::Translation::Select || !values.rowidInjected || !values.files.isEmpty())
         return false;
+    KeysetStatements& ks = p.keyset;
     for (const jetsql::Token& t : jetsql::tokenize(parts.select))
-        p.joined = p.joined || t.is("JOIN");
+        ks.joined = ks.joined || t.is("JOIN");
     // Every read of the keyset (its ids alone, or ids and values a window at a time) must give
     // the rows in one order, whatever plan the store picks for each (reading the ids alone it may
     // walk another index): the order is made total with the row id, last. Rows equal on the
@@ -379,15 +424,15 @@ bool Recordset::Impl::keysetText(OpenPlan& p)
     } else {
         ordered += QStringLiteral(" ORDER BY kx_rowid");
     }
-    p.keysSql = QStringLiteral("SELECT kx_rowid FROM (%1)").arg(ordered);
-    p.describeSql = rs::asSubquery(values.sql);
+    ks.keysSql = QStringLiteral("SELECT kx_rowid FROM (%1)").arg(ordered);
+    ks.describeSql = rs::asSubquery(values.sql);
     QStringList marks;
     for (int k = 0; k < rs::kWindow; ++k)
         marks << QStringLiteral("?");
-    p.valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(p.describeSql, marks.join(QLatin1Char(',')));
-    p.orderedSql = QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(ordered);
-    p.rowidOrder = !parts.hasWhere && !parts.hasOrder && !p.joined;
-    p.nextSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid > ? LIMIT ?").arg(ordered);
+    ks.valuesSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid IN (%2)").arg(ks.describeSql, marks.join(QLatin1Char(',')));
+    ks.orderedSql = QStringLiteral("SELECT * FROM (%1) LIMIT ? OFFSET ?").arg(ordered);
+    ks.rowidOrder = !parts.hasWhere && !parts.hasOrder && !ks.joined;
+    ks.nextSql = QStringLiteral("SELECT * FROM (%1) WHERE kx_rowid > ? LIMIT ?").arg(ordered);
     return true;
 }
 

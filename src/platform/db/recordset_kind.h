@@ -431,8 +431,93 @@ protected:
     Recordset::Impl* r;
 };
 
+// What the kinds holding their rows in an order share (rows in memory, a keyset's ids): the
+// position and the rules of the moves over it. `cur` is the current row's position, -1 before
+// the first row, the count of rows past the last; after the current row was deleted through the
+// recordset, `onDeleted` tells it is gone and that the row which followed it now stands at `cur`.
+// The kind reads the rows a move needs (a keyset's further ids) before it asks these rules.
+class OrderedKind : public RecordsetKind {
+public:
+    using RecordsetKind::RecordsetKind;
+
+protected:
+    int cur = -1;
+    bool onDeleted = false;
+
+    void at(int p)
+    {
+        cur = p;
+        onDeleted = false;
+    }
+    // Throws 3167 on a deleted row, 3021 without a current row.
+    void checkPosition(int size) const
+    {
+        if (onDeleted || cur < 0 || cur >= size)
+            noCurrentRow();
+    }
+    // The first or the last of `size` rows; 3021 when there are none.
+    void toFirst(int size)
+    {
+        if (size == 0)
+            noRows();
+        at(0);
+    }
+    void toLast(int size)
+    {
+        if (size == 0)
+            noRows();
+        at(size - 1);
+    }
+    // The row after the current one (once the rows up to it are read): the one that took the
+    // place of a deleted row, or past the last.
+    void toNext(int size)
+    {
+        if (onDeleted) {
+            onDeleted = false;
+            cur = std::min(cur, size);
+            return;
+        }
+        if (cur >= size || size == 0)
+            pastTheEnd(true);
+        ++cur;
+    }
+    void toPrevious(int size)
+    {
+        if (onDeleted) {
+            onDeleted = false;
+            cur = std::max(-1, cur - 1);
+            return;
+        }
+        if (cur < 0 || size == 0)
+            pastTheEnd(false);
+        --cur;
+    }
+    // Where a move of `rows` leads (from the gap of a deleted row, a step forward lands on the
+    // row that took its place); then `settleMove` puts the position there, clamped to the rows.
+    long moveTarget(int rows)
+    {
+        const int start = onDeleted && rows > 0 ? cur - 1 : cur;
+        onDeleted = false;
+        return long(start) + rows;
+    }
+    void settleMove(long target, int size) { cur = target < 0 ? -1 : (target >= size ? size : int(target)); }
+    int position(int size) const { return onDeleted || cur < 0 || cur >= size ? -1 : cur; }
+    // AbsolutePosition = pos over `size` rows: 3001 outside them; the edit under way is dropped.
+    void toAbsolute(int pos, int size);
+    // The row a bookmark names among `rows` rows of the reading `serial`: 3159 for another
+    // reading's or no bookmark. Then `toBookmarked` goes to that row's position (3167 when the
+    // row was deleted: no position).
+    std::uint32_t bookmarkedRow(const Bookmark& b, std::uint32_t serial, size_t rows) const;
+    void toBookmarked(int pos);
+
+private:
+    [[noreturn]] void noCurrentRow() const;
+    [[noreturn]] void noRows() const;
+    [[noreturn]] void pastTheEnd(bool forward) const;
+};
+
 std::unique_ptr<RecordsetKind> makeMemoryRows(Recordset::Impl& owner);
-std::unique_ptr<RecordsetKind> makeKeysetRows(Recordset::Impl& owner, const OpenPlan& plan);
+std::unique_ptr<RecordsetKind> makeKeysetRows(Recordset::Impl& owner, const KeysetStatements& statements);
 std::unique_ptr<RecordsetKind> makeTableCursor(Recordset::Impl& owner);
 
 }  // namespace db

@@ -309,6 +309,65 @@ TEST_F(DatabaseTest, ExecuteCountsRowsAndRefusesSelects)
     EXPECT_EQ(d->Execute(QStringLiteral("delete * from TCLI;")), 2);
 }
 
+// A statement with values to bind is run again and again with other values (a work table filled
+// many rows at a time): each run writes its own values, a refused run leaves the next one whole,
+// and the same text still writes the right fields once the table was made again another way.
+TEST_F(DatabaseTest, AStatementRunAgainWritesEachRunsOwnValues)
+{
+    DatabasePtr d = makeCustomers();
+    const QString insert = QStringLiteral("INSERT INTO TCLI (TCLI_CODE, TCLI_NOM, TCLI_DATCRE) VALUES (?, ?, ?)");
+    const QDateTime ten(QDate(2024, 6, 1), QTime(10, 0));
+    const QDateTime eleven(QDate(2024, 6, 1), QTime(11, 0));
+    const QDateTime nextDay(QDate(2024, 6, 2), QTime(10, 0));
+    struct Case {
+        const char* code;
+        QVariant name;
+        QVariant date;
+        int error;  // 0: written
+    };
+    const Case cases[] = {
+        {"A1", QStringLiteral("Un"), ten, 0},
+        {"A2", QVariant(), eleven, 0},               // no name: not the one bound before
+        {"DUP", QStringLiteral("Doublon"), ten, 3022},
+        {"A3", QStringLiteral("Trois"), nextDay, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        if (c.error)
+            EXPECT_DB_ERROR(d->Execute(insert, 0, {QString::fromLatin1(c.code), c.name, c.date}), c.error);
+        else
+            EXPECT_EQ(d->Execute(insert, 0, {QString::fromLatin1(c.code), c.name, c.date}), 1);
+    }
+    EXPECT_DB_ERROR(d->Execute(insert, 0, {QStringLiteral("A4")}), 3061);
+    RecordsetPtr rs = d->OpenRecordset(QStringLiteral("select * from TCLI where TCLI_CODE >= 'A' and TCLI_CODE < 'B' order by TCLI_CODE"));
+    for (const Case& c : cases) {
+        if (c.error)
+            continue;
+        SCOPED_TRACE(c.code);
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->value(QStringLiteral("TCLI_CODE")).toString(), QString::fromLatin1(c.code));
+        EXPECT_EQ(rs->value(QStringLiteral("TCLI_NOM")), c.name);
+        // Times of one day, and one time of two days, each read as written.
+        EXPECT_EQ(rs->value(QStringLiteral("TCLI_DATCRE")).toDateTime(), c.date.toDateTime());
+        rs->MoveNext();
+    }
+    EXPECT_TRUE(rs->Eof());
+    rs->Close();
+
+    d->TableDefs().Delete(QStringLiteral("TCLI"));
+    TableDef t = d->CreateTableDef(QStringLiteral("TCLI"));
+    t.AppendField(field(QStringLiteral("TCLI_DATCRE"), dbDate));
+    t.AppendField(field(QStringLiteral("TCLI_NOM"), dbText, 40));
+    t.AppendField(field(QStringLiteral("TCLI_CODE"), dbText, 10));
+    d->TableDefs().Append(t);
+    EXPECT_EQ(d->Execute(insert, 0, {QStringLiteral("B1"), QStringLiteral("Bis"), nextDay}), 1);
+    rs = d->OpenRecordset(QStringLiteral("TCLI"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->value(QStringLiteral("TCLI_CODE")).toString(), QStringLiteral("B1"));
+    EXPECT_EQ(rs->value(QStringLiteral("TCLI_NOM")).toString(), QStringLiteral("Bis"));
+    EXPECT_EQ(rs->value(QStringLiteral("TCLI_DATCRE")).toDateTime(), nextDay);
+}
+
 TEST_F(DatabaseTest, ErrorsNameTheFileTableOrField)
 {
     DatabasePtr d = makeCustomers();
@@ -482,6 +541,33 @@ TEST_F(DatabaseTest, TwoDatabaseObjectsOnOneFile)
     b->BeginTrans();
     b->Execute(QStringLiteral("UPDATE TCLI SET TCLI_CA = 1"));
     b->CommitTrans();
+}
+
+// Dates as the file keeps them, and read back to the same local date and time (the same day at
+// two times, or one time of two days, are two values).
+TEST(StoredDates, WrittenAndReadAsTheFileKeepsThem)
+{
+    struct Case {
+        QDateTime value;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2024, 6, 1), QTime(0, 0)), "2024-06-01"},
+        {QDateTime(QDate(2024, 6, 1), QTime(10, 5, 7)), "2024-06-01T10:05:07"},
+        {QDateTime(QDate(2024, 6, 1), QTime(11, 5, 7)), "2024-06-01T11:05:07"},
+        {QDateTime(QDate(2024, 6, 2), QTime(10, 5, 7)), "2024-06-02T10:05:07"},
+        {QDateTime(QDate(987, 1, 2), QTime(23, 59, 59)), "0987-01-02T23:59:59"},
+        {QDateTime(QDate(9999, 12, 31), QTime(0, 0)), "9999-12-31"},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.stored);
+            EXPECT_EQ(backend::dateToStorage(c.value), QString::fromLatin1(c.stored));
+            EXPECT_EQ(backend::dateFromStorage(c.stored, int(qstrlen(c.stored))), c.value);
+        }
+    }
+    EXPECT_EQ(backend::dateToStorage(QDate(2024, 2, 29)), QStringLiteral("2024-02-29"));
+    EXPECT_EQ(backend::dateToStorage(QDate()), QString());
 }
 
 TEST(Quoting, LiteralsStayData)
