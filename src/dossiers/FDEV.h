@@ -290,6 +290,7 @@ private:
     void setBound(ui::BoundTextBox* box, const QString& text);
     void viderInfosCli();      // the customer's name and the contact's details
     void viderDossierAffiche();   // no dossier shown: customer and version block empty
+    void videBlocVersions();      // no version: the version block empty and locked
     void viderInfosContact();  // the contact's details
     void chargeContacts(const QString& codeClient);
     void chargeSocietes(bool actives);

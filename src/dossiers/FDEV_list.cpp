@@ -202,18 +202,24 @@ void FDEV::DBD_DOS_Reposition()
             FDEV_NSEQ->setVisible(true);
             Verrouille_Version(false);
         } else {
-            CTX_NBRDEV->clear();
-            CTL_NBRDEV->setVisible(false);
-            FDEV_NSEQ->setVisible(false);
-            CTX_TARMAT->clear();
-            CTX_TARMO->clear();
-            Verrouille_Version(true);
+            videBlocVersions();
         }
         Frm_dev->setVisible(true);
         FRM_DevVide->setVisible(false);
     } catch (...) {
         reportNumbered(QStringLiteral("Proc. DBD_DOS_Reposition : "), QStringLiteral(" - "));
     }
+}
+
+// The version block of a dossier without versions: the counts empty, its commands locked.
+void FDEV::videBlocVersions()
+{
+    CTX_NBRDEV->clear();
+    CTL_NBRDEV->setVisible(false);
+    FDEV_NSEQ->setVisible(false);
+    CTX_TARMAT->clear();
+    CTX_TARMO->clear();
+    Verrouille_Version(true);
 }
 
 void FDEV::viderDossierAffiche()
@@ -226,12 +232,7 @@ void FDEV::viderDossierAffiche()
         // The versions of no dossier: the version boxes empty and their commands locked.
         DBD_DEV->setRecordSource(QStringLiteral("select * from TDEV where ( TDEV_SOC = '' and TDEV_NUMDOSS = -1) order by TDEV_NSEQ"));
         DBD_DEV->Refresh();
-        CTX_NBRDEV->clear();
-        CTL_NBRDEV->setVisible(false);
-        FDEV_NSEQ->setVisible(false);
-        CTX_TARMAT->clear();
-        CTX_TARMO->clear();
-        Verrouille_Version(true);
+        videBlocVersions();
     } catch (...) {
         reportNumbered(QStringLiteral("Proc. DBD_DOS_Reposition : "), QStringLiteral(" - "));
     }
